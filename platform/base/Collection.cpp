@@ -1,0 +1,162 @@
+#include "platform/base/Collection.h"
+
+#include <algorithm>
+
+#include "platform/base/Exceptions.h"
+
+namespace {
+
+[[noreturn]] void IndexError(int Index) {
+  throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+// Keeps BeginUpdate/EndUpdate paired on every path.
+class TUpdateGuard {
+ public:
+  explicit TUpdateGuard(TCollection* C) : FCollection(C) { FCollection->BeginUpdate(); }
+  ~TUpdateGuard() { FCollection->EndUpdate(); }
+  TUpdateGuard(const TUpdateGuard&) = delete;
+  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
+
+ private:
+  TCollection* FCollection;
+};
+
+}  // namespace
+
+// ---- TCollectionItem ----
+
+TCollectionItem::TCollectionItem(TCollection* Collection) { SetCollection(Collection); }
+
+TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
+
+void TCollectionItem::AfterConstruction() {
+  inherited::AfterConstruction();
+  // Checked here: the class is only known once construction has finished.
+  if (FCollection && FCollection->FItemClass && !InheritsFrom(FCollection->FItemClass))
+    throw EListError("Invalid property value");
+}
+
+void TCollectionItem::SetCollection(TCollection* Value) {
+  if (FCollection == Value) return;
+  if (FCollection) FCollection->RemoveItem(this);
+  if (Value) Value->InsertItem(this);
+}
+
+int TCollectionItem::Index() const {
+  if (!FCollection) return -1;
+  auto& Items = FCollection->FItems;
+  auto It = std::find(Items.begin(), Items.end(), this);
+  return It == Items.end() ? -1 : int(It - Items.begin());
+}
+
+void TCollectionItem::SetIndex(int Value) {
+  int Current = Index();
+  if (Current < 0 || Current == Value) return;
+  auto& Items = FCollection->FItems;
+  if (Value < 0 || Value >= int(Items.size())) IndexError(Value);
+  Items.erase(Items.begin() + Current);
+  Items.insert(Items.begin() + Value, this);
+  Changed(true);
+}
+
+void TCollectionItem::SetDisplayName(const std::string&) { Changed(false); }
+
+std::string TCollectionItem::GetDisplayName() { return ClassName(); }
+
+void TCollectionItem::Changed(bool AllItems) {
+  if (FCollection && FCollection->FUpdateCount == 0) FCollection->Update(AllItems ? nullptr : this);
+}
+
+TPersistent* TCollectionItem::GetOwner() { return FCollection; }
+
+std::string TCollectionItem::GetNamePath() {
+  if (!FCollection) return ClassName();
+  return FCollection->GetNamePath() + "[" + std::to_string(Index()) + "]";
+}
+
+// ---- TCollection ----
+
+TCollection::TCollection(TClass ItemClass) : FItemClass(ItemClass) {}
+
+TCollection::~TCollection() {
+  FUpdateCount = 1;  // no Update while going away
+  Clear();
+}
+
+TCollectionItem* TCollection::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) IndexError(Index);
+  return FItems[size_t(Index)];
+}
+
+TCollectionItem* TCollection::Add() {
+  if (!FItemClass) throw EInvalidOperation("Collection has no item class");
+  TObject* Made = FItemClass->Create(static_cast<TCollection*>(this));
+  auto* Item = dynamic_cast<TCollectionItem*>(Made);
+  if (!Item) {
+    if (Made) Made->Free();
+    throw EInvalidCast("Invalid class typecast");
+  }
+  return Item;
+}
+
+TCollectionItem* TCollection::Insert(int Index) {
+  if (Index < 0 || Index > Count()) IndexError(Index);
+  TCollectionItem* Item = Add();
+  Item->SetIndex(Index);
+  return Item;
+}
+
+void TCollection::Delete(int Index) { Items(Index)->Free(); }
+
+void TCollection::Clear() {
+  if (FItems.empty()) return;
+  TUpdateGuard Guard(this);
+  while (!FItems.empty()) FItems.back()->Free();
+}
+
+TCollectionItem* TCollection::FindItemID(int ID) const {
+  for (TCollectionItem* Item : FItems)
+    if (Item->FID == ID) return Item;
+  return nullptr;
+}
+
+void TCollection::BeginUpdate() { ++FUpdateCount; }
+
+void TCollection::EndUpdate() {
+  if (FUpdateCount > 0) --FUpdateCount;
+  Changed();
+}
+
+void TCollection::Assign(TPersistent* Source) {
+  if (auto* Other = dynamic_cast<TCollection*>(Source)) {
+    if (Other == this) return;
+    TUpdateGuard Guard(this);
+    Clear();
+    for (TCollectionItem* Item : Other->FItems) Add()->Assign(Item);
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+void TCollection::Update(TCollectionItem*) {}
+
+void TCollection::Changed() {
+  if (FUpdateCount == 0) Update(nullptr);
+}
+
+void TCollection::InsertItem(TCollectionItem* Item) {
+  FItems.push_back(Item);
+  Item->FCollection = this;
+  Item->FID = FNextID++;
+  Changed();
+}
+
+void TCollection::RemoveItem(TCollectionItem* Item) {
+  if (!FItems.empty() && FItems.back() == Item)
+    FItems.pop_back();
+  else
+    FItems.erase(std::remove(FItems.begin(), FItems.end(), Item), FItems.end());
+  Item->FCollection = nullptr;
+  Changed();
+}

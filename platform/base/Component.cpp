@@ -1,0 +1,234 @@
+#include "platform/base/Component.h"
+
+#include <algorithm>
+
+#include "platform/base/Exceptions.h"
+
+namespace {
+
+char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? char(C - 32) : C; }
+
+bool SameName(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
+  return true;
+}
+
+bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+
+bool IsValidName(std::string_view S) {
+  if (S.empty() || !IsIdentStart(S[0])) return false;
+  return std::all_of(S.begin() + 1, S.end(), [](char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); });
+}
+
+void Erase(std::vector<TComponent*>& List, TComponent* Item) {
+  auto It = std::find(List.begin(), List.end(), Item);
+  if (It != List.end()) List.erase(It);
+}
+
+}  // namespace
+
+TComponent::TComponent(TComponent* AOwner) {
+  // The owner hears of the new component in AfterConstruction, once it has its full class.
+  if (AOwner) {
+    AOwner->Insert(this);
+    if (AOwner->FComponentState.Contains(csDesigning)) SetDesigning(true);
+  }
+}
+
+TComponent::~TComponent() {
+  // Normally done by BeforeDestruction; repeated here for a component deleted without Free().
+  Destroying();
+  NotifyFreeClients();
+  DestroyComponents();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::AfterConstruction() {
+  inherited::AfterConstruction();
+  if (FOwner) FOwner->Notification(this, opInsert);
+}
+
+void TComponent::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  Destroying();
+  NotifyFreeClients();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+TComponent* TComponent::Components(int Index) const {
+  if (Index < 0 || Index >= ComponentCount())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return FComponents[size_t(Index)];
+}
+
+int TComponent::ComponentIndex() const {
+  if (!FOwner) return -1;
+  auto& List = FOwner->FComponents;
+  auto It = std::find(List.begin(), List.end(), this);
+  return It == List.end() ? -1 : int(It - List.begin());
+}
+
+void TComponent::SetComponentIndex(int Value) {
+  int Current = ComponentIndex();
+  if (Current < 0) return;
+  auto& List = FOwner->FComponents;
+  Value = std::clamp(Value, 0, int(List.size()) - 1);
+  if (Value == Current) return;
+  List.erase(List.begin() + Current);
+  List.insert(List.begin() + Value, this);
+}
+
+void TComponent::SetName(const TComponentName& NewName) {
+  if (FName == NewName) return;
+  if (!NewName.empty() && !IsValidName(NewName))
+    throw EComponentError("'" + NewName + "' is not a valid component name");
+  if (FOwner)
+    FOwner->ValidateRename(this, FName, NewName);
+  else
+    ValidateRename(nullptr, FName, NewName);
+  ChangeName(NewName);
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) {
+  if (AComponent && !SameName(CurName, NewName) && AComponent->FOwner == this && FindComponent(NewName))
+    throw EComponentError("A component named " + NewName + " already exists");
+  if (FComponentState.Contains(csDesigning) && FOwner) FOwner->ValidateRename(AComponent, CurName, NewName);
+}
+
+TComponent* TComponent::FindComponent(std::string_view AName) const {
+  if (AName.empty()) return nullptr;
+  for (TComponent* C : FComponents)
+    if (SameName(C->FName, AName)) return C;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+  if (!AComponent || AComponent->FOwner == this) return;
+  if (FindComponent(AComponent->FName))
+    throw EComponentError("A component named " + AComponent->FName + " already exists");
+  ValidateRename(AComponent, "", AComponent->FName);
+  if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
+  Insert(AComponent);
+  if (FComponentState.Contains(csDesigning)) AComponent->SetDesigning(true);
+  Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+  if (!AComponent || AComponent->FOwner != this) return;
+  ValidateRename(AComponent, AComponent->FName, "");
+  Notification(AComponent, opRemove);
+  Remove(AComponent);
+}
+
+void TComponent::Insert(TComponent* AComponent) {
+  FComponents.push_back(AComponent);
+  AComponent->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* AComponent) {
+  AComponent->FOwner = nullptr;
+  Erase(FComponents, AComponent);
+}
+
+void TComponent::DestroyComponents() {
+  while (!FComponents.empty()) {
+    TComponent* Instance = FComponents.back();
+    // A component someone asked free notification of leaves with a notification, so that its
+    // siblings that refer to it hear of it; the rest just leave.
+    if (Instance->FComponentState.Contains(csFreeNotification) ||
+        (FComponentState.Contains(csDesigning) && FComponentState.Contains(csInline)))
+      RemoveComponent(Instance);
+    else
+      Remove(Instance);
+    Instance->Free();
+  }
+}
+
+void TComponent::Destroying() {
+  if (FComponentState.Contains(csDestroying)) return;
+  FComponentState.Include(csDestroying);
+  for (TComponent* C : FComponents) C->Destroying();
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+  if (!AComponent || AComponent == this) return;
+  // A component on its way out must not gain references that would outlive it.
+  if (FComponentState.Contains(csDestroying) || AComponent->FComponentState.Contains(csDestroying)) return;
+  if (!FOwner || AComponent->FOwner != FOwner) {
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
+      FFreeNotifies.push_back(AComponent);
+      AComponent->FreeNotification(this);
+    }
+  }
+  FComponentState.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  if (!AComponent) return;
+  RemoveNotification(AComponent);
+  AComponent->RemoveNotification(this);
+}
+
+void TComponent::RemoveNotification(TComponent* AComponent) { Erase(FFreeNotifies, AComponent); }
+
+void TComponent::NotifyFreeClients() {
+  // Both lists are cleaned before the client hears, so no pointer to this outlives it even when the
+  // client's Notification does not call the inherited one.
+  while (!FFreeNotifies.empty()) {
+    TComponent* Client = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    Client->RemoveNotification(this);
+    Client->Notification(this, opRemove);
+  }
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+  // Indexed so that a component leaving during the round neither crashes nor is told twice.
+  for (size_t I = 0; I < FComponents.size(); ++I) FComponents[I]->Notification(AComponent, Operation);
+}
+
+void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+
+TPersistent* TComponent::GetOwner() { return FOwner; }
+
+std::string TComponent::GetNamePath() { return FName; }
+
+void TComponent::GetChildren(TGetChildProc, TComponent*) {}
+TComponent* TComponent::GetChildOwner() { return nullptr; }
+TComponent* TComponent::GetChildParent() { return this; }
+TComponent* TComponent::GetParentComponent() const { return nullptr; }
+bool TComponent::HasParent() const { return false; }
+void TComponent::SetParentComponent(TComponent*) {}
+void TComponent::SetChildOrder(TComponent*, int) {}
+void TComponent::ReadState(TReader*) {}
+void TComponent::WriteState(TWriter*) {}
+
+void TComponent::SetDesigning(bool Value, bool SetChildren) {
+  if (Value)
+    FComponentState.Include(csDesigning);
+  else
+    FComponentState.Exclude(csDesigning);
+  if (SetChildren)
+    for (TComponent* C : FComponents) C->SetDesigning(Value);
+}
+
+void TComponent::SetAncestor(bool Value) {
+  if (Value)
+    FComponentState.Include(csAncestor);
+  else
+    FComponentState.Exclude(csAncestor);
+  for (TComponent* C : FComponents) C->SetAncestor(Value);
+}
+
+void TComponent::SetInline(bool Value) {
+  if (Value)
+    FComponentState.Include(csInline);
+  else
+    FComponentState.Exclude(csInline);
+}
+
+void TComponent::Updating() { FComponentState.Include(csUpdating); }
+void TComponent::Updated() { FComponentState.Exclude(csUpdating); }
