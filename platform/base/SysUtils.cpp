@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "platform/base/SysUtilsUtf8.h"
@@ -471,4 +472,30 @@ int MulDiv(int Number, int Numerator, int Denominator) {
     Quotient += (Product < 0) == (Denominator < 0) ? 1 : -1;
   if (Quotient > INT_MAX || Quotient < INT_MIN) return -1;
   return static_cast<int>(Quotient);
+}
+
+bool Currency::TryFromDouble(double Value, Currency& Result) {
+  const double Scaled = std::nearbyint(Value * Scale);
+  // 2^63 is exactly representable; anything at or beyond it does not fit.
+  if (!(Scaled >= -9223372036854775808.0 && Scaled < 9223372036854775808.0)) return false;
+  Result = FromRaw(static_cast<int64_t>(Scaled));
+  return true;
+}
+
+Currency Currency::FromDouble(double Value) {
+  Currency C;
+  if (!TryFromDouble(Value, C)) throw EOverflow("Floating point overflow");
+  return C;
+}
+
+Currency operator+(Currency A, Currency B) {
+  int64_t R;
+  if (__builtin_add_overflow(A.FValue, B.FValue, &R)) throw EOverflow("Currency overflow");
+  return Currency::FromRaw(R);
+}
+
+Currency operator-(Currency A, Currency B) {
+  int64_t R;
+  if (__builtin_sub_overflow(A.FValue, B.FValue, &R)) throw EOverflow("Currency overflow");
+  return Currency::FromRaw(R);
 }

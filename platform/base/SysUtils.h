@@ -96,3 +96,34 @@ bool TryStrToInt64(std::string_view S, int64_t& Value);
 // Number * Numerator / Denominator with a 64-bit intermediate, rounded half away from zero; -1 when
 // Denominator is 0 or the result does not fit.
 int MulDiv(int Number, int Numerator, int Denominator);
+
+// ---- money ----
+// A fixed-point amount with four decimals, held as a 64-bit count of ten-thousandths.
+class Currency {
+ public:
+  static constexpr int64_t Scale = 10000;
+
+  constexpr Currency() = default;
+  constexpr Currency(int Value) : FValue(int64_t{Value} * Scale) {}
+  static constexpr Currency FromRaw(int64_t TenThousandths) {
+    Currency C;
+    C.FValue = TenThousandths;
+    return C;
+  }
+  // Rounds to the nearest ten-thousandth (ties to even); false when out of range or not a number.
+  static bool TryFromDouble(double Value, Currency& Result);
+  static Currency FromDouble(double Value);  // raises EOverflow when out of range
+
+  constexpr int64_t Raw() const { return FValue; }
+  constexpr double ToDouble() const { return static_cast<double>(FValue) / Scale; }
+
+  friend constexpr bool operator==(Currency A, Currency B) = default;
+  friend constexpr auto operator<=>(Currency A, Currency B) = default;
+  friend constexpr Currency operator-(Currency A) { return FromRaw(-A.FValue); }
+  // Raise EOverflow when the sum leaves the range.
+  friend Currency operator+(Currency A, Currency B);
+  friend Currency operator-(Currency A, Currency B);
+
+ private:
+  int64_t FValue = 0;
+};
