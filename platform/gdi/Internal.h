@@ -1,0 +1,196 @@
+#pragma once
+// Internal to the drawing layer: the handle table, the objects behind handles, the DC and its state,
+// and the pixel painters shared by the drawing files. Not for other layers.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Objects.h"
+#include "platform/gdi/Region.h"
+#include "platform/gdi/Surface.h"
+
+namespace zv::detail {
+
+enum class GdiKind { Pen, Brush, Font, Bitmap, Region, Palette, DC };
+
+struct GdiObject {
+  explicit GdiObject(GdiKind K) : Kind(K) {}
+  virtual ~GdiObject() = default;
+  GdiKind Kind;
+  bool Stock = false;
+};
+
+struct PenObject : GdiObject {
+  PenObject() : GdiObject(GdiKind::Pen) {}
+  DWORD Style = PS_SOLID;  // full style word (type, end cap, join, style)
+  int Width = 1;
+  COLORREF Color = 0;
+  bool Extended = false;
+  LOGBRUSH Brush{};
+  int LineStyle() const noexcept { return int(Style & PS_STYLE_MASK); }
+};
+
+struct BrushObject : GdiObject {
+  BrushObject() : GdiObject(GdiKind::Brush) {}
+  UINT Style = BS_SOLID;
+  COLORREF Color = 0;
+  int Hatch = 0;
+  int SysColorIndex = -1;  // a system colour brush follows the table
+  std::shared_ptr<TSurface> Pattern;
+  bool PatternMono = false;
+  HBITMAP PatternSource = nullptr;  // reported by GetObject
+  COLORREF CurrentColor() const;
+};
+
+struct FontInfo;  // pango side, Text.cpp
+
+struct FontObject : GdiObject {
+  FontObject() : GdiObject(GdiKind::Font) {}
+  LOGFONT Log{};
+  std::shared_ptr<FontInfo> Info;  // made on first use
+};
+
+struct BitmapObject : GdiObject {
+  BitmapObject() : GdiObject(GdiKind::Bitmap) {}
+  TSurfacePtr Surface;
+  bool Mono = false;
+  bool DIBSection = false;
+  HDC SelectedInto = nullptr;
+  TSize Dimension{};
+};
+
+struct RegionObject : GdiObject {
+  RegionObject() : GdiObject(GdiKind::Region) {}
+  TRegionData Data;
+};
+
+struct PaletteObject : GdiObject {
+  PaletteObject() : GdiObject(GdiKind::Palette) {}
+};
+
+struct DCState {
+  HPEN Pen = nullptr;
+  HBRUSH Brush = nullptr;
+  HFONT Font = nullptr;
+  HBITMAP Bitmap = nullptr;  // memory DCs
+  HPALETTE Palette = nullptr;
+  COLORREF TextColor = 0x000000;
+  COLORREF BkColor = 0xFFFFFF;
+  int BkMode = OPAQUE;
+  int Rop2 = R2_COPYPEN;
+  int StretchMode = BLACKONWHITE;
+  int PolyFillMode = ALTERNATE;
+  UINT TextAlign = TA_LEFT | TA_TOP;
+  int CharExtra = 0;
+  TPoint BrushOrg{};
+  TPoint ViewportOrg{};
+  TPoint WindowOrg{};
+  TPoint CurrentPos{};
+  std::optional<TRegionData> Clip;  // device coordinates
+};
+
+struct DCObject : GdiObject {
+  DCObject() : GdiObject(GdiKind::DC) {}
+  bool Memory = false;
+  TSurfacePtr Surface;  // window, screen or the selected bitmap's
+  TPoint Origin{};      // surface point of device (0,0)
+  TRegionData Visible;  // surface coordinates
+  HWND Window = nullptr;
+  DCState State;
+  std::vector<DCState> Saved;
+
+  // The area drawing may touch, in surface coordinates; recomputed when something it depends on changes.
+  const TRegionData& EffectiveClip();
+  void InvalidateClip() noexcept { FClipValid = false; }
+  bool IsMono() const;
+
+  // Logical to surface coordinates.
+  int SX(int X) const noexcept { return X - State.WindowOrg.X + State.ViewportOrg.X + Origin.X; }
+  int SY(int Y) const noexcept { return Y - State.WindowOrg.Y + State.ViewportOrg.Y + Origin.Y; }
+  TPoint ToSurface(TPoint P) const noexcept { return {SX(P.X), SY(P.Y)}; }
+  TRect ToSurface(const TRect& R) const noexcept { return {SX(R.Left), SY(R.Top), SX(R.Right), SY(R.Bottom)}; }
+  // Logical to device coordinates.
+  TPoint ToDevice(TPoint P) const noexcept {
+    return {P.X - State.WindowOrg.X + State.ViewportOrg.X, P.Y - State.WindowOrg.Y + State.ViewportOrg.Y};
+  }
+
+ private:
+  TRegionData FEffective;
+  bool FClipValid = false;
+};
+
+// Handle table. Serial numbers start above 256 so small integers (system colour brushes passed as
+// COLOR_xxx + 1) are never valid handles.
+void* AddObject(std::unique_ptr<GdiObject> Object);
+GdiObject* FindObject(const void* Handle);
+void RemoveObject(const void* Handle);
+template <class T>
+T* Find(const void* Handle, GdiKind Kind) {
+  GdiObject* O = FindObject(Handle);
+  return O && O->Kind == Kind ? static_cast<T*>(O) : nullptr;
+}
+inline DCObject* FindDC(HDC DC) { return Find<DCObject>(DC, GdiKind::DC); }
+inline PenObject* FindPen(const void* H) { return Find<PenObject>(H, GdiKind::Pen); }
+inline BrushObject* FindBrush(const void* H) { return Find<BrushObject>(H, GdiKind::Brush); }
+inline FontObject* FindFont(const void* H) { return Find<FontObject>(H, GdiKind::Font); }
+inline BitmapObject* FindBitmap(const void* H) { return Find<BitmapObject>(H, GdiKind::Bitmap); }
+inline RegionObject* FindRegion(const void* H) { return Find<RegionObject>(H, GdiKind::Region); }
+// Every live DC, for the "selected somewhere" checks.
+std::vector<DCObject*> AllDCs();
+
+HBITMAP StockBitmap();  // the 1x1 monochrome bitmap of fresh memory DCs
+PenObject* CurrentPen(DCObject* D);
+BrushObject* CurrentBrush(DCObject* D);
+FontObject* CurrentFont(DCObject* D);
+// A FillRect-style brush argument: a handle or COLOR_xxx + 1.
+BrushObject* BrushArgument(HBRUSH Brush);
+
+// Nearest of black and white, for monochrome targets.
+constexpr DWORD MonoPixel(DWORD P) noexcept {
+  return ((P >> 16) & 0xFF) + ((P >> 8) & 0xFF) + (P & 0xFF) > 382 ? 0xFFFFFF : 0;
+}
+
+// Pattern source for fills: solid, hatched or bitmap, aligned to the brush origin.
+struct BrushSampler {
+  enum class Kind { None, Solid, Pattern, Hatch } Type = Kind::None;
+  DWORD Solid = 0;
+  const TSurface* Pattern = nullptr;
+  bool PatternMono = false;
+  DWORD Fore = 0, Back = 0;  // mono pattern 0 bits / hatch lines, and 1 bits / hatch background
+  bool TransparentBack = false;  // hatch background skipped in TRANSPARENT mode
+  int Hatch = 0;
+  int OrgX = 0, OrgY = 0;  // surface point where pattern (0,0) lands
+  bool MonoTarget = false;
+
+  // Pattern pixel at surface point (X, Y); Skip set for transparent hatch background.
+  DWORD At(int X, int Y, bool& Skip) const noexcept;
+  bool IsNull() const noexcept { return Type == Kind::None; }
+};
+BrushSampler MakeSampler(DCObject* D, BrushObject* B);
+
+DWORD Rop2Apply(int Rop2, DWORD P, DWORD D) noexcept;
+DWORD Rop3Apply(BYTE Rop, DWORD P, DWORD S, DWORD D) noexcept;
+
+// Calls Fn(Y, X0, X1) for each span of R (surface coordinates) inside the clip.
+template <class Fn>
+void ForEachClippedSpan(const TRegionData& Clip, const TRect& R, Fn&& F) {
+  for (const auto& B : Clip.Bands()) {
+    if (B.Bottom <= R.Top) continue;
+    if (B.Top >= R.Bottom) break;
+    const int Y0 = B.Top > R.Top ? B.Top : R.Top, Y1 = B.Bottom < R.Bottom ? B.Bottom : R.Bottom;
+    for (size_t I = 0; I + 1 < B.Xs.size(); I += 2) {
+      const int X0 = B.Xs[I] > R.Left ? B.Xs[I] : R.Left, X1 = B.Xs[I + 1] < R.Right ? B.Xs[I + 1] : R.Right;
+      if (X0 >= X1) continue;
+      for (int Y = Y0; Y < Y1; ++Y) F(Y, X0, X1);
+    }
+  }
+}
+
+// Fills a region (surface coordinates, already clipped or not) with the sampler through a mix mode.
+void FillRegionWith(DCObject* D, const TRegionData& Area, const BrushSampler& S, int Rop2);
+// Pixel with mix mode, clipped.
+void PlotPixel(DCObject* D, const TRegionData& Clip, int X, int Y, DWORD P, int Rop2);
+
+}  // namespace zv::detail

@@ -1,0 +1,69 @@
+#pragma once
+// A 32-bit top-down pixel buffer: each pixel a DWORD 0x00RRGGBB in native byte order (B, G, R, x in
+// memory), the layout cairo's RGB24 image surfaces use. Bitmaps, window surfaces and the composed screen
+// are all surfaces. A surface remembers the area drawn since the owner last took it (Damage), so a
+// presenter copies only what changed.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/Types.h"
+
+class TSurface {
+ public:
+  // Width and height are clamped to 0..MaxSide; the pixels start black.
+  TSurface(int Width, int Height);
+  static constexpr int MaxSide = 32767;
+  // Largest pixel count a single surface may hold (keeps file data from asking for huge buffers).
+  static constexpr long long MaxPixels = 64LL * 1024 * 1024;
+
+  int Width() const noexcept { return FWidth; }
+  int Height() const noexcept { return FHeight; }
+  int Stride() const noexcept { return FWidth; }  // in pixels; bytes = Stride() * 4
+  TRect BoundsRect() const noexcept { return {0, 0, FWidth, FHeight}; }
+
+  DWORD* Bits() noexcept { return FPixels.data(); }
+  const DWORD* Bits() const noexcept { return FPixels.data(); }
+  DWORD* Row(int Y) noexcept { return FPixels.data() + size_t(Y) * FWidth; }
+  const DWORD* Row(int Y) const noexcept { return FPixels.data() + size_t(Y) * FWidth; }
+  // 0x00RRGGBB; 0 outside the surface.
+  DWORD Pixel(int X, int Y) const noexcept;
+  void SetPixel(int X, int Y, DWORD Value) noexcept;
+  // Same as Pixel, as a COLORREF ($00BBGGRR).
+  COLORREF PixelColor(int X, int Y) const noexcept;
+
+  // Changes the size; keeps the overlapping pixels, new ones black.
+  void Resize(int Width, int Height);
+  void Fill(DWORD Value) noexcept;
+  void Fill(const TRect& R, DWORD Value) noexcept;
+  // Plain copy of a rectangle of Src to (X, Y), clipped to both surfaces.
+  void CopyFrom(const TSurface& Src, const TRect& SrcRect, int X, int Y) noexcept;
+
+  void AddDamage(const TRect& R) noexcept;
+  TRect Damage() const noexcept { return FDamage; }
+  // Returns and clears the area drawn since the last call.
+  TRect TakeDamage() noexcept;
+
+  // PNG through cairo; false (and nothing written) on failure.
+  bool SavePng(const std::string& FileName) const;
+  bool SavePng(std::vector<BYTE>& Data) const;
+  // Nullptr when the file is missing or not a readable PNG. Alpha is blended over black.
+  static std::unique_ptr<TSurface> LoadPng(const std::string& FileName);
+  static std::unique_ptr<TSurface> LoadPng(const BYTE* Data, size_t Size);
+
+ private:
+  int FWidth = 0;
+  int FHeight = 0;
+  std::vector<DWORD> FPixels;
+  TRect FDamage{};
+};
+
+using TSurfacePtr = std::shared_ptr<TSurface>;
+
+constexpr DWORD ColorToPixel(COLORREF C) noexcept {
+  return ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
+}
+constexpr COLORREF PixelToColor(DWORD P) noexcept {
+  return ((P & 0xFF) << 16) | (P & 0xFF00) | ((P >> 16) & 0xFF);
+}
