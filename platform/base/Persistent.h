@@ -1,9 +1,13 @@
 #pragma once
 // TPersistent: the root of everything that can be assigned and streamed.
 
+#include <functional>
 #include <string>
 
 #include "platform/base/Object.h"
+
+// The plain event: only the sender.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 class TFiler;
 class TReader;
