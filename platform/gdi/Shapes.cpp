@@ -81,7 +81,7 @@ class Stroke {
       int E = 2 * Dy - Dx;
       for (int I = 0; I < Dx; ++I) {
         Plot(X, Y);
-        if (E > 0 || (E == 0 && Sx > 0)) Y += Sy, E -= 2 * Dx;
+        if (E > 0) Y += Sy, E -= 2 * Dx;
         E += 2 * Dy;
         X += Sx;
       }
@@ -89,7 +89,7 @@ class Stroke {
       int E = 2 * Dx - Dy;
       for (int I = 0; I < Dy; ++I) {
         Plot(X, Y);
-        if (E > 0 || (E == 0 && Sy > 0)) X += Sx, E -= 2 * Dy;
+        if (E > 0) X += Sx, E -= 2 * Dy;
         E += 2 * Dx;
         Y += Sy;
       }

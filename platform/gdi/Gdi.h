@@ -1,0 +1,10 @@
+#pragma once
+// The whole drawing API in one include.
+
+#include "platform/gdi/Colors.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/Objects.h"
+#include "platform/gdi/Region.h"
+#include "platform/gdi/Surface.h"
+#include "platform/gdi/Types.h"

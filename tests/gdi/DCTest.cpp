@@ -1,0 +1,179 @@
+// Device-context state: clipping, SaveDC/RestoreDC, origins, object selection and lifetime.
+
+#include "GdiFixture.h"
+
+namespace {
+
+TEST(DeviceContext, ClipSaveRestoreThroughGetClipRgnNone) {
+  TMemoryDC Dc(10, 10);
+  HRGN Saved = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(Dc, Saved), 0);  // none
+  IntersectClipRect(Dc, 2, 2, 5, 5);
+  const TRect All{0, 0, 10, 10};
+  FillRect(Dc, &All, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(Dc.Row(1), "..........");
+  EXPECT_EQ(Dc.Row(3), "..###.....");
+  HRGN Now = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(Dc, Now), 1);
+  TRect Box;
+  GetRgnBox(Now, &Box);
+  EXPECT_EQ(Box, (TRect{2, 2, 5, 5}));
+  // Restoring "none" removes the clip region.
+  SelectClipRgn(Dc, nullptr);
+  EXPECT_EQ(GetClipRgn(Dc, Now), 0);
+  GetClipBox(Dc, &Box);
+  EXPECT_EQ(Box, All);
+  DeleteObject(Saved);
+  DeleteObject(Now);
+}
+
+TEST(DeviceContext, ExcludeAndExtSelectClip) {
+  TMemoryDC Dc(10, 1);
+  ExcludeClipRect(Dc, 3, 0, 6, 1);
+  HRGN Extra = CreateRectRgn(0, 0, 2, 1);
+  ExtSelectClipRgn(Dc, Extra, RGN_DIFF);
+  EXPECT_FALSE(PtVisible(Dc, 1, 0));
+  EXPECT_TRUE(PtVisible(Dc, 2, 0));
+  const TRect R{3, 0, 6, 1}, R2{0, 0, 10, 1};
+  EXPECT_FALSE(RectVisible(Dc, &R));
+  FillRect(Dc, &R2, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(Dc.Row(0), "..#...####");
+  DeleteObject(Extra);
+}
+
+TEST(DeviceContext, SaveDCRestoresStateAndClip) {
+  TMemoryDC Dc(4, 4);
+  SetTextColor(Dc, RGB(1, 2, 3));
+  const int Level = SaveDC(Dc);
+  EXPECT_EQ(Level, 1);
+  SetTextColor(Dc, RGB(9, 9, 9));
+  IntersectClipRect(Dc, 0, 0, 1, 1);
+  SetViewportOrgEx(Dc, 2, 2, nullptr);
+  SaveDC(Dc);
+  SetBkMode(Dc, TRANSPARENT);
+  EXPECT_TRUE(RestoreDC(Dc, -1));
+  EXPECT_EQ(GetBkMode(Dc), OPAQUE);
+  EXPECT_TRUE(RestoreDC(Dc, Level));
+  EXPECT_EQ(GetTextColor(Dc), RGB(1, 2, 3));
+  HRGN R = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(Dc, R), 0);
+  TPoint Org;
+  GetViewportOrgEx(Dc, &Org);
+  EXPECT_EQ(Org, (TPoint{0, 0}));
+  EXPECT_FALSE(RestoreDC(Dc, -1));  // nothing saved any more
+  DeleteObject(R);
+}
+
+TEST(DeviceContext, OriginsMoveDrawing) {
+  TMemoryDC Dc(6, 1);
+  SetViewportOrgEx(Dc, 3, 0, nullptr);
+  SetWindowOrgEx(Dc, 1, 0, nullptr);
+  SetPixel(Dc, 1, 0, 0);  // logical 1 -> device 3
+  EXPECT_EQ(Dc.Row(0), "...#..");
+  TPoint P{1, 0};
+  LPtoDP(Dc, &P, 1);
+  EXPECT_EQ(P, (TPoint{3, 0}));
+  DPtoLP(Dc, &P, 1);
+  EXPECT_EQ(P, (TPoint{1, 0}));
+}
+
+TEST(DeviceContext, SurfaceDCDrawsThroughOriginAndVisibleRegion) {
+  auto Surface = std::make_shared<TSurface>(10, 1);
+  Surface->Fill(0xFFFFFF);
+  Surface->TakeDamage();
+  HDC Dc = CreateSurfaceDC(Surface, {2, 0}, TRegionData(TRect{0, 0, 6, 1}));
+  const TRect R{0, 0, 10, 1};
+  FillRect(Dc, &R, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  std::string Row;
+  for (int X = 0; X < 10; ++X) Row += Surface->Pixel(X, 0) ? '.' : '#';
+  EXPECT_EQ(Row, "..####....");
+  EXPECT_EQ(Surface->TakeDamage(), (TRect{2, 0, 6, 1}));
+  // The server moves the window: new origin and visible part; the DC's own clip stays.
+  IntersectClipRect(Dc, 0, 0, 1, 1);
+  SetDCVisibleRegion(Dc, {7, 0}, TRegionData(Surface->BoundsRect()));
+  Surface->Fill(0xFFFFFF);
+  FillRect(Dc, &R, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  Row.clear();
+  for (int X = 0; X < 10; ++X) Row += Surface->Pixel(X, 0) ? '.' : '#';
+  EXPECT_EQ(Row, ".......#..");
+  HWND W = reinterpret_cast<HWND>(UINT_PTR(0x1234));
+  SetDCWindow(Dc, W);
+  EXPECT_EQ(WindowFromDC(Dc), W);
+  DeleteDC(Dc);
+  EXPECT_EQ(GetDCSurface(Dc), nullptr);
+}
+
+TEST(DeviceContext, SelectedObjectsCannotBeDeleted) {
+  const int Before = GdiObjectCount();
+  TMemoryDC Dc(2, 2);
+  HPEN Pen = CreatePen(PS_SOLID, 1, 0);
+  HGDIOBJ Old = SelectObject(Dc, Pen);
+  EXPECT_EQ(Old, GetStockObject(BLACK_PEN));
+  EXPECT_FALSE(DeleteObject(Pen));
+  EXPECT_EQ(GetCurrentObject(Dc, OBJ_PEN), Pen);
+  SelectObject(Dc, Old);
+  EXPECT_TRUE(DeleteObject(Pen));
+  EXPECT_FALSE(DeleteObject(Pen));
+  EXPECT_EQ(SelectObject(Dc, Pen), nullptr);  // stale handle
+  EXPECT_FALSE(DeleteObject(Dc.Bitmap));     // selected into the DC
+  EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_BRUSH)));
+  EXPECT_NE(GetObjectType(GetStockObject(BLACK_BRUSH)), 0u);  // stock objects stay
+  // A bitmap is in at most one DC.
+  HDC Other = CreateCompatibleDC(0);
+  EXPECT_EQ(SelectObject(Other, Dc.Bitmap), nullptr);
+  DeleteDC(Other);
+  EXPECT_EQ(GdiObjectCount(), Before + 2);  // the fixture's DC and bitmap
+}
+
+TEST(DeviceContext, CompatibleBitmapOfFreshMemoryDCIsMonochrome) {
+  HDC Dc = CreateCompatibleDC(0);
+  HBITMAP Mono = CreateCompatibleBitmap(Dc, 4, 4);
+  BITMAP Info;
+  EXPECT_EQ(GetObject(Mono, sizeof Info, &Info), int(sizeof Info));
+  EXPECT_EQ(Info.bmBitsPixel, 1);
+  HBITMAP Colour = CreateCompatibleBitmap(0, 4, 4);
+  GetObject(Colour, sizeof Info, &Info);
+  EXPECT_EQ(Info.bmBitsPixel, 32);
+  EXPECT_EQ(Info.bmWidth, 4);
+  DeleteObject(Mono);
+  DeleteObject(Colour);
+  DeleteDC(Dc);
+  EXPECT_FALSE(DeleteDC(Dc));
+}
+
+TEST(DeviceContext, GetObjectDescribesPensBrushesAndFonts) {
+  HPEN Pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
+  LOGPEN LP;
+  EXPECT_EQ(GetObject(Pen, sizeof LP, &LP), int(sizeof LP));
+  EXPECT_EQ(LP.lopnStyle, UINT(PS_DASH));
+  EXPECT_EQ(LP.lopnColor, RGB(1, 2, 3));
+  HBRUSH Brush = CreateHatchBrush(HS_CROSS, RGB(4, 5, 6));
+  LOGBRUSH LB;
+  GetObject(Brush, sizeof LB, &LB);
+  EXPECT_EQ(LB.lbStyle, UINT(BS_HATCHED));
+  EXPECT_EQ(LB.lbHatch, ULONG_PTR(HS_CROSS));
+  LOGFONT LF;
+  LF.lfHeight = -11;
+  std::strcpy(LF.lfFaceName, "MS Sans Serif");
+  HFONT Font = CreateFontIndirect(&LF);
+  LOGFONT Back;
+  EXPECT_EQ(GetObject(Font, sizeof Back, &Back), int(sizeof Back));
+  EXPECT_EQ(Back.lfHeight, -11);
+  EXPECT_STREQ(Back.lfFaceName, "MS Sans Serif");
+  for (HGDIOBJ O : {HGDIOBJ(Pen), HGDIOBJ(Brush), HGDIOBJ(Font)}) DeleteObject(O);
+}
+
+TEST(DeviceContext, SystemColoursResolveThroughTheTable) {
+  EXPECT_EQ(ColorToRGB(clBtnFace), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(ColorToRGB(clRed), RGB(255, 0, 0));
+  EXPECT_EQ(ColorToRGB(TColor(PALETTEINDEX(13))), RGB(255, 0, 0));
+  SetSysColorValue(COLOR_BTNFACE, RGB(1, 2, 3));
+  EXPECT_EQ(ColorToRGB(clBtnFace), RGB(1, 2, 3));
+  LOGBRUSH LB;
+  GetObject(GetSysColorBrush(COLOR_BTNFACE), sizeof LB, &LB);
+  EXPECT_EQ(LB.lbColor, RGB(1, 2, 3));  // the system brush follows the table
+  ResetSysColors();
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+}
+
+}  // namespace
