@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Lists.h"
 
 namespace {
-
-[[noreturn]] void IndexError(int Index) {
-  throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-}
 
 // Keeps BeginUpdate/EndUpdate paired on every path.
 class TUpdateGuard {
@@ -54,7 +51,7 @@ void TCollectionItem::SetIndex(int Value) {
   int Current = Index();
   if (Current < 0 || Current == Value) return;
   auto& Items = FCollection->FItems;
-  if (Value < 0 || Value >= int(Items.size())) IndexError(Value);
+  if (Value < 0 || Value >= int(Items.size())) ListIndexError(Value);
   Items.erase(Items.begin() + Current);
   Items.insert(Items.begin() + Value, this);
   Changed(true);
@@ -85,7 +82,7 @@ TCollection::~TCollection() {
 }
 
 TCollectionItem* TCollection::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) ListIndexError(Index);
   return FItems[size_t(Index)];
 }
 
@@ -101,7 +98,7 @@ TCollectionItem* TCollection::Add() {
 }
 
 TCollectionItem* TCollection::Insert(int Index) {
-  if (Index < 0 || Index > Count()) IndexError(Index);
+  if (Index < 0 || Index > Count()) ListIndexError(Index);
   TCollectionItem* Item = Add();
   Item->SetIndex(Index);
   return Item;

@@ -3,17 +3,10 @@
 #include <algorithm>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Lists.h"
+#include "platform/base/SysUtils.h"
 
 namespace {
-
-char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? char(C - 32) : C; }
-
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
-  return true;
-}
 
 bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
 
@@ -58,8 +51,7 @@ void TComponent::BeforeDestruction() {
 }
 
 TComponent* TComponent::Components(int Index) const {
-  if (Index < 0 || Index >= ComponentCount())
-    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= ComponentCount()) ListIndexError(Index);
   return FComponents[size_t(Index)];
 }
 
@@ -92,7 +84,7 @@ void TComponent::SetName(const TComponentName& NewName) {
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) {
-  if (AComponent && !SameName(CurName, NewName) && AComponent->FOwner == this && FindComponent(NewName))
+  if (AComponent && !SameText(CurName, NewName) && AComponent->FOwner == this && FindComponent(NewName))
     throw EComponentError("A component named " + NewName + " already exists");
   if (FComponentState.Contains(csDesigning) && FOwner) FOwner->ValidateRename(AComponent, CurName, NewName);
 }
@@ -100,7 +92,7 @@ void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurNa
 TComponent* TComponent::FindComponent(std::string_view AName) const {
   if (AName.empty()) return nullptr;
   for (TComponent* C : FComponents)
-    if (SameName(C->FName, AName)) return C;
+    if (SameText(C->FName, AName)) return C;
   return nullptr;
 }
 
