@@ -464,6 +464,13 @@ std::ostream& operator<<(std::ostream& Out, const Variant& V) {
   return Out << " " << V.AsString();
 }
 
-// Dates as text: a string that reads as a date and time compares and converts as one.
-bool VariantAccess::TextToDateTime(std::string_view, TDateTime&) { return false; }
-std::string VariantAccess::DateTimeText(TDateTime Value) { return FloatToStr(Value); }
+// A string that reads as a date and time compares with dates and converts to them as one.
+bool VariantAccess::TextToDateTime(std::string_view S, TDateTime& Value) { return TryStrToDateTime(S, Value); }
+
+std::string VariantAccess::DateTimeText(TDateTime Value) {
+  try {
+    return DateTimeToStr(Value);
+  } catch (const EConvertError&) {
+    return FloatToStr(Value);  // outside the years a date can show
+  }
+}

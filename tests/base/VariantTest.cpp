@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/base/DateTime.h"
 #include "platform/base/Format.h"
 #include "platform/base/Variants.h"
 
@@ -220,6 +221,24 @@ TEST_F(VariantTest, CompareReadsStringsWithTheLocale) {
   UseCommaDecimals();
   EXPECT_EQ(VarCompareValue("1,5", 1.5), vrEqual);
   EXPECT_EQ(VarCompareValue("1.5", 1.5), vrNotEqual);
+}
+
+TEST_F(VariantTest, DatesConvertThroughTheLocaleDateFormats) {
+  const TDateTime Day = EncodeDate(2024, 3, 5), Moment = Day + EncodeTime(14, 7, 9, 0);
+  EXPECT_EQ(VarToStr(VarFromDateTime(Moment)), "3/5/2024 2:07:09 PM");
+  EXPECT_EQ(VarToStr(VarFromDateTime(Day)), "3/5/2024");
+  EXPECT_EQ(VarAsType("3/5/2024 14:07:09", varDate).AsDateTime(), Moment);
+  EXPECT_EQ(VarAsType("2.5", varDate).AsDateTime(), 2.5);
+  EXPECT_THROW(VarAsType("3/5/2024 junk", varDate), EVariantError);
+  EXPECT_EQ(VarCompareValue(VarFromDateTime(Day), "3/5/2024"), vrEqual);
+  EXPECT_EQ(VarCompareValue("3/6/2024", VarFromDateTime(Day)), vrGreaterThan);
+  EXPECT_EQ(VarCompareValue(VarFromDateTime(2), "2"), vrEqual);
+  EXPECT_EQ(VarCompareValue(5.0, "3/5/2024"), vrNotEqual);  // only a date partner reads text as a date
+  FormatSettings().ShortDateFormat = "dd/mm/yyyy";
+  FormatSettings().DateSeparator = '.';
+  EXPECT_EQ(VarToStr(VarFromDateTime(Day)), "05.03.2024");
+  EXPECT_EQ(VarCompareValue(VarFromDateTime(Day), "05.03.2024"), vrEqual);
+  EXPECT_EQ(VarToStr(VarFromDateTime(1e9)), "1000000000");  // beyond the calendar: shown as a number
 }
 
 TEST_F(VariantTest, Addition) {
