@@ -1,0 +1,3 @@
+object TestForm: TForm
+  Caption = 'Embedded'
+end
