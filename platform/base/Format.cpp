@@ -260,6 +260,8 @@ std::string ApplyPicture(std::string_view Section, const TPicture& P, double Mag
   while (static_cast<int>(DecimalDigits.size()) > P.RequiredDecimals && DecimalDigits.back() == '0')
     DecimalDigits.pop_back();
 
+  if (!P.HasDigits()) IntegerDigits.clear(), DecimalDigits.clear();  // literal text only
+
   std::string Out = Minus ? "-" : "";
   const int IntegerCount = static_cast<int>(IntegerDigits.size());
   int Printed = 0;  // integer digits written so far
@@ -310,14 +312,6 @@ std::string ApplyPicture(std::string_view Section, const TPicture& P, double Mag
     } else {
       Out += C;
     }
-  }
-  if (Printed < IntegerCount) {
-    // A picture without a point: the digits not yet placed go after the last placeholder... or, when
-    // the picture has no integer placeholders, where the point would be.
-    std::string Rest;
-    std::swap(Out, Rest);
-    PrintIntegerDigitsUpTo(IntegerCount);
-    Out = Rest + Out;
   }
   return Out;
 }
@@ -505,9 +499,6 @@ class TFormatter {
         if (Precision >= 0) return Utf8Truncate(A.String(), static_cast<std::size_t>(Precision));
         return std::string(A.String());
       }
-      case 'p':
-        if (A.Kind() != K::Pointer) RaiseBadFormat(FFmt);
-        return IntToHex(A.Unsigned(), 16);
       default:
         RaiseBadFormat(FFmt);
     }

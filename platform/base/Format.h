@@ -39,11 +39,10 @@ bool TryStrToCurr(std::string_view S, Currency& Value, const TFormatSettings& Se
 Currency StrToCurr(std::string_view S, const TFormatSettings& Settings = FormatSettings());
 
 // ---- Format ----
-// One argument of Format: an integer, a floating-point number, a Currency, a string, a character or a
-// pointer. Strings are referenced, not copied: arguments live as long as the Format call.
+// One argument of Format: an integer, a floating-point number, a Currency, a string or a character. Strings are referenced, not copied: arguments live as long as the Format call.
 class FormatArg {
  public:
-  enum class TKind { Integer, Unsigned, Float, Money, String, Pointer };
+  enum class TKind { Integer, Unsigned, Float, Money, String };
 
   template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>)
@@ -61,7 +60,6 @@ class FormatArg {
   FormatArg(const char* Value) : FKind(TKind::String), FString(Value ? Value : "") {}
   FormatArg(const std::string& Value) : FKind(TKind::String), FString(Value) {}
   FormatArg(std::string_view Value) : FKind(TKind::String), FString(Value) {}
-  FormatArg(const void* Value) : FKind(TKind::Pointer), FUnsigned(reinterpret_cast<uintptr_t>(Value)) {}
 
   FormatArg(const FormatArg& Other) { *this = Other; }
   FormatArg& operator=(const FormatArg& Other) {
@@ -93,7 +91,7 @@ class FormatArg {
 // Specifiers: "%" [index ":"] ["-"] [width] ["." precision] type, with index, width and precision as
 // digits or '*' (taken from the next argument); "%%" is a percent sign. Types: d u x (integers; precision
 // is the minimum number of digits), e f g n m (numbers; precision as for FloatToStrF), s (strings and
-// characters; precision is the maximum number of characters), p (pointers). Width and precision count
+// characters; precision is the maximum number of characters). Width and precision count
 // characters. A bad specifier, a missing argument or an argument of the wrong kind raises EConvertError.
 std::string Format(std::string_view Fmt, std::initializer_list<FormatArg> Args,
                    const TFormatSettings& Settings = FormatSettings());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/base/Format.h"
@@ -29,6 +30,23 @@ class FormatTest : public testing::Test {
  private:
   TFormatSettings FSaved;
 };
+
+TEST_F(FormatTest, PlainCLocaleGivesTheFixedDefaults) {
+  const char* Saved = std::getenv("LC_ALL");
+  const std::string Restore = Saved ? Saved : "";
+  setenv("LC_ALL", "C", 1);
+  const TFormatSettings S = TFormatSettings::FromLocale(), D = TFormatSettings::Defaults();
+  if (Saved)
+    setenv("LC_ALL", Restore.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  EXPECT_EQ(S.DecimalSeparator, D.DecimalSeparator);
+  EXPECT_EQ(S.ThousandSeparator, D.ThousandSeparator);
+  EXPECT_EQ(S.ShortDateFormat, D.ShortDateFormat);
+  EXPECT_EQ(S.LongTimeFormat, D.LongTimeFormat);
+  EXPECT_EQ(S.CurrencyString, D.CurrencyString);
+  EXPECT_EQ(S.LongMonthNames, D.LongMonthNames);
+}
 
 TEST_F(FormatTest, FloatToStrUsesFifteenDigitsAndScientificOutsideTheRange) {
   struct {
@@ -146,6 +164,8 @@ TEST_F(FormatTest, FormatFloatPictures) {
       {"#,##0.00;;Zero", -7, "-7.00"},  // an empty negative section falls back to the first
       {"0;-0;'a;b'", 0, "a;b"},         // quotes protect the section separator
       {"", 1.5, "1.5"},
+      {"\"none\"", 5, "none"},
+      {"00.0E+0", 1234.5, "12.3E+2"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Picture) + " / " + std::to_string(C.Value));
