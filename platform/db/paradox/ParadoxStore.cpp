@@ -1,0 +1,554 @@
+// Opening, creating and reading tables; the registry of open stores.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <numeric>
+#include <unistd.h>
+
+#include "platform/db/DBError.h"
+#include "platform/db/paradox/PrimaryIndex.h"
+#include "platform/db/paradox/StoreImpl.h"
+
+namespace fs = std::filesystem;
+using namespace zv::detail;
+
+namespace {
+
+std::mutex RegistryMutex;
+
+std::map<std::string, std::weak_ptr<TParadoxStore>>& Registry() {
+  static std::map<std::string, std::weak_ptr<TParadoxStore>> Stores;
+  return Stores;
+}
+
+std::string RegistryKey(const std::string& Path) {
+  std::error_code Error;
+  fs::path Canonical = fs::weakly_canonical(Path, Error);
+  return Error ? Path : Canonical.string();
+}
+
+// The open store of Path, if any (the registry lock held).
+std::shared_ptr<TParadoxStore> OpenStore(const std::string& Path) {
+  auto It = Registry().find(RegistryKey(Path));
+  return It == Registry().end() ? nullptr : It->second.lock();
+}
+
+bool EqualIgnoringCase(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    unsigned char X = A[I], Y = B[I];
+    if (X >= 'a' && X <= 'z') X -= 32;
+    if (Y >= 'a' && Y <= 'z') Y -= 32;
+    if (X != Y) return false;
+  }
+  return true;
+}
+
+// Folder and file name of a table: TableName may carry a folder of its own; ".db" is added when it
+// has no extension.
+std::pair<std::string, std::string> SplitTableName(const std::string& Folder, const std::string& TableName) {
+  fs::path Full = fs::path(Folder.empty() ? "." : Folder) / TableName;
+  fs::path Name = Full.filename();
+  if (!Name.has_extension()) Name += ".db";
+  fs::path Dir = Full.parent_path();
+  return {Dir.empty() ? std::string(".") : Dir.string(), Name.string()};
+}
+
+// The name of a companion file (.px, .mb): the existing one whatever its case, else the table's stem
+// with Extension in the case of the table's own extension.
+std::string CompanionPath(const std::string& TablePath, const char* Extension) {
+  fs::path Table(TablePath);
+  std::string Dir = Table.parent_path().empty() ? "." : Table.parent_path().string();
+  std::string Stem = Table.stem().string();
+  std::string Found = FindFileIgnoringCase(Dir, Stem + Extension);
+  if (!Found.empty()) return Found;
+  std::string TableExt = Table.extension().string();
+  bool Lower = TableExt.size() > 1 && TableExt[1] >= 'a' && TableExt[1] <= 'z';
+  std::string Ext = Extension;
+  for (char& C : Ext)
+    if (!Lower && C >= 'a' && C <= 'z') C = char(C - 32);
+  return (fs::path(Dir) / (Stem + Ext)).string();
+}
+
+[[noreturn]] void Damaged(const std::string& Path, const std::string& Problem) {
+  DatabaseError("Table '" + Path + "' is damaged: " + Problem);
+}
+
+size_t WidthOf(const TPxFieldDef& Field) { return size_t(PxFieldWidth(Field.Type, Field.Size)); }
+
+size_t ChooseBlockCode(size_t RecordSize, size_t KeySize) {
+  for (size_t Code : {4, 8, 16, 32}) {
+    size_t Block = Code * 1024 - PxBlockHeaderSize;
+    if (Block / RecordSize >= 1 && (KeySize == 0 || Block / (KeySize + 6) >= 2)) return Code;
+  }
+  DatabaseError("Records of " + std::to_string(RecordSize) + " bytes are too long for a table");
+}
+
+}  // namespace
+
+namespace zv::detail {
+
+std::string FindFileIgnoringCase(const std::string& Folder, const std::string& Name) {
+  std::error_code Error;
+  fs::path Exact = fs::path(Folder) / Name;
+  if (fs::is_regular_file(Exact, Error)) return Exact.string();
+  std::vector<std::string> Matches;
+  for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error)) {
+    std::string Entry = It->path().filename().string();
+    if (EqualIgnoringCase(Entry, Name) && fs::is_regular_file(It->path(), Error)) Matches.push_back(It->path().string());
+  }
+  if (Matches.empty()) return {};
+  std::sort(Matches.begin(), Matches.end());
+  return Matches.front();
+}
+
+void EncodeBlobField(const TPxFieldDef& Field, const TPxValue& Value, uint8_t* Out, const TCodePage& Page, TPxBlobFile* Blobs,
+                     std::vector<TPxWrite>& Writes) {
+  size_t Leader = size_t(Field.Size);
+  std::memset(Out, 0, Leader + 10);
+  if (Value.IsNull()) return;
+  if (Value.Kind() != TPxValueKind::Text && Value.Kind() != TPxValueKind::Bytes)
+    DatabaseError("Field '" + Field.Name + "' (" + PxFieldTypeName(Field.Type) + ") cannot hold this kind of value");
+  std::string Data = Field.Type == TPxFieldType::Memo ? Page.FromUtf8(Value.AsText()) : Value.AsText();
+  std::memcpy(Out, Data.data(), std::min(Leader, Data.size()));
+  TPxBlobRef Ref{0, uint32_t(Data.size()), 0};
+  if (Data.size() > Leader) {
+    if (!Blobs) DatabaseError("The blob file of this table is missing");
+    Ref.Pointer = Blobs->Store(Data, Writes);
+    Ref.Modification = 1;
+  }
+  Ref.Write(Out + Leader);
+}
+
+// Encodes every field but the blob fields. AutoIncrement is the counter: a Null autoincrement value takes
+// the next number (or Old's when given), an explicit one raises the counter to it.
+void EncodeRecordFields(const TPxHeader& Header, const std::vector<size_t>& Offsets, const TPxRow& Values, const uint8_t* Old,
+                        const TCodePage& Page, int32_t& AutoIncrement, uint8_t* Out) {
+  const auto& Fields = Header.Fields;
+  if (Values.size() != Fields.size())
+    DatabaseError("A row of this table has " + std::to_string(Fields.size()) + " values, not " + std::to_string(Values.size()));
+  for (size_t I = 0; I < Fields.size(); ++I) {
+    const TPxFieldDef& F = Fields[I];
+    uint8_t* Field = Out + Offsets[I];
+    if (PxIsBlobType(F.Type)) continue;
+    if (F.Type == TPxFieldType::AutoInc && Values[I].IsNull()) {
+      if (Old) {
+        std::memcpy(Field, Old + Offsets[I], 4);
+        continue;
+      }
+      if (AutoIncrement == INT32_MAX) DatabaseError("The autoincrement field '" + F.Name + "' has run out of numbers");
+      EncodeFieldValue(F, TPxValue::Integer(++AutoIncrement), Field, Page);
+      continue;
+    }
+    EncodeFieldValue(F, Values[I], Field, Page);
+    if (F.Type == TPxFieldType::AutoInc) AutoIncrement = std::max<int32_t>(AutoIncrement, int32_t(Values[I].AsInteger()));
+  }
+}
+
+}  // namespace zv::detail
+
+// ---- Tables as files ----
+
+TParadoxStore::TParadoxStore(std::unique_ptr<TImpl> Impl) : FImpl(std::move(Impl)) {}
+
+TParadoxStore::~TParadoxStore() {
+  std::lock_guard Lock(RegistryMutex);
+  auto It = Registry().find(RegistryKey(FImpl->Path));
+  if (It != Registry().end() && It->second.expired()) Registry().erase(It);
+}
+
+std::string TParadoxStore::FindTable(const std::string& Folder, const std::string& TableName) {
+  if (TableName.empty()) return {};
+  auto [Dir, Name] = SplitTableName(Folder, TableName);
+  return FindFileIgnoringCase(Dir, Name);
+}
+
+std::shared_ptr<TParadoxStore> TParadoxStore::Open(const std::string& Folder, const std::string& TableName) {
+  std::string Path = FindTable(Folder, TableName);
+  if (Path.empty()) {
+    auto [Dir, Name] = SplitTableName(Folder, TableName);
+    DatabaseError("Table does not exist: " + (fs::path(Dir) / Name).string());
+  }
+  std::lock_guard Lock(RegistryMutex);
+  if (auto Store = OpenStore(Path)) return Store;
+  auto Impl = std::make_unique<TImpl>();
+  Impl->Path = Path;
+  Impl->Load();
+  std::shared_ptr<TParadoxStore> Store(new TParadoxStore(std::move(Impl)));
+  Registry()[RegistryKey(Path)] = Store;
+  return Store;
+}
+
+void TParadoxStore::CreateTable(const std::string& Folder, const std::string& TableName, const std::vector<TPxFieldDef>& Fields,
+                                int KeyFieldCount, const std::vector<TPxRow>& Rows, int CodePage) {
+  if (Fields.empty() || Fields.size() > 255) DatabaseError("A table needs 1 to 255 fields");
+  if (KeyFieldCount < 0 || size_t(KeyFieldCount) > Fields.size()) DatabaseError("Invalid number of key fields");
+  if (CodePage <= 0 || CodePage > 0xFFFF) DatabaseError("Invalid code page " + std::to_string(CodePage));
+  TPxHeader H;
+  H.FileType = KeyFieldCount > 0 ? PxFileKeyedTable : PxFileTable;
+  H.KeyFieldCount = uint16_t(KeyFieldCount);
+  H.CodePage = uint16_t(CodePage);
+  H.Fields = Fields;
+  size_t RecordSize = 0, KeySize = 0;
+  bool HasBlobs = false;
+  std::vector<size_t> Offsets;
+  for (size_t I = 0; I < Fields.size(); ++I) {
+    TPxFieldDef& F = H.Fields[I];
+    if (PxFieldWidth(F.Type, F.Size) == 0)
+      DatabaseError("Field '" + F.Name + "': invalid size " + std::to_string(F.Size) + " for type " + PxFieldTypeName(F.Type));
+    if (!PxIsBlobType(F.Type) && F.Type != TPxFieldType::Alpha && F.Type != TPxFieldType::Bytes && F.Type != TPxFieldType::BCD)
+      F.Size = PxFieldWidth(F.Type, F.Size);
+    if (I < size_t(KeyFieldCount) && PxIsBlobType(F.Type)) DatabaseError("Field '" + F.Name + "': a memo or blob field cannot be part of the key");
+    HasBlobs = HasBlobs || PxIsBlobType(F.Type);
+    Offsets.push_back(RecordSize);
+    RecordSize += WidthOf(F);
+    if (I < size_t(KeyFieldCount)) KeySize = RecordSize;
+  }
+  if (RecordSize > 0x7FFF) DatabaseError("Records of " + std::to_string(RecordSize) + " bytes are too long for a table");
+  H.RecordSize = uint16_t(RecordSize);
+  H.MaxTableSize = uint8_t(ChooseBlockCode(RecordSize, KeySize));
+  auto [Dir, Name] = SplitTableName(Folder, TableName);
+  std::string Path = FindFileIgnoringCase(Dir, Name);
+  if (Path.empty()) Path = (fs::path(Dir) / Name).string();
+  H.TableName = fs::path(Path).filename().string();
+  std::vector<uint8_t> HeaderImage = BuildTableHeader(H);  // checks the names before anything is written
+
+  // Encode and order the rows before touching the disk, so a bad value or a repeated key creates nothing.
+  TCodePage Page(CodePage);
+  std::vector<uint8_t> Records(Rows.size() * RecordSize, 0);
+  int32_t AutoIncrement = 0;
+  for (size_t I = 0; I < Rows.size(); ++I)
+    EncodeRecordFields(H, Offsets, Rows[I], nullptr, Page, AutoIncrement, Records.data() + I * RecordSize);
+  std::vector<uint32_t> Order(Rows.size());
+  std::iota(Order.begin(), Order.end(), 0);
+  if (KeySize > 0) {
+    auto Key = [&](uint32_t I) { return Records.data() + size_t(I) * RecordSize; };
+    std::stable_sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) { return std::memcmp(Key(A), Key(B), KeySize) < 0; });
+    for (size_t I = 1; I < Order.size(); ++I)
+      if (std::memcmp(Key(Order[I - 1]), Key(Order[I]), KeySize) == 0) DatabaseError("Key violation in table '" + Path + "'");
+  }
+  size_t PerBlock = H.RecordsPerBlock();
+  size_t BlockCount = (Rows.size() + PerBlock - 1) / PerBlock;
+  if (BlockCount > 0xFFFF) DatabaseError("Too many records for one table");
+
+  std::lock_guard Lock(RegistryMutex);
+  if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
+  std::string IndexPath = CompanionPath(Path, ".px"), BlobPath = CompanionPath(Path, ".mb");
+  std::error_code Ignored;
+  fs::remove(IndexPath, Ignored);
+  fs::remove(BlobPath, Ignored);
+  fs::remove(Path + "-journal", Ignored);
+
+  TPxFile Db, Mb;
+  Db.Create(Path);
+  try {
+    std::unique_ptr<TPxBlobFile> Blobs;
+    if (HasBlobs) {
+      Mb.Create(BlobPath);
+      std::vector<uint8_t> Empty = TPxBlobFile::EmptyImage();
+      Mb.WriteAt(0, Empty.data(), Empty.size());
+      Blobs = std::make_unique<TPxBlobFile>(Mb, MbFileIndex);
+    }
+    std::vector<uint8_t> Data(BlockCount * H.BlockSize(), 0);
+    for (size_t Position = 0; Position < Order.size(); ++Position) {
+      size_t Block = Position / PerBlock, Slot = Position % PerBlock;
+      uint8_t* Record = Data.data() + Block * H.BlockSize() + PxBlockHeaderSize + Slot * RecordSize;
+      std::memcpy(Record, Records.data() + size_t(Order[Position]) * RecordSize, RecordSize);
+      for (size_t I = 0; I < H.Fields.size(); ++I) {
+        if (!PxIsBlobType(H.Fields[I].Type)) continue;
+        std::vector<TPxWrite> Writes;
+        EncodeBlobField(H.Fields[I], Rows[Order[Position]][I], Record + Offsets[I], Page, Blobs.get(), Writes);
+        for (const TPxWrite& W : Writes) Mb.WriteAt(W.Offset, W.Data.data(), W.Data.size());
+        Blobs->Commit();
+      }
+    }
+    std::vector<TPxIndexLeaf> Leaves;
+    for (size_t Block = 0; Block < BlockCount; ++Block) {
+      uint8_t* P = Data.data() + Block * H.BlockSize();
+      size_t Count = std::min(PerBlock, Order.size() - Block * PerBlock);
+      PutLE16(P, Block + 1 < BlockCount ? Block + 2 : 0);
+      PutLE16(P + 2, Block);
+      PutLE16(P + 4, uint16_t((Count - 1) * RecordSize));
+      Leaves.push_back({P + PxBlockHeaderSize, uint16_t(Block + 1), uint16_t(Count)});
+    }
+    H.RecordCount = uint32_t(Rows.size());
+    H.FileBlocks = H.LastBlock = uint16_t(BlockCount);
+    H.FirstBlock = BlockCount ? 1 : 0;
+    H.AutoIncrement = AutoIncrement;
+    PatchTableHeader(HeaderImage, H);
+    Db.WriteAt(0, HeaderImage.data(), HeaderImage.size());
+    Db.WriteAt(HeaderImage.size(), Data.data(), Data.size());
+    if (KeySize > 0) {
+      std::vector<uint8_t> Index = BuildPrimaryIndex(H, Leaves);
+      TPxFile Px;
+      Px.Create(IndexPath);
+      Px.WriteAt(0, Index.data(), Index.size());
+    }
+  } catch (...) {
+    Db.Close();
+    Mb.Close();
+    fs::remove(Path, Ignored);
+    fs::remove(IndexPath, Ignored);
+    fs::remove(BlobPath, Ignored);
+    throw;
+  }
+}
+
+void TParadoxStore::DeleteTable(const std::string& Folder, const std::string& TableName) {
+  std::string Path = FindTable(Folder, TableName);
+  if (Path.empty()) {
+    auto [Dir, Name] = SplitTableName(Folder, TableName);
+    DatabaseError("Table does not exist: " + (fs::path(Dir) / Name).string());
+  }
+  std::lock_guard Lock(RegistryMutex);
+  if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
+  std::error_code Error;
+  for (const std::string& File : {CompanionPath(Path, ".px"), CompanionPath(Path, ".mb"), Path + "-journal", Path})
+    if (!fs::remove(File, Error) && Error) DatabaseError("Cannot delete '" + File + "': " + Error.message());
+}
+
+void TParadoxStore::EmptyTable(const std::string& Folder, const std::string& TableName) { Open(Folder, TableName)->Empty(); }
+
+// ---- Loading ----
+
+void TParadoxStore::TImpl::Load() {
+  Db.Open(Path, true);
+  IsReadOnly = !Db.Writable();
+  std::string Dir = fs::path(Path).parent_path().empty() ? "." : fs::path(Path).parent_path().string();
+  if (!IsReadOnly && ::access(Dir.c_str(), W_OK) != 0) IsReadOnly = true;
+  if (!Db.TryLock(!IsReadOnly)) DatabaseError("Table '" + Path + "' is in use by another program");
+  IndexPath = CompanionPath(Path, ".px");
+  BlobPath = CompanionPath(Path, ".mb");
+  JournalPath = Path + "-journal";
+  std::error_code Error;
+  if (fs::is_regular_file(IndexPath, Error)) Px.Open(IndexPath, !IsReadOnly);
+  if (fs::is_regular_file(BlobPath, Error)) Mb.Open(BlobPath, !IsReadOnly);
+  if ((Px.IsOpen() && !Px.Writable()) || (Mb.IsOpen() && !Mb.Writable())) IsReadOnly = true;
+  if (TPxJournal::Pending(JournalPath)) {
+    TPxFile* Files[StoreFileCount] = {&Db, &Px, &Mb};
+    TPxJournal::Recover(JournalPath, Files, StoreFileCount);
+  }
+
+  std::vector<uint8_t> Head(size_t(std::min<uint64_t>(Db.Size(), 0x10000)));
+  Db.ReadAt(0, Head.data(), Head.size());
+  Header = ReadTableHeader(Head.data(), Head.size(), Db.Size(), Path);
+  if (Header.WriteProtected) IsReadOnly = true;
+  HeaderImage.assign(Head.begin(), Head.begin() + Header.HeaderSize);
+  Page = TCodePage(Header.CodePage);
+  RecordSize = Header.RecordSize;
+  BlockSize = Header.BlockSize();
+  PerBlock = Header.RecordsPerBlock();
+  for (size_t I = 0, Offset = 0; I < Header.Fields.size(); ++I) {
+    FieldOffsets.push_back(Offset);
+    Offset += WidthOf(Header.Fields[I]);
+    if (I + 1 == Header.KeyFieldCount) KeySize = Offset;
+  }
+
+  // The blocks: all of them must be in the file, the chain must stay inside them without a cycle, and
+  // the records it holds must add up to the header's count.
+  size_t FileBlocks = Header.FileBlocks;
+  if (Header.HeaderSize + uint64_t(FileBlocks) * BlockSize > Db.Size())
+    Damaged(Path, "the file is truncated (" + std::to_string(FileBlocks) + " blocks expected)");
+  if (Header.RecordCount > uint64_t(FileBlocks) * PerBlock)
+    Damaged(Path, "the header counts " + std::to_string(Header.RecordCount) + " records, more than its blocks can hold");
+  std::vector<uint8_t> Data(FileBlocks * BlockSize);
+  if (!Data.empty()) Db.ReadAt(Header.HeaderSize, Data.data(), Data.size());
+  Arena.resize(size_t(Header.RecordCount) * RecordSize);
+  RowBlock.assign(Header.RecordCount, 0);
+  Order.resize(Header.RecordCount);
+  Blocks.assign(FileBlocks + 1, TStoreBlock{});
+  std::vector<bool> Visited(FileBlocks + 1, false);
+  size_t Total = 0;
+  uint16_t Previous = 0;
+  if (Header.FirstBlock == 0 && Header.RecordCount > 0) Damaged(Path, "records but no first block");
+  for (uint16_t Number = Header.FirstBlock; Number != 0;) {
+    if (Number > FileBlocks) Damaged(Path, "the block chain leads to block " + std::to_string(Number) + ", outside the file");
+    if (Visited[Number]) Damaged(Path, "the block chain has a cycle at block " + std::to_string(Number));
+    Visited[Number] = true;
+    const uint8_t* P = Data.data() + (Number - 1) * BlockSize;
+    uint16_t Next = GetLE16(P), Prev = GetLE16(P + 2);
+    int Last = int16_t(GetLE16(P + 4));
+    if (Prev != Previous) Damaged(Path, "block " + std::to_string(Number) + " links back to the wrong block");
+    if (Last < -int(RecordSize) || (Last + int(RecordSize)) % int(RecordSize) != 0)
+      Damaged(Path, "block " + std::to_string(Number) + " has an invalid record count");
+    size_t Count = size_t(Last + int(RecordSize)) / RecordSize;
+    if (Count > PerBlock) Damaged(Path, "block " + std::to_string(Number) + " claims more records than fit");
+    if (Total + Count > Header.RecordCount) Damaged(Path, "the blocks hold more records than the header counts");
+    std::memcpy(Arena.data() + Total * RecordSize, P + PxBlockHeaderSize, Count * RecordSize);
+    TStoreBlock& Block = Blocks[Number];
+    Block.Next = Next;
+    Block.Prev = Prev;
+    Block.Rows.resize(Count);
+    for (size_t I = 0; I < Count; ++I, ++Total) {
+      Block.Rows[I] = TPxRowId(Total);
+      RowBlock[Total] = Number;
+      Order[Total] = TPxRowId(Total);
+    }
+    Previous = Number;
+    Number = Next;
+  }
+  if (Total != Header.RecordCount) Damaged(Path, "the blocks hold fewer records than the header counts");
+  if (Previous != Header.LastBlock) Damaged(Path, "the header's last block is not the end of the chain");
+  for (size_t Number = FileBlocks; Number >= 1; --Number)
+    if (!Visited[Number]) FreeBlocks.push_back(uint16_t(Number));
+
+  for (size_t I = 1; KeySize > 0 && I < Total; ++I)
+    if (std::memcmp(Record(TPxRowId(I - 1)), Record(TPxRowId(I)), KeySize) >= 0)
+      Damaged(Path, "records are out of key order or repeat a key");
+  for (size_t F = 0; F < Header.Fields.size(); ++F) {
+    if (Header.Fields[F].Type != TPxFieldType::AutoInc) continue;
+    for (size_t I = 0; I < Total; ++I) {
+      TPxValue V = DecodeFieldValue(Header.Fields[F], Record(TPxRowId(I)) + FieldOffsets[F], Page);
+      if (!V.IsNull() && V.AsInteger() > Header.AutoIncrement) Header.AutoIncrement = int32_t(V.AsInteger());
+    }
+  }
+
+  bool HasBlobs = std::any_of(Header.Fields.begin(), Header.Fields.end(), [](const TPxFieldDef& F) { return PxIsBlobType(F.Type); });
+  if (!IsReadOnly && HasBlobs && !Mb.IsOpen()) {
+    Mb.Create(BlobPath);
+    std::vector<uint8_t> Empty = TPxBlobFile::EmptyImage();
+    Mb.WriteAt(0, Empty.data(), Empty.size());
+  }
+  Blobs = std::make_unique<TPxBlobFile>(Mb, MbFileIndex);
+  Journal = std::make_unique<TPxJournal>(JournalPath);
+  PositionsValid = false;
+
+  // A keyed table's index is ours to keep right: rewrite it when it is missing or out of date.
+  if (!IsReadOnly && KeySize > 0) {
+    IndexImage = IndexImageFor(nullptr);
+    std::vector<uint8_t> OnDisk;
+    if (Px.IsOpen() && Px.Size() == IndexImage.size()) {
+      OnDisk.resize(IndexImage.size());
+      Px.ReadAt(0, OnDisk.data(), OnDisk.size());
+    }
+    if (OnDisk != IndexImage) {
+      if (!Px.IsOpen()) Px.Create(IndexPath);
+      Px.WriteAt(0, IndexImage.data(), IndexImage.size());
+      if (Px.Size() > IndexImage.size()) Px.Truncate(IndexImage.size());
+    }
+  }
+}
+
+// ---- Reading ----
+
+void TParadoxStore::TImpl::CheckRow(TPxRowId Row) const {
+  if (!IsLive(Row)) DatabaseError("Record " + std::to_string(Row) + " of table '" + Path + "' does not exist (deleted?)");
+}
+
+TPxValue TParadoxStore::TImpl::FieldValue(const uint8_t* Rec, int Field) const {
+  const TPxFieldDef& F = Header.Fields[size_t(Field)];
+  const uint8_t* P = Rec + FieldOffsets[size_t(Field)];
+  if (!PxIsBlobType(F.Type)) return DecodeFieldValue(F, P, Page);
+  size_t Leader = size_t(F.Size);
+  TPxBlobRef Ref = TPxBlobRef::Read(P + Leader);
+  if (Ref.Length == 0) return {};
+  std::string Data;
+  if (Ref.Pointer == 0) {
+    if (Ref.Length > Leader) Damaged(Path, "field '" + F.Name + "' claims more bytes than it holds");
+    Data.assign(reinterpret_cast<const char*>(P), Ref.Length);
+  } else {
+    Data = Blobs->Read(Ref);
+  }
+  if (F.Type == TPxFieldType::Memo) return TPxValue::Text(Page.ToUtf8(reinterpret_cast<const uint8_t*>(Data.data()), Data.size()));
+  return TPxValue::Bytes(std::move(Data));
+}
+
+const std::string& TParadoxStore::FileName() const noexcept { return FImpl->Path; }
+bool TParadoxStore::ReadOnly() const noexcept { return FImpl->IsReadOnly; }
+const std::vector<TPxFieldDef>& TParadoxStore::Fields() const noexcept { return FImpl->Header.Fields; }
+int TParadoxStore::KeyFieldCount() const noexcept { return FImpl->Header.KeyFieldCount; }
+int TParadoxStore::CodePage() const noexcept { return FImpl->Header.CodePage; }
+size_t TParadoxStore::RecordCount() const noexcept { return FImpl->Order.size(); }
+bool TParadoxStore::Contains(TPxRowId Row) const noexcept { return FImpl->IsLive(Row); }
+
+int TParadoxStore::FindField(std::string_view Name) const noexcept {
+  const auto& Fields = FImpl->Header.Fields;
+  for (size_t I = 0; I < Fields.size(); ++I)
+    if (EqualIgnoringCase(Fields[I].Name, Name)) return int(I);
+  return -1;
+}
+
+TPxRowId TParadoxStore::RowAt(size_t Position) const {
+  if (Position >= FImpl->Order.size())
+    DatabaseError("Record position " + std::to_string(Position) + " is out of range in table '" + FImpl->Path + "'");
+  return FImpl->Order[Position];
+}
+
+std::optional<size_t> TParadoxStore::PositionOf(TPxRowId Row) const {
+  TImpl& I = *FImpl;
+  if (!I.IsLive(Row)) return std::nullopt;
+  if (I.KeySize > 0) {
+    size_t Position = I.LowerBoundBytes(I.Record(Row), I.KeySize);
+    if (Position < I.Order.size() && I.Order[Position] == Row) return Position;
+    return std::nullopt;
+  }
+  if (!I.PositionsValid) {
+    I.PositionCache.assign(I.RowBlock.size(), uint32_t(-1));
+    for (size_t P = 0; P < I.Order.size(); ++P) I.PositionCache[I.Order[P] - I.IdBase] = uint32_t(P);
+    I.PositionsValid = true;
+  }
+  return I.PositionCache[Row - I.IdBase];
+}
+
+TPxValue TParadoxStore::Value(TPxRowId Row, int Field) const {
+  FImpl->CheckRow(Row);
+  if (Field < 0 || Field >= FieldCount()) DatabaseError("Field index " + std::to_string(Field) + " is out of range");
+  return FImpl->FieldValue(FImpl->Record(Row), Field);
+}
+
+TPxRow TParadoxStore::Values(TPxRowId Row) const {
+  FImpl->CheckRow(Row);
+  TPxRow Result;
+  Result.reserve(Fields().size());
+  for (int F = 0; F < FieldCount(); ++F) Result.push_back(FImpl->FieldValue(FImpl->Record(Row), F));
+  return Result;
+}
+
+std::vector<uint8_t> TParadoxStore::TImpl::EncodeKey(const TPxRow& Key, size_t& Size) const {
+  if (KeySize == 0) DatabaseError("Table '" + Path + "' has no primary key");
+  if (Key.empty() || Key.size() > Header.KeyFieldCount) DatabaseError("A key of table '" + Path + "' has 1 to " + std::to_string(Header.KeyFieldCount) + " values");
+  std::vector<uint8_t> Bytes(KeySize, 0);
+  for (size_t I = 0; I < Key.size(); ++I) EncodeFieldValue(Header.Fields[I], Key[I], Bytes.data() + FieldOffsets[I], Page);
+  Size = Key.size() == Header.KeyFieldCount ? KeySize : FieldOffsets[Key.size()];
+  return Bytes;
+}
+
+size_t TParadoxStore::TImpl::LowerBoundBytes(const uint8_t* Key, size_t Size) const {
+  auto It = std::lower_bound(Order.begin(), Order.end(), Key,
+                             [&](TPxRowId Row, const uint8_t* K) { return std::memcmp(Record(Row), K, Size) < 0; });
+  return size_t(It - Order.begin());
+}
+
+size_t TParadoxStore::LowerBound(const TPxRow& Key) const {
+  size_t Size;
+  std::vector<uint8_t> Bytes = FImpl->EncodeKey(Key, Size);
+  return FImpl->LowerBoundBytes(Bytes.data(), Size);
+}
+
+std::optional<size_t> TParadoxStore::FindKey(const TPxRow& Key) const {
+  if (Key.size() != size_t(KeyFieldCount())) DatabaseError("FindKey needs a value for every key field");
+  size_t Size;
+  std::vector<uint8_t> Bytes = FImpl->EncodeKey(Key, Size);
+  size_t Position = FImpl->LowerBoundBytes(Bytes.data(), Size);
+  if (Position < RecordCount() && std::memcmp(FImpl->Record(RowAt(Position)), Bytes.data(), Size) == 0) return Position;
+  return std::nullopt;
+}
+
+// ---- Observers ----
+
+int TParadoxStore::AddObserver(TObserver Observer) {
+  int Id = FImpl->NextObserver++;
+  FImpl->Observers[Id] = std::move(Observer);
+  return Id;
+}
+
+void TParadoxStore::RemoveObserver(int Id) noexcept { FImpl->Observers.erase(Id); }
+
+void TParadoxStore::TImpl::Notify(const TPxChange& Change) {
+  // A copy, so an observer may add or remove observers.
+  std::vector<TObserver> Current;
+  for (auto& [Id, Observer] : Observers) Current.push_back(Observer);
+  for (const TObserver& Observer : Current) Observer(Change);
+}
