@@ -403,16 +403,19 @@ class TFormatter {
     RaiseBadFormat(FFmt);
   }
 
+  // Widths and precisions are bounded, so a stray number cannot ask for gigabytes of padding.
+  static constexpr int kMaxNumber = 1 << 20;
+
   // Digits or '*'; -1 when neither is there.
   int Number(std::size_t& I) {
     if (I < FFmt.size() && FFmt[I] == '*') {
       ++I;
-      return IntegerArg();
+      return std::min(IntegerArg(), kMaxNumber);
     }
     if (I >= FFmt.size() || FFmt[I] < '0' || FFmt[I] > '9') return -1;
     int Value = 0;
     while (I < FFmt.size() && FFmt[I] >= '0' && FFmt[I] <= '9') {
-      Value = std::min(Value * 10 + (FFmt[I] - '0'), 1 << 20);  // bounded: widths are never this wide
+      Value = std::min(Value * 10 + (FFmt[I] - '0'), kMaxNumber);
       ++I;
     }
     return Value;

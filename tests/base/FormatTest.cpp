@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <limits>
 
@@ -200,6 +201,7 @@ TEST_F(FormatTest, FormatSpecifiers) {
   Check("%.2s|%6s|%-6s|", {Word, Word, Word}, "hé| héllo|héllo |");
   Check("%s%s", {'c', Word}, "chéllo");
   Check("100%%", {}, "100%");
+  EXPECT_EQ(Format("%*d", {INT_MAX, 1}).size(), std::size_t{1} << 20);
   EXPECT_EQ(Format("%.2f", {1234.5}, European()), "1234,50");
   EXPECT_EQ(Format("%n", {1234.5}, European()), "1.234,50");
 }
