@@ -8,3 +8,4 @@
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/Types.h"
+#include "platform/gdi/Text.h"
