@@ -136,7 +136,7 @@ bool SingleCharacter(const std::string& S, uint32_t& Code) {
     if ((C & 0xC0) != 0x80) return false;
     Code = (Code << 6) | (C & 0x3F);
   }
-  return true;
+  return Code <= 0x10FFFF;
 }
 
 std::vector<std::string> SplitDotted(const std::string& Name) {
