@@ -1,6 +1,7 @@
 #include "platform/db/paradox/BlobFile.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/db/DBError.h"
 #include "platform/db/paradox/ParadoxFormat.h"
@@ -80,9 +81,28 @@ void TPxBlobFile::EnsureScanned() {
     if (FFile.ReadSome(uint64_t(Chunk) * ChunkSize, Head, 3) != 3) break;
     uint32_t Chunks = GetLE16(Head + 1);
     if (Chunks == 0 || Head[0] < BlockSingle || Head[0] > BlockFree || Chunk + Chunks > FEndChunk) break;
-    if (Head[0] == BlockFree) FFree[Chunk] = Chunks;
+    if (Head[0] == BlockFree) AddFree(Chunk, Chunks);
     Chunk += Chunks;
   }
+}
+
+// Neighbouring free blocks merge: a value taken from the merged space overwrites the whole of it and
+// writes a header for what is left, so the separate headers in the file never matter.
+void TPxBlobFile::AddFree(uint32_t First, uint32_t Chunks) {
+  auto Next = FFree.lower_bound(First);
+  if (Next != FFree.begin()) {
+    auto Prev = std::prev(Next);
+    if (Prev->first + Prev->second == First) {
+      First = Prev->first;
+      Chunks += Prev->second;
+      FFree.erase(Prev);
+    }
+  }
+  if (Next != FFree.end() && First + Chunks == Next->first) {
+    Chunks += Next->second;
+    FFree.erase(Next);
+  }
+  FFree[First] = Chunks;
 }
 
 void TPxBlobFile::SaveState() {
@@ -148,7 +168,7 @@ void TPxBlobFile::Release(uint32_t Pointer, std::vector<TPxWrite>& Writes) {
 }
 
 void TPxBlobFile::Commit() {
-  for (auto [First, Chunks] : FReleased) FFree[First] = Chunks;
+  for (auto [First, Chunks] : FReleased) AddFree(First, Chunks);
   FReleased.clear();
   FSaved.reset();
 }

@@ -49,6 +49,7 @@ class TPxBlobFile {
 
  private:
   void EnsureScanned();
+  void AddFree(uint32_t First, uint32_t Chunks);
   void SaveState();
 
   TPxFile& FFile;

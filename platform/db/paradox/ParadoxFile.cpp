@@ -57,7 +57,8 @@ struct TSaved {
 
 // Puts saved bytes back and cuts each file to its old size.
 void Restore(TPxFile* const* Files, size_t FileCount, const std::vector<uint64_t>& Sizes, const std::vector<TSaved>& Saved) {
-  for (const TSaved& S : Saved) Files[S.File]->WriteAt(S.Offset, S.Data.data(), S.Data.size());
+  for (const TSaved& S : Saved)
+    if (Files[S.File] && Files[S.File]->IsOpen()) Files[S.File]->WriteAt(S.Offset, S.Data.data(), S.Data.size());
   for (size_t I = 0; I < FileCount && I < Sizes.size(); ++I)
     if (Files[I] && Files[I]->IsOpen() && Files[I]->Size() != Sizes[I]) Files[I]->Truncate(Sizes[I]);
 }
@@ -183,7 +184,11 @@ void TPxJournal::Apply(TPxFile* const* Files, size_t FileCount, const std::vecto
   if (FFile.Size() > Image.size()) FFile.Truncate(Image.size());
 
   try {
-    for (const TPxWrite& W : Writes) Files[W.File]->WriteAt(W.Offset, W.Data.data(), W.Data.size());
+    for (size_t I = 0; I < Writes.size(); ++I) {
+      const TPxWrite& W = Writes[I];
+      Files[W.File]->WriteAt(W.Offset, W.Data.data(), W.Data.size());
+      if (PxAfterJournaledWrite) PxAfterJournaledWrite(I);
+    }
   } catch (...) {
     try {
       Restore(Files, FileCount, Sizes, Saved);
@@ -241,7 +246,7 @@ void TPxJournal::Recover(const std::string& Path, TPxFile* const* Files, size_t 
   Journal.Close();
   if (Complete) {
     for (size_t I = 0; I < FileCount; ++I)
-      if (!Files[I] || !Files[I]->IsOpen() || !Files[I]->Writable())
+      if (Files[I] && Files[I]->IsOpen() && !Files[I]->Writable())
         DatabaseError("Table '" + Files[0]->Path() + "' was left half-written and needs recovery, but it is read-only");
     Restore(Files, FileCount, Sizes, Saved);
   }

@@ -45,6 +45,10 @@ class TPxFile {
   uint64_t FSize = 0;
 };
 
+// Called, when set, after each table-file write of a change and before the journal is cleared; tests
+// use it to stop the program in the middle of a change.
+inline void (*PxAfterJournaledWrite)(size_t WriteIndex) = nullptr;
+
 // One write of a change: bytes for a region of one of the table's files (by index).
 struct TPxWrite {
   uint8_t File = 0;
