@@ -3,7 +3,8 @@
 # zv_embed_resources(TARGET DIR): an OBJECT library TARGET holding every file under DIR (subfolders
 # included; CMakeLists.txt and hidden files left out) as a resource named after the file without its
 # extension, in upper case, with the extension in upper case as its type: bitmaps/ZVTREEDRAGCOPY.bmp is
-# "ZVTREEDRAGCOPY" of type "BMP". Each file becomes one generated source that registers itself when the
+# "ZVTREEDRAGCOPY" of type "BMP". Form definitions (.dfm) take the type "RCDATA", where the form reader
+# looks for them. Each file becomes one generated source that registers itself when the
 # program starts; an OBJECT library's objects are always linked into the target that links it, so the
 # blobs survive static linking without anything referring to them. Link TARGET directly into the
 # executable (OBJECT libraries do not pass on their objects transitively).
@@ -48,6 +49,9 @@ function(zv_embed_resources target dir)
     string(TOUPPER "${name}" name)
     string(TOUPPER "${ext}" type)
     string(REGEX REPLACE "^\\." "" type "${type}")
+    if(type STREQUAL "DFM")
+      set(type RCDATA)
+    endif()
     if(NOT name MATCHES "^[A-Z0-9_.-]+$" OR NOT type MATCHES "^[A-Z0-9_]*$")
       message(FATAL_ERROR "Resource file ${rel}: names may hold letters, digits, '_', '-' and '.' only")
     endif()

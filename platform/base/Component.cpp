@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Filer.h"
 #include "platform/base/Lists.h"
 #include "platform/base/SysUtils.h"
 
@@ -195,8 +196,23 @@ TComponent* TComponent::GetParentComponent() const { return nullptr; }
 bool TComponent::HasParent() const { return false; }
 void TComponent::SetParentComponent(TComponent*) {}
 void TComponent::SetChildOrder(TComponent*, int) {}
-void TComponent::ReadState(TReader*) {}
-void TComponent::WriteState(TWriter*) {}
+void TComponent::ReadState(TReader* Reader) { Reader->ReadData(this); }
+void TComponent::WriteState(TWriter* Writer) { Writer->WriteData(this); }
+
+void TComponent::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  auto Left = [this] { return int16_t(uint32_t(FDesignInfo) & 0xFFFF); };
+  auto Top = [this] { return int16_t(uint32_t(FDesignInfo) >> 16); };
+  auto SetDesign = [this](int L, int T) {
+    FDesignInfo = int32_t((uint32_t(uint16_t(T)) << 16) | uint16_t(L));
+  };
+  Filer->DefineProperty(
+      "Left", [=, this](TReader* R) { SetDesign(R->ReadInteger(), Top()); },
+      [=](TWriter* W) { W->WriteInteger(Left()); }, Left() != 0);
+  Filer->DefineProperty(
+      "Top", [=, this](TReader* R) { SetDesign(Left(), R->ReadInteger()); },
+      [=](TWriter* W) { W->WriteInteger(Top()); }, Top() != 0);
+}
 
 void TComponent::SetDesigning(bool Value, bool SetChildren) {
   if (Value)

@@ -121,6 +121,9 @@ class TComponent : public TPersistent {
 
   TPersistent* GetOwner() override;
   std::string GetNamePath() override;
+  // Streams Left and Top of DesignInfo. Controls publish Left and Top themselves and so do not call
+  // this one from their override.
+  void DefineProperties(TFiler* Filer) override;
   void AfterConstruction() override;
   void BeforeDestruction() override;
 
@@ -139,6 +142,7 @@ class TComponent : public TPersistent {
   virtual bool HasParent() const;
   virtual void SetParentComponent(TComponent* Value);
   virtual void SetChildOrder(TComponent* Child, int Order);
+  // Read or write the component's properties and children (an override calls the inherited one).
   virtual void ReadState(TReader* Reader);
   virtual void WriteState(TWriter* Writer);
 

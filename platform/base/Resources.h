@@ -3,7 +3,8 @@
 //
 // The build embeds every file under resources/ (cmake/EmbedResources.cmake): the name is the file name
 // without its extension in upper case, the type the extension in upper case, so
-// resources/bitmaps/ZVTREEDRAGCOPY.bmp is found as FindResource("ZVTREEDRAGCOPY", "BMP"). The generated
+// resources/bitmaps/ZVTREEDRAGCOPY.bmp is found as FindResource("ZVTREEDRAGCOPY", "BMP"); form
+// definitions (.dfm) have the type "RCDATA", where the form reader looks for them. The generated
 // tables register themselves through a static TResourceRegistrar; the CMake function builds them into an
 // OBJECT library, whose objects the linker always keeps, so nothing has to reference them by name.
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/base/Component.h"
+#include "platform/base/ClassRegistry.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Filer.h"
 
 namespace {
 
@@ -46,7 +48,44 @@ TProbe* Make(TComponent* Owner, const std::string& Name) {
   return P;
 }
 
+// A form-like root that hands out what it owns, and a non-visual component on it.
+class TDesignRoot : public TComponent {
+  ZV_CLASS(TDesignRoot, TComponent)
+  explicit TDesignRoot(TComponent* AOwner) : TComponent(AOwner) {}
+  void GetChildren(TGetChildProc Proc, TComponent*) override {
+    for (int I = 0; I < ComponentCount(); ++I) Proc(Components(I));
+  }
+};
+
+class TNonVisual : public TComponent {
+  ZV_CLASS(TNonVisual, TComponent)
+  explicit TNonVisual(TComponent* AOwner) : TComponent(AOwner) {}
+  int32_t SeenAfterInherited = -1;
+  void ReadState(TReader* Reader) override {
+    inherited::ReadState(Reader);
+    SeenAfterInherited = DesignInfo();  // the inherited ReadState has read the properties
+  }
+};
+
 }  // namespace
+
+TEST(Component, DesignPositionStreamsAsLeftAndTop) {
+  RegisterClasses({TDesignRoot::StaticClass(), TNonVisual::StaticClass()});
+  TOwned<TComponent> Root(
+      ReadComponent("object DesignRoot1: TDesignRoot\n  object Timer1: TNonVisual\n    Left = 24\n    Top = -8\n"
+                    "  end\n  object Timer2: TNonVisual\n  end\nend\n"));
+  auto* Timer = static_cast<TNonVisual*>(Root->FindComponent("Timer1"));
+  ASSERT_NE(Timer, nullptr);
+  const int32_t Expected = int32_t((uint32_t(uint16_t(-8)) << 16) | 24u);
+  EXPECT_EQ(Timer->DesignInfo(), Expected);
+  EXPECT_EQ(Timer->SeenAfterInherited, Expected);
+  EXPECT_FALSE(Timer->ComponentState().Contains(csLoading));
+
+  std::string Text = WriteComponent(Root.get());
+  EXPECT_NE(Text.find("Left = 24"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("Top = -8"), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("Left", Text.find("Timer2")), std::string::npos) << Text;  // 0 is not written
+}
 
 TEST(Component, NameValidationAndUniqueness) {
   TOwned<TComponent> Owner = MakeOwned<TComponent>(nullptr);

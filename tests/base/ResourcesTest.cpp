@@ -20,7 +20,7 @@ TEST(Resources, EmbeddedFilesAreFoundByNameAndType) {
   EXPECT_FALSE(FindResource("ZVTESTBLOB", "BMP"));
   EXPECT_FALSE(FindResource("NOSUCH", "TXT"));
 
-  auto Form = FindResource("TESTFORM", "DFM");
+  auto Form = FindResource("TESTFORM", "RCDATA");  // form definitions are raw data
   ASSERT_TRUE(Form);
   EXPECT_EQ(AsText(*Form), "object TestForm: TForm\n  Caption = 'Embedded'\nend\n");
   auto Empty = FindResource("EMPTY", "BIN");
