@@ -69,6 +69,9 @@ TComponent* ResolveReference(const TFixup& F, bool& Done) {
     Done = false;
     return nullptr;
   }
+  // Owner.Name within the form (a component owning others), else FormName.Name.
+  if (TComponent* Owner = F.Root->FindComponent(F.FormName))
+    if (TComponent* C = Owner->FindComponent(F.Name)) return C;
   TComponent* Form = IsRoot(F.FormName) ? F.Root : FindGlobalComponent(F.FormName);
   if (!Form) {
     Done = false;
@@ -650,8 +653,10 @@ void TWriter::WriteData(TComponent* Instance) {
 void TWriter::WriteProperties(TObject* Instance, const std::string& Prefix, std::vector<TFormProperty>& Out) {
   if (FDepth > 2 * MaxFormTextDepth) throw EWriteError("Objects nested too deep to write");
   ++FDepth;
+  // A component's name is in its object line already.
+  bool SkipName = Prefix.empty() && Is<TComponent>(Instance);
   for (const auto& Info : GetPropList(Instance->ClassType()).Properties())
-    WriteProperty(Instance, *Info, Prefix, Out);
+    if (!(SkipName && SameText(Info->Name(), "Name"))) WriteProperty(Instance, *Info, Prefix, Out);
   if (auto* Persistent = dynamic_cast<TPersistent*>(Instance)) {
     std::vector<TFormProperty>* SavedProps = FProps;
     std::string SavedPrefix = std::move(FPrefix);

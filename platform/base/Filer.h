@@ -71,8 +71,8 @@ class TReader : public TFiler {
   TComponent* Owner() const noexcept { return FOwner; }
   TComponent* Parent() const noexcept { return FParent; }
 
-  // Reads the properties and children of Instance from its block. TComponent::ReadState calls it; the
-  // reader calls it itself after ReadState when an override did not.
+  // Reads the properties and children of Instance from its block: the work of ReadState. The reader
+  // calls it itself after Instance->ReadState when nothing there did.
   void ReadData(TComponent* Instance);
 
   // The values of a property defined with DefineProperty, in the order they are written.
@@ -138,8 +138,8 @@ class TWriter : public TFiler {
   const TFormObject& Tree() const noexcept { return FTree; }
   std::string Text() const { return WriteFormText(FTree); }
 
-  // Writes the properties and children of Instance. TComponent::WriteState calls it; the writer calls
-  // it itself after WriteState when an override did not.
+  // Writes the properties and children of Instance: the work of WriteState. The writer calls it itself
+  // after Instance->WriteState when nothing there did.
   void WriteData(TComponent* Instance);
 
   // The value of a property defined with DefineProperty: one value, or one list of values.

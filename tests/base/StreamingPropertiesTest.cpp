@@ -71,21 +71,22 @@ TEST(ClassRegistry, FindsRegisteredClassesByName) {
 TEST(PublishedProperties, AncestorsFirstAndRedeclaredInPlace) {
   const TPropertyList& Base = GetPropList(TBaseThing::StaticClass());
   const TPropertyList& Wide = GetPropList(TWideThing::StaticClass());
-  ASSERT_EQ(Base.Count(), 3);
-  ASSERT_EQ(Wide.Count(), 4);
-  EXPECT_EQ(Wide.Props(0).Name(), "Width");
-  EXPECT_EQ(Wide.Props(3).Name(), "Dark");
-  EXPECT_EQ(Wide.Props(3).Kind(), pkBoolean);
-  EXPECT_EQ(GetPropInfo(TWideThing::StaticClass(), "height"), &Base.Props(1));
+  const int Own = GetPropList(TComponent::StaticClass()).Count();  // what TComponent itself publishes
+  ASSERT_EQ(Base.Count(), Own + 3);
+  ASSERT_EQ(Wide.Count(), Own + 4);
+  EXPECT_EQ(Wide.Props(Own).Name(), "Width");
+  EXPECT_EQ(Wide.Props(Own + 3).Name(), "Dark");
+  EXPECT_EQ(Wide.Props(Own + 3).Kind(), pkBoolean);
+  EXPECT_EQ(GetPropInfo(TWideThing::StaticClass(), "height"), &Base.Props(Own + 1));
   EXPECT_EQ(GetPropInfo(TWideThing::StaticClass(), "Depth"), nullptr);
   EXPECT_EQ(GetEnumName(shDark), "shDark");
   EXPECT_EQ(GetEnumValue(EnumNamesOf(shLight), "SHDARK"), 1);
   EXPECT_EQ(GetEnumValue(EnumNamesOf(shLight), "shGrey"), -1);
 
   TOwned<TWideThing> Thing(New<TWideThing>(nullptr));
-  EXPECT_TRUE(Wide.Props(0).IsDefault(Thing.get()));        // 100, the descendant's default
-  EXPECT_FALSE(Base.Props(0).IsDefault(Thing.get()));       // not the ancestor's 10
-  EXPECT_THROW(Wide.Props(0).GetStr(Thing.get()), EPropertyError);
+  EXPECT_TRUE(Wide.Props(Own).IsDefault(Thing.get()));   // 100, the descendant's default
+  EXPECT_FALSE(Base.Props(Own).IsDefault(Thing.get()));  // not the ancestor's 10
+  EXPECT_THROW(Wide.Props(Own).GetStr(Thing.get()), EPropertyError);
 }
 
 TEST(PublishedProperties, ReadOnlyAndCallableProperties) {
