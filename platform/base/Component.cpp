@@ -207,11 +207,11 @@ void TComponent::DefineProperties(TFiler* Filer) {
     FDesignInfo = int32_t((uint32_t(uint16_t(T)) << 16) | uint16_t(L));
   };
   Filer->DefineProperty(
-      "Left", [=, this](TReader* R) { SetDesign(R->ReadInteger(), Top()); },
-      [=](TWriter* W) { W->WriteInteger(Left()); }, Left() != 0);
+      "Left", [SetDesign, Top](TReader* R) { SetDesign(R->ReadInteger(), Top()); },
+      [Left](TWriter* W) { W->WriteInteger(Left()); }, Left() != 0);
   Filer->DefineProperty(
-      "Top", [=, this](TReader* R) { SetDesign(Left(), R->ReadInteger()); },
-      [=](TWriter* W) { W->WriteInteger(Top()); }, Top() != 0);
+      "Top", [SetDesign, Left](TReader* R) { SetDesign(Left(), R->ReadInteger()); },
+      [Top](TWriter* W) { W->WriteInteger(Top()); }, Top() != 0);
 }
 
 void TComponent::SetDesigning(bool Value, bool SetChildren) {
