@@ -12,7 +12,7 @@ int GetEnumValue(TEnumNames Names, std::string_view Name) {
   return -1;
 }
 
-bool TPropInfo::InRange(int64_t Value) const noexcept { return Value >= FMin && Value <= FWrapMax; }
+bool TPropInfo::InRange(int64_t Value) const noexcept { return Value >= FMin && Value <= FMax; }
 
 void TPropInfo::WrongKind() const { throw EPropertyError("Invalid property type for " + FName); }
 

@@ -148,9 +148,9 @@ class TPropInfo {
   TEnumNames FNames;
   std::string FIdentType;
   TClass FPropClass = nullptr;
+  // The ordinals accepted; for a signed type narrower than 64 bits up to its unsigned maximum.
   int64_t FMin = std::numeric_limits<int64_t>::min();
   int64_t FMax = std::numeric_limits<int64_t>::max();
-  int64_t FWrapMax = std::numeric_limits<int64_t>::max();
   std::function<bool(TObject*)> FStored;
 };
 
@@ -330,11 +330,10 @@ class TTypedProp : public TPropInfo {
     } else if constexpr (std::is_integral_v<V>) {
       static_assert(sizeof(V) <= sizeof(int64_t));
       FMin = int64_t(std::numeric_limits<V>::min());
-      FMax = std::is_same_v<V, uint64_t> ? std::numeric_limits<int64_t>::max()
-                                         : int64_t(std::numeric_limits<V>::max());
-      FWrapMax = FMax;
-      if constexpr (std::is_signed_v<V> && sizeof(V) < sizeof(int64_t))
-        FWrapMax = int64_t(std::numeric_limits<std::make_unsigned_t<V>>::max());
+      if constexpr (sizeof(V) == sizeof(int64_t))
+        FMax = std::numeric_limits<int64_t>::max();
+      else
+        FMax = int64_t(std::numeric_limits<std::make_unsigned_t<V>>::max());
     }
   }
 
