@@ -9,3 +9,5 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/Types.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/Classic.h"
+#include "platform/gdi/Bmp.h"
