@@ -1,0 +1,130 @@
+// Paradox table store: opening and loading large tables, finding keys, and posting changes.
+// Run from a release build: bench_paradox --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/db/paradox/ParadoxStore.h"
+#include "platform/db/paradox/SampleTable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One folder per table size, made once per run and removed at exit.
+struct TBenchTables {
+  std::map<size_t, std::string> Folders;
+  ~TBenchTables() {
+    std::error_code Ignored;
+    for (auto& [Rows, Folder] : Folders) fs::remove_all(Folder, Ignored);
+  }
+  const std::string& Folder(size_t Rows) {
+    auto It = Folders.find(Rows);
+    if (It != Folders.end()) return It->second;
+    std::string Pattern = (fs::temp_directory_path() / "zv-paradox-bench-XXXXXX").string();
+    std::string Made = ::mkdtemp(Pattern.data());
+    MakeSampleTable(Made, Rows);
+    return Folders[Rows] = Made;
+  }
+};
+
+TBenchTables Tables;
+
+uint64_t NextRandom(uint64_t& State) {
+  State = State * 6364136223846793005ull + 1442695040888963407ull;
+  return State >> 33;
+}
+
+void BM_OpenTable(benchmark::State& State) {
+  size_t Rows = size_t(State.range(0));
+  const std::string& Folder = Tables.Folder(Rows);
+  for (auto _ : State) {
+    auto Store = TParadoxStore::Open(Folder, "Data");
+    benchmark::DoNotOptimize(Store->RecordCount());
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t(Rows));
+}
+BENCHMARK(BM_OpenTable)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Opening and reading every value of every row, as a dataset filling a grid or tree would.
+void BM_OpenAndReadAll(benchmark::State& State) {
+  size_t Rows = size_t(State.range(0));
+  const std::string& Folder = Tables.Folder(Rows);
+  for (auto _ : State) {
+    auto Store = TParadoxStore::Open(Folder, "Data");
+    int64_t Sum = 0;
+    for (size_t P = 0; P < Store->RecordCount(); ++P) {
+      TPxRowId Row = Store->RowAt(P);
+      Sum += Store->Value(Row, 0).AsInteger() + Store->Value(Row, 1).AsInteger() + Store->Value(Row, 3).AsInteger();
+      Sum += int64_t(Store->Value(Row, 2).AsText().size());
+    }
+    benchmark::DoNotOptimize(Sum);
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t(Rows));
+}
+BENCHMARK(BM_OpenAndReadAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_FindKey(benchmark::State& State) {
+  size_t Rows = size_t(State.range(0));
+  auto Store = TParadoxStore::Open(Tables.Folder(Rows), "Data");
+  uint64_t Seed = 7;
+  for (auto _ : State) {
+    auto Found = Store->FindKey({TPxValue::Integer(int64_t(1 + NextRandom(Seed) % Rows))});
+    benchmark::DoNotOptimize(Found);
+  }
+}
+BENCHMARK(BM_FindKey)->Arg(100000)->Arg(1000000);
+
+// A post that changes a record's name and parent in place.
+void BM_PostUpdate(benchmark::State& State) {
+  size_t Rows = size_t(State.range(0));
+  auto Store = TParadoxStore::Open(Tables.Folder(Rows), "Data");
+  uint64_t Seed = 11;
+  int64_t Serial = 0;
+  for (auto _ : State) {
+    TPxRowId Row = Store->RowAt(NextRandom(Seed) % Store->RecordCount());
+    int64_t Id = Store->Value(Row, 0).AsInteger();
+    Store->Update(Row, {TPxValue::Integer(Id), TPxValue::Integer(Id), TPxValue::Text("Posted " + std::to_string(++Serial)), TPxValue::Integer(1)});
+  }
+}
+BENCHMARK(BM_PostUpdate)->Arg(100000)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+// Posts of new records at random key positions, then deleting them again (counted as posts too).
+void BM_PostInsertAndDelete(benchmark::State& State) {
+  size_t Rows = size_t(State.range(0));
+  auto Store = TParadoxStore::Open(Tables.Folder(Rows), "Data");
+  uint64_t Seed = 13;
+  std::vector<TPxRowId> Added;
+  for (auto _ : State) {
+    if (Added.size() < 64) {
+      int64_t Id = int64_t(Rows + 1 + NextRandom(Seed) % (Rows * 4));
+      if (Store->FindKey({TPxValue::Integer(Id)})) continue;
+      Added.push_back(Store->Insert({TPxValue::Integer(Id), TPxValue::Integer(1), TPxValue::Text("New node"), TPxValue::Integer(2)}));
+    } else {
+      for (TPxRowId Row : Added) Store->Delete(Row);
+      Added.clear();
+    }
+  }
+  for (TPxRowId Row : Added) Store->Delete(Row);
+}
+BENCHMARK(BM_PostInsertAndDelete)->Arg(100000)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+// A post that changes the key, moving the record.
+void BM_PostKeyChange(benchmark::State& State) {
+  size_t Rows = size_t(State.range(0));
+  auto Store = TParadoxStore::Open(Tables.Folder(Rows), "Data");
+  uint64_t Seed = 17;
+  for (auto _ : State) {
+    TPxRowId Row = Store->RowAt(NextRandom(Seed) % Store->RecordCount());
+    int64_t Id = Store->Value(Row, 0).AsInteger(), NewId = -Id;  // negative keys are free
+    Store->Update(Row, {TPxValue::Integer(NewId), Store->Value(Row, 1), Store->Value(Row, 2), Store->Value(Row, 3)});
+  }
+}
+BENCHMARK(BM_PostKeyChange)->Arg(100000)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
