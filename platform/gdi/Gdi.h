@@ -11,3 +11,4 @@
 #include "platform/gdi/Text.h"
 #include "platform/gdi/Classic.h"
 #include "platform/gdi/Bmp.h"
+#include "platform/gdi/ImageList.h"

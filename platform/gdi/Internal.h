@@ -13,7 +13,7 @@
 
 namespace zv::detail {
 
-enum class GdiKind { Pen, Brush, Font, Bitmap, Region, Palette, DC };
+enum class GdiKind { Pen, Brush, Font, Bitmap, Region, Palette, DC, ImageList };
 
 struct GdiObject {
   explicit GdiObject(GdiKind K) : Kind(K) {}

@@ -439,7 +439,7 @@ HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object) {
 
 BOOL DeleteObject(HGDIOBJ Object) {
   GdiObject* O = FindObject(Object);
-  if (!O || O->Kind == GdiKind::DC) return FALSE;
+  if (!O || O->Kind == GdiKind::DC || O->Kind == GdiKind::ImageList) return FALSE;
   if (O->Stock) return TRUE;
   if (O->Kind == GdiKind::Bitmap && static_cast<BitmapObject*>(O)->SelectedInto) return FALSE;
   if (O->Kind != GdiKind::Region && IsSelectedAnywhere(Object)) return FALSE;
@@ -472,6 +472,7 @@ DWORD GetObjectType(HGDIOBJ Object) {
     case GdiKind::Region: return OBJ_REGION;
     case GdiKind::Palette: return OBJ_PAL;
     case GdiKind::DC: return static_cast<DCObject*>(O)->Memory ? OBJ_MEMDC : OBJ_DC;
+    case GdiKind::ImageList: return 0;
   }
   return 0;
 }
