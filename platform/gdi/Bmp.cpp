@@ -214,15 +214,22 @@ bool ReadBmp(const BYTE* Data, size_t Size, TBmpImage& Image, std::string* Error
   }
   if (PixelOffset < TablePos || PixelOffset >= Size) return Fail(Error, "pixel offset outside the file");
 
-  auto Pixels = std::make_unique<TSurface>(int(H.Width), int(H.Height));
-  bool Ok;
-  if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) {
-    DWORD Length = H.HeaderSize >= 40 ? R.U32(I + 20) : 0;
+  // The pixels are only allocated once the file is known to hold enough data for them.
+  const bool Rle = H.Compression == BI_RLE8 || H.Compression == BI_RLE4;
+  DWORD Length = 0;
+  if (Rle) {
+    Length = H.HeaderSize >= 40 ? R.U32(I + 20) : 0;
     if (Length == 0 || Length > Size - PixelOffset) Length = DWORD(Size - PixelOffset);
-    Ok = DecodeRle(R, PixelOffset, Length, H, Palette, *Pixels, Error);
+    // Compressed rows can skip whole areas, but not without limit: at most 1024 pixels per byte.
+    if (H.Width * H.Height > (long long)std::max<DWORD>(Length, 64) * 1024)
+      return Fail(Error, "compressed data too short for the image size");
   } else {
-    Ok = DecodeRows(R, PixelOffset, H, Palette, *Pixels, Error);
+    const long long RowBytes = ((H.Width * H.BitCount + 31) / 32) * 4;
+    if (!R.Has(PixelOffset, size_t(RowBytes * H.Height))) return Fail(Error, "pixel data past the end of the file");
   }
+  auto Pixels = std::make_unique<TSurface>(int(H.Width), int(H.Height));
+  const bool Ok = Rle ? DecodeRle(R, PixelOffset, Length, H, Palette, *Pixels, Error)
+                      : DecodeRows(R, PixelOffset, H, Palette, *Pixels, Error);
   if (!Ok) return false;
   Pixels->TakeDamage();
   Image.Pixels = std::move(Pixels);

@@ -150,3 +150,39 @@ TEST(Bmp, PngRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DibInfo {
+  BITMAPINFOHEADER Header;
+  RGBQUAD Colors[256];
+  BITMAPINFO* Get() { return reinterpret_cast<BITMAPINFO*>(this); }
+};
+
+TEST(DIBits, GetAndSetRowsAtEveryDepth) {
+  TMemoryDC Dc(3, 2);
+  SetPixel(Dc, 0, 0, RGB(255, 0, 0));  // top row
+  SetPixel(Dc, 2, 1, RGB(0, 0, 255));  // bottom row
+  DibInfo Info{};
+  Info.Header.biSize = sizeof(BITMAPINFOHEADER);
+  ASSERT_EQ(GetDIBits(Dc, Dc.Bitmap, 0, 0, nullptr, Info.Get(), DIB_RGB_COLORS), 1);
+  EXPECT_EQ(Info.Header.biWidth, 3);
+  EXPECT_EQ(Info.Header.biHeight, 2);
+  EXPECT_EQ(Info.Header.biBitCount, 32);
+  for (int Bits : {1, 4, 8, 24, 32}) {
+    for (int Direction : {1, -1}) {
+      Info.Header.biBitCount = WORD(Bits);
+      Info.Header.biHeight = 2 * Direction;
+      std::vector<BYTE> Rows(64);
+      ASSERT_EQ(GetDIBits(Dc, Dc.Bitmap, 0, 2, Rows.data(), Info.Get(), DIB_RGB_COLORS), 2);
+      TMemoryDC Copy(3, 2, RGB(9, 9, 9));
+      ASSERT_EQ(SetDIBits(Copy, Copy.Bitmap, 0, 2, Rows.data(), Info.Get(), DIB_RGB_COLORS), 2);
+      const bool Colour = Bits > 1;
+      EXPECT_EQ(Copy.At(0, 0), Colour ? RGB(255, 0, 0) : RGB(0, 0, 0)) << Bits << " " << Direction;
+      EXPECT_EQ(Copy.At(2, 1), Colour ? RGB(0, 0, 255) : RGB(0, 0, 0)) << Bits << " " << Direction;
+      EXPECT_EQ(Copy.At(1, 0), RGB(255, 255, 255)) << Bits << " " << Direction;
+    }
+  }
+}
+
+}  // namespace
