@@ -1,0 +1,400 @@
+// The notification contract of a dataset, line by line, on every storage.
+
+#include <functional>
+
+#include "DbTestSupport.h"
+
+namespace {
+
+using TStrings_ = std::vector<std::string>;
+
+class DataSetContract : public testing::TestWithParam<TStorage> {};
+
+struct TContractCase {
+  const char* Name;
+  std::function<void(TDataSet*)> Setup;
+  std::function<void(TDataSet*)> Action;
+  TStrings_ Expected;
+};
+
+void None(TDataSet*) {}
+
+const TStrings_ Jump = {"CheckBrowseMode", "DataSetChanged:dsBrowse"};
+
+TEST_P(DataSetContract, EachOperationNotifiesTheLinksInOrder) {
+  const TContractCase Cases[] = {
+      {"Close", None, [](TDataSet* D) { D->Close(); }, {"ActiveChanged"}},
+      {"Open", [](TDataSet* D) { D->Close(); }, [](TDataSet* D) { D->Open(); }, {"ActiveChanged"}},
+      {"Insert", None, [](TDataSet* D) { D->Insert(); }, {"CheckBrowseMode", "EditingChanged:on", "DataSetChanged:dsInsert"}},
+      {"Append", None, [](TDataSet* D) { D->Append(); }, {"CheckBrowseMode", "EditingChanged:on", "DataSetChanged:dsInsert"}},
+      {"Edit", None, [](TDataSet* D) { D->Edit(); }, {"CheckBrowseMode", "EditingChanged:on", "RecordChanged"}},
+      {"Field write", [](TDataSet* D) { D->Edit(); },
+       [](TDataSet* D) { D->FieldByName("Name")->SetAsString("x"); }, {"RecordChanged(Name)"}},
+      {"Post of an edit",
+       [](TDataSet* D) {
+         D->Edit();
+         D->FieldByName("Name")->SetAsString("x");
+       },
+       [](TDataSet* D) { D->Post(); },
+       {"UpdateData", "CheckBrowseMode", "EditingChanged:off", "DataSetChanged:dsBrowse"}},
+      {"Post of an insert",
+       [](TDataSet* D) {
+         D->Insert();
+         D->FieldByName("ID")->SetAsInteger(50);
+       },
+       [](TDataSet* D) { D->Post(); },
+       {"UpdateData", "CheckBrowseMode", "EditingChanged:off", "DataSetChanged:dsBrowse"}},
+      {"Cancel", [](TDataSet* D) { D->Edit(); }, [](TDataSet* D) { D->Cancel(); },
+       {"CheckBrowseMode", "EditingChanged:off", "DataSetChanged:dsBrowse"}},
+      {"Delete", None, [](TDataSet* D) { D->Delete(); }, Jump},
+      {"Delete while editing", [](TDataSet* D) { D->Edit(); }, [](TDataSet* D) { D->Delete(); },
+       {"CheckBrowseMode", "EditingChanged:off", "DataSetChanged:dsBrowse"}},
+      {"Next inside the window", None, [](TDataSet* D) { D->Next(); }, {"CheckBrowseMode", "DataSetScrolled(0)"}},
+      {"MoveBy beyond the window", None, [](TDataSet* D) { D->MoveBy(3); }, {"CheckBrowseMode", "DataSetScrolled(1)"}},
+      {"Prior beyond the window", [](TDataSet* D) { D->Last(); }, [](TDataSet* D) { D->MoveBy(-4); },
+       {"CheckBrowseMode", "DataSetScrolled(-2)"}},
+      {"Prior at the start", None, [](TDataSet* D) { D->Prior(); }, {"CheckBrowseMode"}},
+      {"Next at the end", [](TDataSet* D) { D->Last(); }, [](TDataSet* D) { D->Next(); }, {"CheckBrowseMode"}},
+      {"First", [](TDataSet* D) { D->Last(); }, [](TDataSet* D) { D->First(); }, Jump},
+      {"Last", None, [](TDataSet* D) { D->Last(); }, Jump},
+      {"Locate", None, [](TDataSet* D) { D->Locate("ID", 4, {}); }, Jump},
+      {"Locate that fails", None, [](TDataSet* D) { D->Locate("ID", 40, {}); }, {"CheckBrowseMode"}},
+      {"RecNo", None, [](TDataSet* D) { D->SetRecNo(4); }, Jump},
+      {"Bookmark", [](TDataSet* D) { D->Last(); },
+       [](TDataSet* D) {
+         TBookmarkStr B = D->Bookmark();
+         D->SetBookmark(B);
+       },
+       Jump},
+      {"Field index", None, [](TDataSet* D) { D->FieldByName("Name")->SetIndex(0); }, {"LayoutChanged"}},
+      {"Field visibility", None, [](TDataSet* D) { D->FieldByName("Name")->SetVisible(false); }, {"LayoutChanged"}},
+      {"Field alignment", None, [](TDataSet* D) { D->FieldByName("Name")->SetAlignment(taCenter); },
+       {"DataSetChanged:dsBrowse"}},
+      {"Filter text", None, [](TDataSet* D) { D->SetFilter("ID > 2"); }, Jump},
+      {"Filtered", [](TDataSet* D) { D->SetFilter("ID > 2"); }, [](TDataSet* D) { D->SetFiltered(true); }, Jump},
+      {"Unfiltered",
+       [](TDataSet* D) {
+         D->SetFilter("ID > 2");
+         D->SetFiltered(true);
+       },
+       [](TDataSet* D) { D->SetFiltered(false); }, Jump},
+  };
+  for (const TContractCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLinkedDataSet L(GetParam(), 5);
+    C.Setup(L.D);
+    L.Link->Take();
+    C.Action(L.D);
+    EXPECT_EQ(L.Link->Take(), C.Expected);
+  }
+}
+
+TEST_P(DataSetContract, AppendLeavesEofTrueAndTheNewRecordLastInTheWindow) {
+  TLinkedDataSet L(GetParam(), 5);
+  L.D->Append();
+  EXPECT_TRUE(L.D->Eof());
+  EXPECT_FALSE(L.D->Bof());
+  EXPECT_EQ(L.D->State(), dsInsert);
+  EXPECT_EQ(WindowIds(L.Link.get(), L.D), (TStrings_{"4", "5", "new"}));
+  EXPECT_EQ(L.Link->ActiveRecord(), 2);
+}
+
+TEST_P(DataSetContract, InsertPutsTheNewRecordInFrontOfTheCurrentOne) {
+  TLinkedDataSet L(GetParam(), 5);
+  L.D->Next();
+  L.D->Insert();
+  EXPECT_EQ(WindowIds(L.Link.get(), L.D), (TStrings_{"1", "new", "2"}));
+  EXPECT_EQ(L.Link->ActiveRecord(), 1);
+  L.D->Cancel();
+  EXPECT_EQ(WindowIds(L.Link.get(), L.D), (TStrings_{"1", "2", "3"}));
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 2);
+}
+
+TEST_P(DataSetContract, PostedInsertIsCurrentInBrowseState) {
+  TLinkedDataSet L(GetParam(), 5);
+  L.D->Append();
+  L.D->FieldByName("ID")->SetAsInteger(6);
+  L.D->FieldByName("Name")->SetAsString("f");
+  L.D->Post();
+  EXPECT_EQ(L.D->State(), dsBrowse);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 6);
+  EXPECT_EQ(L.D->RecordCount(), 6);
+  EXPECT_EQ(AllIds(L.D), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// The window each link sees: (operation, the link's ActiveRecord, its rows, what it heard last).
+TEST_P(DataSetContract, RecordBufferWindowFollowsTheCurrentRecord) {
+  struct TStep {
+    const char* Name;
+    std::function<void(TDataSet*)> Action;
+    int ActiveRecord;
+    TStrings_ Window;
+    std::string Heard;
+  };
+  const TStep Steps[] = {
+      {"Next", [](TDataSet* D) { D->Next(); }, 1, {"1", "2", "3"}, "DataSetScrolled(0)"},
+      {"Next", [](TDataSet* D) { D->Next(); }, 2, {"1", "2", "3"}, "DataSetScrolled(0)"},
+      {"Next past the window", [](TDataSet* D) { D->Next(); }, 2, {"2", "3", "4"}, "DataSetScrolled(1)"},
+      {"MoveBy 2", [](TDataSet* D) { D->MoveBy(2); }, 2, {"4", "5", "6"}, "DataSetScrolled(2)"},
+      {"Prior", [](TDataSet* D) { D->Prior(); }, 1, {"4", "5", "6"}, "DataSetScrolled(0)"},
+      {"MoveBy -2", [](TDataSet* D) { D->MoveBy(-2); }, 0, {"3", "4", "5"}, "DataSetScrolled(-1)"},
+      {"Last", [](TDataSet* D) { D->Last(); }, 2, {"8", "9", "10"}, "DataSetChanged:dsBrowse"},
+      {"Locate centres", [](TDataSet* D) { D->Locate("ID", 5, {}); }, 1, {"4", "5", "6"}, "DataSetChanged:dsBrowse"},
+      {"Insert", [](TDataSet* D) { D->Insert(); }, 1, {"4", "new", "5"}, "DataSetChanged:dsInsert"},
+      {"Cancel", [](TDataSet* D) { D->Cancel(); }, 1, {"4", "5", "6"}, "DataSetChanged:dsBrowse"},
+      {"First", [](TDataSet* D) { D->First(); }, 0, {"1", "2", "3"}, "DataSetChanged:dsBrowse"},
+      {"RecNo at the end", [](TDataSet* D) { D->SetRecNo(10); }, 2, {"8", "9", "10"}, "DataSetChanged:dsBrowse"},
+      {"Delete the last", [](TDataSet* D) { D->Delete(); }, 2, {"7", "8", "9"}, "DataSetChanged:dsBrowse"},
+      {"Append", [](TDataSet* D) { D->Append(); }, 2, {"8", "9", "new"}, "DataSetChanged:dsInsert"},
+  };
+  TLinkedDataSet L(GetParam(), 10);
+  EXPECT_EQ(WindowIds(L.Link.get(), L.D), (TStrings_{"1", "2", "3"}));
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Action(L.D);
+    EXPECT_EQ(L.Link->ActiveRecord(), S.ActiveRecord);
+    EXPECT_EQ(L.Link->RecordCount(), int(S.Window.size()));
+    EXPECT_EQ(WindowIds(L.Link.get(), L.D), S.Window);
+    TStrings_ Heard = L.Link->Take();
+    ASSERT_FALSE(Heard.empty());
+    EXPECT_EQ(Heard.back(), S.Heard);
+  }
+}
+
+// A one-row link beside a five-row one: each sees its own window of the same current record.
+TEST_P(DataSetContract, LinksOfDifferentBufferCountsKeepTheirOwnWindows) {
+  TLinkedDataSet L(GetParam(), 10, 5);
+  TOwned<TRecordingLink> Small(New<TRecordingLink>());
+  Small->SetDataSource(L.DS);
+  EXPECT_EQ(Small->Take(), TStrings_{"ActiveChanged"});
+  EXPECT_EQ(L.D->BufferCount(), 5);
+  for (int I = 0; I < 6; ++I) L.D->Next();
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 7);
+  EXPECT_EQ(WindowIds(Small.get(), L.D), TStrings_{"7"});
+  EXPECT_EQ(Small->ActiveRecord(), 0);
+  EXPECT_EQ(WindowIds(L.Link.get(), L.D), (TStrings_{"3", "4", "5", "6", "7"}));
+  TStrings_ Heard = Small->Take();
+  EXPECT_EQ(std::count(Heard.begin(), Heard.end(), "DataSetScrolled(1)"), 6);
+  // Growing the small link resizes nothing (the buffer is already larger) and keeps the current row.
+  Small->SetBufferCount(3);
+  EXPECT_EQ(WindowIds(Small.get(), L.D), (TStrings_{"5", "6", "7"}));
+  // Shrinking the big one shrinks the dataset's buffer around the current record.
+  L.Link->SetBufferCount(2);
+  EXPECT_EQ(L.D->BufferCount(), 3);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 7);
+  EXPECT_EQ(WindowIds(L.Link.get(), L.D), (TStrings_{"6", "7"}));
+  Small.reset();
+  EXPECT_EQ(L.D->BufferCount(), 2);
+}
+
+TEST_P(DataSetContract, DisableControlsNestsAndCatchesUpOnce) {
+  TLinkedDataSet L(GetParam(), 5);
+  L.D->DisableControls();
+  L.D->DisableControls();
+  EXPECT_TRUE(L.D->ControlsDisabled());
+  L.D->Next();
+  L.D->Edit();
+  L.D->FieldByName("Name")->SetAsString("x");
+  L.D->Post();
+  L.D->EnableControls();
+  EXPECT_TRUE(L.D->ControlsDisabled());
+  EXPECT_TRUE(L.Link->Take().empty());
+  L.D->EnableControls();
+  EXPECT_FALSE(L.D->ControlsDisabled());
+  EXPECT_EQ(L.Link->Take(), TStrings_{"DataSetChanged:dsBrowse"});
+
+  // Nothing happened: nothing to catch up.
+  L.D->DisableControls();
+  L.D->EnableControls();
+  EXPECT_TRUE(L.Link->Take().empty());
+
+  // A layout change meanwhile makes the catch-up a LayoutChanged.
+  L.D->DisableControls();
+  L.D->Next();
+  L.D->FieldByName("Name")->SetIndex(0);
+  L.D->EnableControls();
+  EXPECT_EQ(L.Link->Take(), TStrings_{"LayoutChanged"});
+
+  // A state left different is reported first.
+  L.D->DisableControls();
+  L.D->Edit();
+  L.D->EnableControls();
+  EXPECT_EQ(L.Link->Take(), (TStrings_{"EditingChanged:on", "DataSetChanged:dsEdit"}));
+  L.D->Cancel();
+  L.Link->Take();
+
+  // An open or close cannot wait: the links let go of the fields at once.
+  L.D->DisableControls();
+  L.D->Close();
+  EXPECT_EQ(L.Link->Take(), TStrings_{"ActiveChanged"});
+  EXPECT_FALSE(L.Link->Active());
+  L.D->EnableControls();
+  EXPECT_TRUE(L.Link->Take().empty());
+}
+
+TEST_P(DataSetContract, MoveInEditPostsWhenModifiedAndCancelsAnUntouchedInsert) {
+  TLinkedDataSet L(GetParam(), 5);
+  L.D->Edit();
+  L.D->FieldByName("Name")->SetAsString("changed");
+  L.D->Next();
+  EXPECT_EQ(L.D->State(), dsBrowse);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 2);
+  L.D->First();
+  EXPECT_EQ(L.D->FieldByName("Name")->AsString(), "changed");
+
+  L.D->Insert();
+  L.D->Last();
+  EXPECT_EQ(L.D->State(), dsBrowse);
+  EXPECT_EQ(L.D->RecordCount(), 5);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 5);
+
+  L.D->Append();
+  L.D->FieldByName("ID")->SetAsInteger(6);
+  L.D->First();
+  EXPECT_EQ(L.D->RecordCount(), 6);
+}
+
+TEST_P(DataSetContract, RequiredFieldFocusesItsControlAndKeepsTheInsert) {
+  TLinkedDataSet L(GetParam(), 5);
+  L.D->FieldByName("Name")->SetRequired(true);
+  L.D->Append();
+  L.D->FieldByName("ID")->SetAsInteger(6);
+  L.Link->Take();
+  try {
+    L.D->Post();
+    FAIL() << "Post should raise";
+  } catch (EDatabaseError& E) {
+    EXPECT_STREQ(E.what(), "Field 'Name' must have a value");
+  }
+  EXPECT_EQ(L.Link->Take(), (TStrings_{"UpdateData", "CheckBrowseMode", "FocusControl(Name)"}));
+  EXPECT_EQ(L.D->State(), dsInsert);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 6);
+  L.D->FieldByName("Name")->SetAsString("f");
+  L.D->Post();
+  EXPECT_EQ(L.D->RecordCount(), 6);
+}
+
+TEST_P(DataSetContract, BookmarksSurviveOtherRecordsInsertsAndDeletes) {
+  TLinkedDataSet L(GetParam(), 5);
+  L.D->Locate("ID", 3, {});
+  TBookmark Three = L.D->GetBookmark();
+  TBookmarkStr Four;
+  L.D->Next();
+  Four = L.D->Bookmark();
+  L.D->First();
+  TBookmarkStr One = L.D->Bookmark();
+  L.D->Delete();  // ID 1 goes
+  L.D->Insert();
+  L.D->FieldByName("ID")->SetAsInteger(0);
+  L.D->Post();
+  L.D->Last();
+  L.D->GotoBookmark(Three);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_TRUE(L.D->BookmarkValid(Three));
+  EXPECT_FALSE(L.D->BookmarkValid(One));
+  EXPECT_LT(L.D->CompareBookmarks(*Three, Four), 0);
+  EXPECT_GT(L.D->CompareBookmarks(Four, *Three), 0);
+  EXPECT_EQ(L.D->CompareBookmarks(Three, Three), 0);
+  EXPECT_LT(L.D->CompareBookmarks(nullptr, Three), 0);
+  EXPECT_THROW(L.D->GotoBookmark(One), EDatabaseError);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 3);
+  L.D->FreeBookmark(Three);
+}
+
+TEST_P(DataSetContract, LocateFindsTheFirstMatchAndLeavesTheCursorOnFailure) {
+  struct TCase {
+    const char* Fields;
+    Variant Values;
+    TLocateOptions Options;
+    int Found;  // 0: not found
+  };
+  const TCase Cases[] = {
+      {"ID", 4, {}, 4},
+      {"id", "4", {}, 4},
+      {"Name", "c", {}, 3},
+      {"Name", "C", {}, 0},
+      {"Name", "C", {loCaseInsensitive}, 3},
+      {"Name", "r2", {loPartialKey}, 27},
+      {"Name", "R2", {loPartialKey}, 0},
+      {"Name", "R2", {loPartialKey, loCaseInsensitive}, 27},
+      {"Name", "r", {loPartialKey}, 18},
+      {"Name", "r2", {}, 0},
+      {"Parent", 3, {}, 5},
+      {"Parent;Name", VarArrayOf({3, "f"}), {}, 6},
+      {"Parent;Name", VarArrayOf({3, "g"}), {}, 0},
+      {"ID", 99, {}, 0},
+  };
+  TLinkedDataSet L(GetParam(), 30);
+  L.D->Locate("ID", 2, {});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Fields + std::string(" = ") + VarToStr(C.Values.IsArray() ? C.Values[1] : C.Values));
+    int Before = L.D->FieldByName("ID")->AsInteger();
+    bool Found = L.D->Locate(C.Fields, C.Values, C.Options);
+    EXPECT_EQ(Found, C.Found != 0);
+    EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), C.Found ? C.Found : Before);
+  }
+  EXPECT_THROW(L.D->Locate("Nope", 1, {}), EDatabaseError);
+  EXPECT_EQ(L.D->Lookup("Name", "e", "ID;Parent")[1], Variant(3));
+  EXPECT_TRUE(L.D->Lookup("Name", "zz", "ID").IsNull());
+}
+
+TEST_P(DataSetContract, FilterExpressionsSelectRecords) {
+  struct TCase {
+    const char* Filter;
+    std::vector<int> Ids;
+  };
+  const TCase Cases[] = {
+      {"ID > 3", {4, 5, 6}},
+      {"ID >= 3 and ID <= 4", {3, 4}},
+      {"ID < 2 or ID = 6", {1, 6}},
+      {"not (ID <> 2)", {2}},
+      {"Name = 'c'", {3}},
+      {"Name <> 'e' and Parent = 3", {6}},
+      {"Parent = 2", {3, 4}},
+      {"2 = Parent", {3, 4}},
+      {"4 < ID", {5, 6}},
+      {"[Name] = 'a*'", {1}},
+      {"Name = 'b*' or name = 'e'", {2, 5}},
+      {"Name <> '*'", {}},
+      {"ID = null", {}},
+      {"ID <> NULL", {1, 2, 3, 4, 5, 6}},
+  };
+  TLinkedDataSet L(GetParam(), 6);
+  L.D->SetFiltered(true);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Filter);
+    L.D->SetFilter(C.Filter);
+    EXPECT_EQ(AllIds(L.D), C.Ids);
+    EXPECT_EQ(L.D->RecordCount(), int(C.Ids.size()));
+  }
+  for (const char* Bad : {"ID >", "ID = 'x'", "Nope = 1", "ID = 1 and", "(ID = 1", "ID ! 2", "'a' = 'b'"}) {
+    SCOPED_TRACE(Bad);
+    EXPECT_THROW(L.D->SetFilter(Bad), EDatabaseError);
+  }
+  L.D->SetFilter("ID > 4");
+  L.D->OnFilterRecord = [](TDataSet* D, bool& Accept) { Accept = D->FieldByName("ID")->AsInteger() % 2 == 0; };
+  EXPECT_EQ(AllIds(L.D), (std::vector<int>{6}));
+  EXPECT_FALSE(L.D->IsSequenced());
+  L.D->SetFiltered(false);
+  EXPECT_EQ(AllIds(L.D).size(), 6u);
+}
+
+TEST_P(DataSetContract, RecNoAndRecordCountFollowTheFilter) {
+  TLinkedDataSet L(GetParam(), 8);
+  EXPECT_EQ(L.D->RecNo(), 1);
+  L.D->SetRecNo(5);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 5);
+  EXPECT_EQ(L.D->RecNo(), 5);
+  L.D->SetFilter("Parent > 2");
+  L.D->SetFiltered(true);
+  EXPECT_EQ(L.D->RecordCount(), 4);
+  L.D->SetRecNo(2);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 6);
+  EXPECT_EQ(L.D->RecNo(), 2);
+  L.D->Insert();
+  EXPECT_EQ(L.D->RecNo(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, DataSetContract, testing::Values(TStorage::Memory), StorageName);
+
+}  // namespace
