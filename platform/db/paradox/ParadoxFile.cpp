@@ -149,10 +149,15 @@ bool TPxFile::TryLock(bool Exclusive) noexcept {
 
 TPxJournal::~TPxJournal() {
   if (FFile.IsOpen()) {
-    bool Empty = FFile.Size() == 0;
     FFile.Close();
-    if (Empty) ::unlink(FPath.c_str());
+    if (FClear) ::unlink(FPath.c_str());
   }
+}
+
+void TPxJournal::Clear() {
+  static const uint8_t Zeros[8] = {};
+  FFile.WriteAt(0, Zeros, sizeof Zeros);
+  FClear = true;
 }
 
 void TPxJournal::Apply(TPxFile* const* Files, size_t FileCount, const std::vector<TPxWrite>& Writes) {
@@ -168,6 +173,7 @@ void TPxJournal::Apply(TPxFile* const* Files, size_t FileCount, const std::vecto
   }
 
   std::vector<uint8_t> Image(JournalMagic, JournalMagic + 8);
+  PutLE64(Image, 0);  // the length, filled in below
   PutLE32To(Image, uint32_t(FileCount));
   for (uint64_t Size : Sizes) PutLE64(Image, Size);
   PutLE32To(Image, uint32_t(Saved.size()));
@@ -177,11 +183,14 @@ void TPxJournal::Apply(TPxFile* const* Files, size_t FileCount, const std::vecto
     PutLE32To(Image, uint32_t(S.Data.size()));
     Image.insert(Image.end(), S.Data.begin(), S.Data.end());
   }
+  uint64_t Length = Image.size();
+  for (int I = 0; I < 8; ++I) Image[8 + I] = uint8_t(Length >> (8 * I));
   PutLE64(Image, Checksum(Image.data(), Image.size()));
 
+  // Whatever an earlier, longer journal left after this one is outside its length and ignored.
   if (!FFile.IsOpen()) FFile.Create(FPath);
+  FClear = false;
   FFile.WriteAt(0, Image.data(), Image.size());
-  if (FFile.Size() > Image.size()) FFile.Truncate(Image.size());
 
   try {
     for (size_t I = 0; I < Writes.size(); ++I) {
@@ -192,13 +201,13 @@ void TPxJournal::Apply(TPxFile* const* Files, size_t FileCount, const std::vecto
   } catch (...) {
     try {
       Restore(Files, FileCount, Sizes, Saved);
-      FFile.Truncate(0);
+      Clear();
     } catch (...) {
       // The journal stays; the next open rolls back.
     }
     throw;
   }
-  FFile.Truncate(0);
+  Clear();
 }
 
 bool TPxJournal::Pending(const std::string& Path) {
@@ -213,13 +222,15 @@ void TPxJournal::Recover(const std::string& Path, TPxFile* const* Files, size_t 
   bool Complete = false;
   std::vector<uint64_t> Sizes;
   std::vector<TSaved> Saved;
-  if (Size >= 8 + 4 + 4 + 8 && Size <= JournalLimit) {
+  if (Size >= 16 + 4 + 4 + 8 && Size <= JournalLimit) {
     std::vector<uint8_t> Image(Size);
     Journal.ReadAt(0, Image.data(), Image.size());
     const uint8_t* P = Image.data();
-    const uint8_t* End = P + Size - 8;
-    Complete = std::memcmp(P, JournalMagic, 8) == 0 && GetLE64(End) == Checksum(P, Size - 8);
-    P += 8;
+    uint64_t Length = GetLE64(P + 8);
+    Complete = std::memcmp(P, JournalMagic, 8) == 0 && Length >= 16 + 4 + 4 && Length <= Size - 8 &&
+               GetLE64(P + Length) == Checksum(P, size_t(Length));
+    const uint8_t* End = P + (Complete ? Length : 16);
+    P += 16;
     uint32_t Count = Complete ? GetLE32(P) : 0;
     P += 4;
     if (Count != FileCount || uint64_t(End - P) < 8ull * Count + 4) Complete = false;
@@ -232,14 +243,14 @@ void TPxJournal::Recover(const std::string& Path, TPxFile* const* Files, size_t 
         break;
       }
       TSaved S{P[0], GetLE64(P + 1), {}};
-      uint32_t Length = GetLE32(P + 9);
+      uint32_t Bytes = GetLE32(P + 9);
       P += 13;
-      if (S.File >= FileCount || uint64_t(End - P) < Length) {
+      if (S.File >= FileCount || uint64_t(End - P) < Bytes) {
         Complete = false;
         break;
       }
-      S.Data.assign(P, P + Length);
-      P += Length;
+      S.Data.assign(P, P + Bytes);
+      P += Bytes;
       Saved.push_back(std::move(S));
     }
   }

@@ -57,28 +57,33 @@ struct TPxWrite {
 };
 
 // Before a change touches the table's files, the bytes it replaces and the files' sizes are saved in
-// the journal; after the change the journal is emptied. A journal that is complete when a table opens
+// the journal; after the change the journal is marked cleared. A journal that is complete when a table opens
 // means the program died during a change: the saved bytes are put back, so the table is as it was
 // before that change. An incomplete journal means it died before touching the table.
 class TPxJournal {
  public:
   explicit TPxJournal(std::string Path) : FPath(std::move(Path)) {}
-  ~TPxJournal();  // removes the journal file
+  ~TPxJournal();  // removes the journal file unless it still holds a change to undo
 
   const std::string& Path() const noexcept { return FPath; }
+  // False while the journal holds a change to undo (a failed change that could not be put back).
+  bool IsClear() const noexcept { return FClear; }
 
   // Applies Writes to Files. When a write fails the files are put back as they were and the error
   // raised; if even that fails the journal stays for the next open to finish the job.
   void Apply(TPxFile* const* Files, size_t FileCount, const std::vector<TPxWrite>& Writes);
 
-  // Whether a journal file that is not empty exists at Path.
+  // Whether a journal file that is not empty exists at Path (it may be cleared; Recover tells).
   static bool Pending(const std::string& Path);
   // Rolls back what a complete journal at Path saved and removes the journal.
   static void Recover(const std::string& Path, TPxFile* const* Files, size_t FileCount);
 
  private:
+  void Clear();
+
   std::string FPath;
   TPxFile FFile;
+  bool FClear = true;
 };
 
 }  // namespace zv::detail

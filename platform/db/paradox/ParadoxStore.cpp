@@ -418,6 +418,7 @@ void TParadoxStore::TImpl::Load() {
   // A keyed table's index is ours to keep right: rewrite it when it is missing or out of date.
   if (!IsReadOnly && KeySize > 0) {
     IndexImage = IndexImageFor(nullptr);
+    MapLeaves();
     std::vector<uint8_t> OnDisk;
     if (Px.IsOpen() && Px.Size() == IndexImage.size()) {
       OnDisk.resize(IndexImage.size());

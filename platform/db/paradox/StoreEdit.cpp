@@ -28,6 +28,7 @@ void AddChangedSpans(std::vector<TPxWrite>& Writes, uint8_t File, const std::vec
       return;
     }
     size_t End = std::min(At + Chunk, New.size()), OldEnd = std::min(End, Old.size());
+    if (OldEnd == End && std::memcmp(Old.data() + At, New.data() + At, End - At) == 0) continue;
     auto Differs = [&](size_t I) { return I >= OldEnd || Old[I] != New[I]; };
     size_t First = At;
     while (First < End && !Differs(First)) ++First;
@@ -219,6 +220,31 @@ std::vector<uint8_t> TParadoxStore::TImpl::IndexImageFor(const TStoreEdit* Edit)
   return BuildPrimaryIndex(Header, Leaves);
 }
 
+void TParadoxStore::TImpl::MapLeaves() {
+  LeafOf.assign(Blocks.size(), uint32_t(-1));
+  LeafCount = 0;
+  for (uint16_t Number = Header.FirstBlock; Number != 0 && LeafCount < Blocks.size(); Number = Blocks[Number].Next)
+    if (!Blocks[Number].Rows.empty()) LeafOf[Number] = uint32_t(LeafCount++);
+}
+
+// The index after Edit: patched in place when no block joined, left or changed places in the chain
+// (most changes), else rebuilt.
+std::vector<uint8_t> TParadoxStore::TImpl::IndexImageAfter(const TStoreEdit& Edit, bool& Rebuilt) const {
+  Rebuilt = Edit.FirstBlock != Header.FirstBlock || Edit.LastBlock != Header.LastBlock || Edit.FileBlocks != Header.FileBlocks;
+  for (const auto& [Number, Block] : Edit.Blocks) {
+    if (Rebuilt) break;
+    const TStoreBlock& Old = Blocks[Number];
+    Rebuilt = Old.Next != Block.Next || Old.Prev != Block.Prev || Old.Rows.empty() != Block.Rows.empty() ||
+              (LeafOf[Number] == uint32_t(-1) && !Block.Rows.empty());
+  }
+  if (Rebuilt) return IndexImageFor(&Edit);
+  std::vector<uint8_t> Image = IndexImage;
+  for (const auto& [Number, Block] : Edit.Blocks)
+    if (!Block.Rows.empty())
+      PatchPrimaryIndex(Image, Header, LeafCount, LeafOf[Number], {EditRecord(Edit, Block.Rows.front()), Number, uint16_t(Block.Rows.size())});
+  return Image;
+}
+
 void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
   std::vector<TPxWrite> Writes = std::move(Edit.BlobWrites);
   for (const auto& [Number, Block] : Edit.Blocks)
@@ -233,8 +259,9 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
   PatchTableHeader(NewHeaderImage, NewHeader);
   AddChangedSpans(Writes, DbFileIndex, HeaderImage, NewHeaderImage, NewHeaderImage.size());
   std::vector<uint8_t> NewIndex;
+  bool IndexRebuilt = false;
   if (KeySize > 0) {
-    NewIndex = IndexImageFor(&Edit);
+    NewIndex = IndexImageAfter(Edit, IndexRebuilt);
     AddChangedSpans(Writes, PxFileIndex, IndexImage, NewIndex, 2048);
   }
 
@@ -242,7 +269,7 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
   try {
     Journal->Apply(Files, StoreFileCount, Writes);
   } catch (...) {
-    if (TPxJournal::Pending(JournalPath)) Broken = true;
+    if (!Journal->IsClear()) Broken = true;
     throw;
   }
   Blobs->Commit();
@@ -265,6 +292,7 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
     for (TPxRowId Row : Block.Rows) RowBlock[Row - IdBase] = Number;
     Blocks[Number] = std::move(Block);
   }
+  if (IndexRebuilt) MapLeaves();
 }
 
 TPxRowId TParadoxStore::Insert(const TPxRow& Values, const void* Origin, size_t Before) {
@@ -377,6 +405,7 @@ void TParadoxStore::Empty(const void* Origin) {
   I.Db.Truncate(I.Header.HeaderSize);
   if (I.KeySize > 0) {
     I.IndexImage = I.IndexImageFor(nullptr);
+    I.MapLeaves();
     I.Px.WriteAt(0, I.IndexImage.data(), I.IndexImage.size());
     I.Px.Truncate(I.IndexImage.size());
   }

@@ -56,6 +56,8 @@ struct TParadoxStore::TImpl {
   zv::detail::TPxHeader Header;
   std::vector<uint8_t> HeaderImage;  // the header as it is on disk
   std::vector<uint8_t> IndexImage;   // the primary index as it is on disk
+  std::vector<uint32_t> LeafOf;      // by block number: its entry in the index's leaves
+  size_t LeafCount = 0;
   zv::detail::TCodePage Page{1252};
   std::unique_ptr<zv::detail::TPxBlobFile> Blobs;
   bool IsReadOnly = false;
@@ -102,6 +104,8 @@ struct TParadoxStore::TImpl {
   const uint8_t* EditRecord(const zv::detail::TStoreEdit& Edit, TPxRowId Row) const;
   std::vector<uint8_t> BlockImage(const zv::detail::TStoreEdit& Edit, const zv::detail::TStoreBlock& Block) const;
   std::vector<uint8_t> IndexImageFor(const zv::detail::TStoreEdit* Edit) const;
+  std::vector<uint8_t> IndexImageAfter(const zv::detail::TStoreEdit& Edit, bool& Rebuilt) const;
+  void MapLeaves();
   void Commit(zv::detail::TStoreEdit& Edit);
   void Notify(const TPxChange& Change);
   [[noreturn]] void KeyViolation() const;

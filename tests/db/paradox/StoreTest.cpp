@@ -192,7 +192,9 @@ TEST_P(KeyOrder, IsKeptThroughInsertsUpdatesAndDeletes) {
     for (int F = 0; F < C.Keys; ++F) KeySize += size_t(PxFieldWidth(C.Fields[size_t(F)].Type, C.Fields[size_t(F)].Size));
     pxtest::ExpectIndexMatches(pxtest::ReadBytes(Folder.File("Keyed.db")), pxtest::ReadBytes(Folder.File("Keyed.px")), KeySize);
   }
+  auto Index = pxtest::ReadBytes(Folder.File("Keyed.px"));
   auto Store = TParadoxStore::Open(Folder.Path(), "Keyed");
+  EXPECT_EQ(pxtest::ReadBytes(Folder.File("Keyed.px")), Index) << "opening found the index out of date and rewrote it";
   std::vector<TPxRow> Expected;
   for (auto& [Key, Row] : Model) Expected.push_back(Row);
   EXPECT_EQ(AllRows(*Store), Expected) << "after reopening";

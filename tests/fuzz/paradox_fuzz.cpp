@@ -1,0 +1,60 @@
+// Fuzzes the Paradox table loader: the input is a .db file and a .mb file (the first four bytes give the
+// .db part's length). Opening, reading every value and one insert and delete must either work or raise
+// EDatabaseError.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/db/DBError.h"
+#include "platform/db/paradox/ParadoxStore.h"
+
+namespace {
+
+const std::string& Folder() {
+  static const std::string Path = [] {
+    std::string Pattern = (std::filesystem::temp_directory_path() / "zv-paradox-fuzz-XXXXXX").string();
+    if (!::mkdtemp(Pattern.data())) std::abort();
+    return Pattern;
+  }();
+  return Path;
+}
+
+void Put(const std::string& Name, const uint8_t* Data, size_t Size) {
+  std::ofstream Out(Folder() + "/" + Name, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char*>(Data), std::streamsize(Size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < 4) return 0;
+  size_t DbSize = (uint32_t(Data[0]) | uint32_t(Data[1]) << 8 | uint32_t(Data[2]) << 16 | uint32_t(Data[3]) << 24) % (Size - 3);
+  Put("Data.db", Data + 4, DbSize);
+  Put("Data.mb", Data + 4 + DbSize, Size - 4 - DbSize);
+  std::error_code Ignored;
+  std::filesystem::remove(Folder() + "/Data.px", Ignored);
+  std::filesystem::remove(Folder() + "/Data.db-journal", Ignored);
+  try {
+    auto Store = TParadoxStore::Open(Folder(), "Data");
+    for (size_t P = 0; P < Store->RecordCount(); ++P) {
+      TPxRowId Row = Store->RowAt(P);
+      for (int F = 0; F < Store->FieldCount(); ++F) {
+        try {
+          Store->Value(Row, F);
+        } catch (const EDatabaseError&) {
+        }
+      }
+    }
+    if (!Store->ReadOnly() && Store->RecordCount() > 0) {
+      TPxRow Row = Store->Values(Store->RowAt(0));
+      Store->Delete(Store->RowAt(0));
+      Store->Insert(Row);
+    }
+  } catch (const EDatabaseError&) {
+  }
+  return 0;
+}
