@@ -156,6 +156,10 @@ BOOL Transfer(const Blit& B, int X, int Y, int W, int H, int SX, int SY, int SW,
   if (Stretch) MapX.emplace(W, SW, MirrorX), MapY.emplace(H, SH, MirrorY);
 
   TSurface& Out = *D->Surface;
+  const Rop3Eval Eval(Fore);
+  std::vector<DWORD> PatRow(size_t(NeedPattern ? Pattern.Period() : 1));
+  std::unique_ptr<bool[]> PatSkip(new bool[PatRow.size()]);
+  const bool Simple = !Stretch && !B.Mask && !B.HasTransparent;
   const bool PlainCopy = Fore == 0xCC && !B.Mask && !B.HasTransparent && !Stretch &&
                          Convert.Type == SourceConversion::Kind::None;
   for (const auto& Band : Area.Bands()) {
@@ -166,6 +170,21 @@ BOOL Transfer(const Blit& B, int X, int Y, int W, int H, int SX, int SY, int SW,
         const int X0 = Band.Xs[I], X1 = Band.Xs[I + 1];
         if (PlainCopy) {
           std::memmove(Row + X0, SrcSurf->Row(SrcY0 + V) + SrcX0 + (X0 - DR.Left), size_t(X1 - X0) * 4);
+          continue;
+        }
+        if (Simple) {
+          // One row of the pattern period and straight pointers: the common blits stay tight.
+          if (NeedPattern && (I == 0)) Pattern.RowPeriod(Yd, PatRow.data(), PatSkip.get());
+          const int Period = int(PatRow.size());
+          int Ph = NeedPattern ? Pattern.Phase(X0) : 0;
+          const DWORD* Src = NeedSource ? SrcSurf->Row(SrcY0 + V) + SrcX0 + (X0 - DR.Left) : nullptr;
+          for (int Xd = X0; Xd < X1; ++Xd) {
+            const DWORD S = NeedSource ? Convert(*Src++) : 0;
+            const DWORD P = NeedPattern ? (PatSkip[size_t(Ph)] ? Row[Xd] : PatRow[size_t(Ph)]) : 0;
+            if (++Ph == Period) Ph = 0;
+            const DWORD R = Eval(P, S, Row[Xd]);
+            Row[Xd] = MonoDst ? MonoPixel(R) : R;
+          }
           continue;
         }
         for (int Xd = X0; Xd < X1; ++Xd) {
@@ -193,7 +212,7 @@ BOOL Transfer(const Blit& B, int X, int Y, int W, int H, int SX, int SY, int SW,
             const DWORD M = B.Mask->Pixel(B.MaskX + U, B.MaskY + V);
             Op = M ? Fore : Back;
           }
-          DWORD R = Rop3Apply(Op, P, S, Row[Xd]);
+          DWORD R = Op == Fore ? Eval(P, S, Row[Xd]) : Rop3Apply(Op, P, S, Row[Xd]);
           Row[Xd] = MonoDst ? MonoPixel(R) : R;
         }
       }

@@ -167,11 +167,30 @@ struct BrushSampler {
   // Pattern pixel at surface point (X, Y); Skip set for transparent hatch background.
   DWORD At(int X, int Y, bool& Skip) const noexcept;
   bool IsNull() const noexcept { return Type == Kind::None; }
+  // Horizontal repeat of the pattern, and where surface column X falls in it.
+  int Period() const noexcept;
+  int Phase(int X) const noexcept;
+  // One period of row Y: Values[I] and Skips[I] for phase I.
+  void RowPeriod(int Y, DWORD* Values, bool* Skips) const noexcept;
 };
 BrushSampler MakeSampler(DCObject* D, BrushObject* B);
 
 DWORD Rop2Apply(int Rop2, DWORD P, DWORD D) noexcept;
 DWORD Rop3Apply(BYTE Rop, DWORD P, DWORD S, DWORD D) noexcept;
+
+// Ternary raster operations without branches per pixel: a multiplexer tree over the truth table.
+struct Rop3Eval {
+  DWORD M[8];
+  explicit Rop3Eval(BYTE Rop) noexcept {
+    for (int I = 0; I < 8; ++I) M[I] = (Rop >> I) & 1 ? 0xFFFFFFFFu : 0u;
+  }
+  static DWORD Mux(DWORD C, DWORD A, DWORD B) noexcept { return B ^ ((A ^ B) & C); }
+  DWORD operator()(DWORD P, DWORD S, DWORD D) const noexcept {
+    const DWORD P1 = Mux(S, Mux(D, M[7], M[6]), Mux(D, M[5], M[4]));
+    const DWORD P0 = Mux(S, Mux(D, M[3], M[2]), Mux(D, M[1], M[0]));
+    return Mux(P, P1, P0) & 0xFFFFFF;
+  }
+};
 
 // Calls Fn(Y, X0, X1) for each span of R (surface coordinates) inside the clip.
 template <class Fn>

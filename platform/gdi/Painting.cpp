@@ -32,10 +32,7 @@ DWORD Rop3Apply(BYTE Rop, DWORD P, DWORD S, DWORD D) noexcept {
     case 0x5A: return (P ^ D) & 0xFFFFFF;
     default: break;
   }
-  DWORD R = 0;
-  for (int I = 0; I < 8; ++I)
-    if (Rop & (1 << I)) R |= ((I & 4) ? P : ~P) & ((I & 2) ? S : ~S) & ((I & 1) ? D : ~D);
-  return R & 0xFFFFFF;
+  return Rop3Eval(Rop)(P, S, D);
 }
 
 namespace {
@@ -76,6 +73,21 @@ DWORD BrushSampler::At(int X, int Y, bool& Skip) const noexcept {
     }
     default: Skip = true; return 0;
   }
+}
+
+int BrushSampler::Period() const noexcept {
+  switch (Type) {
+    case Kind::Pattern: return Pattern->Width();
+    case Kind::Hatch: return 8;
+    default: return 1;
+  }
+}
+
+int BrushSampler::Phase(int X) const noexcept { return Type == Kind::Solid || Type == Kind::None ? 0 : Mod(X - OrgX, Period()); }
+
+void BrushSampler::RowPeriod(int Y, DWORD* Values, bool* Skips) const noexcept {
+  const int N = Period();
+  for (int I = 0; I < N; ++I) Values[I] = At(OrgX + I, Y, Skips[I]);
 }
 
 BrushSampler MakeSampler(DCObject* D, BrushObject* B) {

@@ -248,23 +248,21 @@ std::string TextArg(const char* Text, int Count) {
 // Right edge of every character (cumulative, rounded once per character so sums stay exact), with the
 // DC's character extra added.
 std::vector<int> CharExtents(DCObject* D, FontInfo& F, const std::string& S) {
-  const std::vector<size_t> Starts = CharStarts(S);
   std::vector<int> R;
-  R.reserve(Starts.size());
   if (S.empty()) return R;
+  const size_t Chars = CharStarts(S).size() - 1;
+  R.reserve(Chars);
   pango_layout_set_text(F.Layout, S.data(), int(S.size()));
-  PangoLayoutLine* Line = pango_layout_get_line_readonly(F.Layout, 0);
   const int Extra = D->State.CharExtra;
-  for (size_t I = 1; I < Starts.size(); ++I) {
-    int X = 0;
-    pango_layout_line_index_to_x(Line, int(Starts[I]), FALSE, &X);
-    if (Starts[I] == S.size()) {
-      PangoRectangle Log;
-      pango_layout_line_get_extents(Line, nullptr, &Log);
-      X = Log.width;
-    }
-    R.push_back(int(std::lround(X * F.ScaleX / PANGO_SCALE)) + Extra * int(I));
-  }
+  PangoLayoutIter* It = pango_layout_get_iter(F.Layout);
+  do {
+    PangoRectangle Char;
+    pango_layout_iter_get_char_extents(It, &Char);
+    if (R.size() < Chars)
+      R.push_back(int(std::lround((Char.x + Char.width) * F.ScaleX / PANGO_SCALE)) + Extra * int(R.size() + 1));
+  } while (pango_layout_iter_next_char(It));
+  pango_layout_iter_free(It);
+  while (R.size() < Chars) R.push_back(R.empty() ? 0 : R.back());
   // Keep the extents non-decreasing (combining marks, shaping).
   for (size_t I = 1; I < R.size(); ++I) R[I] = std::max(R[I], R[I - 1]);
   return R;
@@ -364,14 +362,16 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rect, const cha
   const size_t Chars = Starts.size() - 1;
 
   // Pen position of each character, from the Dx array or from the font.
+  // Natural text is shaped once, measured and drawn from the same layout.
+  const bool Natural = !Dx && D->State.CharExtra == 0;
   std::vector<int> Left(Chars + 1, 0);
   if (Dx) {
     for (size_t I = 0; I < Chars; ++I) Left[I + 1] = Left[I] + Dx[I];
-  } else if (Chars) {
+  } else if (!Natural && Chars) {
     const std::vector<int> Ext = CharExtents(D, F, S);
     for (size_t I = 0; I < Chars; ++I) Left[I + 1] = Ext[I];
   }
-  const int Width = Left[Chars];
+  const int Width = Natural ? int(std::lround(F.RawWidth(S) * F.ScaleX / PANGO_SCALE)) : Left[Chars];
 
   const UINT Align = D->State.TextAlign;
   TPoint Ref{X, Y};
@@ -443,9 +443,7 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rect, const cha
   cairo_rotate(Cr, -F.Angle);
   cairo_translate(Cr, Ox, Oy);
   cairo_scale(Cr, F.ScaleX, 1);
-  const bool Natural = !Dx && D->State.CharExtra == 0;
   if (Natural) {
-    pango_layout_set_text(F.Layout, S.data(), int(S.size()));
     cairo_move_to(Cr, 0, T.tmAscent);
     pango_cairo_show_layout_line(Cr, pango_layout_get_line_readonly(F.Layout, 0));
   } else {
@@ -471,13 +469,14 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rect, const cha
   cairo_surface_flush(CS);
   cairo_surface_destroy(CS);
 
-  // Cairo may set the unused byte; monochrome targets only hold black and white.
+  // Monochrome targets only hold black and white. (Cairo may set the unused top byte elsewhere; every
+  // reader of pixels ignores it.)
   const TRect Touched = Clip.Box();
-  const bool Mono = D->IsMono();
-  for (int Y0 = Touched.Top; Y0 < Touched.Bottom; ++Y0) {
-    DWORD* Row = Surf.Row(Y0);
-    for (int X0 = Touched.Left; X0 < Touched.Right; ++X0) Row[X0] = Mono ? MonoPixel(Row[X0]) : Row[X0] & 0xFFFFFF;
-  }
+  if (D->IsMono())
+    for (int Y0 = Touched.Top; Y0 < Touched.Bottom; ++Y0) {
+      DWORD* Row = Surf.Row(Y0);
+      for (int X0 = Touched.Left; X0 < Touched.Right; ++X0) Row[X0] = MonoPixel(Row[X0]);
+    }
   Surf.AddDamage(Touched);
   return TRUE;
 }
