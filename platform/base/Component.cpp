@@ -1,5 +1,7 @@
 #include "platform/base/Component.h"
 
+#include "platform/base/TypInfo.h"
+
 #include <algorithm>
 
 #include "platform/base/Exceptions.h"
@@ -240,3 +242,8 @@ void TComponent::SetInline(bool Value) {
 
 void TComponent::Updating() { FComponentState.Include(csUpdating); }
 void TComponent::Updated() { FComponentState.Exclude(csUpdating); }
+
+void TComponent::Publish(TPropertyList& L) {
+  L.Property("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
+  L.Property("Tag", &TComponent::Tag, &TComponent::SetTag, intptr_t(0));
+}

@@ -87,6 +87,8 @@ class TComponent : public TPersistent {
   ZV_CLASS(TComponent, TPersistent)
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
+  // Name (written in the object header, not as a property line) and Tag.
+  static void Publish(TPropertyList& L);
 
   TComponent* Owner() const noexcept { return FOwner; }
   int ComponentCount() const noexcept { return int(FComponents.size()); }

@@ -87,6 +87,15 @@ TEST(Component, DesignPositionStreamsAsLeftAndTop) {
   EXPECT_EQ(Text.find("Left", Text.find("Timer2")), std::string::npos) << Text;  // 0 is not written
 }
 
+TEST(Component, TagStreamsAndNameStaysInTheHeader) {
+  RegisterClasses({TDesignRoot::StaticClass(), TNonVisual::StaticClass()});
+  TOwned<TComponent> Root(ReadComponent(
+      "object DesignRoot1: TDesignRoot\n  Tag = 7\n  object Timer1: TNonVisual\n  end\nend\n"));
+  EXPECT_EQ(Root->Tag(), 7);
+  EXPECT_EQ(WriteComponent(Root.get()),
+            "object DesignRoot1: TDesignRoot\n  Tag = 7\n  object Timer1: TNonVisual\n  end\nend\n");
+}
+
 TEST(Component, NameValidationAndUniqueness) {
   TOwned<TComponent> Owner = MakeOwned<TComponent>(nullptr);
   TComponent* Taken = New<TComponent>(Owner.get());
