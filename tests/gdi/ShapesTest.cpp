@@ -173,3 +173,37 @@ TEST(Shapes, WidePenAndDashedPen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Shapes, PieFillsTheSweptSector) {
+  TMemoryDC Dc(20, 20);
+  SelectObject(Dc, GetStockObject(BLACK_BRUSH));
+  SelectObject(Dc, GetStockObject(NULL_PEN));
+  // From the right-hand point counter-clockwise to the top: the upper-right quarter.
+  Pie(Dc, 0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(Dc.At(15, 5), 0u);
+  EXPECT_EQ(Dc.At(5, 5), RGB(255, 255, 255));
+  EXPECT_EQ(Dc.At(5, 15), RGB(255, 255, 255));
+  EXPECT_EQ(Dc.At(15, 15), RGB(255, 255, 255));
+}
+
+TEST(Shapes, InsideFramePenStaysInsideAndRoundRectKeepsCorners) {
+  TMemoryDC Dc(12, 12, RGB(1, 1, 1));
+  HPEN Pen = CreatePen(PS_INSIDEFRAME, 3, RGB(255, 0, 0));
+  HGDIOBJ Old = SelectObject(Dc, Pen);
+  SelectObject(Dc, GetStockObject(WHITE_BRUSH));
+  Rectangle(Dc, 1, 1, 11, 11);
+  EXPECT_EQ(Dc.Row(5, RGB(255, 0, 0)), ".###....###.");
+  EXPECT_EQ(Dc.At(0, 0), RGB(1, 1, 1));
+  SelectObject(Dc, Old);
+  DeleteObject(Pen);
+  TMemoryDC R(12, 12, RGB(1, 1, 1));
+  SelectObject(R, GetStockObject(BLACK_BRUSH));
+  RoundRect(R, 0, 0, 12, 12, 6, 6);
+  EXPECT_EQ(R.At(0, 0), RGB(1, 1, 1));  // the corner is cut
+  EXPECT_EQ(R.At(6, 0), 0u);
+  EXPECT_EQ(R.At(0, 6), 0u);
+}
+
+}  // namespace

@@ -299,3 +299,33 @@ TEST(Text, EnumFontFamiliesListsInstalledFamilies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Text, ExtTextOutOpaqueClippedAndSpacing) {
+  TextDC Dc(60, 20);
+  SetBkColor(Dc, RGB(0, 0, 255));
+  SetBkMode(Dc, TRANSPARENT);
+  const TRect R{0, 0, 10, 20};
+  ExtTextOut(Dc, 2, 2, ETO_OPAQUE | ETO_CLIPPED, &R, "WWWW", 4, nullptr);
+  EXPECT_EQ(Dc.At(0, 0), RGB(0, 0, 255));  // the rectangle is filled
+  EXPECT_EQ(Dc.At(30, 10), RGB(255, 255, 255));  // text clipped to it
+  TextDC Spaced(80, 20);
+  SetBkMode(Spaced, TRANSPARENT);
+  const int Dx[2] = {30, 30};
+  ExtTextOut(Spaced, 0, 0, 0, nullptr, "ii", 2, Dx);
+  const TRect Ink = Spaced.Ink();
+  EXPECT_GE(Ink.Right, 31);  // the second i starts 30 pixels in
+  EXPECT_LE(Ink.Right, 36);
+}
+
+TEST(DrawTextLayout, ExpandTabsToEightAverageCharacters) {
+  TextDC Dc(4, 4);
+  TEXTMETRIC T;
+  GetTextMetrics(Dc, &T);
+  TRect R{0, 0, 0, 0};
+  DrawText(Dc, "a\tb", -1, &R, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_EQ(R.Right, 8 * T.tmAveCharWidth + Dc.Extent("b"));
+}
+
+}  // namespace
