@@ -395,6 +395,6 @@ TEST_P(DataSetContract, RecNoAndRecordCountFollowTheFilter) {
   EXPECT_EQ(L.D->RecNo(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, DataSetContract, testing::Values(TStorage::Memory), StorageName);
+INSTANTIATE_TEST_SUITE_P(Storage, DataSetContract, testing::Values(TStorage::Memory, TStorage::Table), StorageName);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "platform/db/MemDataSet.h"
+#include "platform/db/Table.h"
+#include "platform/db/paradox/ParadoxStore.h"
 
 TTempFolder::TTempFolder() {
   std::string Template = (std::filesystem::temp_directory_path() / "zvdb-XXXXXX").string();
@@ -20,8 +22,19 @@ TTempFolder::~TTempFolder() {
 std::string RowName(int Id) { return Id <= 26 ? std::string(1, char('a' + Id - 1)) : "r" + std::to_string(Id); }
 
 TDataSet* MakeNumberedDataSet(TStorage Storage, TComponent* Owner, int Rows, const std::string& Folder) {
-  (void)Folder;
-  if (Storage != TStorage::Memory) throw std::runtime_error("no table storage yet");
+  if (Storage == TStorage::Table) {
+    std::vector<TPxRow> Data;
+    for (int I = 1; I <= Rows; ++I)
+      Data.push_back({TPxValue::Integer(I), TPxValue::Text(RowName(I)), TPxValue::Integer((I + 1) / 2)});
+    TParadoxStore::CreateTable(Folder, "Rows",
+                               {{"ID", TPxFieldType::Long, 0}, {"Name", TPxFieldType::Alpha, 20},
+                                {"Parent", TPxFieldType::Long, 0}},
+                               1, Data);
+    auto* T = New<TTable>(Owner);
+    T->SetDatabaseName(Folder);
+    T->SetTableName("Rows");
+    return T;
+  }
   auto* D = New<TMemDataSet>(Owner);
   D->FieldDefs()->Add("ID", ftInteger);
   D->FieldDefs()->Add("Name", ftString, 20);

@@ -1,0 +1,498 @@
+// TTable: the dataset over the shared Paradox table store.
+
+#include "platform/db/Table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "platform/base/Format.h"
+#include "platform/base/Strings.h"
+#include "platform/db/paradox/ParadoxStore.h"
+
+namespace {
+
+constexpr double MSecsPerDayF = 86400000.0;
+
+// Who has which store open, so that an exclusive opener is alone with it.
+struct TOpeners {
+  int Count = 0;
+  bool Exclusive = false;
+};
+std::map<const TParadoxStore*, TOpeners>& Openers() {
+  static std::map<const TParadoxStore*, TOpeners> Map;
+  return Map;
+}
+
+TFieldType FieldTypeOf(TPxFieldType Type) {
+  switch (Type) {
+    case TPxFieldType::Alpha: return ftString;
+    case TPxFieldType::Date: return ftDate;
+    case TPxFieldType::Short: return ftSmallint;
+    case TPxFieldType::Long: return ftInteger;
+    case TPxFieldType::Currency: return ftCurrency;
+    case TPxFieldType::Number: return ftFloat;
+    case TPxFieldType::Logical: return ftBoolean;
+    case TPxFieldType::Memo: return ftMemo;
+    case TPxFieldType::Blob: return ftBlob;
+    case TPxFieldType::FmtMemo: return ftFmtMemo;
+    case TPxFieldType::Ole: return ftParadoxOle;
+    case TPxFieldType::Graphic: return ftGraphic;
+    case TPxFieldType::Time: return ftTime;
+    case TPxFieldType::Timestamp: return ftDateTime;
+    case TPxFieldType::AutoInc: return ftAutoInc;
+    case TPxFieldType::BCD: return ftBCD;
+    case TPxFieldType::Bytes: return ftBytes;
+  }
+  return ftUnknown;
+}
+
+TPxFieldDef PxFieldOf(const TFieldDef* Def) {
+  TPxFieldDef F;
+  F.Name = Def->Name();
+  F.Size = 0;
+  switch (Def->DataType()) {
+    case ftString: F.Type = TPxFieldType::Alpha; F.Size = Def->Size(); break;
+    case ftSmallint: F.Type = TPxFieldType::Short; break;
+    case ftInteger:
+    case ftWord: F.Type = TPxFieldType::Long; break;
+    case ftBoolean: F.Type = TPxFieldType::Logical; break;
+    case ftFloat: F.Type = TPxFieldType::Number; break;
+    case ftCurrency: F.Type = TPxFieldType::Currency; break;
+    case ftBCD: F.Type = TPxFieldType::BCD; F.Size = Def->Size(); break;
+    case ftDate: F.Type = TPxFieldType::Date; break;
+    case ftTime: F.Type = TPxFieldType::Time; break;
+    case ftDateTime: F.Type = TPxFieldType::Timestamp; break;
+    case ftBytes: F.Type = TPxFieldType::Bytes; F.Size = Def->Size(); break;
+    case ftAutoInc: F.Type = TPxFieldType::AutoInc; break;
+    case ftBlob: F.Type = TPxFieldType::Blob; F.Size = Def->Size(); break;
+    case ftMemo: F.Type = TPxFieldType::Memo; F.Size = Def->Size(); break;
+    case ftGraphic: F.Type = TPxFieldType::Graphic; F.Size = Def->Size(); break;
+    case ftFmtMemo: F.Type = TPxFieldType::FmtMemo; F.Size = Def->Size(); break;
+    case ftParadoxOle: F.Type = TPxFieldType::Ole; F.Size = Def->Size(); break;
+    default:
+      DatabaseError(Format("Field '%s': a Paradox table has no %s fields", {Def->Name(), GetEnumName(Def->DataType())}));
+  }
+  return F;
+}
+
+// Paradox dates count days from 0001-01-01 as day 1; times are milliseconds since midnight.
+TDateTime DateTimeOfDays(int64_t Days) { return TDateTime(Days - DateDelta); }
+
+TDateTime DateTimeOfMSecs(double MSecs) {
+  double Days = std::floor(MSecs / MSecsPerDayF);
+  double TimeOfDay = (MSecs - Days * MSecsPerDayF) / MSecsPerDayF;
+  double Date = Days - DateDelta;
+  return Date < 0 ? Date - TimeOfDay : Date + TimeOfDay;
+}
+
+void SplitDateTime(TDateTime Value, double& Day, double& TimeOfDay) {
+  Day = std::trunc(Value);
+  TimeOfDay = std::fabs(Value - Day);
+}
+
+Variant VariantOf(const TPxValue& V, TPxFieldType Type) {
+  if (V.IsNull()) return Null();
+  switch (Type) {
+    case TPxFieldType::Alpha:
+    case TPxFieldType::Memo:
+    case TPxFieldType::Bytes:
+    case TPxFieldType::Blob:
+    case TPxFieldType::FmtMemo:
+    case TPxFieldType::Ole:
+    case TPxFieldType::Graphic: return Variant(V.AsText());
+    case TPxFieldType::Short:
+    case TPxFieldType::Long:
+    case TPxFieldType::AutoInc: return Variant(int(V.AsInteger()));
+    case TPxFieldType::Number:
+    case TPxFieldType::Currency: return Variant(V.AsFloat());
+    case TPxFieldType::BCD: {
+      Currency C;
+      return Currency::TryFromDouble(V.AsFloat(), C) ? Variant(C) : Variant(V.AsFloat());
+    }
+    case TPxFieldType::Logical: return Variant(V.AsBoolean());
+    case TPxFieldType::Date: return VarFromDateTime(DateTimeOfDays(V.AsInteger()));
+    case TPxFieldType::Time: return VarFromDateTime(double(V.AsInteger()) / MSecsPerDayF);
+    case TPxFieldType::Timestamp: return VarFromDateTime(DateTimeOfMSecs(V.AsFloat()));
+  }
+  return Null();
+}
+
+TPxValue PxValueOf(const Variant& V, TPxFieldType Type) {
+  if (V.IsNull() || V.IsEmpty()) return TPxValue();
+  double Day, TimeOfDay;
+  switch (Type) {
+    case TPxFieldType::Alpha:
+    case TPxFieldType::Memo: return TPxValue::Text(V.AsString());
+    case TPxFieldType::Bytes:
+    case TPxFieldType::Blob:
+    case TPxFieldType::FmtMemo:
+    case TPxFieldType::Ole:
+    case TPxFieldType::Graphic: return TPxValue::Bytes(V.AsString());
+    case TPxFieldType::Short:
+    case TPxFieldType::Long:
+    case TPxFieldType::AutoInc: return TPxValue::Integer(V.AsInt64());
+    case TPxFieldType::Number:
+    case TPxFieldType::Currency: return TPxValue::Float(V.AsDouble());
+    case TPxFieldType::BCD: return TPxValue::Float(V.VarType() == varCurrency ? V.AsCurrency().ToDouble() : V.AsDouble());
+    case TPxFieldType::Logical: return TPxValue::Boolean(V.AsBoolean());
+    case TPxFieldType::Date:
+      SplitDateTime(V.AsDateTime(), Day, TimeOfDay);
+      return TPxValue::Date(int32_t(Day + DateDelta));
+    case TPxFieldType::Time:
+      SplitDateTime(V.AsDateTime(), Day, TimeOfDay);
+      return TPxValue::Time(int32_t(std::llround(TimeOfDay * MSecsPerDayF)));
+    case TPxFieldType::Timestamp:
+      SplitDateTime(V.AsDateTime(), Day, TimeOfDay);
+      return TPxValue::Timestamp((Day + DateDelta) * MSecsPerDayF + double(std::llround(TimeOfDay * MSecsPerDayF)));
+  }
+  return TPxValue();
+}
+
+int ComparePx(const TPxValue& A, const TPxValue& B) {
+  if (A.IsNull() || B.IsNull()) return A.IsNull() == B.IsNull() ? 0 : A.IsNull() ? -1 : 1;
+  switch (A.Kind()) {
+    case TPxValueKind::Text: {
+      int C = AnsiCompareText(A.AsText(), B.AsText());
+      return C != 0 ? C : AnsiCompareStr(A.AsText(), B.AsText());
+    }
+    case TPxValueKind::Bytes: return A.AsText().compare(B.AsText());
+    case TPxValueKind::Float:
+    case TPxValueKind::Timestamp: return A.AsFloat() < B.AsFloat() ? -1 : A.AsFloat() > B.AsFloat() ? 1 : 0;
+    default: return A.AsInteger() < B.AsInteger() ? -1 : A.AsInteger() > B.AsInteger() ? 1 : 0;
+  }
+}
+
+std::vector<std::string> SplitNames(const std::string& Names) {
+  std::vector<std::string> Result;
+  size_t Start = 0;
+  while (Start <= Names.size()) {
+    size_t End = Names.find(';', Start);
+    if (End == std::string::npos) End = Names.size();
+    std::string Name = Trim(std::string_view(Names).substr(Start, End - Start));
+    if (!Name.empty()) Result.push_back(Name);
+    Start = End + 1;
+  }
+  return Result;
+}
+
+}  // namespace
+
+TTable::TTable(TComponent* AOwner) : TDataSet(AOwner) {}
+
+TTable::~TTable() { ReleaseStore(); }
+
+void TTable::Publish(TPropertyList& L) {
+  L.Property("DatabaseName", &TTable::DatabaseName, &TTable::SetDatabaseName);
+  L.Property("Exclusive", &TTable::Exclusive, &TTable::SetExclusive, false);
+  L.Property("IndexFieldNames", &TTable::IndexFieldNames, &TTable::SetIndexFieldNames);
+  L.Property<TTable>("ReadOnly", &TDataSet::ReadOnly, &TTable::SetReadOnly, false);
+  L.Property("TableName", &TTable::TableName, &TTable::SetTableName);
+}
+
+void TTable::SetDatabaseName(const std::string& Value) {
+  if (Value == FDatabaseName) return;
+  CheckInactive();
+  FDatabaseName = Value;
+}
+
+void TTable::SetTableName(const std::string& Value) {
+  if (Value == FTableName) return;
+  CheckInactive();
+  FTableName = Value;
+}
+
+void TTable::SetExclusive(bool Value) {
+  if (Value == FExclusive) return;
+  CheckInactive();
+  FExclusive = Value;
+}
+
+void TTable::SetReadOnly(bool Value) {
+  if (Value == ReadOnly()) return;
+  CheckInactive();
+  TDataSet::SetReadOnly(Value);
+}
+
+void TTable::SetIndexFieldNames(const std::string& Value) {
+  if (Value == FIndexFieldNames) return;
+  if (!Active()) {
+    FIndexFieldNames = Value;
+    return;
+  }
+  CheckBrowseMode();
+  std::string Old = FIndexFieldNames;
+  FIndexFieldNames = Value;
+  try {
+    SetupOrder();
+  } catch (...) {
+    FIndexFieldNames = Old;
+    SetupOrder();
+    throw;
+  }
+  Refresh();
+}
+
+bool TTable::Exists() const { return !FTableName.empty() && TParadoxStore::Exists(FDatabaseName, FTableName); }
+
+void TTable::CreateTable() {
+  CheckInactive();
+  if (FTableName.empty()) DatabaseError(Format("%s: No table name given", {Name()}));
+  std::vector<TPxFieldDef> Fields;
+  for (int I = 0; I < FieldDefs()->Count(); ++I) Fields.push_back(PxFieldOf(FieldDefs()->Items(I)));
+  int KeyCount = 0;
+  for (const std::string& N : SplitNames(FIndexFieldNames)) {
+    if (KeyCount >= int(Fields.size()) || !AnsiSameText(Fields[size_t(KeyCount)].Name, N)) break;
+    ++KeyCount;
+  }
+  TParadoxStore::CreateTable(FDatabaseName, FTableName, Fields, KeyCount);
+}
+
+void TTable::EmptyTable() {
+  if (!Active()) {
+    TParadoxStore::EmptyTable(FDatabaseName, FTableName);
+    return;
+  }
+  CheckBrowseMode();
+  CheckCanModify();
+  FStore->Empty(this);
+  Resync(std::nullopt, 0);
+}
+
+void TTable::DeleteTable() {
+  CheckInactive();
+  TParadoxStore::DeleteTable(FDatabaseName, FTableName);
+}
+
+// ---- opening ----
+
+void TTable::InternalOpen() {
+  if (FTableName.empty()) DatabaseError(Format("%s: No table name given", {Name()}));
+  auto Store = TParadoxStore::Open(FDatabaseName, FTableName);
+  TOpeners& O = Openers()[Store.get()];
+  if (O.Count > 0 && (O.Exclusive || FExclusive)) {
+    DatabaseError(Format("Table is busy: %s", {Store->FileName()}));
+  }
+  ++O.Count;
+  O.Exclusive = FExclusive;
+  FStore = std::move(Store);
+  try {
+    FieldDefs()->Clear();
+    for (const TPxFieldDef& F : FStore->Fields()) {
+      TFieldDef* Def = FieldDefs()->AddFieldDef();
+      Def->SetName(F.Name);
+      Def->SetDataType(FieldTypeOf(F.Type));
+      bool Sized = F.Type == TPxFieldType::Alpha || F.Type == TPxFieldType::Bytes || F.Type == TPxFieldType::BCD ||
+                   PxIsBlobType(F.Type);
+      Def->SetSize(Sized ? F.Size : 0);
+    }
+    SetupOrder();
+    FObserver = FStore->AddObserver([this](const TPxChange& Change) { StoreChanged(Change); });
+  } catch (...) {
+    ReleaseStore();
+    throw;
+  }
+}
+
+void TTable::InternalClose() { ReleaseStore(); }
+
+void TTable::ReleaseStore() {
+  if (!FStore) return;
+  if (FObserver) FStore->RemoveObserver(FObserver);
+  FObserver = 0;
+  auto It = Openers().find(FStore.get());
+  if (It != Openers().end() && --It->second.Count <= 0) Openers().erase(It);
+  else if (It != Openers().end()) It->second.Exclusive = false;
+  FStore.reset();
+  FOrder.clear();
+  FPositions.clear();
+  FCustomOrder = false;
+}
+
+// ---- order ----
+
+void TTable::SetupOrder() {
+  FOrderFields.clear();
+  FCustomOrder = false;
+  FOrder.clear();
+  FPositionsValid = false;
+  if (!FStore) return;
+  bool KeyOrder = true;
+  for (const std::string& N : SplitNames(FIndexFieldNames)) {
+    int F = FStore->FindField(N);
+    if (F < 0) DatabaseError(Format("%s: Field '%s' not found", {Name(), N}));
+    if (F != int(FOrderFields.size()) || F >= FStore->KeyFieldCount()) KeyOrder = false;
+    FOrderFields.push_back(F);
+  }
+  if (FOrderFields.empty() || KeyOrder) {
+    // The table's own order already is this order.
+    FOrderFields.clear();
+    return;
+  }
+  FCustomOrder = true;
+  size_t Count = FStore->RecordCount();
+  struct TEntry {
+    TRowId Row;
+    std::vector<TPxValue> Key;
+  };
+  std::vector<TEntry> Entries(Count);
+  for (size_t P = 0; P < Count; ++P) {
+    Entries[P].Row = FStore->RowAt(P);
+    for (int F : FOrderFields) Entries[P].Key.push_back(FStore->Value(Entries[P].Row, F));
+  }
+  std::stable_sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
+    for (size_t I = 0; I < A.Key.size(); ++I)
+      if (int C = ComparePx(A.Key[I], B.Key[I])) return C < 0;
+    return false;
+  });
+  FOrder.reserve(Count);
+  for (const TEntry& E : Entries) FOrder.push_back(E.Row);
+}
+
+// By the order fields, ties by the table's own order.
+int TTable::CompareRows(TRowId A, TRowId B) const {
+  for (int F : FOrderFields)
+    if (int C = ComparePx(FStore->Value(A, F), FStore->Value(B, F))) return C;
+  auto PA = FStore->PositionOf(A), PB = FStore->PositionOf(B);
+  if (PA && PB && *PA != *PB) return *PA < *PB ? -1 : 1;
+  return A < B ? -1 : A > B ? 1 : 0;
+}
+
+void TTable::InsertInOrder(TRowId Row) {
+  auto It = std::upper_bound(FOrder.begin(), FOrder.end(), Row,
+                             [this](TRowId R, TRowId Other) { return CompareRows(R, Other) < 0; });
+  FOrder.insert(It, Row);
+  FPositionsValid = false;
+}
+
+void TTable::RemoveFromOrder(TRowId Row) {
+  int P = OrderPosition(Row);
+  if (P >= 0) FOrder.erase(FOrder.begin() + P);
+  FPositionsValid = false;
+}
+
+int TTable::OrderPosition(TRowId Row) {
+  if (!FPositionsValid) {
+    TRowId Min = FOrder.empty() ? 0 : *std::min_element(FOrder.begin(), FOrder.end());
+    TRowId Max = FOrder.empty() ? 0 : *std::max_element(FOrder.begin(), FOrder.end());
+    FIdBase = Min;
+    FPositions.assign(FOrder.empty() ? 0 : size_t(Max - Min) + 1, -1);
+    for (size_t P = 0; P < FOrder.size(); ++P) FPositions[FOrder[P] - FIdBase] = int(P);
+    FPositionsValid = true;
+  }
+  if (Row < FIdBase || size_t(Row - FIdBase) >= FPositions.size()) return -1;
+  return FPositions[Row - FIdBase];
+}
+
+void TTable::StoreChanged(const TPxChange& Change) {
+  if (!Active()) return;
+  TRowId Current;
+  bool HasCurrent = CurrentRow(Current);
+  // Where the current record stood, for when it is the one that went.
+  int Hint = 0;
+  if (FCustomOrder) {
+    if (HasCurrent) Hint = std::max(OrderPosition(Current), 0);
+    switch (Change.Kind) {
+      case TPxChange::Inserted: InsertInOrder(Change.Row); break;
+      case TPxChange::Updated:
+        RemoveFromOrder(Change.Row);
+        InsertInOrder(Change.Row);
+        break;
+      case TPxChange::Deleted: RemoveFromOrder(Change.Row); break;
+      case TPxChange::Emptied:
+        FOrder.clear();
+        FPositionsValid = false;
+        break;
+    }
+  } else if (HasCurrent) {
+    if (Change.Kind == TPxChange::Deleted && Change.Row == Current)
+      Hint = int(Change.Position);
+    else if (auto P = FStore->PositionOf(Current))
+      Hint = int(*P);
+  }
+  // Our own changes are followed by the dataset itself.
+  if (Change.Origin == this) return;
+  if (State() == dsBrowse) Resync(HasCurrent ? std::optional<TRowId>(Current) : std::nullopt, Hint);
+}
+
+// ---- rows ----
+
+int TTable::InternalRowCount() { return FCustomOrder ? int(FOrder.size()) : int(FStore->RecordCount()); }
+
+TDataSet::TRowId TTable::InternalRowAt(int Position) {
+  if (FCustomOrder) {
+    if (Position < 0 || size_t(Position) >= FOrder.size()) ListIndexError(Position);
+    return FOrder[size_t(Position)];
+  }
+  return FStore->RowAt(size_t(Position));
+}
+
+int TTable::InternalPositionOf(TRowId Row) {
+  if (FCustomOrder) return OrderPosition(Row);
+  auto P = FStore->PositionOf(Row);
+  return P ? int(*P) : -1;
+}
+
+void TTable::InternalReadRow(TRowId Row, std::vector<Variant>& Values) {
+  const std::vector<TPxFieldDef>& Fields = FStore->Fields();
+  TPxRow Px = FStore->Values(Row);
+  for (size_t I = 0; I < Fields.size() && I < Values.size(); ++I) Values[I] = VariantOf(Px[I], Fields[I].Type);
+}
+
+namespace {
+
+TPxRow PxRowOf(const std::vector<TPxFieldDef>& Fields, const std::vector<Variant>& Values) {
+  TPxRow Row;
+  Row.reserve(Fields.size());
+  for (size_t I = 0; I < Fields.size(); ++I)
+    Row.push_back(PxValueOf(I < Values.size() ? Values[I] : Variant(), Fields[I].Type));
+  return Row;
+}
+
+}  // namespace
+
+TDataSet::TRowId TTable::InternalInsertRow(const std::vector<Variant>& Values, int Position) {
+  size_t Before = TParadoxStore::AtEnd;
+  if (!FCustomOrder && FStore->KeyFieldCount() == 0 && Position >= 0) Before = size_t(Position);
+  return FStore->Insert(PxRowOf(FStore->Fields(), Values), this, Before);
+}
+
+void TTable::InternalUpdateRow(TRowId Row, const std::vector<Variant>& Values) {
+  if (!FStore->Contains(Row)) DatabaseError(Format("%s: Record/key deleted", {Name()}));
+  FStore->Update(Row, PxRowOf(FStore->Fields(), Values), this);
+}
+
+void TTable::InternalDeleteRow(TRowId Row) {
+  if (!FStore->Contains(Row)) DatabaseError(Format("%s: Record/key deleted", {Name()}));
+  FStore->Delete(Row, this);
+}
+
+bool TTable::InternalCanModify() const { return FStore && !FStore->ReadOnly(); }
+
+// The leading key fields with exact values: a search of the key instead of a scan.
+bool TTable::InternalFind(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
+                          TLocateOptions Options, int& Found) {
+  if (FCustomOrder || !Options.Empty() || int(Fields.size()) > FStore->KeyFieldCount()) return false;
+  TPxRow Key;
+  try {
+    for (size_t I = 0; I < Fields.size(); ++I) {
+      if (Fields[I]->FieldKind() != fkData || Fields[I]->FieldNo() != int(I) + 1) return false;
+      if (Values[I].IsNull() || Values[I].IsEmpty()) return false;
+      TPxFieldType Type = FStore->Fields()[I].Type;
+      if (Type == TPxFieldType::Alpha && !Values[I].IsArray() && Values[I].VarType() != varString) return false;
+      Key.push_back(PxValueOf(Values[I], Type));
+    }
+    size_t P = FStore->LowerBound(Key);
+    Found = -1;
+    if (P < FStore->RecordCount()) {
+      TRowId Row = FStore->RowAt(P);
+      bool Match = true;
+      for (size_t I = 0; I < Key.size() && Match; ++I) Match = FStore->Value(Row, int(I)) == Key[I];
+      if (Match) Found = int(P);
+    }
+    return true;
+  } catch (Exception&) {
+    return false;  // a value the key cannot hold: let the scan decide
+  }
+}

@@ -1,0 +1,91 @@
+#pragma once
+// TTable: a dataset over a Paradox table (DatabaseName is the folder, TableName the file, matched
+// ignoring case, ".db" optional).
+//
+// Records come in key order for keyed tables, in file order otherwise, or ordered by IndexFieldNames
+// (ties keep the table's order). Every Post and Delete is written to the files before it returns; a
+// duplicate key raises "Key violation" and leaves the dataset in its edit or insert state with nothing
+// written. All tables of one file in this process share one store: a change made through one is seen
+// by the others at once, and an other table in dsBrowse re-reads its window and tells its links with
+// DataSetChanged (keeping its current record, or the one at its place when it went).
+//
+// Field types map to field kinds: alpha TStringField, short TSmallintField, long TIntegerField,
+// autoincrement TAutoIncField, number TFloatField, currency TCurrencyField, BCD TBCDField, date
+// TDateField, time TTimeField, timestamp TDateTimeField, logical TBooleanField, memo and formatted memo
+// TMemoField, blob and OLE TBlobField, graphic TGraphicField, bytes TBytesField.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/DataSet.h"
+
+class TParadoxStore;
+struct TPxChange;
+
+class TTable : public TDataSet {
+  ZV_CLASS(TTable, TDataSet)
+  explicit TTable(TComponent* AOwner);
+  ~TTable() override;
+  static void Publish(TPropertyList& L);
+
+  const std::string& DatabaseName() const noexcept { return FDatabaseName; }
+  void SetDatabaseName(const std::string& Value);
+  const std::string& TableName() const noexcept { return FTableName; }
+  void SetTableName(const std::string& Value);
+  // No other table component in this process may have the file open at the same time.
+  bool Exclusive() const noexcept { return FExclusive; }
+  void SetExclusive(bool Value);
+  void SetReadOnly(bool Value) override;
+  // Field names separated by ';' that order the records.
+  const std::string& IndexFieldNames() const noexcept { return FIndexFieldNames; }
+  void SetIndexFieldNames(const std::string& Value);
+
+  bool Exists() const;
+  // Creates the table from FieldDefs (replacing one of that name), keyed on the leading fields that
+  // IndexFieldNames names (unkeyed when it names none of them). Raises while open.
+  void CreateTable();
+  // Removes every record (through the open table, or in the file).
+  void EmptyTable();
+  // Removes the table's files; raises while open.
+  void DeleteTable();
+
+ protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  int InternalRowCount() override;
+  TRowId InternalRowAt(int Position) override;
+  int InternalPositionOf(TRowId Row) override;
+  void InternalReadRow(TRowId Row, std::vector<Variant>& Values) override;
+  TRowId InternalInsertRow(const std::vector<Variant>& Values, int Position) override;
+  void InternalUpdateRow(TRowId Row, const std::vector<Variant>& Values) override;
+  void InternalDeleteRow(TRowId Row) override;
+  bool InternalCanModify() const override;
+  bool InternalFind(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, TLocateOptions Options,
+                    int& Found) override;
+
+ private:
+  void StoreChanged(const TPxChange& Change);
+  void SetupOrder();
+  int CompareRows(TRowId A, TRowId B) const;
+  void InsertInOrder(TRowId Row);
+  void RemoveFromOrder(TRowId Row);
+  int OrderPosition(TRowId Row);
+  void ReleaseStore();
+
+  std::string FDatabaseName;
+  std::string FTableName;
+  std::string FIndexFieldNames;
+  bool FExclusive = false;
+
+  std::shared_ptr<TParadoxStore> FStore;
+  int FObserver = 0;
+  // Records ordered by fields other than the key: FOrder holds the row ids, FPositions the position of
+  // each (by id - FIdBase), rebuilt after a change.
+  std::vector<int> FOrderFields;
+  bool FCustomOrder = false;
+  std::vector<TRowId> FOrder;
+  std::vector<int> FPositions;
+  TRowId FIdBase = 0;
+  bool FPositionsValid = false;
+};
