@@ -1,0 +1,397 @@
+// TGraphic and TBitmap with its canvas.
+
+#include <cstring>
+
+#include "platform/base/Filer.h"
+#include "platform/base/Resources.h"
+#include "platform/base/Streams.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/Objects.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/GraphicsBmp.h"
+
+namespace {
+
+// Reading the rest of a stream as an image: more than this is no image of ours.
+constexpr std::int64_t MaxImageBytes = 512LL * 1024 * 1024;
+
+std::vector<std::uint8_t> ReadRest(TStream* Stream) {
+  const std::int64_t Count = Stream->Size() - Stream->Position();
+  if (Count <= 0) return {};
+  if (Count > MaxImageBytes) throw EInvalidGraphic("Bitmap image is too large");
+  std::vector<std::uint8_t> Bytes(static_cast<size_t>(Count));
+  Stream->ReadBuffer(Bytes.data(), Count);
+  return Bytes;
+}
+
+HBITMAP NewBitmap(int Width, int Height, bool Monochrome) {
+  return CreateBitmap(Width, Height, 1, Monochrome ? 1 : 32, nullptr);
+}
+
+TPixelFormat FormatOfBits(int BitCount, bool BlackAndWhite) {
+  switch (BitCount) {
+    case 1: return BlackAndWhite ? pf1bit : pf4bit;  // a coloured 1-bit image is kept in colour
+    case 4: return pf4bit;
+    case 8: return pf8bit;
+    case 16: return pf16bit;
+    case 24: return pf24bit;
+    case 32: return pf32bit;
+    default: return pfDevice;
+  }
+}
+
+int BitsOfFormat(TPixelFormat Format) {
+  switch (Format) {
+    case pf1bit: return 1;
+    case pf4bit: return 4;
+    case pf8bit: return 8;
+    case pf32bit: return 32;
+    default: return 24;
+  }
+}
+
+}  // namespace
+
+// ---- TGraphic ----
+
+HDC TGraphic::CanvasDC(TCanvas* Canvas) { return Canvas ? Canvas->FHandle : nullptr; }
+
+void TGraphic::SetTransparent(bool Value) {
+  if (Value == FTransparent) return;
+  FTransparent = Value;
+  Changed(this);
+}
+
+void TGraphic::SetModified(bool Value) {
+  if (Value)
+    Changed(this);
+  else
+    FModified = false;
+}
+
+void TGraphic::Changed(TObject*) {
+  FModified = true;
+  if (OnChange) OnChange(this);
+}
+
+void TGraphic::LoadFromFile(const std::string& FileName) {
+  TOwned<TFileStream> Stream(New<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite));
+  LoadFromStream(Stream.get());
+}
+
+void TGraphic::SaveToFile(const std::string& FileName) {
+  TOwned<TFileStream> Stream(New<TFileStream>(FileName, fmCreate));
+  SaveToStream(Stream.get());
+}
+
+void TGraphic::LoadFromClipboardFormat(WORD, std::uintptr_t, HPALETTE) {
+  throw EInvalidGraphic("Unsupported clipboard format");
+}
+
+void TGraphic::SaveToClipboardFormat(WORD&, std::uintptr_t&, HPALETTE&) {
+  throw EInvalidGraphic("Unsupported clipboard format");
+}
+
+void TGraphic::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Data", [this](TStream& S) { ReadData(S); }, [this](TStream& S) { WriteData(S); }, !Empty());
+}
+
+void TGraphic::ReadData(TStream& Stream) { LoadFromStream(&Stream); }
+void TGraphic::WriteData(TStream& Stream) { SaveToStream(&Stream); }
+
+// ---- TBitmapCanvas ----
+
+TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
+
+void TBitmapCanvas::CreateHandle() {
+  FBitmap->HandleNeeded();
+  FOwnDC = CreateCompatibleDC(nullptr);
+  if (FBitmap->FHandle) FOldBitmap = SelectObject(FOwnDC, FBitmap->FHandle);
+  SetHandle(FOwnDC);
+}
+
+void TBitmapCanvas::FreeContext() {
+  if (!FOwnDC) return;
+  SetHandle(nullptr);
+  if (FOldBitmap) SelectObject(FOwnDC, FOldBitmap);
+  DeleteDC(FOwnDC);
+  FOwnDC = nullptr;
+  FOldBitmap = nullptr;
+}
+
+// ---- TBitmap ----
+
+TBitmap::~TBitmap() {
+  if (FCanvas) FCanvas->Free();
+  if (FHandle) DeleteObject(FHandle);
+}
+
+void TBitmap::Assign(TPersistent* Source) {
+  auto* Bitmap = dynamic_cast<TBitmap*>(Source);
+  if (!Source || Bitmap) {
+    if (Bitmap == this) return;
+    HBITMAP Copy = nullptr;
+    if (Bitmap && !Bitmap->Empty()) {
+      Bitmap->HandleNeeded();
+      Copy = CreateBitmapFromSurface(*GetBitmapSurface(Bitmap->FHandle), Bitmap->Monochrome());
+    }
+    ReplaceHandle(Copy, Bitmap ? Bitmap->FPixelFormat : pfDevice);
+    if (Bitmap) {
+      FImage = Bitmap->FImage;
+      FTransparentColor = Bitmap->FTransparentColor;
+      FTransparentMode = Bitmap->FTransparentMode;
+      FTransparent = Bitmap->FTransparent;
+    }
+    Changed(this);
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+TCanvas* TBitmap::Canvas() {
+  if (!FCanvas) {
+    FCanvas = New<TBitmapCanvas>(this);
+    FCanvas->OnChanging = [this](TObject*) { Changing(); };
+    FCanvas->OnChange = [this](TObject*) { Changed(this); };
+  }
+  return FCanvas;
+}
+
+void TBitmap::Changing() { FreeImage(); }
+
+void TBitmap::FreeContext() {
+  if (FCanvas) FCanvas->FreeContext();
+}
+
+HDC TBitmap::SourceDC() {
+  Canvas();
+  FCanvas->RequiredState({csHandleValid});
+  return CanvasDC(FCanvas);
+}
+
+void TBitmap::HandleNeeded() {
+  if (FHandle || Empty() || FImage.empty()) return;
+  zv::detail::TDibImage Dib = zv::detail::ReadBmpFile(FImage);
+  FHandle = CreateBitmapFromSurface(*Dib.Pixels, Monochrome());
+}
+
+// A new handle (or none) with everything that described the old one dropped; no notification.
+void TBitmap::ReplaceHandle(HBITMAP Value, TPixelFormat Format) {
+  FreeContext();
+  if (FHandle && FHandle != Value) DeleteObject(FHandle);
+  FHandle = nullptr;
+  FImage.clear();
+  const TSurface* Pixels = Value ? GetBitmapSurface(Value) : nullptr;
+  if (Pixels && Pixels->Width() > 0 && Pixels->Height() > 0) {
+    FHandle = Value;
+    FWidth = Pixels->Width();
+    FHeight = Pixels->Height();
+  } else {
+    if (Value) DeleteObject(Value);
+    FWidth = FHeight = 0;
+  }
+  const bool Mono = FHandle && IsMonochromeBitmap(FHandle);
+  FPixelFormat = Mono ? pf1bit : Format == pf1bit ? pfDevice : Format;
+}
+
+HBITMAP TBitmap::Handle() {
+  HandleNeeded();
+  return FHandle;
+}
+
+void TBitmap::SetHandle(HBITMAP Value) {
+  if (Value == FHandle && FImage.empty()) return;
+  ReplaceHandle(Value, pfDevice);
+  Changed(this);
+}
+
+HBITMAP TBitmap::ReleaseHandle() {
+  HandleNeeded();
+  FreeContext();
+  HBITMAP Result = FHandle;
+  FHandle = nullptr;
+  ReplaceHandle(nullptr, FPixelFormat);
+  Changed(this);
+  return Result;
+}
+
+void TBitmap::Dormant() {
+  if (!FHandle) return;
+  if (FImage.empty()) FImage = zv::detail::WriteBmpFile(*GetBitmapSurface(FHandle), BitsOfFormat(FPixelFormat));
+  FreeContext();
+  DeleteObject(FHandle);
+  FHandle = nullptr;
+}
+
+void TBitmap::FreeImage() {
+  if (FImage.empty()) return;
+  HandleNeeded();
+  FImage.clear();
+}
+
+void TBitmap::SetSize(int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
+  if (AWidth == FWidth && AHeight == FHeight) return;
+  HandleNeeded();
+  const TPixelFormat Format = FPixelFormat;
+  HBITMAP Resized = nullptr;
+  if (AWidth > 0 && AHeight > 0) {
+    Resized = NewBitmap(AWidth, AHeight, Monochrome());
+    TSurface* Pixels = GetBitmapSurface(Resized);
+    COLORREF Back = ColorToRGB(FCanvas ? FCanvas->Brush()->Color() : clWhite);
+    DWORD Fill = ColorToPixel(Back);
+    if (Monochrome()) Fill = GetRValue(Back) + GetGValue(Back) + GetBValue(Back) > 382 ? 0xFFFFFF : 0;
+    Pixels->Fill(Fill);
+    if (FHandle) Pixels->CopyFrom(*GetBitmapSurface(FHandle), {0, 0, FWidth, FHeight}, 0, 0);
+  }
+  ReplaceHandle(Resized, Format);
+  Changed(this);
+}
+
+void TBitmap::SetMonochrome(bool Value) {
+  if (Value != Monochrome()) SetPixelFormat(Value ? pf1bit : pfDevice);
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat Value) {
+  if (Value == FPixelFormat) return;
+  const bool ToMono = Value == pf1bit;
+  if (Empty() || ToMono == Monochrome()) {
+    FreeImage();  // saved data follows the new format
+    FPixelFormat = Value;
+    Changed(this);
+    return;
+  }
+  HandleNeeded();
+  // As a blit converts: white stays white, every other colour turns black.
+  const TSurface& Old = *GetBitmapSurface(FHandle);
+  HBITMAP Converted = NewBitmap(FWidth, FHeight, ToMono);
+  TSurface& New = *GetBitmapSurface(Converted);
+  if (ToMono) {
+    for (int Y = 0; Y < FHeight; ++Y)
+      for (int X = 0; X < FWidth; ++X) New.Row(Y)[X] = (Old.Row(Y)[X] & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFF : 0;
+  } else {
+    New.CopyFrom(Old, Old.BoundsRect(), 0, 0);
+  }
+  ReplaceHandle(Converted, Value);
+  Changed(this);
+}
+
+TColor TBitmap::TransparentColor() {
+  if (FTransparentMode == tmFixed) return FTransparentColor;
+  if (Monochrome()) return clWhite;
+  if (Empty()) return clNone;
+  HandleNeeded();
+  return TColor(GetBitmapSurface(FHandle)->PixelColor(0, FHeight - 1));
+}
+
+void TBitmap::SetTransparentColor(TColor Value) {
+  if (Value == FTransparentColor) return;
+  FTransparentMode = Value == clDefault ? tmAuto : tmFixed;
+  FTransparentColor = Value;
+  Changed(this);
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode Value) {
+  if (Value == FTransparentMode) return;
+  SetTransparentColor(Value == tmAuto ? clDefault : TransparentColor());
+}
+
+void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (Empty()) return;
+  HDC Dst = CanvasDC(ACanvas);
+  HDC Src = SourceDC();
+  if (Transparent())
+    TransparentBlt(Dst, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Src, 0, 0, FWidth, FHeight,
+                   ColorToRGB(TransparentColor()));
+  else
+    StretchBlt(Dst, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Src, 0, 0, FWidth, FHeight,
+               DWORD(ACanvas->CopyMode()));
+}
+
+void TBitmap::ReadBytes(std::vector<std::uint8_t> Bytes) {
+  if (Bytes.empty()) {
+    ReplaceHandle(nullptr, pfDevice);
+    Changed(this);
+    return;
+  }
+  zv::detail::TDibImage Dib = zv::detail::ReadBmpFile(Bytes);  // raises before anything changes
+  ReplaceHandle(CreateBitmapFromSurface(*Dib.Pixels, Dib.BlackAndWhite),
+                FormatOfBits(Dib.BitCount, Dib.BlackAndWhite));
+  FImage = std::move(Bytes);
+  Changed(this);
+}
+
+void TBitmap::LoadFromStream(TStream* Stream) { ReadBytes(ReadRest(Stream)); }
+
+void TBitmap::SaveToStream(TStream* Stream) {
+  if (Empty()) return;
+  if (FImage.empty()) {
+    HandleNeeded();
+    const std::vector<std::uint8_t> Bytes =
+        zv::detail::WriteBmpFile(*GetBitmapSurface(FHandle), BitsOfFormat(FPixelFormat));
+    Stream->WriteBuffer(Bytes.data(), std::int64_t(Bytes.size()));
+  } else {
+    Stream->WriteBuffer(FImage.data(), std::int64_t(FImage.size()));
+  }
+}
+
+void TBitmap::ReadData(TStream& Stream) {
+  std::int32_t Size = 0;
+  Stream.ReadBuffer(&Size, sizeof(Size));
+  if (Size < 0 || Size > Stream.Size() - Stream.Position()) throw EInvalidGraphic("Bitmap image is not valid: wrong size");
+  std::vector<std::uint8_t> Bytes(static_cast<size_t>(Size));
+  Stream.ReadBuffer(Bytes.data(), Size);
+  ReadBytes(std::move(Bytes));
+}
+
+void TBitmap::WriteData(TStream& Stream) {
+  TOwned<TMemoryStream> Image(New<TMemoryStream>());
+  SaveToStream(Image.get());
+  const std::int32_t Size = std::int32_t(Image->Size());
+  Stream.WriteBuffer(&Size, sizeof(Size));
+  Stream.WriteBuffer(Image->Memory(), Size);
+}
+
+void TBitmap::LoadFromResourceName(HINSTANCE, std::string_view ResName) {
+  if (auto Bytes = FindResource(ResName, "BMP")) {
+    ReadBytes({Bytes->begin(), Bytes->end()});
+    return;
+  }
+  auto Bytes = FindResource(ResName, "BITMAP");
+  if (!Bytes) throw EResNotFound("Resource " + std::string(ResName) + " not found");
+  std::vector<std::uint8_t> File;
+  if (Bytes->size() < 2 || (*Bytes)[0] != 'B' || (*Bytes)[1] != 'M') {
+    // A bitmap resource without its file header: the pixels follow the colour table.
+    const std::uint32_t Size = std::uint32_t(Bytes->size() + 14);
+    const std::uint8_t Header[14] = {'B', 'M', std::uint8_t(Size), std::uint8_t(Size >> 8), std::uint8_t(Size >> 16),
+                                     std::uint8_t(Size >> 24)};
+    File.assign(Header, Header + 14);
+  }
+  File.insert(File.end(), Bytes->begin(), Bytes->end());
+  ReadBytes(std::move(File));
+}
+
+void TBitmap::LoadFromClipboardFormat(WORD Format, std::uintptr_t Data, HPALETTE Palette) {
+  if (Format != CF_BITMAP) {
+    inherited::LoadFromClipboardFormat(Format, Data, Palette);
+    return;
+  }
+  const auto Source = reinterpret_cast<HBITMAP>(Data);
+  const TSurface* Pixels = GetBitmapSurface(Source);
+  if (!Pixels) throw EInvalidGraphic("Bitmap image is not valid: no bitmap on the clipboard");
+  ReplaceHandle(CreateBitmapFromSurface(*Pixels, IsMonochromeBitmap(Source)), pfDevice);
+  Changed(this);
+}
+
+void TBitmap::SaveToClipboardFormat(WORD& Format, std::uintptr_t& Data, HPALETTE& Palette) {
+  Format = CF_BITMAP;
+  Palette = nullptr;
+  Data = 0;
+  HandleNeeded();
+  if (FHandle)
+    Data = reinterpret_cast<std::uintptr_t>(CreateBitmapFromSurface(*GetBitmapSurface(FHandle), Monochrome()));
+}

@@ -1,0 +1,361 @@
+// TIcon, TPicture and the registry of graphic file formats.
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/base/Filer.h"
+#include "platform/base/Streams.h"
+#include "platform/base/SysUtils.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/Objects.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/GraphicsBmp.h"
+
+namespace {
+
+struct TFileFormat {
+  std::string Extension;  // lower case, without the dot
+  std::string Description;
+  TGraphicClass GraphicClass;
+};
+
+// Searched newest first, so a later registration of an extension wins.
+std::vector<TFileFormat>& FileFormats() {
+  static std::vector<TFileFormat> List = {{"ico", "Icons", TIcon::StaticClass()},
+                                          {"bmp", "Bitmaps", TBitmap::StaticClass()}};
+  return List;
+}
+
+std::string NormalExtension(std::string_view Extension) {
+  if (!Extension.empty() && Extension.front() == '.') Extension.remove_prefix(1);
+  return AnsiLowerCase(Extension);
+}
+
+TGraphicClass FindClassName(std::string_view Name) {
+  const auto& List = FileFormats();
+  for (auto It = List.rbegin(); It != List.rend(); ++It)
+    if (SameText(It->GraphicClass->ClassName(), Name)) return It->GraphicClass;
+  return nullptr;
+}
+
+TGraphic* NewGraphicOf(TGraphicClass Class) {
+  TObject* Object = Class->Create(nullptr);
+  auto* Graphic = dynamic_cast<TGraphic*>(Object);
+  if (!Graphic) {
+    Object->Free();
+    throw EInvalidGraphic(std::string(Class->ClassName()) + " is not a graphic class");
+  }
+  return Graphic;
+}
+
+// Icon files: a directory of images; we read the first.
+constexpr std::int64_t MaxIconBytes = 64LL * 1024 * 1024;
+constexpr std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::uint32_t Le32(const std::uint8_t* P) {
+  return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
+}
+
+[[noreturn]] void InvalidIcon(const char* Why) { throw EInvalidGraphic(std::string("Icon image is not valid: ") + Why); }
+
+}  // namespace
+
+// ---- registry ----
+
+void TPicture::RegisterFileFormat(std::string_view Extension, std::string_view Description,
+                                  TGraphicClass GraphicClass) {
+  if (!GraphicClass || !GraphicClass->InheritsFrom(TGraphic::StaticClass()))
+    throw EInvalidGraphic("Only graphic classes can be registered for a file format");
+  FileFormats().push_back({NormalExtension(Extension), std::string(Description), GraphicClass});
+}
+
+void TPicture::UnregisterGraphicClass(TGraphicClass GraphicClass) {
+  std::erase_if(FileFormats(), [&](const TFileFormat& F) { return F.GraphicClass->InheritsFrom(GraphicClass); });
+}
+
+TGraphicClass FindGraphicClass(std::string_view Extension) {
+  const std::string Ext = NormalExtension(Extension);
+  const auto& List = FileFormats();
+  for (auto It = List.rbegin(); It != List.rend(); ++It)
+    if (It->Extension == Ext) return It->GraphicClass;
+  return nullptr;
+}
+
+std::string GraphicExtension(TGraphicClass GraphicClass) {
+  const auto& List = FileFormats();
+  for (auto It = List.rbegin(); It != List.rend(); ++It)
+    if (It->GraphicClass == GraphicClass) return It->Extension;
+  return {};
+}
+
+namespace {
+
+void BuildFilters(TGraphicClass GraphicClass, std::string& Descriptions, std::string& Masks) {
+  int Count = 0;
+  const auto& List = FileFormats();
+  for (auto It = List.rbegin(); It != List.rend(); ++It) {
+    if (It->Extension.empty() || !It->GraphicClass->InheritsFrom(GraphicClass)) continue;
+    if (Count++) {
+      Descriptions += '|';
+      Masks += ';';
+    }
+    Descriptions += It->Description + " (*." + It->Extension + ")|*." + It->Extension;
+    Masks += "*." + It->Extension;
+  }
+  if (Count > 1) Descriptions = "All (" + Masks + ")|" + Masks + "|" + Descriptions;
+}
+
+}  // namespace
+
+std::string GraphicFilter(TGraphicClass GraphicClass) {
+  std::string Descriptions, Masks;
+  BuildFilters(GraphicClass, Descriptions, Masks);
+  return Descriptions;
+}
+
+std::string GraphicFileMask(TGraphicClass GraphicClass) {
+  std::string Descriptions, Masks;
+  BuildFilters(GraphicClass, Descriptions, Masks);
+  return Masks;
+}
+
+// ---- TIcon ----
+
+TIcon::TIcon() { FTransparent = true; }
+
+TIcon::~TIcon() { Clear(); }
+
+void TIcon::Clear() {
+  if (FColor) DeleteObject(FColor);
+  if (FMask) DeleteObject(FMask);
+  FColor = FMask = nullptr;
+  FWidth = FHeight = 0;
+}
+
+void TIcon::SetWidth(int) { throw EInvalidGraphicOperation("Cannot change the size of an icon"); }
+void TIcon::SetHeight(int) { throw EInvalidGraphicOperation("Cannot change the size of an icon"); }
+
+void TIcon::Assign(TPersistent* Source) {
+  auto* Icon = dynamic_cast<TIcon*>(Source);
+  if (!Source || Icon) {
+    if (Icon == this) return;
+    if (Icon && !Icon->Empty())
+      SetBitmaps(Icon->FColor, Icon->FMask);
+    else {
+      Clear();
+      Changed(this);
+    }
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+void TIcon::SetBitmaps(HBITMAP Color, HBITMAP Mask) {
+  const TSurface* ColorPixels = GetBitmapSurface(Color);
+  if (!ColorPixels || ColorPixels->Width() == 0 || ColorPixels->Height() == 0) {
+    Clear();
+    Changed(this);
+    return;
+  }
+  TSurface Image(ColorPixels->Width(), ColorPixels->Height());
+  Image.CopyFrom(*ColorPixels, ColorPixels->BoundsRect(), 0, 0);
+  TSurface Bits(Image.Width(), Image.Height());
+  if (const TSurface* MaskPixels = GetBitmapSurface(Mask)) {
+    // Any colour but white is opaque, as a blit to a monochrome bitmap decides.
+    for (int Y = 0; Y < Bits.Height(); ++Y)
+      for (int X = 0; X < Bits.Width(); ++X)
+        Bits.Row(Y)[X] = (MaskPixels->Pixel(X, Y) & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFF : 0;
+  }
+  // The colour is black under the mask, so drawing can AND the mask and XOR the colour.
+  for (int Y = 0; Y < Bits.Height(); ++Y)
+    for (int X = 0; X < Bits.Width(); ++X)
+      if (Bits.Row(Y)[X]) Image.Row(Y)[X] = 0;
+  Clear();
+  FColor = CreateBitmapFromSurface(Image, false);
+  FMask = CreateBitmapFromSurface(Bits, true);
+  FWidth = Image.Width();
+  FHeight = Image.Height();
+  Changed(this);
+}
+
+void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (Empty()) return;
+  HDC Dst = CanvasDC(ACanvas);
+  HDC Src = CreateCompatibleDC(nullptr);
+  // A monochrome source turns 0 into the text colour and 1 into the background colour.
+  const COLORREF OldText = SetTextColor(Dst, RGB(0, 0, 0));
+  const COLORREF OldBack = SetBkColor(Dst, RGB(255, 255, 255));
+  HGDIOBJ Old = SelectObject(Src, FMask);
+  StretchBlt(Dst, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Src, 0, 0, FWidth, FHeight, SRCAND);
+  SelectObject(Src, FColor);
+  StretchBlt(Dst, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Src, 0, 0, FWidth, FHeight, SRCINVERT);
+  SelectObject(Src, Old);
+  DeleteDC(Src);
+  SetTextColor(Dst, OldText);
+  SetBkColor(Dst, OldBack);
+}
+
+void TIcon::LoadFromStream(TStream* Stream) {
+  const std::int64_t Count = Stream->Size() - Stream->Position();
+  if (Count > MaxIconBytes) InvalidIcon("the file is too large");
+  std::vector<std::uint8_t> Bytes(size_t(std::max<std::int64_t>(Count, 0)));
+  Stream->ReadBuffer(Bytes.data(), std::int64_t(Bytes.size()));
+  if (Bytes.empty()) {
+    Clear();
+    Changed(this);
+    return;
+  }
+  if (Bytes.size() < 6 + 16 || Bytes[0] != 0 || Bytes[1] != 0 || Bytes[2] != 1 || Bytes[3] != 0)
+    InvalidIcon("no icon file header");
+  if (Bytes[4] == 0 && Bytes[5] == 0) InvalidIcon("the file holds no image");
+  const std::uint32_t Size = Le32(&Bytes[6 + 8]), Offset = Le32(&Bytes[6 + 12]);
+  if (Offset > Bytes.size() || Size > Bytes.size() - Offset) InvalidIcon("the image lies outside the file");
+  const std::span<const std::uint8_t> Image(Bytes.data() + Offset, Size);
+
+  std::unique_ptr<TSurface> Pixels, Mask;
+  if (Image.size() >= 8 && std::equal(PngSignature, PngSignature + 8, Image.begin())) {
+    Pixels = TSurface::LoadPng(Image.data(), Image.size());
+    if (!Pixels || Pixels->Width() == 0) InvalidIcon("the PNG image cannot be read");
+  } else {
+    zv::detail::TDibImage Dib = zv::detail::ReadDib(Image, true);
+    Pixels = std::move(Dib.Pixels);
+    Mask = std::move(Dib.Mask);
+  }
+  HBITMAP Color = CreateBitmapFromSurface(*Pixels, false);
+  HBITMAP MaskBitmap = Mask ? CreateBitmapFromSurface(*Mask, true) : nullptr;
+  SetBitmaps(Color, MaskBitmap);
+  DeleteObject(Color);
+  if (MaskBitmap) DeleteObject(MaskBitmap);
+}
+
+void TIcon::SaveToStream(TStream* Stream) {
+  if (Empty()) return;
+  const std::vector<std::uint8_t> Dib = zv::detail::WriteIconDib(*GetBitmapSurface(FColor), GetBitmapSurface(FMask));
+  std::vector<std::uint8_t> Out = {0, 0, 1, 0, 1, 0};
+  const auto Put32 = [&](std::uint32_t V) {
+    for (int K = 0; K < 4; ++K) Out.push_back(std::uint8_t(V >> (8 * K)));
+  };
+  Out.push_back(std::uint8_t(FWidth >= 256 ? 0 : FWidth));
+  Out.push_back(std::uint8_t(FHeight >= 256 ? 0 : FHeight));
+  Out.insert(Out.end(), {0, 0, 1, 0, 32, 0});
+  Put32(std::uint32_t(Dib.size()));
+  Put32(6 + 16);
+  Out.insert(Out.end(), Dib.begin(), Dib.end());
+  Stream->WriteBuffer(Out.data(), std::int64_t(Out.size()));
+}
+
+// ---- TPicture ----
+
+TPicture::~TPicture() {
+  if (FGraphic) FGraphic->Free();
+}
+
+void TPicture::Changed(TObject*) {
+  if (OnChange) OnChange(this);
+}
+
+void TPicture::SetNewGraphic(TGraphic* Value) {
+  if (FGraphic) FGraphic->Free();
+  FGraphic = Value;
+  if (FGraphic) FGraphic->OnChange = [this](TObject* Sender) { Changed(Sender); };
+  Changed(this);
+}
+
+void TPicture::SetGraphic(TGraphic* Value) {
+  if (Value == FGraphic) return;
+  TGraphic* Copy = nullptr;
+  if (Value) {
+    Copy = NewGraphicOf(Value->ClassType());
+    try {
+      Copy->Assign(Value);
+    } catch (...) {
+      Copy->Free();
+      throw;
+    }
+  }
+  SetNewGraphic(Copy);
+}
+
+template <class T>
+T* TPicture::ForceGraphic() {
+  if (auto* Typed = dynamic_cast<T*>(FGraphic)) return Typed;
+  T* Typed = New<T>();
+  SetNewGraphic(Typed);
+  return Typed;
+}
+
+TBitmap* TPicture::Bitmap() { return ForceGraphic<TBitmap>(); }
+TIcon* TPicture::Icon() { return ForceGraphic<TIcon>(); }
+
+void TPicture::Assign(TPersistent* Source) {
+  if (!Source)
+    SetGraphic(nullptr);
+  else if (auto* Picture = dynamic_cast<TPicture*>(Source))
+    SetGraphic(Picture->FGraphic);
+  else if (auto* Graphic = dynamic_cast<TGraphic*>(Source))
+    SetGraphic(Graphic);
+  else
+    inherited::Assign(Source);
+}
+
+void TPicture::AssignTo(TPersistent* Dest) {
+  if (FGraphic && Dest && FGraphic->InheritsFrom(Dest->ClassType()))
+    Dest->Assign(FGraphic);
+  else
+    inherited::AssignTo(Dest);
+}
+
+void TPicture::LoadFromFile(const std::string& FileName) {
+  const std::string Ext = NormalExtension(ExtractFileExt(FileName));
+  TGraphicClass Class = FindGraphicClass(Ext);
+  if (!Class) throw EInvalidGraphic("Unknown picture file extension (." + Ext + ")");
+  TGraphic* Graphic = NewGraphicOf(Class);
+  try {
+    Graphic->LoadFromFile(FileName);
+  } catch (...) {
+    Graphic->Free();
+    throw;
+  }
+  SetNewGraphic(Graphic);
+}
+
+void TPicture::SaveToFile(const std::string& FileName) {
+  if (FGraphic) FGraphic->SaveToFile(FileName);
+}
+
+void TPicture::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Data", [this](TStream& S) { ReadData(S); }, [this](TStream& S) { WriteData(S); }, FGraphic != nullptr);
+}
+
+// The class name as a length byte and its characters, then the graphic's own data.
+void TPicture::ReadData(TStream& Stream) {
+  std::uint8_t Length = 0;
+  Stream.ReadBuffer(&Length, 1);
+  std::string Name(Length, '\0');
+  Stream.ReadBuffer(Name.data(), Length);
+  if (Name.empty()) {
+    SetNewGraphic(nullptr);
+    return;
+  }
+  TGraphicClass Class = FindClassName(Name);
+  if (!Class) throw EInvalidGraphic("Unknown picture format " + Name);
+  TGraphic* Graphic = NewGraphicOf(Class);
+  try {
+    Graphic->ReadData(Stream);
+  } catch (...) {
+    Graphic->Free();
+    throw;
+  }
+  SetNewGraphic(Graphic);
+}
+
+void TPicture::WriteData(TStream& Stream) {
+  const std::string Name = FGraphic ? FGraphic->ClassName().substr(0, 255) : std::string();
+  const std::uint8_t Length = std::uint8_t(Name.size());
+  Stream.WriteBuffer(&Length, 1);
+  Stream.WriteBuffer(Name.data(), Length);
+  if (FGraphic) FGraphic->WriteData(Stream);
+}
