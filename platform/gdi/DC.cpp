@@ -166,7 +166,7 @@ int GetDeviceCaps(HDC DC, int Index) {
   switch (Index) {
     case HORZRES: return D->Surface ? D->Surface->Width() : 0;
     case VERTRES: return D->Surface ? D->Surface->Height() : 0;
-    case BITSPIXEL: return D->IsMono() ? 1 : 32;
+    case BITSPIXEL: return 32;  // the device's depth, even for a memory DC holding a monochrome bitmap
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case RASTERCAPS: return 0x0001 | 0x0008 | 0x0800;  // bit blits, bitmaps over 64K, stretch blits

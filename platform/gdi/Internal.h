@@ -192,21 +192,6 @@ struct Rop3Eval {
   }
 };
 
-// Calls Fn(Y, X0, X1) for each span of R (surface coordinates) inside the clip.
-template <class Fn>
-void ForEachClippedSpan(const TRegionData& Clip, const TRect& R, Fn&& F) {
-  for (const auto& B : Clip.Bands()) {
-    if (B.Bottom <= R.Top) continue;
-    if (B.Top >= R.Bottom) break;
-    const int Y0 = B.Top > R.Top ? B.Top : R.Top, Y1 = B.Bottom < R.Bottom ? B.Bottom : R.Bottom;
-    for (size_t I = 0; I + 1 < B.Xs.size(); I += 2) {
-      const int X0 = B.Xs[I] > R.Left ? B.Xs[I] : R.Left, X1 = B.Xs[I + 1] < R.Right ? B.Xs[I + 1] : R.Right;
-      if (X0 >= X1) continue;
-      for (int Y = Y0; Y < Y1; ++Y) F(Y, X0, X1);
-    }
-  }
-}
-
 // Fills a region (surface coordinates, already clipped or not) with the sampler through a mix mode.
 void FillRegionWith(DCObject* D, const TRegionData& Area, const BrushSampler& S, int Rop2);
 // Pixel with mix mode, clipped.
