@@ -277,7 +277,7 @@ class TDataSet : public TComponent {
   // Re-reads the rows after a change made behind the dataset's back, keeping Row (or, when it is gone,
   // the row now at Position) current, and tells the links with DataSetChanged. Only in dsBrowse.
   void Resync(std::optional<TRowId> Row, int Position);
-  // Re-reads the window after the order changed, keeping the current record current.
+  // Re-reads the window after the order changed, keeping the current record current (in dsBrowse).
   void Refresh();
   // The current record's row id; false when there is none or it is being inserted.
   bool CurrentRow(TRowId& Row) const;

@@ -363,7 +363,6 @@ void TDataSet::Resync(std::optional<TRowId> Row, int Position) {
 }
 
 void TDataSet::Refresh() {
-  CheckBrowseMode();
   TRowId Row;
   if (CurrentRow(Row))
     Resync(Row, PositionOfRow(Row));

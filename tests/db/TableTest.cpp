@@ -1,0 +1,289 @@
+// TTable over Paradox files: keys, shared stores, field order, types, files that are missing or
+// read-only, and the table operations.
+
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include "DbTestSupport.h"
+#include "platform/base/DateTime.h"
+#include "platform/db/Table.h"
+#include "platform/db/paradox/ParadoxStore.h"
+
+namespace {
+
+using TStrings_ = std::vector<std::string>;
+
+std::string MessageOf(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (Exception& E) {
+    return E.Message();
+  }
+  return "";
+}
+
+TTable* OpenTable(TComponent* Owner, const std::string& Folder, const std::string& Name) {
+  auto* T = New<TTable>(Owner);
+  T->SetDatabaseName(Folder);
+  T->SetTableName(Name);
+  T->Open();
+  return T;
+}
+
+TEST(Table, KeyViolationRaisesAndKeepsTheEditWithNothingWritten) {
+  TLinkedDataSet L(TStorage::Table, 3);
+  L.D->Insert();
+  L.D->FieldByName("ID")->SetAsInteger(2);
+  L.D->FieldByName("Name")->SetAsString("dup");
+  EXPECT_NE(MessageOf([&] { L.D->Post(); }).find("Key violation"), std::string::npos);
+  EXPECT_EQ(L.D->State(), dsInsert);
+  EXPECT_EQ(L.D->FieldByName("Name")->AsString(), "dup");
+  L.D->FieldByName("ID")->SetAsInteger(4);
+  L.D->Post();
+
+  L.D->First();
+  L.D->Edit();
+  L.D->FieldByName("ID")->SetAsInteger(3);
+  EXPECT_THROW(L.D->Post(), EDatabaseError);
+  EXPECT_EQ(L.D->State(), dsEdit);
+  L.D->Cancel();
+
+  TOwned<TComponent> Other(New<TComponent>(nullptr));
+  TTable* T = OpenTable(Other.get(), L.Folder.Path(), "ROWS.DB");
+  EXPECT_EQ(AllIds(T), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(T->Lookup("ID", 4, "Name"), Variant("dup"));
+}
+
+TEST(Table, PostedChangesAreInTheFileBeforePostReturns) {
+  TLinkedDataSet L(TStorage::Table, 3);
+  L.D->Locate("ID", 2, {});
+  L.D->Edit();
+  L.D->FieldByName("Name")->SetAsString("two");
+  L.D->Post();
+  L.D->Last();
+  L.D->Delete();
+  L.D->Append();
+  L.D->FieldByName("ID")->SetAsInteger(10);
+  L.D->Post();
+  // A store that nobody shares reads the file afresh.
+  L.D->Close();
+  auto Store = TParadoxStore::Open(L.Folder.Path(), "Rows");
+  ASSERT_EQ(Store->RecordCount(), 3u);
+  EXPECT_EQ(Store->Value(Store->RowAt(1), 1).AsText(), "two");
+  EXPECT_EQ(Store->Value(Store->RowAt(2), 0).AsInteger(), 10);
+  EXPECT_TRUE(Store->Value(Store->RowAt(2), 2).IsNull());
+}
+
+TEST(Table, TwoTablesOnOneFileSeeEachOthersWrites) {
+  TLinkedDataSet L(TStorage::Table, 5);
+  TOwned<TComponent> Other(New<TComponent>(nullptr));
+  TTable* T1 = OpenTable(Other.get(), L.Folder.Path(), "rows");
+  TTable* T2 = static_cast<TTable*>(L.D);
+  T2->Locate("ID", 3, {});
+  L.Link->Take();
+
+  T1->Locate("ID", 4, {});
+  T1->Edit();
+  T1->FieldByName("Name")->SetAsString("four");
+  T1->Post();
+  EXPECT_EQ(L.Link->Take(), TStrings_{"DataSetChanged:dsBrowse"});
+  EXPECT_EQ(T2->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_EQ(WindowIds(L.Link.get(), T2), (TStrings_{"2", "3", "4"}));
+  T2->Next();
+  EXPECT_EQ(T2->FieldByName("Name")->AsString(), "four");
+  T2->Prior();
+
+  T1->Insert();
+  T1->FieldByName("ID")->SetAsInteger(0);
+  T1->Post();
+  EXPECT_EQ(T2->RecordCount(), 6);
+  EXPECT_EQ(T2->FieldByName("ID")->AsInteger(), 3);
+
+  // The other table's current record goes: the next one takes its place.
+  L.Link->Take();
+  T1->Locate("ID", 3, {});
+  T1->Delete();
+  EXPECT_EQ(L.Link->Take(), TStrings_{"DataSetChanged:dsBrowse"});
+  EXPECT_EQ(T2->FieldByName("ID")->AsInteger(), 4);
+
+  // While T2 edits, it keeps its record and hears nothing; its post then shows everything.
+  T2->Edit();
+  L.Link->Take();
+  T1->Last();
+  T1->Delete();
+  EXPECT_TRUE(L.Link->Take().empty());
+  T2->FieldByName("Name")->SetAsString("vier");
+  T2->Post();
+  EXPECT_EQ(AllIds(T2), (std::vector<int>{0, 1, 2, 4}));
+  EXPECT_EQ(T1->Lookup("ID", 4, "Name"), Variant("vier"));
+}
+
+TEST(Table, IndexFieldNamesOrdersByOtherFields) {
+  TLinkedDataSet L(TStorage::Table, 7);
+  auto* T = static_cast<TTable*>(L.D);
+  T->Locate("ID", 5, {});
+  L.Link->Take();
+  T->SetIndexFieldNames("Parent;Name");
+  EXPECT_EQ(L.Link->Take(), (TStrings_{"CheckBrowseMode", "DataSetChanged:dsBrowse"}));
+  EXPECT_EQ(T->FieldByName("ID")->AsInteger(), 5);
+  // Parents: 1 1 2 2 3 3 4, with names a..g.
+  EXPECT_EQ(AllIds(T), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  T->SetIndexFieldNames("Parent; Name");
+  T->First();
+  T->Edit();
+  T->FieldByName("Name")->SetAsString("z");  // ID 1 moves behind ID 2 among parent 1
+  T->Post();
+  EXPECT_EQ(T->FieldByName("ID")->AsInteger(), 1);
+  EXPECT_EQ(T->RecNo(), 2);
+  T->Append();
+  T->FieldByName("ID")->SetAsInteger(8);
+  T->FieldByName("Name")->SetAsString("b");
+  T->FieldByName("Parent")->SetAsInteger(2);
+  T->Post();
+  EXPECT_EQ(AllIds(T), (std::vector<int>{2, 1, 8, 3, 4, 5, 6, 7}));
+  // Records without a parent come first.
+  T->Append();
+  T->FieldByName("ID")->SetAsInteger(9);
+  T->Post();
+  EXPECT_EQ(AllIds(T).front(), 9);
+  EXPECT_THROW(T->SetIndexFieldNames("Nope"), EDatabaseError);
+  EXPECT_EQ(T->IndexFieldNames(), "Parent; Name");
+  T->SetIndexFieldNames("");
+  EXPECT_EQ(AllIds(T), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// Each Paradox type becomes its field kind, and values go in and come back out through the file.
+TEST(Table, EveryTypeMapsToItsFieldKindAndRoundTrips) {
+  struct TCase {
+    TPxFieldType Type;
+    int Size;
+    const char* ClassName;
+    TFieldType DataType;
+    std::function<void(TField*)> Write;
+    std::string Text;  // AsString after reopening
+  };
+  const TDateTime Day = EncodeDate(2001, 2, 3), Clock = EncodeTime(4, 5, 6, 0);
+  const TCase Cases[] = {
+      {TPxFieldType::Alpha, 10, "TStringField", ftString, [](TField* F) { F->SetAsString("héllo"); }, "héllo"},
+      {TPxFieldType::Short, 0, "TSmallintField", ftSmallint, [](TField* F) { F->SetAsInteger(-12); }, "-12"},
+      {TPxFieldType::Long, 0, "TIntegerField", ftInteger, [](TField* F) { F->SetAsInteger(123456); }, "123456"},
+      {TPxFieldType::AutoInc, 0, "TAutoIncField", ftAutoInc, [](TField* F) { F->SetAsInteger(7); }, "7"},
+      {TPxFieldType::Number, 0, "TFloatField", ftFloat, [](TField* F) { F->SetAsFloat(2.5); }, "2.5"},
+      {TPxFieldType::Currency, 0, "TCurrencyField", ftCurrency, [](TField* F) { F->SetAsFloat(3.25); }, "3.25"},
+      {TPxFieldType::BCD, 2, "TBCDField", ftBCD, [](TField* F) { F->SetAsString("12.34"); }, "12.34"},
+      {TPxFieldType::Logical, 0, "TBooleanField", ftBoolean, [](TField* F) { F->SetAsBoolean(true); }, "True"},
+      {TPxFieldType::Date, 0, "TDateField", ftDate, [=](TField* F) { F->SetAsDateTime(Day); }, DateToStr(Day)},
+      {TPxFieldType::Time, 0, "TTimeField", ftTime, [=](TField* F) { F->SetAsDateTime(Clock); }, TimeToStr(Clock)},
+      {TPxFieldType::Timestamp, 0, "TDateTimeField", ftDateTime, [=](TField* F) { F->SetAsDateTime(Day + Clock); },
+       DateTimeToStr(Day + Clock)},
+      {TPxFieldType::Memo, 10, "TMemoField", ftMemo, [](TField* F) { F->SetAsString(std::string(300, 'm')); },
+       std::string(300, 'm')},
+      {TPxFieldType::FmtMemo, 10, "TMemoField", ftFmtMemo, [](TField* F) { F->SetAsString("{rtf}"); }, "{rtf}"},
+      {TPxFieldType::Blob, 10, "TBlobField", ftBlob, [](TField* F) { F->SetAsString(std::string("\0\1\2", 3)); },
+       std::string("\0\1\2", 3)},
+      {TPxFieldType::Ole, 10, "TBlobField", ftParadoxOle, [](TField* F) { F->SetAsString("ole"); }, "ole"},
+      {TPxFieldType::Graphic, 10, "TGraphicField", ftGraphic, [](TField* F) { F->SetAsString("BM.."); }, "BM.."},
+      {TPxFieldType::Bytes, 4, "TBytesField", ftBytes, [](TField* F) { F->SetAsString("ab"); }, std::string("ab\0\0", 4)},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.ClassName + std::string(" ") + GetEnumName(C.DataType));
+    TTempFolder Folder;
+    TParadoxStore::CreateTable(Folder.Path(), "T", {{"K", TPxFieldType::Long, 0}, {"V", C.Type, C.Size}}, 1);
+    TOwned<TComponent> Owner(New<TComponent>(nullptr));
+    TTable* T = OpenTable(Owner.get(), Folder.Path(), "T");
+    TField* F = T->FieldByName("V");
+    EXPECT_EQ(F->ClassName(), C.ClassName);
+    EXPECT_EQ(F->DataType(), C.DataType);
+    T->Append();
+    T->FieldByName("K")->SetAsInteger(1);
+    C.Write(F);
+    T->Post();
+    T->Append();
+    T->FieldByName("K")->SetAsInteger(2);
+    T->Post();
+    T->Close();
+    T->Open();
+    EXPECT_EQ(F = T->FieldByName("V"), T->Fields()->Fields(1));
+    EXPECT_EQ(F->AsString(), C.Text);
+    T->Next();
+    // Null stays Null (an autoincrement field numbers a Null on insert).
+    EXPECT_EQ(F->IsNull(), C.Type != TPxFieldType::AutoInc);
+  }
+}
+
+TEST(Table, MissingReadOnlyAndBusyFilesGiveClearErrors) {
+  TTempFolder Folder;
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  auto* T = New<TTable>(Owner.get());
+  T->SetDatabaseName(Folder.Path());
+  T->SetTableName("Nowhere");
+  EXPECT_FALSE(T->Exists());
+  std::string Message = MessageOf([&] { T->Open(); });
+  EXPECT_NE(Message.find("Nowhere"), std::string::npos) << Message;
+  EXPECT_FALSE(T->Active());
+  EXPECT_EQ(T->FieldCount(), 0);
+
+  TParadoxStore::CreateTable(Folder.Path(), "Fixed", {{"K", TPxFieldType::Long, 0}}, 1, {{TPxValue::Integer(1)}});
+  ::chmod((Folder.Path() + "/Fixed.db").c_str(), 0444);
+  T->SetTableName("fixed.DB");
+  T->Open();
+  EXPECT_FALSE(T->CanModify());
+  EXPECT_FALSE(T->FieldByName("K")->CanModify());
+  EXPECT_NE(MessageOf([&] { T->Edit(); }).find("read-only"), std::string::npos);
+  EXPECT_THROW(T->Append(), EDatabaseError);
+  EXPECT_THROW(T->Delete(), EDatabaseError);
+  EXPECT_EQ(T->State(), dsBrowse);
+  T->Close();
+
+  TParadoxStore::CreateTable(Folder.Path(), "Rows", {{"K", TPxFieldType::Long, 0}}, 1);
+  T->SetTableName("Rows");
+  T->SetExclusive(true);
+  T->Open();
+  auto* Other = New<TTable>(Owner.get());
+  Other->SetDatabaseName(Folder.Path());
+  Other->SetTableName("Rows");
+  EXPECT_NE(MessageOf([&] { Other->Open(); }).find("busy"), std::string::npos);
+  T->Close();
+  Other->Open();
+  EXPECT_THROW(T->Open(), EDatabaseError);
+  T->SetExclusive(false);
+  T->Open();
+  EXPECT_TRUE(T->Active());
+}
+
+TEST(Table, CreateEmptyAndDeleteTable) {
+  TTempFolder Folder;
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  auto* T = New<TTable>(Owner.get());
+  T->SetDatabaseName(Folder.Path());
+  T->SetTableName("Made");
+  T->FieldDefs()->Add("Id", ftInteger);
+  T->FieldDefs()->Add("Name", ftString, 30);
+  T->FieldDefs()->Add("Notes", ftMemo, 20);
+  T->SetIndexFieldNames("Id");
+  T->CreateTable();
+  EXPECT_TRUE(T->Exists());
+  T->Open();
+  for (int Id : {3, 1, 2}) {
+    T->Append();
+    T->FieldByName("Id")->SetAsInteger(Id);
+    T->Post();
+  }
+  EXPECT_EQ(AllIds(T), (std::vector<int>{1, 2, 3}));  // keyed on Id
+  EXPECT_EQ(T->FieldByName("Notes")->ClassName(), "TMemoField");
+  EXPECT_THROW(T->DeleteTable(), EDatabaseError);
+  EXPECT_THROW(T->CreateTable(), EDatabaseError);
+  T->EmptyTable();
+  EXPECT_TRUE(T->IsEmpty());
+  EXPECT_EQ(T->RecordCount(), 0);
+  T->Close();
+  T->DeleteTable();
+  EXPECT_FALSE(T->Exists());
+  EXPECT_THROW(T->Open(), EDatabaseError);
+  T->FieldDefs()->Add("Raw", ftVarBytes, 8);
+  EXPECT_THROW(T->CreateTable(), EDatabaseError);
+  EXPECT_FALSE(T->Exists());
+}
+
+}  // namespace
