@@ -313,6 +313,7 @@ class TCanvas : public TPersistent {
   TPen* FPen = nullptr;
   TBrush* FBrush = nullptr;
   TCopyMode FCopyMode = cmSrcCopy;
+  TPoint FPenPos{};  // kept while there is no context
   std::recursive_mutex FLock;
   int FLockCount = 0;
 };

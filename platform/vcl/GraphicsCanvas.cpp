@@ -31,9 +31,8 @@ HDC TCanvas::Handle() {
 void TCanvas::SetHandle(HDC Value) {
   if (Value == FHandle) return;
   // The pen position belongs to the canvas: a control canvas gets a new context for every paint.
-  TPoint Pos{};
   if (FHandle) {
-    GetCurrentPositionEx(FHandle, &Pos);
+    GetCurrentPositionEx(FHandle, &FPenPos);
     DeselectHandles();
     FHandle = nullptr;
     FState.Exclude(csHandleValid);
@@ -41,7 +40,7 @@ void TCanvas::SetHandle(HDC Value) {
   if (Value) {
     FHandle = Value;
     FState.Include(csHandleValid);
-    MoveToEx(FHandle, Pos.X, Pos.Y, nullptr);
+    MoveToEx(FHandle, FPenPos.X, FPenPos.Y, nullptr);
   }
 }
 
