@@ -118,6 +118,27 @@ TEST(ParadoxStore, FieldDescriptionsSurviveReopening) {
   EXPECT_EQ(Store->CodePage(), 1252);
 }
 
+TEST(ParadoxStore, TextKeepsTheTablesCodePage) {
+  struct TCase {
+    int CodePage;
+    std::string Text, Back;  // Back: how the text reads back
+  };
+  const TCase Cases[] = {
+      {437, "\xC3\x87" "a \xE2\x96\x91 \xD0\x96", "\xC3\x87" "a \xE2\x96\x91 ?"},
+      {850, "\xC3\x98re \xC3\xBE \xE2\x82\xAC", "\xC3\x98re \xC3\xBE ?"},
+      {1251, "\xD0\x96\xD1\x83\xD0\xBA \xC3\xA9", "\xD0\x96\xD1\x83\xD0\xBA ?"},
+      {1252, "\xE2\x80\x9C" "Don\xE2\x80\x99t\xE2\x80\x9D \xD0\x96", "\xE2\x80\x9C" "Don\xE2\x80\x99t\xE2\x80\x9D ?"},
+  };
+  for (const TCase& C : Cases) {
+    TScratchFolder Folder;
+    TParadoxStore::CreateTable(Folder.Path(), "Text", {{"Name", TPxFieldType::Alpha, 40}, {"Note", TPxFieldType::Memo, 4}}, 0,
+                               {{Text(C.Text), Text(C.Text + C.Text)}}, C.CodePage);
+    auto Store = TParadoxStore::Open(Folder.Path(), "Text");
+    EXPECT_EQ(Store->CodePage(), C.CodePage);
+    EXPECT_EQ(Store->Values(Store->RowAt(0)), (TPxRow{Text(C.Back), Text(C.Back + C.Back)})) << C.CodePage;
+  }
+}
+
 struct TOrderCase {
   const char* Name;
   std::vector<TPxFieldDef> Fields;
@@ -190,7 +211,11 @@ TEST_P(KeyOrder, IsKeptThroughInsertsUpdatesAndDeletes) {
     EXPECT_EQ(AllRows(*Store), Expected);
     size_t KeySize = 0;
     for (int F = 0; F < C.Keys; ++F) KeySize += size_t(PxFieldWidth(C.Fields[size_t(F)].Type, C.Fields[size_t(F)].Size));
-    pxtest::ExpectIndexMatches(pxtest::ReadBytes(Folder.File("Keyed.db")), pxtest::ReadBytes(Folder.File("Keyed.px")), KeySize);
+    auto Index = pxtest::ReadBytes(Folder.File("Keyed.px"));
+    pxtest::ExpectIndexMatches(pxtest::ReadBytes(Folder.File("Keyed.db")), Index, KeySize);
+    if (C.Keys > 1) {
+      EXPECT_GE(Index.at(0x20), 2) << "meant to give an index of several levels";
+    }
   }
   auto Index = pxtest::ReadBytes(Folder.File("Keyed.px"));
   auto Store = TParadoxStore::Open(Folder.Path(), "Keyed");
