@@ -51,6 +51,7 @@ std::string TPxBlobFile::Read(const TPxBlobRef& Ref) const {
     BadBlob(Path, "a record points outside the file");
   uint8_t Head[PackedHeaderSize];
   FFile.ReadAt(Block, Head, sizeof Head);
+  if (Block + SingleHeaderSize + Ref.Length > FFile.Size()) BadBlob(Path, "a value runs past the end of the file");
   std::string Data(Ref.Length, '\0');
   if (Slot == 0xFF) {
     uint32_t Chunks = GetLE16(Head + 1);
