@@ -16,6 +16,7 @@
 #include "platform/base/TypInfo.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Draw.h"
+#include "platform/gdi/Objects.h"
 #include "platform/gdi/Types.h"
 
 class TStream;
