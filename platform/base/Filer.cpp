@@ -9,6 +9,7 @@
 #include "platform/base/IdentMaps.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Streams.h"
+#include "platform/base/SysUtilsUtf8.h"
 #include "platform/base/Strings.h"
 #include "platform/base/SysUtils.h"
 #include "platform/base/TypInfo.h"
@@ -105,23 +106,6 @@ void ResolveFixups(TComponent* Reading) {
   }
 }
 
-void AppendUtf8(std::string& Out, uint32_t Code) {
-  if (Code < 0x80) {
-    Out += char(Code);
-  } else if (Code < 0x800) {
-    Out += char(0xC0 | (Code >> 6));
-    Out += char(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += char(0xE0 | (Code >> 12));
-    Out += char(0x80 | ((Code >> 6) & 0x3F));
-    Out += char(0x80 | (Code & 0x3F));
-  } else {
-    Out += char(0xF0 | (Code >> 18));
-    Out += char(0x80 | ((Code >> 12) & 0x3F));
-    Out += char(0x80 | ((Code >> 6) & 0x3F));
-    Out += char(0x80 | (Code & 0x3F));
-  }
-}
 
 // The one character a string holds: a single byte, or one UTF-8 sequence.
 bool SingleCharacter(const std::string& S, uint32_t& Code) {
@@ -748,7 +732,7 @@ void TWriter::WriteProperty(TObject* Instance, const TPropInfo& Info, const std:
       if (Code < 0) Code += 256;  // a plain char holds a byte
       if (Code < 0 || Code > 0x10FFFF) throw EWriteError("Invalid character in property " + Name);
       std::string Text;
-      AppendUtf8(Text, uint32_t(Code));
+      zv::detail::AppendUtf8(Text, char32_t(Code));
       Put(TFormValue::MakeString(std::move(Text)));
       return;
     }

@@ -3,6 +3,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FormText.h"
+#include "platform/base/SysUtilsUtf8.h"
 
 void RaiseFormError(TFormPosition Pos, const std::string& Message) {
   throw EReadError("Line " + std::to_string(Pos.Line) + ", column " + std::to_string(Pos.Column) + ": " +
@@ -72,23 +73,6 @@ bool SameKeyword(std::string_view A, std::string_view Keyword) {
   return true;
 }
 
-void AppendUtf8(std::string& Out, uint32_t Code) {
-  if (Code < 0x80) {
-    Out += char(Code);
-  } else if (Code < 0x800) {
-    Out += char(0xC0 | (Code >> 6));
-    Out += char(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += char(0xE0 | (Code >> 12));
-    Out += char(0x80 | ((Code >> 6) & 0x3F));
-    Out += char(0x80 | (Code & 0x3F));
-  } else {
-    Out += char(0xF0 | (Code >> 18));
-    Out += char(0x80 | ((Code >> 12) & 0x3F));
-    Out += char(0x80 | ((Code >> 6) & 0x3F));
-    Out += char(0x80 | (Code & 0x3F));
-  }
-}
 
 enum class TToken { End, Ident, Integer, Float, String, Symbol };
 
@@ -287,7 +271,7 @@ class TLexer {
           Advance();
         }
         if (Digits == 0 || (Code >= 0xD800 && Code <= 0xDFFF)) RaiseFormError(CodePos, "Invalid character code");
-        AppendUtf8(Text, Code);
+        zv::detail::AppendUtf8(Text, Code);
       } else {
         break;
       }
