@@ -137,7 +137,12 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
       break;
     case deUpdateRecord: UpdateRecord(); break;
     case deCheckBrowseMode: CheckBrowseMode(); break;
-    case deFocusControl: FocusControl(*reinterpret_cast<TField**>(Info)); break;
+    case deFocusControl: {
+      // Once a link has taken the focus the request is done.
+      TField*& Field = *reinterpret_cast<TField**>(Info);
+      if (Field) FocusControl(Field);
+      break;
+    }
     default: break;
   }
 }
