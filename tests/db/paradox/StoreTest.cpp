@@ -96,7 +96,6 @@ TEST(ParadoxStore, RoundTripsEveryFieldTypeWithNullsAndBlobs) {
       EXPECT_EQ(AllRows(*Store), EveryTypeExpected());
     }
     auto Store = TParadoxStore::Open(Folder.Path(), "Types");
-    EXPECT_EQ(Store->Fields(), EveryType == EveryType ? Store->Fields() : EveryType);
     EXPECT_EQ(AllRows(*Store), EveryTypeExpected()) << (Bulk ? "created with rows" : "inserted");
     EXPECT_EQ(Store->Value(Store->RowAt(1), 3), TPxValue()) << "a Null long integer must stay Null";
     EXPECT_TRUE(std::filesystem::exists(Folder.File("Types.mb")));
