@@ -5,11 +5,12 @@
 #include "platform/base/Filer.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Streams.h"
+#include "platform/gdi/Bmp.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Objects.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/GraphicsBmp.h"
+#include "platform/vcl/GraphicsDib.h"
 
 namespace {
 
@@ -39,6 +40,22 @@ TPixelFormat FormatOfBits(int BitCount, bool BlackAndWhite) {
     case 32: return pf32bit;
     default: return pfDevice;
   }
+}
+
+// The image read from BMP bytes; raises EInvalidGraphic with the reader's reason.
+TBmpImage DecodeBmp(const std::vector<std::uint8_t>& Bytes) {
+  TBmpImage Image;
+  std::string Error;
+  if (!ReadBmp(Bytes.data(), Bytes.size(), Image, &Error)) throw EInvalidGraphic("Bitmap image is not valid: " + Error);
+  return Image;
+}
+
+std::vector<std::uint8_t> EncodeBmp(HBITMAP Bitmap, int BitCount) {
+  std::vector<BYTE> Bytes;
+  std::string Error;
+  if (!WriteBmp(*GetBitmapSurface(Bitmap), BitCount, Bytes, &Error))
+    throw EInvalidGraphic("Bitmap image cannot be written: " + Error);
+  return Bytes;
 }
 
 int BitsOfFormat(TPixelFormat Format) {
@@ -174,8 +191,8 @@ HDC TBitmap::SourceDC() {
 
 void TBitmap::HandleNeeded() {
   if (FHandle || Empty() || FImage.empty()) return;
-  zv::detail::TDibImage Dib = zv::detail::ReadBmpFile(FImage);
-  FHandle = CreateBitmapFromSurface(*Dib.Pixels, Monochrome());
+  const TBmpImage Image = DecodeBmp(FImage);
+  FHandle = CreateBitmapFromSurface(*Image.Pixels, Monochrome());
 }
 
 // A new handle (or none) with everything that described the old one dropped; no notification.
@@ -220,7 +237,7 @@ HBITMAP TBitmap::ReleaseHandle() {
 
 void TBitmap::Dormant() {
   if (!FHandle) return;
-  if (FImage.empty()) FImage = zv::detail::WriteBmpFile(*GetBitmapSurface(FHandle), BitsOfFormat(FPixelFormat));
+  if (FImage.empty()) FImage = EncodeBmp(FHandle, BitsOfFormat(FPixelFormat));
   FreeContext();
   DeleteObject(FHandle);
   FHandle = nullptr;
@@ -318,9 +335,8 @@ void TBitmap::ReadBytes(std::vector<std::uint8_t> Bytes) {
     Changed(this);
     return;
   }
-  zv::detail::TDibImage Dib = zv::detail::ReadBmpFile(Bytes);  // raises before anything changes
-  ReplaceHandle(CreateBitmapFromSurface(*Dib.Pixels, Dib.BlackAndWhite),
-                FormatOfBits(Dib.BitCount, Dib.BlackAndWhite));
+  const TBmpImage Image = DecodeBmp(Bytes);  // raises before anything changes
+  ReplaceHandle(CreateBitmapFromSurface(*Image.Pixels, Image.Monochrome), FormatOfBits(Image.BitCount, Image.Monochrome));
   FImage = std::move(Bytes);
   Changed(this);
 }
@@ -331,8 +347,7 @@ void TBitmap::SaveToStream(TStream* Stream) {
   if (Empty()) return;
   if (FImage.empty()) {
     HandleNeeded();
-    const std::vector<std::uint8_t> Bytes =
-        zv::detail::WriteBmpFile(*GetBitmapSurface(FHandle), BitsOfFormat(FPixelFormat));
+    const std::vector<std::uint8_t> Bytes = EncodeBmp(FHandle, BitsOfFormat(FPixelFormat));
     Stream->WriteBuffer(Bytes.data(), std::int64_t(Bytes.size()));
   } else {
     Stream->WriteBuffer(FImage.data(), std::int64_t(FImage.size()));
@@ -363,16 +378,12 @@ void TBitmap::LoadFromResourceName(HINSTANCE, std::string_view ResName) {
   }
   auto Bytes = FindResource(ResName, "BITMAP");
   if (!Bytes) throw EResNotFound("Resource " + std::string(ResName) + " not found");
-  std::vector<std::uint8_t> File;
-  if (Bytes->size() < 2 || (*Bytes)[0] != 'B' || (*Bytes)[1] != 'M') {
-    // A bitmap resource without its file header: the pixels follow the colour table.
-    const std::uint32_t Size = std::uint32_t(Bytes->size() + 14);
-    const std::uint8_t Header[14] = {'B', 'M', std::uint8_t(Size), std::uint8_t(Size >> 8), std::uint8_t(Size >> 16),
-                                     std::uint8_t(Size >> 24)};
-    File.assign(Header, Header + 14);
+  if (Bytes->size() >= 2 && (*Bytes)[0] == 'B' && (*Bytes)[1] == 'M') {
+    ReadBytes({Bytes->begin(), Bytes->end()});
+    return;
   }
-  File.insert(File.end(), Bytes->begin(), Bytes->end());
-  ReadBytes(std::move(File));
+  // A bitmap resource without its file header.
+  ReadBytes(zv::detail::DibToBmpFile(*Bytes, zv::detail::DibLayout(*Bytes, false)));
 }
 
 void TBitmap::LoadFromClipboardFormat(WORD Format, std::uintptr_t Data, HPALETTE Palette) {

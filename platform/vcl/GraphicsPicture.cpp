@@ -6,11 +6,12 @@
 #include "platform/base/Filer.h"
 #include "platform/base/Streams.h"
 #include "platform/base/SysUtils.h"
+#include "platform/gdi/Bmp.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Objects.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/GraphicsBmp.h"
+#include "platform/vcl/GraphicsDib.h"
 
 namespace {
 
@@ -57,7 +58,58 @@ std::uint32_t Le32(const std::uint8_t* P) {
   return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
 }
 
-[[noreturn]] void InvalidIcon(const char* Why) { throw EInvalidGraphic(std::string("Icon image is not valid: ") + Why); }
+[[noreturn]] void InvalidIcon(const std::string& Why) { throw EInvalidGraphic("Icon image is not valid: " + Why); }
+
+// The colour image through the BMP reader, then the mask: from the alpha of a 32-bit image that has
+// one, else the 1-bit rows after the colour rows (an image without them is opaque).
+void ReadIconDib(std::span<const std::uint8_t> Dib, std::unique_ptr<TSurface>& Pixels, std::unique_ptr<TSurface>& Mask) {
+  const zv::detail::TDibLayout L = zv::detail::DibLayout(Dib, true);
+  if (L.Height < 0) InvalidIcon("the image is stored top-down");
+  const std::vector<std::uint8_t> File = zv::detail::DibToBmpFile(Dib, L);
+  TBmpImage Image;
+  std::string Error;
+  if (!ReadBmp(File.data(), File.size(), Image, &Error)) InvalidIcon(Error);
+  Pixels = std::move(Image.Pixels);
+  Mask = std::make_unique<TSurface>(L.Width, L.Height);
+  const std::uint64_t Colour = L.PixelOffset, ColourBytes = L.RowBytes * std::uint64_t(L.Height);
+  bool HasAlpha = false;
+  if (L.BitCount == 32)
+    for (std::uint64_t K = 3; K < ColourBytes && !HasAlpha; K += 4) HasAlpha = Dib[Colour + K] != 0;
+  const std::uint64_t MaskRow = (std::uint64_t(L.Width) + 31) / 32 * 4;
+  const bool HasMask = Dib.size() - Colour - ColourBytes >= MaskRow * std::uint64_t(L.Height);
+  for (int Y = 0; Y < L.Height; ++Y) {
+    const int Row = L.Height - 1 - Y;  // bottom-up
+    for (int X = 0; X < L.Width; ++X) {
+      bool Transparent = false;
+      if (HasAlpha)
+        Transparent = Dib[Colour + L.RowBytes * std::uint64_t(Row) + 4 * std::uint64_t(X) + 3] < 128;
+      else if (HasMask)
+        Transparent = (Dib[Colour + ColourBytes + MaskRow * std::uint64_t(Row) + std::uint64_t(X) / 8] >> (7 - X % 8)) & 1;
+      if (Transparent) Mask->Row(Y)[X] = 0xFFFFFF;
+    }
+  }
+}
+
+std::vector<std::uint8_t> IconDib(const TSurface& Pixels, const TSurface& Mask) {
+  const int W = Pixels.Width(), H = Pixels.Height();
+  const std::uint64_t MaskRow = (std::uint64_t(W) + 31) / 32 * 4;
+  std::vector<std::uint8_t> Out;
+  const auto Put32 = [&](std::uint32_t V) {
+    for (int K = 0; K < 4; ++K) Out.push_back(std::uint8_t(V >> (8 * K)));
+  };
+  Put32(40), Put32(std::uint32_t(W)), Put32(std::uint32_t(2 * H)), Put32(1 | 32 << 16), Put32(BI_RGB);
+  Put32(std::uint32_t((4 * std::uint64_t(W) + MaskRow) * std::uint64_t(H))), Put32(0), Put32(0), Put32(0), Put32(0);
+  for (int Y = H - 1; Y >= 0; --Y)
+    for (int X = 0; X < W; ++X) Put32(Mask.Row(Y)[X] ? 0u : (Pixels.Row(Y)[X] & 0xFFFFFF) | 0xFF000000u);
+  std::vector<std::uint8_t> Row(static_cast<size_t>(MaskRow));
+  for (int Y = H - 1; Y >= 0; --Y) {
+    std::fill(Row.begin(), Row.end(), 0);
+    for (int X = 0; X < W; ++X)
+      if (Mask.Row(Y)[X]) Row[size_t(X / 8)] |= std::uint8_t(0x80 >> (X % 8));
+    Out.insert(Out.end(), Row.begin(), Row.end());
+  }
+  return Out;
+}
 
 }  // namespace
 
@@ -218,9 +270,7 @@ void TIcon::LoadFromStream(TStream* Stream) {
     Pixels = TSurface::LoadPng(Image.data(), Image.size());
     if (!Pixels || Pixels->Width() == 0) InvalidIcon("the PNG image cannot be read");
   } else {
-    zv::detail::TDibImage Dib = zv::detail::ReadDib(Image, true);
-    Pixels = std::move(Dib.Pixels);
-    Mask = std::move(Dib.Mask);
+    ReadIconDib(Image, Pixels, Mask);
   }
   HBITMAP Color = CreateBitmapFromSurface(*Pixels, false);
   HBITMAP MaskBitmap = Mask ? CreateBitmapFromSurface(*Mask, true) : nullptr;
@@ -231,7 +281,7 @@ void TIcon::LoadFromStream(TStream* Stream) {
 
 void TIcon::SaveToStream(TStream* Stream) {
   if (Empty()) return;
-  const std::vector<std::uint8_t> Dib = zv::detail::WriteIconDib(*GetBitmapSurface(FColor), GetBitmapSurface(FMask));
+  const std::vector<std::uint8_t> Dib = IconDib(*GetBitmapSurface(FColor), *GetBitmapSurface(FMask));
   std::vector<std::uint8_t> Out = {0, 0, 1, 0, 1, 0};
   const auto Put32 = [&](std::uint32_t V) {
     for (int K = 0; K < 4; ++K) Out.push_back(std::uint8_t(V >> (8 * K)));
