@@ -230,15 +230,6 @@ std::vector<TField*> TDataSet::GetFieldList(const std::string& FieldNames) const
   return Result;
 }
 
-void TDataSet::GetFieldNames(std::vector<std::string>& List) const {
-  List.clear();
-  if (FFields->Count() > 0) {
-    for (TField* F : FFields->FList) List.push_back(F->FieldName());
-  } else {
-    for (int I = 0; I < FFieldDefs->Count(); ++I) List.push_back(FFieldDefs->Items(I)->Name());
-  }
-}
-
 void TDataSet::GetChildren(TGetChildProc Proc, TComponent* Root) {
   for (TField* F : FFields->FList)
     if (F->Owner() == Root) Proc(F);

@@ -216,7 +216,6 @@ class TDataSet : public TComponent {
   // Adds the fields named in "a;b" to List; EDatabaseError for a missing one.
   void GetFieldList(TList* List, const std::string& FieldNames) const;
   std::vector<TField*> GetFieldList(const std::string& FieldNames) const;
-  void GetFieldNames(std::vector<std::string>& List) const;
   TFieldDefs* FieldDefs() const noexcept { return FFieldDefs; }
   // True while the fields are the ones the dataset made itself on open.
   bool DefaultFields() const noexcept { return FDefaultFields; }
@@ -235,9 +234,6 @@ class TDataSet : public TComponent {
   bool IsLinkedTo(TDataSource* DataSource) const;
   int BufferCount() const noexcept { return FBufferCount; }
   int ActiveRecord() const noexcept { return FActiveRecord; }
-  // Selects a buffered record for field reads, without notification (data links use it).
-  void SetActiveRecord(int Value);
-  int BufferedRecordCount() const noexcept { return FRecordCount; }
 
   // ---- events ----
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -352,6 +348,8 @@ class TDataSet : public TComponent {
   TRecordBuffer* ActiveBuffer();
   const TRecordBuffer* ActiveBuffer() const;
   void InsertFront(TRowId Row);
+  // Selects a buffered record for field reads, without notification (data links use it).
+  void SetActiveRecord(int Value);
   void MoveFirst();
   void JumpTo(TRowId Row);
   void Fire(const TDataSetNotifyEvent& Event) {

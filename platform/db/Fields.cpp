@@ -335,12 +335,6 @@ TField* TFields::FieldByName(std::string_view FieldName) const {
   return F;
 }
 
-TField* TFields::FieldByNumber(int FieldNo) const {
-  for (TField* F : FList)
-    if (F->FieldNo() == FieldNo) return F;
-  return nullptr;
-}
-
 void TFields::Add(TField* Field) {
   if (!Field->FieldName().empty() && FindField(Field->FieldName()))
     DatabaseError(Format("Duplicate field name '%s'", {Field->FieldName()}));

@@ -566,7 +566,6 @@ class TFields : public TObject {
   int IndexOf(const TField* Field) const;
   TField* FindField(std::string_view FieldName) const;  // case-insensitive
   TField* FieldByName(std::string_view FieldName) const;  // EDatabaseError "Field 'X' not found"
-  TField* FieldByNumber(int FieldNo) const;
   auto begin() const { return FList.begin(); }
   auto end() const { return FList.end(); }
 

@@ -382,6 +382,12 @@ TEST_P(DataSetContract, FilterExpressionsSelectRecords) {
 TEST_P(DataSetContract, RecNoAndRecordCountFollowTheFilter) {
   TLinkedDataSet L(GetParam(), 8);
   EXPECT_EQ(L.D->RecNo(), 1);
+  EXPECT_EQ(L.D->MoveBy(100), 7);
+  EXPECT_TRUE(L.D->Eof());
+  EXPECT_EQ(L.D->MoveBy(-3), -3);
+  EXPECT_EQ(L.D->MoveBy(-100), -4);
+  EXPECT_TRUE(L.D->Bof());
+  EXPECT_TRUE(L.D->IsSequenced());
   L.D->SetRecNo(5);
   EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 5);
   EXPECT_EQ(L.D->RecNo(), 5);
