@@ -264,10 +264,16 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
     }
   }
   if (FDisableCount > 0) {
-    // Remember what the links missed for the one catch-up at EnableControls.
-    if (Event != deUpdateState) {
-      FDisabledChange = true;
-      if (Event == deLayoutChange || Event == deFieldListChange) FDisabledLayout = true;
+    // Remember what the links missed for the one catch-up at EnableControls; requests (UpdateRecord,
+    // CheckBrowseMode, FocusControl) change nothing shown.
+    switch (Event) {
+      case deLayoutChange:
+      case deFieldListChange: FDisabledLayout = true; [[fallthrough]];
+      case deFieldChange:
+      case deRecordChange:
+      case deDataSetChange:
+      case deDataSetScroll: FDisabledChange = true; break;
+      default: break;
     }
     return;
   }

@@ -205,6 +205,7 @@ TEST_P(DataSetContract, DisableControlsNestsAndCatchesUpOnce) {
 
   // Nothing happened: nothing to catch up.
   L.D->DisableControls();
+  L.D->Locate("ID", 99, {});
   L.D->EnableControls();
   EXPECT_TRUE(L.Link->Take().empty());
 

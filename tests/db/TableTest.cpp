@@ -248,8 +248,12 @@ TEST(Table, MissingReadOnlyAndBusyFilesGiveClearErrors) {
   Other->Open();
   EXPECT_THROW(T->Open(), EDatabaseError);
   T->SetExclusive(false);
+  T->SetReadOnly(true);
   T->Open();
   EXPECT_TRUE(T->Active());
+  EXPECT_FALSE(T->CanModify()) << "read-only by choice";
+  EXPECT_TRUE(Other->CanModify());
+  EXPECT_THROW(T->SetReadOnly(false), EDatabaseError) << "not while open";
 }
 
 TEST(Table, CreateEmptyAndDeleteTable) {
