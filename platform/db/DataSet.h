@@ -10,6 +10,8 @@
 // The notification contract (what every data source and data link of the dataset receives):
 // - Open and Close: ActiveChanged (the state passes through deUpdateState). Open fills the window
 //   before the links hear of it.
+// - Every move and every start of an edit (Insert, Append, Edit, the moves and jumps below, Filter)
+//   first sends CheckBrowseMode to the links, so a control can hand over what it holds.
 // - Insert and Append: EditingChanged, then DataSetChanged in dsInsert. After Append Eof is True and the
 //   new record is the last row of the window; Insert puts it in front of the current record.
 // - Edit: EditingChanged, then RecordChanged(nullptr). Edit of an empty dataset is an Insert.
@@ -25,9 +27,9 @@
 //   Bof for a move back. When the number of rows in the window changes, DataSetChanged instead.
 // - First, Last, Locate, setting Bookmark or RecNo, GotoBookmark: DataSetChanged (a jump refills the
 //   window; Locate, bookmarks and RecNo centre the current record in it).
-// - A field's Index, Visible, DisplayLabel or DisplayWidth change, or a field added to or removed from
-//   an open dataset: LayoutChanged (whose default calls DataSetChanged). Alignment and display formats:
-//   DataSetChanged.
+// - A field's Index, Visible, ReadOnly, DisplayLabel or DisplayWidth change: LayoutChanged (whose
+//   default calls DataSetChanged); fields join or leave only a closed dataset (freeing a field of an
+//   open one closes it). Alignment, edit masks and display formats: DataSetChanged.
 // - A required field left Null on Post: FocusControl(Field), then EDatabaseError; the state stays.
 // - DisableControls/EnableControls nest; while disabled no link hears anything, except that an open or
 //   close still reaches them as ActiveChanged at once (closing frees default fields that links hold).
@@ -37,7 +39,8 @@
 // - Changing Filter or Filtered of an open dataset: DataSetChanged (a filtered dataset moves to its
 //   first record).
 // - A move (MoveBy, First, Last, Locate, bookmarks, RecNo, Insert, Append, Filter) in dsEdit or dsInsert
-//   first calls CheckBrowseMode: UpdateRecord, then Post when modified, else Cancel.
+//   first calls CheckBrowseMode: UpdateRecord, then Post when modified, else Cancel. Close drops an
+//   edit in progress.
 //
 // The record-buffer window: the dataset keeps BufferCount consecutive records, BufferCount being the
 // largest BufferCount of its links (at least 1); ActiveRecord is the current record's row in it.
