@@ -1,0 +1,116 @@
+// Cursors: the standard shapes and cursors made from our own images, the current cursor.
+
+#include <algorithm>
+#include <map>
+
+#include "platform/win/server/Backend.h"
+#include "platform/win/server/Server.h"
+
+namespace zv::win {
+
+namespace {
+
+std::map<HCURSOR, TCursorRec>& Cursors() {
+  static auto* M = new std::map<HCURSOR, TCursorRec>;
+  return *M;
+}
+
+bool IsStandardId(int Id) {
+  return (Id >= 32512 && Id <= 32516) || (Id >= 32640 && Id <= 32651 && Id != 32647) || (Id >= 32700 && Id <= 32705);
+}
+
+}  // namespace
+
+HCURSOR StandardCursor(int Id) {
+  static std::map<int, HCURSOR> Shared;
+  auto It = Shared.find(Id);
+  if (It != Shared.end()) return It->second;
+  auto H = reinterpret_cast<HCURSOR>(NextSerial());
+  TCursorRec R;
+  R.ShapeId = Id;
+  R.Shared = true;
+  R.Width = R.Height = 32;
+  Cursors()[H] = R;
+  Shared[Id] = H;
+  return H;
+}
+
+const TCursorRec* CursorInfo(HCURSOR Cursor) {
+  auto It = Cursors().find(Cursor);
+  return It == Cursors().end() ? nullptr : &It->second;
+}
+
+void ResetCursors() {
+  auto& S = Srv();
+  S.Cursor = StandardCursor(32512);
+  S.CursorCount = 0;
+}
+
+}  // namespace zv::win
+
+using namespace zv::win;
+
+HCURSOR LoadCursor(HINSTANCE Instance, LPCSTR Name) {
+  TServerLock L;
+  if (Instance || !IS_INTRESOURCE(Name)) return nullptr;
+  int Id = int(reinterpret_cast<UINT_PTR>(Name));
+  return IsStandardId(Id) ? StandardCursor(Id) : nullptr;
+}
+
+HCURSOR CreateCursorFromPixels(int Width, int Height, const DWORD* Pixels, const BYTE* Mask, int HotX, int HotY) {
+  if (Width <= 0 || Height <= 0 || Width > 256 || Height > 256 || !Pixels) return nullptr;
+  TServerLock L;
+  TCursorRec R;
+  R.Width = Width;
+  R.Height = Height;
+  R.Pixels.assign(Pixels, Pixels + Width * Height);
+  if (Mask) R.Mask.assign(Mask, Mask + Width * Height);
+  R.Hot = {std::clamp(HotX, 0, Width - 1), std::clamp(HotY, 0, Height - 1)};
+  auto H = reinterpret_cast<HCURSOR>(NextSerial());
+  Cursors()[H] = std::move(R);
+  return H;
+}
+
+BOOL DestroyCursor(HCURSOR Cursor) {
+  TServerLock L;
+  auto It = Cursors().find(Cursor);
+  if (It == Cursors().end() || It->second.Shared) return FALSE;
+  Cursors().erase(It);
+  if (Srv().Cursor == Cursor) Srv().Cursor = nullptr;
+  return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR Cursor) {
+  TServerLock L;
+  auto& S = Srv();
+  HCURSOR Old = S.Cursor;
+  if (Cursor && !CursorInfo(Cursor)) return Old;
+  S.Cursor = Cursor;
+  if (Old != Cursor)
+    if (auto* B = Backend()) B->SetCursor(Cursor);
+  return Old;
+}
+
+HCURSOR GetCursor() {
+  TServerLock L;
+  return Srv().Cursor;
+}
+
+int ShowCursor(BOOL Show) {
+  TServerLock L;
+  return Show ? ++Srv().CursorCount : --Srv().CursorCount;
+}
+
+int GetCursorShapeId(HCURSOR Cursor) {
+  TServerLock L;
+  const TCursorRec* R = CursorInfo(Cursor);
+  return R ? R->ShapeId : 0;
+}
+
+BOOL GetCursorHotSpot(HCURSOR Cursor, TPoint* HotSpot) {
+  TServerLock L;
+  const TCursorRec* R = CursorInfo(Cursor);
+  if (!R || !HotSpot) return FALSE;
+  *HotSpot = R->Hot;
+  return TRUE;
+}

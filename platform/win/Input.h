@@ -1,0 +1,111 @@
+#pragma once
+// Input state kept by the window server: capture, focus, activation, keys, the mouse position, mouse
+// leave tracking, cursors and the caret.
+
+#include "platform/win/Keys.h"
+#include "platform/win/Types.h"
+
+// Capture: every loss sends WM_CAPTURECHANGED to the window that had it.
+HWND SetCapture(HWND Wnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+// Focus and activation.
+HWND SetFocus(HWND Wnd);
+HWND GetFocus();
+HWND SetActiveWindow(HWND Wnd);
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND Wnd);
+HWND GetForegroundWindow();
+
+// Keys: GetKeyState follows the messages the thread has retrieved, GetAsyncKeyState the devices.
+// Bit 15 set while down; bit 0 of GetKeyState toggles on every press.
+SHORT GetKeyState(int VirtKey);
+SHORT GetAsyncKeyState(int VirtKey);
+BOOL GetKeyboardState(BYTE* State);
+BOOL SetKeyboardState(const BYTE* State);
+// The US layout: LOBYTE the virtual key, HIBYTE the shift state (1 Shift, 2 Ctrl, 4 Alt); -1 when no key.
+SHORT VkKeyScan(char Ch);
+inline constexpr UINT MAPVK_VK_TO_VSC = 0;
+inline constexpr UINT MAPVK_VSC_TO_VK = 1;
+inline constexpr UINT MAPVK_VK_TO_CHAR = 2;
+inline constexpr UINT MAPVK_VSC_TO_VK_EX = 3;
+UINT MapVirtualKey(UINT Code, UINT MapType);
+// The character a key gives with the keyboard state; 1 and *Char set, or 0 for none.
+int ToAscii(UINT VirtKey, UINT ScanCode, const BYTE* KeyState, WORD* Char, UINT Flags);
+int GetKeyNameText(LONG LParam, LPSTR Buffer, int Size);
+
+// Double clicks.
+UINT GetDoubleClickTime();
+BOOL SetDoubleClickTime(UINT Interval);
+BOOL SwapMouseButton(BOOL Swap);
+
+// The mouse position and cursor confinement (screen coordinates).
+BOOL GetCursorPos(TPoint* Point);
+BOOL SetCursorPos(int X, int Y);
+BOOL ClipCursor(const TRect* Rect);
+BOOL GetClipCursor(TRect* Rect);
+
+// Mouse leave tracking.
+inline constexpr DWORD TME_HOVER = 0x00000001;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_NONCLIENT = 0x00000010;
+inline constexpr DWORD TME_QUERY = 0x40000000;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFFu;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+  DWORD dwFlags = 0;
+  HWND hwndTrack = nullptr;
+  DWORD dwHoverTime = 0;
+};
+// FALSE (and nothing tracked) while the server runs as if the platform had no mouse tracking.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* Event);
+
+// Cursors: the standard shapes by id, and cursors made from our own images with a hot spot.
+const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
+const char* const IDC_IBEAM = MAKEINTRESOURCE(32513);
+const char* const IDC_WAIT = MAKEINTRESOURCE(32514);
+const char* const IDC_CROSS = MAKEINTRESOURCE(32515);
+const char* const IDC_UPARROW = MAKEINTRESOURCE(32516);
+const char* const IDC_SIZE = MAKEINTRESOURCE(32640);
+const char* const IDC_ICON = MAKEINTRESOURCE(32641);
+const char* const IDC_SIZENWSE = MAKEINTRESOURCE(32642);
+const char* const IDC_SIZENESW = MAKEINTRESOURCE(32643);
+const char* const IDC_SIZEWE = MAKEINTRESOURCE(32644);
+const char* const IDC_SIZENS = MAKEINTRESOURCE(32645);
+const char* const IDC_SIZEALL = MAKEINTRESOURCE(32646);
+const char* const IDC_NO = MAKEINTRESOURCE(32648);
+const char* const IDC_HAND = MAKEINTRESOURCE(32649);
+const char* const IDC_APPSTARTING = MAKEINTRESOURCE(32650);
+const char* const IDC_HELP = MAKEINTRESOURCE(32651);
+// The drag and multi-drag shapes of the class library.
+const char* const IDC_DRAG = MAKEINTRESOURCE(32700);
+const char* const IDC_MULTIDRAG = MAKEINTRESOURCE(32701);
+const char* const IDC_NODROP = MAKEINTRESOURCE(32702);
+const char* const IDC_HSPLIT = MAKEINTRESOURCE(32703);
+const char* const IDC_VSPLIT = MAKEINTRESOURCE(32704);
+const char* const IDC_SQLWAIT = MAKEINTRESOURCE(32705);
+
+// Instance 0 with one of the ids above gives a shared standard cursor (never destroyed).
+HCURSOR LoadCursor(HINSTANCE Instance, LPCSTR Name);
+// A cursor from 32-bit pixels (0x00RRGGBB per pixel) and a mask (non-zero = transparent) with a hot
+// spot; Mask may be nullptr for an opaque cursor.
+HCURSOR CreateCursorFromPixels(int Width, int Height, const DWORD* Pixels, const BYTE* Mask, int HotX, int HotY);
+BOOL DestroyCursor(HCURSOR Cursor);
+HCURSOR SetCursor(HCURSOR Cursor);
+HCURSOR GetCursor();
+int ShowCursor(BOOL Show);
+// The standard shape id of a cursor (32512 ...) or 0 for one made from pixels or an invalid handle.
+int GetCursorShapeId(HCURSOR Cursor);
+BOOL GetCursorHotSpot(HCURSOR Cursor, TPoint* HotSpot);
+
+// The caret (one per thread), drawn inverted in the owner's client area and blinking.
+BOOL CreateCaret(HWND Wnd, HBITMAP Bitmap, int Width, int Height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND Wnd);
+BOOL HideCaret(HWND Wnd);
+BOOL SetCaretPos(int X, int Y);
+BOOL GetCaretPos(TPoint* Point);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT Milliseconds);

@@ -1,0 +1,52 @@
+#pragma once
+// What a presenting backend does for the server: shows top-level windows, presents pixels of the
+// composed screen, delivers raw input (through the same injection path as headless input), and waits
+// for events. The server calls these under the server lock.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/Region.h"
+#include "platform/gdi/Surface.h"
+#include "platform/win/Types.h"
+
+namespace zv::win {
+
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+
+  // Real milliseconds since some start.
+  virtual std::int64_t Now() = 0;
+  virtual TSize ScreenSize() = 0;
+
+  // Top-level windows (screen rectangles). Popup windows are not managed by a window manager.
+  virtual void WindowShown(HWND Wnd, const TRect& Rect, bool Popup, const std::string& Title) = 0;
+  virtual void WindowHidden(HWND Wnd) = 0;
+  virtual void WindowMoved(HWND Wnd, const TRect& Rect) = 0;
+  virtual void WindowDestroyed(HWND Wnd) = 0;
+  virtual void WindowTitle(HWND Wnd, const std::string& Title) = 0;
+  // Top-level windows that are shown, top of the z-order first.
+  virtual void Restack(const std::vector<HWND>& TopFirst) = 0;
+
+  // The composed screen changed inside Dirty (screen coordinates).
+  virtual void Present(const TSurface& Screen, const TRegionData& Dirty) = 0;
+
+  // Reads pending events into the injection path; waits at most TimeoutMs (-1 forever, 0 not at all)
+  // for one to arrive or for Wake. Called with the server lock released.
+  virtual void Wait(int TimeoutMs) = 0;
+  // Ends a Wait from any thread.
+  virtual void Wake() = 0;
+
+  virtual void SetCursor(HCURSOR Cursor) = 0;
+  virtual void SetCursorPos(TPoint Point) = 0;
+  // Pointer grab while a window has capture.
+  virtual void Grab(bool On) = 0;
+  virtual void Beep() = 0;
+  virtual void SetClipboardText(const std::string& Text) = 0;
+  // False when another client does not own the selection or did not answer.
+  virtual bool GetClipboardText(std::string& Text) = 0;
+};
+
+}  // namespace zv::win
