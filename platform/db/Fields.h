@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Alignment.h"
 #include "platform/base/Collection.h"
 #include "platform/base/Component.h"
 #include "platform/base/DateTime.h"
@@ -64,8 +65,6 @@ enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
 ZV_ENUM_NAMES(TFieldKind, "fkData", "fkCalculated", "fkLookup", "fkInternalCalc")
 
 // Horizontal alignment of a value in its cell or control.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-ZV_ENUM_NAMES(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
 
