@@ -159,9 +159,11 @@ void InjectInput(TInputEvent Ev) {
   if (Ev.Kind == TInputKind::Move && !S.Input.empty()) {
     TInputEvent& Last = S.Input.back();
     // Moves that nobody took yet merge into the latest position.
-    if (Last.Kind == TInputKind::Move && !Last.Routed && !Last.Routing && !Last.Promoted &&
-        (Last.Time == Ev.Time)) {
+    if (Last.Kind == TInputKind::Move && !Last.Routed && !Last.Routing &&
+        (Last.Time == Ev.Time || Ev.Time <= NowMs())) {
       Last.Pt = Ev.Pt;
+      Last.Time = Ev.Time;
+      Last.Promoted = false;  // the device state follows the new position
       PromoteDueInput();
       return;
     }

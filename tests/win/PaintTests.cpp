@@ -1,0 +1,253 @@
+// Painting: update regions, BeginPaint, clipping of window DCs, the composed screen, the screen DC,
+// redraw switching, scrolling pixels, the default frame and system colour changes.
+
+#include "Fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF Blue = RGB(0, 0, 255);
+
+class Paint : public WinTest {
+ protected:
+  static COLORREF At(int X, int Y) { return THeadless::Screenshot()->PixelColor(X, Y); }
+  static void Fill(HDC DC, TRect R, COLORREF C) {
+    HBRUSH B = CreateSolidBrush(C);
+    FillRect(DC, &R, B);
+    DeleteObject(B);
+  }
+  // Paints the whole client area in one colour on WM_PAINT and remembers the paint rectangles.
+  void PaintIn(HWND W, COLORREF C, std::vector<TRect>* Rects = nullptr) {
+    Handlers()[W] = [=](HWND Self, UINT Msg, WPARAM, LPARAM, LRESULT&) {
+      if (Msg != WM_PAINT) return false;
+      PAINTSTRUCT PS;
+      HDC DC = BeginPaint(Self, &PS);
+      if (Rects) Rects->push_back(PS.rcPaint);
+      Fill(DC, Bounds(0, 0, 1000, 1000), C);
+      EndPaint(Self, &PS);
+      return true;
+    };
+  }
+};
+
+TEST_F(Paint, InvalidRectanglesMergeIntoOnePaint) {
+  HWND W = MakeTop("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  std::vector<TRect> Rects;
+  PaintIn(W, Red, &Rects);
+  THeadless::ProcessMessages();
+  Rects.clear();
+  ClearLog();
+  TRect A = Bounds(10, 10, 10, 10), B = Bounds(50, 60, 5, 5);
+  InvalidateRect(W, &A, TRUE);
+  InvalidateRect(W, &B, FALSE);
+  TRect U;
+  EXPECT_TRUE(GetUpdateRect(W, &U, FALSE));
+  EXPECT_EQ(U, TRect(10, 10, 55, 65));
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Rects, (std::vector<TRect>{TRect(10, 10, 55, 65)}));
+  EXPECT_EQ(Seen({WM_PAINT, WM_ERASEBKGND}), (Strings{"PAINT:w", "ERASEBKGND:w"}));
+  EXPECT_FALSE(GetUpdateRect(W, &U, FALSE));
+  // Validating what was invalidated leaves nothing to paint.
+  InvalidateRect(W, &A, FALSE);
+  ValidateRect(W, nullptr);
+  ClearLog();
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Seen({WM_PAINT}).empty());
+}
+
+TEST_F(Paint, ChildrenAreInvalidatedUnlessClipped) {
+  struct TCase {
+    DWORD ParentStyle;
+    UINT Flags;
+    bool ChildPainted;
+  };
+  const TCase Cases[] = {
+      {0, RDW_INVALIDATE, true},
+      {WS_CLIPCHILDREN, RDW_INVALIDATE, false},
+      {WS_CLIPCHILDREN, RDW_INVALIDATE | RDW_ALLCHILDREN, true},
+      {0, RDW_INVALIDATE | RDW_NOCHILDREN, false},
+  };
+  for (const TCase& C : Cases) {
+    HWND P = MakeTop("p", WS_POPUP | WS_VISIBLE | C.ParentStyle, Bounds(0, 0, 100, 100));
+    HWND Child = MakeChild(P, Bounds(10, 10, 20, 20));
+    Name(Child, "child");
+    THeadless::ProcessMessages();
+    ClearLog();
+    RedrawWindow(P, nullptr, nullptr, C.Flags);
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Seen({WM_PAINT}).size(), C.ChildPainted ? 2u : 1u) << C.ParentStyle << " " << C.Flags;
+    DestroyWindow(P);
+  }
+}
+
+TEST_F(Paint, UpdateWindowPaintsAtOnceAndSetRedrawHolds) {
+  HWND W = MakeTop("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 50, 50));
+  PaintIn(W, Red);
+  THeadless::ProcessMessages();
+  ClearLog();
+  InvalidateRect(W, nullptr, FALSE);
+  UpdateWindow(W);
+  EXPECT_EQ(Seen({WM_PAINT}), (Strings{"PAINT:w"}));
+  SendMessage(W, WM_SETREDRAW, FALSE, 0);
+  EXPECT_FALSE(IsWindowVisible(W));
+  InvalidateRect(W, nullptr, TRUE);
+  ClearLog();
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Seen({WM_PAINT}).empty());
+  EXPECT_EQ(At(10, 10), Red);  // still on screen
+  SendMessage(W, WM_SETREDRAW, TRUE, 0);
+  EXPECT_TRUE(IsWindowVisible(W));
+  RedrawWindow(W, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(Seen({WM_PAINT}), (Strings{"PAINT:w"}));
+}
+
+TEST_F(Paint, ComposedScreenFollowsZOrderAndClipping) {
+  THeadless::SetScreenSize(300, 200);
+  HWND Back = MakeTop("back", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  HWND Front = MakeTop("front", WS_POPUP | WS_VISIBLE, Bounds(50, 50, 100, 100));
+  HWND Child = MakeChild(Back, Bounds(10, 10, 20, 20));
+  PaintIn(Back, Red);
+  PaintIn(Front, Blue);
+  PaintIn(Child, RGB(0, 255, 0));
+  THeadless::ProcessMessages();
+  auto Shot = THeadless::Screenshot();
+  EXPECT_EQ(Shot->Width(), 300);
+  EXPECT_EQ(Shot->PixelColor(5, 5), Red);
+  EXPECT_EQ(Shot->PixelColor(60, 60), Blue);  // the front window covers the back one
+  EXPECT_EQ(Shot->PixelColor(15, 15), RGB(0, 255, 0));
+  EXPECT_EQ(Shot->PixelColor(250, 180), GetSysColor(COLOR_BACKGROUND));
+  // The back window's own picture is whole, under the front window too.
+  auto Own = THeadless::WindowScreenshot(Back);
+  EXPECT_EQ(Own->PixelColor(60, 60), Red);
+  // Moving the front window away uncovers the back one without painting it again.
+  ClearLog();
+  SetWindowPos(Front, nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Seen({WM_PAINT}).empty());
+  EXPECT_EQ(At(60, 60), Red);
+  EXPECT_EQ(At(210, 110), Blue);
+}
+
+TEST_F(Paint, WindowDCClipsChildrenAndSiblings) {
+  HWND P = MakeTop("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, Bounds(0, 0, 100, 100));
+  HWND A = MakeChild(P, Bounds(0, 0, 50, 50), WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND B = MakeChild(P, Bounds(25, 25, 50, 50), WS_VISIBLE | WS_CLIPSIBLINGS);
+  THeadless::ProcessMessages();
+  // B is above A (created later, at the top): drawing all of A leaves B's part alone.
+  HDC DC = GetDC(A);
+  Fill(DC, Bounds(0, 0, 50, 50), Red);
+  ReleaseDC(A, DC);
+  DC = GetDC(P);
+  Fill(DC, Bounds(0, 0, 100, 100), Blue);
+  ReleaseDC(P, DC);
+  auto Shot = THeadless::Screenshot();
+  EXPECT_EQ(Shot->PixelColor(10, 10), Red);
+  EXPECT_EQ(Shot->PixelColor(30, 30), GetSysColor(COLOR_WINDOW));  // B's own background
+  EXPECT_EQ(Shot->PixelColor(90, 90), Blue);
+  (void)B;
+}
+
+TEST_F(Paint, ScreenDCDrawsAboveWindowsUntilTheyRedraw) {
+  HWND W = MakeTop("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  PaintIn(W, Red);
+  THeadless::ProcessMessages();
+  HDC Screen = GetDC(nullptr);
+  TRect Line = Bounds(20, 0, 2, 100);
+  InvertRect(Screen, &Line);
+  ReleaseDC(nullptr, Screen);
+  EXPECT_EQ(At(20, 50), RGB(0, 255, 255));
+  EXPECT_EQ(At(30, 50), Red);
+  // The caller's own second inversion removes it ...
+  Screen = GetDC(nullptr);
+  InvertRect(Screen, &Line);
+  ReleaseDC(nullptr, Screen);
+  EXPECT_EQ(At(20, 50), Red);
+  // ... and so does the window's redraw.
+  Screen = GetDC(nullptr);
+  InvertRect(Screen, &Line);
+  ReleaseDC(nullptr, Screen);
+  RedrawWindow(W, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(At(20, 50), Red);
+}
+
+TEST_F(Paint, ScrollWindowMovesPixelsAndInvalidatesTheRest) {
+  HWND W = MakeTop("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  THeadless::ProcessMessages();
+  HDC DC = GetDC(W);
+  for (int Y = 0; Y < 100; Y += 10) Fill(DC, Bounds(0, Y, 100, 5), RGB(Y, 0, 0));
+  ReleaseDC(W, DC);
+  HRGN Update = CreateRectRgn(0, 0, 0, 0);
+  TRect Box;
+  EXPECT_EQ(ScrollWindowEx(W, 0, -20, nullptr, nullptr, Update, &Box, SW_INVALIDATE), SIMPLEREGION);
+  EXPECT_EQ(Box, TRect(0, 80, 100, 100));
+  EXPECT_EQ(At(50, 0), RGB(20, 0, 0));
+  EXPECT_EQ(At(50, 70), RGB(90, 0, 0));
+  TRect U;
+  GetUpdateRect(W, &U, FALSE);
+  EXPECT_EQ(U, Box);
+  DeleteObject(Update);
+  // Children move with the pixels.
+  HWND Child = MakeChild(W, Bounds(10, 50, 10, 10));
+  ScrollWindow(W, 5, 0, nullptr, nullptr);
+  TRect R;
+  GetWindowRect(Child, &R);
+  EXPECT_EQ(R, Bounds(15, 50, 10, 10));
+}
+
+TEST_F(Paint, DefaultFrameFollowsActivationAndColours) {
+  HWND W = MakeTop("Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(10, 10, 200, 120));
+  THeadless::ProcessMessages();
+  const int CaptionY = 10 + 4 + 5;
+  EXPECT_EQ(At(10 + 4, CaptionY), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(At(10, 60), GetSysColor(COLOR_3DLIGHT));        // outer raised edge
+  EXPECT_EQ(At(10 + 1, 60), GetSysColor(COLOR_3DHILIGHT));  // inner raised edge
+  EXPECT_EQ(At(10 + 3, 60), GetSysColor(COLOR_ACTIVEBORDER));
+  HWND Other = MakeTop("other", WS_POPUP | WS_VISIBLE, Bounds(400, 400, 10, 10));
+  THeadless::ProcessMessages();
+  EXPECT_EQ(At(10 + 4, CaptionY), GetSysColor(COLOR_INACTIVECAPTION));
+  (void)Other;
+  // A colour change is broadcast and shows after the repaint.
+  ClearLog();
+  const int Index = COLOR_INACTIVECAPTION;
+  const COLORREF Green = RGB(0, 128, 0);
+  SetSysColors(1, &Index, &Green);
+  EXPECT_EQ(Seen({WM_SYSCOLORCHANGE}).size(), 2u);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(At(10 + 4, CaptionY), Green);
+  // Clicking the close button closes the window through WM_SYSCOMMAND and WM_CLOSE.
+  ClearLog();
+  THeadless::Click(10 + 200 - 4 - 2 - 8, 10 + 4 + 8);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Seen({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}), (Strings{"SYSCOMMAND:Frame", "CLOSE:Frame", "DESTROY:Frame"}));
+  EXPECT_FALSE(IsWindow(W));
+}
+
+TEST_F(Paint, CaptionDragMovesAndBorderDragSizes) {
+  HWND W = MakeTop("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(100, 100, 200, 150));
+  THeadless::ProcessMessages();
+  ClearLog();
+  THeadless::MouseMove(150, 110);
+  THeadless::MouseDown();
+  THeadless::MouseMove(170, 140);
+  THeadless::MouseUp();
+  THeadless::ProcessMessages();
+  TRect R;
+  GetWindowRect(W, &R);
+  EXPECT_EQ(R, Bounds(120, 130, 200, 150));
+  Strings Loop = Seen({WM_ENTERSIZEMOVE, WM_MOVING, WM_EXITSIZEMOVE});
+  EXPECT_EQ(Loop.front(), "ENTERSIZEMOVE:w");
+  EXPECT_EQ(Loop.back(), "EXITSIZEMOVE:w");
+  // The bottom-right corner sizes, never below the minimum tracking size.
+  THeadless::MouseMove(R.Right - 1, R.Bottom - 1);
+  THeadless::MouseDown();
+  THeadless::MouseMove(R.Right - 500, R.Bottom + 30);
+  THeadless::MouseUp();
+  THeadless::ProcessMessages();
+  GetWindowRect(W, &R);
+  EXPECT_EQ(R, Bounds(120, 130, GetSystemMetrics(SM_CXMINTRACK), 181));
+  EXPECT_FALSE(Seen({WM_SIZING}).empty());
+}
+
+}  // namespace
