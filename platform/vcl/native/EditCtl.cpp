@@ -1,0 +1,1096 @@
+// The "EDIT" window class: layout of the text into lines, painting, the caret, keys, mouse, the clipboard,
+// the context menu and the EM_ messages.
+
+#include "platform/vcl/native/EditCtl.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/SysUtils.h"
+#include "platform/base/SysUtilsUtf8.h"
+#include "platform/vcl/native/EditCtlText.h"
+#include "platform/vcl/native/MenuCtl.h"
+#include "platform/win/Windows.h"
+
+namespace {
+
+using zv::detail::TEditText;
+using TKind = TEditText::TKind;
+
+constexpr std::size_t DefaultLimit = 32767;
+constexpr std::size_t MaxLimit = 0x7FFFFFFE;
+
+// One line on the screen: [Start, End) is its text, Next where the following line starts (after a hard
+// break, or End itself for a line wrapped at a word).
+struct TLine {
+  std::size_t Start = 0;
+  std::size_t End = 0;
+  std::size_t Next = 0;
+};
+
+// Where each character of a line starts: Offs[k] in the text, Xs[k] in pixels from the line's start;
+// the last entries are the line's end. Display is what is drawn (password characters, no tabs).
+struct TGeometry {
+  std::vector<std::size_t> Offs;
+  std::vector<int> Xs;
+  std::vector<std::size_t> DisplayOffs;
+  std::string Display;
+  int Width() const { return Xs.back(); }
+  std::size_t Count() const { return Offs.size() - 1; }
+};
+
+struct TEdit {
+  HWND Wnd = nullptr;
+  TEditText T;
+  bool Multiline = false;
+  std::size_t Limit = DefaultLimit;
+  bool Modified = false;
+  HFONT Font = nullptr;
+  HDC Measure = nullptr;
+  HGDIOBJ MeasureOldFont = nullptr;
+  int LineHeight = 13;
+  int AveWidth = 6;
+  int LeftMargin = 1;
+  int RightMargin = 1;
+  bool ExplicitRect = false;
+  TRect Format{};
+  std::vector<TLine> Lines;
+  int MaxWidth = 0;
+  int TopLine = 0;
+  int XOffset = 0;
+  int DesiredX = -1;
+  bool CaretAtEnd = false;
+  bool Focused = false;
+  bool Tracking = false;
+  char32_t PasswordChar = '*';
+};
+
+TEdit* Get(HWND Wnd) { return reinterpret_cast<TEdit*>(GetWindowLongPtr(Wnd, 0)); }
+DWORD Style(const TEdit& E) { return DWORD(GetWindowLongPtr(E.Wnd, GWL_STYLE)); }
+bool ReadOnly(const TEdit& E) { return Style(E) & ES_READONLY; }
+bool Password(const TEdit& E) { return (Style(E) & ES_PASSWORD) && E.PasswordChar; }
+bool Wraps(const TEdit& E) { return E.Multiline && !(Style(E) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
+int VisibleLines(const TEdit& E) { return E.Multiline ? std::max(1, E.Format.Height() / E.LineHeight) : 1; }
+
+void Notify(HWND Wnd, WORD Code) {
+  HWND Parent = GetParent(Wnd);
+  if (Parent) SendMessage(Parent, WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(Wnd)), Code), reinterpret_cast<LPARAM>(Wnd));
+}
+
+// ---- text filters ----
+
+std::string Filtered(const TEdit& E, std::string S, bool UserInput) {
+  const DWORD St = Style(E);
+  if (St & ES_UPPERCASE)
+    S = AnsiUpperCase(S);
+  else if (St & ES_LOWERCASE)
+    S = AnsiLowerCase(S);
+  if (UserInput && !E.Multiline) S = S.substr(0, S.find_first_of("\r\n"));
+  return S;
+}
+
+// The longest prefix of S that fits Room bytes without splitting a character.
+std::string FitPrefix(const std::string& S, std::size_t Room) {
+  if (S.size() <= Room) return S;
+  std::size_t N = Room;
+  while (N > 0 && (static_cast<unsigned char>(S[N]) & 0xC0) == 0x80) --N;
+  if (N > 0 && S[N - 1] == '\r' && S[N] == '\n') --N;
+  return S.substr(0, N);
+}
+
+// ---- measuring and layout ----
+
+void ApplyFont(TEdit& E, HFONT Font) {
+  E.Font = Font ? Font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  if (!E.Measure) E.Measure = CreateCompatibleDC(nullptr);
+  HGDIOBJ Old = SelectObject(E.Measure, E.Font);
+  if (!E.MeasureOldFont) E.MeasureOldFont = Old;
+  TEXTMETRIC TM;
+  GetTextMetrics(E.Measure, &TM);
+  E.LineHeight = std::max<int>(1, TM.tmHeight);
+  E.AveWidth = std::max<int>(1, TM.tmAveCharWidth);
+}
+
+TGeometry Geometry(const TEdit& E, std::size_t Start, std::size_t End) {
+  TGeometry G;
+  const std::string& S = E.T.Text();
+  const bool Pw = Password(E);
+  std::string PwChar;
+  if (Pw) zv::detail::AppendUtf8(PwChar, E.PasswordChar);
+  for (std::size_t P = Start; P < End; P = std::min(End, E.T.NextChar(P))) {
+    G.Offs.push_back(P);
+    G.DisplayOffs.push_back(G.Display.size());
+    if (Pw)
+      G.Display += PwChar;
+    else if (S[P] != '\t')
+      G.Display.append(S, P, E.T.NextChar(P) - P);
+    if (E.T.NextChar(P) <= P) break;
+  }
+  G.Offs.push_back(End);
+  G.DisplayOffs.push_back(G.Display.size());
+  const std::size_t N = G.Offs.size() - 1;
+  G.Xs.assign(N + 1, 0);
+  const int TabWidth = 8 * E.AveWidth;
+  int X = 0;
+  std::size_t K = 0;
+  std::vector<int> Dx;
+  while (K < N) {
+    if (!Pw && S[G.Offs[K]] == '\t') {
+      G.Xs[K] = X;
+      X = (X / TabWidth + 1) * TabWidth;
+      ++K;
+      continue;
+    }
+    std::size_t J = K;
+    while (J < N && (Pw || S[G.Offs[J]] != '\t')) ++J;
+    // Characters K..J-1 form one run without tabs: measure it whole so kerning matches drawing.
+    const std::size_t From = G.DisplayOffs[K], To = G.DisplayOffs[J];
+    Dx.assign(J - K + 8, 0);
+    int Fit = 0;
+    TSize Size;
+    GetTextExtentExPoint(E.Measure, G.Display.data() + From, int(To - From), INT_MAX, &Fit, Dx.data(), &Size);
+    if (std::size_t(Fit) == J - K) {
+      for (std::size_t I = K; I < J; ++I) G.Xs[I] = X + (I == K ? 0 : Dx[I - K - 1]);
+      X += Size.cx;
+    } else {
+      // The font counted characters differently: measure one by one.
+      for (std::size_t I = K; I < J; ++I) {
+        G.Xs[I] = X;
+        TSize One;
+        GetTextExtentPoint32(E.Measure, G.Display.data() + G.DisplayOffs[I],
+                             int(G.DisplayOffs[I + 1] - G.DisplayOffs[I]), &One);
+        X += One.cx;
+      }
+    }
+    K = J;
+  }
+  G.Xs[N] = X;
+  return G;
+}
+
+bool BlankAt(const std::string& S, std::size_t P) { return P < S.size() && (S[P] == ' ' || S[P] == '\t'); }
+
+void WrapParagraph(TEdit& E, std::size_t Start, std::size_t End, std::size_t Next) {
+  const std::string& S = E.T.Text();
+  const int Width = std::max(1, E.Format.Width());
+  TGeometry G = Geometry(E, Start, End);
+  const std::size_t N = G.Count();
+  std::size_t A = 0;
+  while (true) {
+    if (G.Xs[N] - G.Xs[A] <= Width) break;
+    std::size_t K = A + 1;
+    while (K < N && G.Xs[K + 1] - G.Xs[A] <= Width) ++K;
+    std::size_t Break = K;
+    if (BlankAt(S, G.Offs[K])) {
+      // Blanks may hang past the edge.
+      while (Break < N && BlankAt(S, G.Offs[Break])) ++Break;
+    } else {
+      std::size_t J = K;
+      while (J > A && !BlankAt(S, G.Offs[J - 1])) --J;
+      if (J > A) Break = J;
+    }
+    if (Break >= N) break;
+    E.Lines.push_back({G.Offs[A], G.Offs[Break], G.Offs[Break]});
+    E.MaxWidth = std::max(E.MaxWidth, G.Xs[Break] - G.Xs[A]);
+    A = Break;
+  }
+  E.Lines.push_back({G.Offs[A], End, Next});
+  E.MaxWidth = std::max(E.MaxWidth, G.Xs[N] - G.Xs[A]);
+}
+
+void DefaultFormatRect(TEdit& E) {
+  TRect Client;
+  GetClientRect(E.Wnd, &Client);
+  E.Format = Client;
+  E.Format.Left += E.LeftMargin;
+  E.Format.Right = std::max(E.Format.Left, E.Format.Right - E.RightMargin);
+  if (!E.Multiline && Client.Height() >= E.LineHeight + 2) E.Format.Top += 1;
+}
+
+void Layout(TEdit& E) {
+  E.Lines.clear();
+  E.MaxWidth = 0;
+  const std::string& S = E.T.Text();
+  if (!E.Multiline) {
+    E.Lines.push_back({0, S.size(), S.size()});
+    E.MaxWidth = Geometry(E, 0, S.size()).Width();
+    return;
+  }
+  const bool Wrap = Wraps(E);
+  std::size_t P = 0;
+  while (true) {
+    std::size_t End = S.find_first_of("\r\n", P);
+    std::size_t Next;
+    if (End == std::string::npos) {
+      End = Next = S.size();
+    } else {
+      Next = End + ((S[End] == '\r' && End + 1 < S.size() && S[End + 1] == '\n') ? 2 : 1);
+    }
+    if (Wrap) {
+      WrapParagraph(E, P, End, Next);
+    } else {
+      E.Lines.push_back({P, End, Next});
+      E.MaxWidth = std::max(E.MaxWidth, Geometry(E, P, End).Width());
+    }
+    if (End == S.size()) break;
+    P = Next;
+    if (P == S.size()) {
+      E.Lines.push_back({P, P, P});
+      break;
+    }
+  }
+}
+
+int LineCount(const TEdit& E) { return int(E.Lines.size()); }
+
+// The line showing position P; a position where a wrapped line ends belongs to the next line unless the
+// caret was put at the end of the earlier one.
+int LineOf(const TEdit& E, std::size_t P, bool AtEnd = false) {
+  auto It = std::upper_bound(E.Lines.begin(), E.Lines.end(), P,
+                             [](std::size_t V, const TLine& L) { return V < L.Start; });
+  int I = std::max(0, int(It - E.Lines.begin()) - 1);
+  if (AtEnd && I > 0 && E.Lines[std::size_t(I)].Start == P && E.Lines[std::size_t(I) - 1].End == P) --I;
+  return I;
+}
+
+int AlignShift(const TEdit& E, int Width) {
+  const DWORD St = Style(E);
+  const int Room = E.Format.Width() - Width;
+  if (Room <= 0) return 0;
+  if (St & ES_CENTER) return Room / 2;
+  if (St & ES_RIGHT) return Room;
+  return 0;
+}
+
+// Client x of the start of line I.
+int LineX(const TEdit& E, const TGeometry& G) { return E.Format.Left - E.XOffset + AlignShift(E, G.Width()); }
+int LineY(const TEdit& E, int Line) { return E.Format.Top + (Line - E.TopLine) * E.LineHeight; }
+
+TGeometry LineGeometry(const TEdit& E, int Line) {
+  const TLine& L = E.Lines[std::size_t(Line)];
+  return Geometry(E, L.Start, L.End);
+}
+
+TPoint PosToPoint(const TEdit& E, std::size_t P, bool AtEnd) {
+  const int Line = LineOf(E, P, AtEnd);
+  TGeometry G = LineGeometry(E, Line);
+  auto It = std::upper_bound(G.Offs.begin(), G.Offs.end(), P);
+  const std::size_t K = std::size_t(std::max<std::ptrdiff_t>(0, (It - G.Offs.begin()) - 1));
+  return {LineX(E, G) + G.Xs[K], LineY(E, Line)};
+}
+
+// The position nearest a client point; AtEnd tells that it is the end of a wrapped line.
+std::size_t PointToPos(const TEdit& E, TPoint Pt, bool* AtEnd = nullptr) {
+  int Line = 0;
+  if (E.Multiline) {
+    const int Dy = Pt.Y - E.Format.Top;
+    Line = E.TopLine + (Dy >= 0 ? Dy / E.LineHeight : -((-Dy + E.LineHeight - 1) / E.LineHeight));
+    Line = std::clamp(Line, 0, LineCount(E) - 1);
+  }
+  TGeometry G = LineGeometry(E, Line);
+  const int Rel = Pt.X - LineX(E, G);
+  std::size_t K = 0;
+  while (K < G.Count() && Rel >= (G.Xs[K] + G.Xs[K + 1] + 1) / 2) ++K;
+  const TLine& L = E.Lines[std::size_t(Line)];
+  if (AtEnd) *AtEnd = K == G.Count() && L.End == L.Next && std::size_t(Line) + 1 < E.Lines.size();
+  return G.Offs[K];
+}
+
+// ---- scrolling, caret, repainting ----
+
+void UpdateScrollBars(TEdit& E) {
+  const DWORD St = Style(E);
+  if (St & WS_VSCROLL) {
+    SCROLLINFO SI;
+    SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    SI.nMin = 0;
+    SI.nMax = std::max(0, LineCount(E) - 1);
+    SI.nPage = UINT(VisibleLines(E));
+    SI.nPos = E.TopLine;
+    SetScrollInfo(E.Wnd, SB_VERT, &SI, TRUE);
+  }
+  if (St & WS_HSCROLL) {
+    SCROLLINFO SI;
+    SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    SI.nMin = 0;
+    SI.nMax = E.MaxWidth;
+    SI.nPage = UINT(std::max(1, E.Format.Width()));
+    SI.nPos = E.XOffset;
+    SetScrollInfo(E.Wnd, SB_HORZ, &SI, TRUE);
+  }
+}
+
+void ClampScroll(TEdit& E) {
+  E.TopLine = std::clamp(E.TopLine, 0, std::max(0, LineCount(E) - (E.Multiline ? VisibleLines(E) : 1)));
+  if (Wraps(E))
+    E.XOffset = 0;
+  else
+    E.XOffset = std::clamp(E.XOffset, 0, std::max(0, E.MaxWidth + 1 - E.Format.Width()));
+}
+
+void UpdateCaret(TEdit& E) {
+  if (!E.Focused) return;
+  TPoint P = PosToPoint(E, E.T.Caret(), E.CaretAtEnd);
+  const int Line = LineOf(E, E.T.Caret(), E.CaretAtEnd);
+  if (Line < E.TopLine || Line >= E.TopLine + VisibleLines(E)) P.Y = -2 * E.LineHeight;
+  SetCaretPos(P.X, P.Y);
+}
+
+void ScrollCaret(TEdit& E) {
+  const int Line = LineOf(E, E.T.Caret(), E.CaretAtEnd);
+  if (E.Multiline) {
+    if (Line < E.TopLine) E.TopLine = Line;
+    if (Line >= E.TopLine + VisibleLines(E)) E.TopLine = Line - VisibleLines(E) + 1;
+  }
+  if (!Wraps(E)) {
+    const int Width = std::max(1, E.Format.Width());
+    const int X = PosToPoint(E, E.T.Caret(), E.CaretAtEnd).X - E.Format.Left + E.XOffset;
+    if (X < E.XOffset) E.XOffset = std::max(0, X - Width / 4);
+    if (X + 1 > E.XOffset + Width) E.XOffset = X + 1 - Width + Width / 4;
+  }
+  ClampScroll(E);
+}
+
+void Repaint(TEdit& E) {
+  InvalidateRect(E.Wnd, nullptr, TRUE);
+  UpdateScrollBars(E);
+  UpdateCaret(E);
+}
+
+// After a change of the text: layout, scrolling, and the notifications (which may destroy the window).
+void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false) {
+  TEdit* E = Get(Wnd);
+  if (!E) return;
+  Layout(*E);
+  if (Scroll)
+    ScrollCaret(*E);
+  else
+    ClampScroll(*E);
+  Repaint(*E);
+  if (MaxText) Notify(Wnd, EN_MAXTEXT);
+  if (!IsWindow(Wnd)) return;
+  Notify(Wnd, EN_UPDATE);
+  if (!IsWindow(Wnd)) return;
+  Notify(Wnd, EN_CHANGE);
+}
+
+void SelectionChanged(TEdit& E, bool Scroll) {
+  if (Scroll) ScrollCaret(E);
+  Repaint(E);
+}
+
+void MoveCaret(TEdit& E, std::size_t P, bool Extend, bool AtEnd = false) {
+  E.T.SetSel(Extend ? E.T.Anchor() : P, P);
+  E.CaretAtEnd = AtEnd && E.T.Caret() == P;
+  SelectionChanged(E, true);
+}
+
+// ---- editing ----
+
+// A user edit: the selection replaced by Value, refused on read-only edits, cut to the limit, and taken
+// back when the text would no longer fit an edit that may not scroll.
+bool UserReplace(HWND Wnd, std::string Value, TKind Kind) {
+  TEdit* E = Get(Wnd);
+  if (!E) return false;
+  if (ReadOnly(*E)) {
+    MessageBeep(0);
+    return false;
+  }
+  Value = Filtered(*E, std::move(Value), true);
+  const std::size_t Kept = E->T.Size() - (E->T.SelEnd() - E->T.SelStart());
+  const std::size_t Room = E->Limit > Kept ? E->Limit - Kept : 0;
+  bool MaxText = false;
+  if (Value.size() > Room) {
+    Value = FitPrefix(Value, Room);
+    MaxText = true;
+    if (Value.empty()) {
+      MessageBeep(0);
+      Notify(Wnd, EN_MAXTEXT);
+      return false;
+    }
+  }
+  const DWORD St = Style(*E);
+  const bool Bounded = E->Multiline ? !(St & ES_AUTOVSCROLL) : !(St & ES_AUTOHSCROLL);
+  TEditText Before;
+  int OldLines = 0, OldWidth = 0;
+  if (Bounded) {
+    Before = E->T;
+    OldLines = LineCount(*E);
+    OldWidth = E->MaxWidth;
+  }
+  E->T.Replace(Value, true, Kind);
+  E->CaretAtEnd = false;
+  E->DesiredX = -1;
+  if (Bounded) {
+    Layout(*E);
+    const bool Overflow = E->Multiline ? LineCount(*E) > VisibleLines(*E) && LineCount(*E) > OldLines
+                                       : E->MaxWidth >= E->Format.Width() && E->MaxWidth > OldWidth;
+    if (Overflow) {
+      E->T = std::move(Before);
+      Layout(*E);
+      MessageBeep(0);
+      Notify(Wnd, EN_MAXTEXT);
+      return false;
+    }
+  }
+  E->Modified = true;
+  TextChanged(Wnd, true, MaxText);
+  return true;
+}
+
+void Copy(TEdit& E) {
+  if (!E.T.HasSel() || Password(E)) return;
+  if (!OpenClipboard(E.Wnd)) return;
+  EmptyClipboard();
+  const std::string S = E.T.SelText();
+  HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, S.size() + 1);
+  if (auto* P = static_cast<char*>(GlobalLock(Mem))) {
+    std::memcpy(P, S.c_str(), S.size() + 1);
+    GlobalUnlock(Mem);
+    SetClipboardData(CF_TEXT, Mem);
+  } else if (Mem) {
+    GlobalFree(Mem);
+  }
+  CloseClipboard();
+}
+
+void Paste(HWND Wnd) {
+  TEdit* E = Get(Wnd);
+  if (!E || ReadOnly(*E) || !OpenClipboard(Wnd)) return;
+  std::string S;
+  if (HANDLE Data = GetClipboardData(CF_TEXT)) {
+    if (const char* P = static_cast<const char*>(GlobalLock(Data))) {
+      S.assign(P, strnlen(P, GlobalSize(Data)));
+      GlobalUnlock(Data);
+    }
+  }
+  CloseClipboard();
+  if (!S.empty()) UserReplace(Wnd, S, TKind::Other);
+}
+
+void Clear(HWND Wnd) {
+  TEdit* E = Get(Wnd);
+  if (E && !ReadOnly(*E) && E->T.HasSel()) UserReplace(Wnd, std::string(), TKind::Other);
+}
+
+void Cut(HWND Wnd) {
+  TEdit* E = Get(Wnd);
+  if (!E || ReadOnly(*E) || Password(*E) || !E->T.HasSel()) return;
+  Copy(*E);
+  Clear(Wnd);
+}
+
+bool Undo(HWND Wnd) {
+  TEdit* E = Get(Wnd);
+  if (!E || ReadOnly(*E) || !E->T.CanUndo()) return false;
+  E->T.Undo();
+  E->Modified = true;
+  E->CaretAtEnd = false;
+  TextChanged(Wnd, true);
+  return true;
+}
+
+// ---- keys ----
+
+void MoveLines(TEdit& E, int Delta, bool Extend) {
+  const int Line = LineOf(E, E.T.Caret(), E.CaretAtEnd);
+  if (E.DesiredX < 0) E.DesiredX = PosToPoint(E, E.T.Caret(), E.CaretAtEnd).X + E.XOffset;
+  const int Target = std::clamp(Line + Delta, 0, LineCount(E) - 1);
+  const int DesiredX = E.DesiredX;
+  bool AtEnd = false;
+  // Scroll a page along with PgUp/PgDn.
+  if (Delta <= -VisibleLines(E) || Delta >= VisibleLines(E)) {
+    E.TopLine += Target - Line;
+    ClampScroll(E);
+  }
+  std::size_t P = PointToPos(E, {DesiredX - E.XOffset, LineY(E, Target) + E.LineHeight / 2}, &AtEnd);
+  MoveCaret(E, P, Extend, AtEnd);
+  E.DesiredX = DesiredX;
+}
+
+void KeyDown(HWND Wnd, UINT Key) {
+  TEdit* E = Get(Wnd);
+  if (!E) return;
+  const bool Shift = GetKeyState(VK_SHIFT) < 0;
+  const bool Ctrl = GetKeyState(VK_CONTROL) < 0;
+  const std::size_t Caret = E->T.Caret();
+  const bool Vertical = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
+  if (!Vertical || !E->Multiline) E->DesiredX = -1;
+  if (!E->Multiline && Key == VK_UP) Key = VK_LEFT;
+  if (!E->Multiline && Key == VK_DOWN) Key = VK_RIGHT;
+  switch (Key) {
+    case VK_LEFT:
+      if (!Shift && !Ctrl && E->T.HasSel())
+        MoveCaret(*E, E->T.SelStart(), false);
+      else
+        MoveCaret(*E, Ctrl ? E->T.PrevWord(Caret) : E->T.PrevChar(Caret), Shift);
+      return;
+    case VK_RIGHT:
+      if (!Shift && !Ctrl && E->T.HasSel())
+        MoveCaret(*E, E->T.SelEnd(), false);
+      else
+        MoveCaret(*E, Ctrl ? E->T.NextWord(Caret) : E->T.NextChar(Caret), Shift);
+      return;
+    case VK_UP: MoveLines(*E, -1, Shift); return;
+    case VK_DOWN: MoveLines(*E, 1, Shift); return;
+    case VK_PRIOR:
+      if (E->Multiline) MoveLines(*E, -VisibleLines(*E), Shift);
+      return;
+    case VK_NEXT:
+      if (E->Multiline) MoveLines(*E, VisibleLines(*E), Shift);
+      return;
+    case VK_HOME:
+      if (Ctrl)
+        MoveCaret(*E, 0, Shift);
+      else
+        MoveCaret(*E, E->Lines[std::size_t(LineOf(*E, Caret, E->CaretAtEnd))].Start, Shift);
+      return;
+    case VK_END: {
+      if (Ctrl) {
+        MoveCaret(*E, E->T.Size(), Shift);
+        return;
+      }
+      const TLine& L = E->Lines[std::size_t(LineOf(*E, Caret, E->CaretAtEnd))];
+      MoveCaret(*E, L.End, Shift, L.End == L.Next && L.End != E->T.Size());
+      return;
+    }
+    case VK_DELETE:
+      if (Shift) {
+        Cut(Wnd);
+      } else if (!Ctrl) {
+        if (ReadOnly(*E)) {
+          MessageBeep(0);
+        } else if (E->T.HasSel()) {
+          UserReplace(Wnd, std::string(), TKind::Other);
+        } else if (Caret < E->T.Size()) {
+          E->T.SetSel(Caret, E->T.NextChar(Caret));
+          UserReplace(Wnd, std::string(), TKind::DeleteForward);
+        }
+      }
+      return;
+    case VK_INSERT:
+      if (Ctrl)
+        Copy(*E);
+      else if (Shift)
+        Paste(Wnd);
+      return;
+    default: return;
+  }
+}
+
+void Char(HWND Wnd, char32_t Ch) {
+  TEdit* E = Get(Wnd);
+  if (!E) return;
+  switch (Ch) {
+    case 0x03: Copy(*E); return;
+    case 0x16: Paste(Wnd); return;
+    case 0x18: Cut(Wnd); return;
+    case 0x1A: Undo(Wnd); return;
+    case 0x08:
+      if (ReadOnly(*E)) {
+        MessageBeep(0);
+      } else if (E->T.HasSel()) {
+        UserReplace(Wnd, std::string(), TKind::Other);
+      } else if (E->T.Caret() > 0) {
+        E->T.SetSel(E->T.PrevChar(E->T.Caret()), E->T.Caret());
+        UserReplace(Wnd, std::string(), TKind::DeleteBack);
+      }
+      return;
+    case '\r':
+      if (E->Multiline)
+        UserReplace(Wnd, "\r\n", TKind::Other);
+      else
+        MessageBeep(0);
+      return;
+    case '\t':
+      if (E->Multiline) UserReplace(Wnd, "\t", TKind::Typing);
+      return;
+    default:
+      if (Ch < 0x20 || Ch == 0x7F) return;
+      std::string S;
+      zv::detail::AppendUtf8(S, Ch);
+      UserReplace(Wnd, S, TKind::Typing);
+      return;
+  }
+}
+
+// ---- mouse and the context menu ----
+
+void ContextMenu(HWND Wnd, LPARAM ScreenPos) {
+  TEdit* E = Get(Wnd);
+  if (!E) return;
+  if (GetFocus() != Wnd) SetFocus(Wnd);
+  if (!(E = Get(Wnd))) return;
+  TPoint Pt = LParamToPoint(ScreenPos);
+  if (ScreenPos == -1) {
+    Pt = PosToPoint(*E, E->T.Caret(), E->CaretAtEnd);
+    Pt.Y += E->LineHeight;
+    ClientToScreen(Wnd, &Pt);
+  }
+  const bool RO = ReadOnly(*E), Pw = Password(*E), Sel = E->T.HasSel();
+  const bool All = E->T.SelStart() == 0 && E->T.SelEnd() == E->T.Size();
+  auto Flag = [](bool On) { return On ? MF_ENABLED : MF_GRAYED; };
+  HMENU Menu = CreatePopupMenu();
+  AppendMenu(Menu, Flag(E->T.CanUndo() && !RO), WM_UNDO, "&Undo");
+  AppendMenu(Menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(Menu, Flag(Sel && !RO && !Pw), WM_CUT, "Cu&t");
+  AppendMenu(Menu, Flag(Sel && !Pw), WM_COPY, "&Copy");
+  AppendMenu(Menu, Flag(!RO && IsClipboardFormatAvailable(CF_TEXT)), WM_PASTE, "&Paste");
+  AppendMenu(Menu, Flag(Sel && !RO), WM_CLEAR, "&Delete");
+  AppendMenu(Menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(Menu, Flag(E->T.Size() > 0 && !All), EM_SETSEL, "Select &All");
+  const UINT Command = UINT(TrackPopupMenu(Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, Pt.X, Pt.Y, 0, Wnd, nullptr));
+  DestroyMenu(Menu);
+  if (!IsWindow(Wnd) || !Command) return;
+  if (Command == EM_SETSEL)
+    SendMessage(Wnd, EM_SETSEL, 0, -1);
+  else
+    SendMessage(Wnd, Command, 0, 0);
+}
+
+void LButtonDown(HWND Wnd, WPARAM Keys, TPoint Pt) {
+  if (GetFocus() != Wnd) SetFocus(Wnd);
+  TEdit* E = Get(Wnd);
+  if (!E) return;
+  E->DesiredX = -1;
+  bool AtEnd = false;
+  std::size_t P = PointToPos(*E, Pt, &AtEnd);
+  MoveCaret(*E, P, (Keys & MK_SHIFT) != 0, AtEnd);
+  E->Tracking = true;
+  SetCapture(Wnd);
+}
+
+void MouseMove(TEdit& E, WPARAM Keys, TPoint Pt) {
+  if (!E.Tracking || !(Keys & MK_LBUTTON)) return;
+  bool AtEnd = false;
+  std::size_t P = PointToPos(E, Pt, &AtEnd);
+  if (E.Multiline && Pt.Y < E.Format.Top && E.TopLine > 0) --E.TopLine;
+  if (E.Multiline && Pt.Y >= E.Format.Top + VisibleLines(E) * E.LineHeight) ++E.TopLine;
+  ClampScroll(E);
+  if (P == E.T.Caret() && AtEnd == E.CaretAtEnd) {
+    Repaint(E);
+    return;
+  }
+  MoveCaret(E, P, true, AtEnd);
+}
+
+void DoubleClick(TEdit& E, TPoint Pt) {
+  std::size_t P = PointToPos(E, Pt);
+  auto [Start, End] = E.T.WordAt(P);
+  E.T.SetSel(Start, End);
+  E.CaretAtEnd = false;
+  SelectionChanged(E, true);
+  E.Tracking = false;
+}
+
+// ---- painting ----
+
+HBRUSH CtlColor(const TEdit& E, HDC DC) {
+  const UINT Msg = (ReadOnly(E) || !IsWindowEnabled(E.Wnd)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+  HWND Parent = GetParent(E.Wnd);
+  LRESULT R = Parent ? SendMessage(Parent, Msg, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(E.Wnd)) : 0;
+  if (!R) R = DefWindowProc(E.Wnd, Msg, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(E.Wnd));
+  return reinterpret_cast<HBRUSH>(R);
+}
+
+void PaintLine(const TEdit& E, HDC DC, int Line, COLORREF Text, COLORREF Back, bool ShowSel) {
+  const TGeometry G = LineGeometry(E, Line);
+  const int X0 = LineX(E, G), Y = LineY(E, Line);
+  const std::string& S = E.T.Text();
+  const bool Pw = Password(E);
+  const std::size_t SelStart = E.T.SelStart(), SelEnd = E.T.SelEnd();
+  auto Selected = [&](std::size_t K) { return ShowSel && G.Offs[K] >= SelStart && G.Offs[K] < SelEnd; };
+  auto IsTab = [&](std::size_t K) { return !Pw && S[G.Offs[K]] == '\t'; };
+  std::size_t K = 0;
+  while (K < G.Count()) {
+    const bool Sel = Selected(K);
+    const bool Tab = IsTab(K);
+    std::size_t J = K + 1;
+    while (J < G.Count() && Selected(J) == Sel && IsTab(J) == Tab) ++J;
+    TRect R{X0 + G.Xs[K], Y, X0 + G.Xs[J], Y + E.LineHeight};
+    if (Sel) {
+      SetTextColor(DC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      SetBkColor(DC, GetSysColor(COLOR_HIGHLIGHT));
+    } else {
+      SetTextColor(DC, Text);
+      SetBkColor(DC, Back);
+    }
+    if (Tab) {
+      if (Sel) ExtTextOut(DC, R.Left, Y, ETO_OPAQUE, &R, "", 0, nullptr);
+    } else {
+      ExtTextOut(DC, R.Left, Y, Sel ? UINT(ETO_OPAQUE) : 0u, &R, G.Display.data() + G.DisplayOffs[K],
+                 UINT(G.DisplayOffs[J] - G.DisplayOffs[K]), nullptr);
+    }
+    K = J;
+  }
+}
+
+void Paint(HWND Wnd) {
+  PAINTSTRUCT PS;
+  HDC DC = BeginPaint(Wnd, &PS);
+  TEdit* E = Get(Wnd);
+  if (E) {
+    TRect Client;
+    GetClientRect(Wnd, &Client);
+    HGDIOBJ OldFont = SelectObject(DC, E->Font);
+    HBRUSH Brush = CtlColor(*E, DC);
+    if (!Brush) Brush = GetSysColorBrush(COLOR_WINDOW);
+    FillRect(DC, &Client, Brush);
+    COLORREF Text = IsWindowEnabled(Wnd) ? GetTextColor(DC) : GetSysColor(COLOR_GRAYTEXT);
+    COLORREF Back = GetBkColor(DC);
+    SetBkMode(DC, TRANSPARENT);
+    TRect Clip;
+    IntersectRect(&Clip, &Client, &E->Format);
+    int Saved = SaveDC(DC);
+    IntersectClipRect(DC, Clip.Left, Clip.Top, Clip.Right, Clip.Bottom);
+    const bool ShowSel = E->T.HasSel() && (E->Focused || (Style(*E) & ES_NOHIDESEL));
+    const int Last = std::min(LineCount(*E), E->TopLine + VisibleLines(*E) + 1);
+    for (int Line = E->TopLine; Line < Last; ++Line) PaintLine(*E, DC, Line, Text, Back, ShowSel);
+    RestoreDC(DC, Saved);
+    SelectObject(DC, OldFont);
+  }
+  EndPaint(Wnd, &PS);
+}
+
+// ---- scroll bars ----
+
+void Scroll(TEdit& E, bool Vertical, WORD Code) {
+  SCROLLINFO SI;
+  SI.fMask = SIF_ALL;
+  GetScrollInfo(E.Wnd, Vertical ? SB_VERT : SB_HORZ, &SI);
+  int& Pos = Vertical ? E.TopLine : E.XOffset;
+  const int Line = Vertical ? 1 : E.AveWidth;
+  const int Page = Vertical ? VisibleLines(E) : std::max(1, E.Format.Width());
+  switch (Code) {
+    case SB_LINEUP: Pos -= Line; break;
+    case SB_LINEDOWN: Pos += Line; break;
+    case SB_PAGEUP: Pos -= Page; break;
+    case SB_PAGEDOWN: Pos += Page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: Pos = SI.nTrackPos; break;
+    case SB_TOP: Pos = 0; break;
+    case SB_BOTTOM: Pos = INT_MAX / 2; break;
+    default: return;
+  }
+  ClampScroll(E);
+  Repaint(E);
+}
+
+// ---- messages ----
+
+void SetSel(TEdit& E, INT_PTR Start, INT_PTR End) {
+  if (Start == -1) {
+    E.T.SetSel(E.T.Caret(), E.T.Caret());
+  } else {
+    if (Start < 0) Start = INT_PTR(E.T.Size());
+    if (End < 0) End = INT_PTR(E.T.Size());
+    E.T.SetSel(std::size_t(Start), std::size_t(End));
+  }
+  E.CaretAtEnd = false;
+  E.DesiredX = -1;
+  Repaint(E);
+}
+
+LRESULT SetText(HWND Wnd, const char* Text) {
+  TEdit* E = Get(Wnd);
+  std::string S = Filtered(*E, Text ? Text : "", false);
+  if (S.size() > E->Limit) return FALSE;
+  E->T.SetText(std::move(S));
+  E->Modified = false;
+  E->CaretAtEnd = false;
+  E->TopLine = 0;
+  E->XOffset = 0;
+  TextChanged(Wnd, false);
+  return TRUE;
+}
+
+LRESULT GetLine(const TEdit& E, WPARAM Line, LPARAM Buffer) {
+  auto* P = reinterpret_cast<char*>(Buffer);
+  if (!P) return 0;
+  WORD Size;
+  std::memcpy(&Size, P, sizeof(Size));
+  std::size_t Index = E.Multiline ? std::size_t(Line) : 0;
+  if (Index >= E.Lines.size()) return 0;
+  const TLine& L = E.Lines[Index];
+  const std::size_t N = std::min<std::size_t>(Size, L.End - L.Start);
+  std::memcpy(P, E.T.Text().data() + L.Start, N);
+  if (N < Size) P[N] = 0;
+  return LRESULT(N);
+}
+
+LRESULT LineLength(const TEdit& E, INT_PTR Index) {
+  if (Index < 0) {
+    if (!E.Multiline) return LRESULT(E.T.Size() - (E.T.SelEnd() - E.T.SelStart()));
+    const TLine& First = E.Lines[std::size_t(LineOf(E, E.T.SelStart()))];
+    const TLine& Last = E.Lines[std::size_t(LineOf(E, E.T.SelEnd()))];
+    return LRESULT((E.T.SelStart() - First.Start) + (Last.End - std::min(Last.End, E.T.SelEnd())));
+  }
+  if (!E.Multiline) return LRESULT(E.T.Size());
+  const TLine& L = E.Lines[std::size_t(LineOf(E, std::min(std::size_t(Index), E.T.Size())))];
+  return LRESULT(L.End - L.Start);
+}
+
+void SetMargins(TEdit& E, WPARAM Which, LPARAM Value) {
+  WORD Left = LOWORD(DWORD_PTR(Value)), Right = HIWORD(DWORD_PTR(Value));
+  if (Which == EC_USEFONTINFO) {
+    Left = Right = WORD(std::max(1, (E.AveWidth + 2) / 3));
+    Which = EC_LEFTMARGIN | EC_RIGHTMARGIN;
+  }
+  if (Which & EC_LEFTMARGIN) E.LeftMargin = Left;
+  if (Which & EC_RIGHTMARGIN) E.RightMargin = Right;
+  E.ExplicitRect = false;
+  DefaultFormatRect(E);
+}
+
+void Create(HWND Wnd, const CREATESTRUCT* CS) {
+  auto* E = new TEdit;
+  E->Wnd = Wnd;
+  E->Multiline = CS && (CS->style & ES_MULTILINE);
+  if (E->Multiline) E->LeftMargin = E->RightMargin = 1;
+  SetWindowLongPtr(Wnd, 0, reinterpret_cast<LONG_PTR>(E));
+  ApplyFont(*E, nullptr);
+  DefaultFormatRect(*E);
+  std::string Initial = (CS && CS->lpszName && !IS_INTRESOURCE(CS->lpszName)) ? CS->lpszName : "";
+  E->T.SetText(Filtered(*E, Initial, false));
+  Layout(*E);
+}
+
+void Destroy(HWND Wnd) {
+  TEdit* E = Get(Wnd);
+  if (!E) return;
+  SetWindowLongPtr(Wnd, 0, 0);
+  if (E->Measure) {
+    SelectObject(E->Measure, E->MeasureOldFont);
+    DeleteDC(E->Measure);
+  }
+  delete E;
+}
+
+LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_NCCREATE) {
+    Create(Wnd, reinterpret_cast<const CREATESTRUCT*>(LParam));
+    return DefWindowProc(Wnd, Msg, WParam, LParam);
+  }
+  TEdit* E = Get(Wnd);
+  if (!E) return DefWindowProc(Wnd, Msg, WParam, LParam);
+  switch (Msg) {
+    case WM_NCDESTROY:
+      Destroy(Wnd);
+      return DefWindowProc(Wnd, Msg, WParam, LParam);
+    case WM_DESTROY:
+      if (E->Focused) DestroyCaret();
+      E->Focused = false;
+      return 0;
+    case WM_PAINT: Paint(Wnd); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE:
+      if (!E->ExplicitRect) DefaultFormatRect(*E);
+      Layout(*E);
+      ClampScroll(*E);
+      Repaint(*E);
+      return 0;
+    case WM_STYLECHANGED:
+    case WM_ENABLE:
+      Layout(*E);
+      ClampScroll(*E);
+      Repaint(*E);
+      return 0;
+    case WM_SETFONT:
+      ApplyFont(*E, reinterpret_cast<HFONT>(WParam));
+      if (!E->ExplicitRect) DefaultFormatRect(*E);
+      Layout(*E);
+      ClampScroll(*E);
+      if (E->Focused) {
+        DestroyCaret();
+        CreateCaret(Wnd, nullptr, 1, E->LineHeight);
+        ShowCaret(Wnd);
+      }
+      if (LParam) Repaint(*E);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(E->Font == GetStockObject(SYSTEM_FONT) ? nullptr : E->Font);
+    case WM_SETTEXT: return SetText(Wnd, reinterpret_cast<const char*>(LParam));
+    case WM_GETTEXT: {
+      auto* Buffer = reinterpret_cast<char*>(LParam);
+      if (!Buffer || WParam == 0) return 0;
+      const std::size_t N = std::min<std::size_t>(E->T.Size(), WParam - 1);
+      std::memcpy(Buffer, E->T.Text().data(), N);
+      Buffer[N] = 0;
+      return LRESULT(N);
+    }
+    case WM_GETTEXTLENGTH: return LRESULT(E->T.Size());
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (E->Multiline ? DLGC_WANTALLKEYS : 0);
+    case WM_SETFOCUS:
+      E->Focused = true;
+      CreateCaret(Wnd, nullptr, 1, E->LineHeight);
+      UpdateCaret(*E);
+      ShowCaret(Wnd);
+      InvalidateRect(Wnd, nullptr, TRUE);
+      Notify(Wnd, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      E->Focused = false;
+      E->Tracking = false;
+      DestroyCaret();
+      InvalidateRect(Wnd, nullptr, TRUE);
+      Notify(Wnd, EN_KILLFOCUS);
+      return 0;
+    case WM_KEYDOWN: KeyDown(Wnd, UINT(WParam)); return 0;
+    case WM_CHAR: Char(Wnd, char32_t(WParam)); return 0;
+    case WM_LBUTTONDOWN: LButtonDown(Wnd, WParam, LParamToPoint(LParam)); return 0;
+    case WM_LBUTTONDBLCLK: DoubleClick(*E, LParamToPoint(LParam)); return 0;
+    case WM_MOUSEMOVE: MouseMove(*E, WParam, LParamToPoint(LParam)); return 0;
+    case WM_LBUTTONUP:
+      if (E->Tracking) {
+        E->Tracking = false;
+        if (GetCapture() == Wnd) ReleaseCapture();
+      }
+      return 0;
+    case WM_CAPTURECHANGED: E->Tracking = false; return 0;
+    case WM_RBUTTONDOWN:
+      if (GetFocus() != Wnd) SetFocus(Wnd);
+      return 0;
+    case WM_CONTEXTMENU: ContextMenu(Wnd, LParam); return 0;
+    case WM_MOUSEWHEEL:
+      if (!E->Multiline) return DefWindowProc(Wnd, Msg, WParam, LParam);
+      E->TopLine -= GET_WHEEL_DELTA_WPARAM(WParam) / WHEEL_DELTA * 3;
+      ClampScroll(*E);
+      Repaint(*E);
+      return 0;
+    case WM_VSCROLL: Scroll(*E, true, LOWORD(WParam)); return 0;
+    case WM_HSCROLL: Scroll(*E, false, LOWORD(WParam)); return 0;
+    case WM_CUT: Cut(Wnd); return 0;
+    case WM_COPY: Copy(*E); return 0;
+    case WM_PASTE: Paste(Wnd); return 0;
+    case WM_CLEAR: Clear(Wnd); return 0;
+    case WM_UNDO:
+    case EM_UNDO: return Undo(Wnd) ? TRUE : FALSE;
+    case EM_CANUNDO: return E->T.CanUndo() ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER: E->T.EmptyUndo(); return 0;
+    case EM_GETSEL: {
+      const DWORD Start = DWORD(E->T.SelStart()), End = DWORD(E->T.SelEnd());
+      if (WParam) *reinterpret_cast<DWORD*>(WParam) = Start;
+      if (LParam) *reinterpret_cast<DWORD*>(LParam) = End;
+      if (Start > 0xFFFF || End > 0xFFFF) return -1;
+      return LRESULT(MAKELONG(WORD(Start), WORD(End)));
+    }
+    case EM_SETSEL: SetSel(*E, INT_PTR(WParam), INT_PTR(LParam)); return 0;
+    case EM_REPLACESEL: {
+      std::string S = Filtered(*E, LParam ? reinterpret_cast<const char*>(LParam) : "", false);
+      const std::size_t Kept = E->T.Size() - (E->T.SelEnd() - E->T.SelStart());
+      const std::size_t Room = E->Limit > Kept ? E->Limit - Kept : 0;
+      const bool MaxText = S.size() > Room;
+      S = FitPrefix(S, Room);
+      E->T.Replace(S, WParam != 0);
+      E->Modified = true;
+      E->CaretAtEnd = false;
+      TextChanged(Wnd, true, MaxText);
+      return 0;
+    }
+    case EM_SCROLLCARET:
+      ScrollCaret(*E);
+      Repaint(*E);
+      return TRUE;
+    case EM_LINESCROLL:
+      if (!E->Multiline) return FALSE;
+      E->XOffset += int(INT_PTR(WParam)) * E->AveWidth;
+      E->TopLine += int(LParam);
+      ClampScroll(*E);
+      Repaint(*E);
+      return TRUE;
+    case EM_SCROLL: {
+      if (!E->Multiline) return FALSE;
+      const int Old = E->TopLine;
+      Scroll(*E, true, WORD(WParam));
+      return LRESULT(MAKELONG(WORD(SHORT(E->TopLine - Old)), TRUE));
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      if (E->Multiline) return E->TopLine;
+      return LRESULT(PointToPos(*E, {E->Format.Left, E->Format.Top}));
+    case EM_GETMODIFY: return E->Modified ? TRUE : FALSE;
+    case EM_SETMODIFY: E->Modified = WParam != 0; return 0;
+    case EM_LIMITTEXT: E->Limit = WParam == 0 ? MaxLimit : std::min<std::size_t>(WParam, MaxLimit); return 0;
+    case EM_GETLIMITTEXT: return LRESULT(E->Limit);
+    case EM_SETREADONLY: {
+      LONG_PTR St = GetWindowLongPtr(Wnd, GWL_STYLE);
+      SetWindowLongPtr(Wnd, GWL_STYLE, WParam ? (St | LONG_PTR(ES_READONLY)) : (St & ~LONG_PTR(ES_READONLY)));
+      InvalidateRect(Wnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case EM_SETPASSWORDCHAR: {
+      E->PasswordChar = char32_t(WParam);
+      LONG_PTR St = GetWindowLongPtr(Wnd, GWL_STYLE);
+      SetWindowLongPtr(Wnd, GWL_STYLE, WParam ? (St | LONG_PTR(ES_PASSWORD)) : (St & ~LONG_PTR(ES_PASSWORD)));
+      if ((E = Get(Wnd))) {
+        Layout(*E);
+        ClampScroll(*E);
+        Repaint(*E);
+      }
+      return 0;
+    }
+    case EM_GETPASSWORDCHAR: return Password(*E) ? LRESULT(E->PasswordChar) : 0;
+    case EM_GETLINECOUNT: return LineCount(*E);
+    case EM_LINEINDEX: {
+      const INT_PTR Line = INT_PTR(WParam) < 0 ? LineOf(*E, E->T.Caret(), E->CaretAtEnd) : INT_PTR(WParam);
+      if (Line >= LineCount(*E)) return -1;
+      return LRESULT(E->Lines[std::size_t(Line)].Start);
+    }
+    case EM_LINELENGTH: return LineLength(*E, INT_PTR(WParam));
+    case EM_LINEFROMCHAR: {
+      const INT_PTR Index = INT_PTR(WParam);
+      if (Index < 0) return LineOf(*E, E->T.HasSel() ? E->T.SelStart() : E->T.Caret(), !E->T.HasSel() && E->CaretAtEnd);
+      return LineOf(*E, std::min(std::size_t(Index), E->T.Size()));
+    }
+    case EM_GETLINE: return GetLine(*E, WParam, LParam);
+    case EM_GETRECT:
+      if (LParam) *reinterpret_cast<TRect*>(LParam) = E->Format;
+      return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      if (LParam) {
+        E->Format = *reinterpret_cast<const TRect*>(LParam);
+        E->ExplicitRect = true;
+      } else {
+        E->ExplicitRect = false;
+        DefaultFormatRect(*E);
+      }
+      Layout(*E);
+      ClampScroll(*E);
+      if (Msg == EM_SETRECT) Repaint(*E);
+      return 0;
+    case EM_SETMARGINS:
+      SetMargins(*E, WParam, LParam);
+      Layout(*E);
+      ClampScroll(*E);
+      Repaint(*E);
+      return 0;
+    case EM_GETMARGINS: return LRESULT(MAKELONG(WORD(E->LeftMargin), WORD(E->RightMargin)));
+    case EM_POSFROMCHAR: {
+      if (WParam > E->T.Size()) return -1;
+      TPoint P = PosToPoint(*E, E->T.Snap(WParam), false);
+      return LRESULT(MAKELONG(WORD(SHORT(P.X)), WORD(SHORT(P.Y))));
+    }
+    case EM_CHARFROMPOS: {
+      const std::size_t P = PointToPos(*E, LParamToPoint(LParam));
+      return LRESULT(MAKELONG(WORD(std::min<std::size_t>(P, 0xFFFF)), WORD(LineOf(*E, P))));
+    }
+    default: return DefWindowProc(Wnd, Msg, WParam, LParam);
+  }
+}
+
+}  // namespace
+
+ATOM RegisterEditClass() {
+  static ATOM Atom = [] {
+    WNDCLASS WC;
+    WC.style = CS_DBLCLKS;
+    WC.lpfnWndProc = EditWndProc;
+    WC.cbWndExtra = sizeof(void*);
+    WC.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    WC.lpszClassName = EditClassName;
+    return RegisterClass(&WC);
+  }();
+  return Atom;
+}
