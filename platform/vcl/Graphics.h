@@ -334,9 +334,6 @@ class TMeasureCanvas : public TCanvas {
 
 // ---- graphics ----
 
-// Clipboard formats a graphic can be exchanged in.
-constexpr WORD CF_BITMAP = 2;
-
 // An image that can be drawn, stored and exchanged. Streamed as the binary property "Data" when it is
 // a published property of a component.
 class TGraphic : public TPersistent {
@@ -443,7 +440,8 @@ class TBitmap : public TGraphic {
   // An embedded BMP resource (type "BMP", or "BITMAP" with or without a file header); EResNotFound
   // when there is none. Instance is accepted for the classic call and not used.
   void LoadFromResourceName(HINSTANCE Instance, std::string_view ResName);
-  // CF_BITMAP: Data is an HBITMAP, copied in; SaveToClipboardFormat hands out a copy the receiver owns.
+  // CF_BITMAP (the window server's clipboard format): Data is an HBITMAP, copied in;
+  // SaveToClipboardFormat hands out a copy the receiver owns.
   void LoadFromClipboardFormat(WORD Format, std::uintptr_t Data, HPALETTE Palette) override;
   void SaveToClipboardFormat(WORD& Format, std::uintptr_t& Data, HPALETTE& Palette) override;
 

@@ -10,6 +10,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Objects.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/System.h"
 #include "platform/vcl/GraphicsDib.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "GraphicsTestUtil.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Streams.h"
+#include "platform/win/System.h"
 
 namespace {
 
