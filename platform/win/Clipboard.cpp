@@ -62,6 +62,15 @@ bool OpenByMe() { return Clip().Open && Clip().OpenThread == std::this_thread::g
 
 }  // namespace
 
+// Another program took the selection: what we held is no longer the clipboard.
+void ClipboardLost() {
+  auto& C = Clip();
+  if (C.Open) return;
+  if (C.Owner) SendTo(C.Owner, WM_DESTROYCLIPBOARD, 0, 0);
+  Clear();
+  C.Owner = nullptr;
+}
+
 void ResetClipboard() {
   Clear();
   auto& C = Clip();

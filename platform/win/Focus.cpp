@@ -72,6 +72,7 @@ void ActivateWindow(TWnd* Top, WORD How, bool BringToTop) {
   const bool AppWasActive = S.AppActive;
   S.Active = New;
   Top->ShownNoActivate = false;
+  if (auto* B = Backend()) B->Activated(New);
   for (TWnd* O = Top->Owner; O; O = O->Owner) O->LastActivePopup = New;
   Deactivate(Old, New);
   if (!AppWasActive) {

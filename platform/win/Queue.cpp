@@ -479,6 +479,7 @@ BOOL PeekMessage(MSG* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax, UINT Remove
   bool Got = RetrieveMessage(Msg, Wnd, FilterMin, FilterMax, RemoveMsg);
   if (!Got) {
     if (TBackend* B = Backend()) {
+      Present();
       {
         TLockReleased Released;
         B->Wait(0);

@@ -105,6 +105,7 @@ DWORD Wait(DWORD Count, const HANDLE* Objects, bool WaitAll, DWORD Timeout, DWOR
     if (Deadline >= 0 && Now >= Deadline) return WAIT_TIMEOUT;
     if (!VirtualClock()) {
       if (TBackend* B = Backend(); B && WakeMask && Q.OwnsWindows) {
+        Present();
         Q.Waiting = true;
         {
           TLockReleased Released;

@@ -27,6 +27,8 @@ class TBackend {
   virtual void WindowMoved(HWND Wnd, const TRect& Rect) = 0;
   virtual void WindowDestroyed(HWND Wnd) = 0;
   virtual void WindowTitle(HWND Wnd, const std::string& Title) = 0;
+  // The window became the active one: it takes the keyboard.
+  virtual void Activated(HWND Wnd) = 0;
   // Top-level windows that are shown, top of the z-order first.
   virtual void Restack(const std::vector<HWND>& TopFirst) = 0;
 

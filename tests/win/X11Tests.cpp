@@ -1,0 +1,153 @@
+// The X11 backend under Xvfb: the same scene shows the same pixels as headless, and input injected
+// through XTest reaches windows through the same routing.
+//
+// X11.MatchesHeadlessUnderXvfb runs this executable again under xvfb-run with only
+// X11Child.SceneAndInput selected; that test does the work and is skipped everywhere else.
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Fixture.h"
+
+// X11 last: it defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+bool OnPath(const char* Program) {
+  const char* Path = std::getenv("PATH");
+  std::string P = Path ? Path : "/usr/bin:/bin";
+  std::size_t Start = 0;
+  while (Start <= P.size()) {
+    std::size_t End = P.find(':', Start);
+    if (End == std::string::npos) End = P.size();
+    std::string Candidate = P.substr(Start, End - Start) + "/" + Program;
+    if (access(Candidate.c_str(), X_OK) == 0) return true;
+    Start = End + 1;
+  }
+  return false;
+}
+
+TEST(X11, MatchesHeadlessUnderXvfb) {
+  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed: the X11 backend test is skipped";
+  char Self[4096];
+  ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
+  ASSERT_GT(N, 0);
+  Self[N] = 0;
+  std::string Command = "ZV_X11_CHILD=1 xvfb-run -a -s '-screen 0 800x600x24' '" + std::string(Self) +
+                        "' --gtest_filter=X11Child.SceneAndInput 2>&1";
+  FILE* Pipe = popen(Command.c_str(), "r");
+  ASSERT_NE(Pipe, nullptr);
+  std::string Output;
+  std::array<char, 4096> Buf;
+  while (std::size_t Got = fread(Buf.data(), 1, Buf.size(), Pipe)) Output.append(Buf.data(), Got);
+  const int Exit = pclose(Pipe);
+  EXPECT_EQ(Exit, 0) << Output;
+  EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Output;
+}
+
+class X11Child : public WinTest {
+ protected:
+  HWND Main = nullptr;
+  HWND Child = nullptr;
+
+  void Scene() {
+    Main = MakeTop("Scene", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(40, 40, 300, 200), WS_EX_CLIENTEDGE);
+    Child = MakeChild(Main, Bounds(20, 20, 120, 60), WS_VISIBLE | WS_BORDER);
+    Handlers()[Child] = [](HWND Self, UINT Msg, WPARAM, LPARAM, LRESULT&) {
+      if (Msg != WM_PAINT) return false;
+      PAINTSTRUCT PS;
+      HDC DC = BeginPaint(Self, &PS);
+      HBRUSH B = CreateSolidBrush(RGB(200, 40, 40));
+      TRect R = Bounds(5, 5, 50, 20);
+      FillRect(DC, &R, B);
+      DeleteObject(B);
+      SetBkMode(DC, TRANSPARENT);
+      TextOut(DC, 10, 30, "Xvfb", 4);
+      EndPaint(Self, &PS);
+      return true;
+    };
+    SetFocus(Child);
+  }
+
+  // Runs the queue in real time until Done or the deadline.
+  template <class F>
+  bool RunUntil(F Done, int Ms = 5000) {
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (!Done()) {
+      if (std::chrono::steady_clock::now() > Until) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      THeadless::ProcessMessages();
+    }
+    return true;
+  }
+};
+
+TEST_F(X11Child, SceneAndInput) {
+  if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MatchesHeadlessUnderXvfb";
+  Scene();
+  THeadless::ProcessMessages();
+  auto Headless = THeadless::WindowScreenshot(Main);
+  ASSERT_TRUE(Headless);
+  DestroyWindow(Main);
+
+  ASSERT_TRUE(UseX11Backend(nullptr));
+  THeadless::Reset();
+  Scene();
+  THeadless::ProcessMessages();
+  // Presented when the loop waits.
+  RunUntil([] { return false; }, 300);
+
+  Display* D = XOpenDisplay(nullptr);
+  ASSERT_NE(D, nullptr);
+  TRect R;
+  GetWindowRect(Main, &R);
+  XImage* Img = XGetImage(D, DefaultRootWindow(D), R.Left, R.Top, unsigned(R.Width()), unsigned(R.Height()), AllPlanes,
+                          ZPixmap);
+  ASSERT_NE(Img, nullptr);
+  int Different = 0;
+  for (int Y = 0; Y < R.Height(); ++Y)
+    for (int X = 0; X < R.Width(); ++X)
+      if ((XGetPixel(Img, X, Y) & 0xFFFFFF) != (Headless->Pixel(X, Y) & 0xFFFFFF)) ++Different;
+  XDestroyImage(Img);
+  EXPECT_EQ(Different, 0) << "pixels that differ between X11 and headless";
+
+  // Input through XTest: a click on the child and a key for the focus window.
+  TPoint ChildOrg{0, 0};
+  ClientToScreen(Child, &ChildOrg);
+  ClearLog();
+  XTestFakeMotionEvent(D, -1, ChildOrg.X + 7, ChildOrg.Y + 9, 0);
+  XTestFakeButtonEvent(D, 1, True, 0);
+  XTestFakeButtonEvent(D, 1, False, 0);
+  XTestFakeKeyEvent(D, XKeysymToKeycode(D, XK_a), True, 0);
+  XTestFakeKeyEvent(D, XKeysymToKeycode(D, XK_a), False, 0);
+  XFlush(D);
+  auto Got = [&](UINT Msg) {
+    for (auto& E : Log())
+      if (E.Wnd == Child && E.Msg == Msg) return true;
+    return false;
+  };
+  EXPECT_TRUE(RunUntil([&] { return Got(WM_LBUTTONUP) && Got(WM_CHAR); }));
+  for (auto& E : Log()) {
+    if (E.Wnd == Child && E.Msg == WM_LBUTTONDOWN) {
+      EXPECT_EQ(LParamToPoint(E.LParam), TPoint(7, 9));
+    }
+    if (E.Wnd == Child && E.Msg == WM_CHAR) {
+      EXPECT_EQ(E.WParam, WPARAM('a'));
+    }
+  }
+  XCloseDisplay(D);
+  THeadless::Reset();
+  UseHeadlessBackend();
+}
+
+}  // namespace
