@@ -6,11 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/Component.h"
-
-// The modifier keys and mouse buttons held during an input event.
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = zv::TEnumSet<TShiftStateItem>;
+#include "platform/vcl/Controls.h"  // TShiftState
 
 using TShortCut = std::uint16_t;
 
