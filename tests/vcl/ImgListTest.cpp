@@ -35,6 +35,12 @@ std::vector<TColor> Colours(TCustomImageList* L) {
   return Result;
 }
 
+// Declared first in a test: every drawing object the test made is gone when it ends.
+struct TNoLeaks {
+  int Before = GdiObjectCount();
+  ~TNoLeaks() { EXPECT_EQ(GdiObjectCount(), Before) << "drawing objects leaked"; }
+};
+
 TOwned<TImageList> SmallList() {
   TOwned<TImageList> L(New<TImageList>(nullptr));
   L->SetWidth(4);
@@ -58,6 +64,7 @@ TEST(ImageList, Defaults) {
 }
 
 TEST(ImageList, EditingTellsEveryLink) {
+  TNoLeaks NoLeaks;
   TOwned<TImageList> L = SmallList();
   TOwned<TChangeLink> A(New<TChangeLink>()), B(New<TChangeLink>());
   int ACount = 0, BCount = 0, Events = 0;
@@ -156,6 +163,7 @@ TOwned<TBitmap> GreenBitmap() {
 }
 
 TEST(ImageListDrawing, StylesAndColours) {
+  TNoLeaks NoLeaks;
   struct Case {
     const char* Name;
     TDrawingStyle Style;
@@ -206,6 +214,7 @@ TEST(ImageListDrawing, MaskedAddLeavesBlackUnderTheMask) {
 }
 
 TEST(ImageListDrawing, DisabledImagesAreEmbossed) {
+  TNoLeaks NoLeaks;
   TOwned<TImageList> L = FramedList();
   TOwned<TBitmap> B = GreenBitmap();
   L->Draw(B->Canvas(), 1, 1, 0, false);
@@ -230,6 +239,7 @@ TEST(ImageListDrawing, OverlaysDrawOverTheImage) {
 }
 
 TEST(ImageList, AssignAndMaskingKeepTheImages) {
+  TNoLeaks NoLeaks;
   TOwned<TImageList> A = FramedList();
   A->Add(Strip({clNavy}).get(), nullptr);
   A->SetBkColor(clYellow);
@@ -249,6 +259,7 @@ TEST(ImageList, AssignAndMaskingKeepTheImages) {
 }
 
 TEST(ImageList, AddsIconsAtTheListSize) {
+  TNoLeaks NoLeaks;
   TOwned<TBitmap> Colour = WhiteBitmap(2, 2), Mask = WhiteBitmap(2, 2);
   Colour->Canvas()->SetPixels(0, 0, clRed);
   Mask->Canvas()->SetPixels(0, 0, clBlack);  // only the top-left pixel is opaque
@@ -297,6 +308,7 @@ TOwned<TImageList> ReadList(const std::vector<std::uint8_t>& Data) {
 }
 
 TEST(ImageListStreaming, WritesAndReadsTheImages) {
+  TNoLeaks NoLeaks;
   RegisterClass(TImageList::StaticClass());
   TOwned<TImageList> L = FramedList();
   L->SetName("Images");
@@ -329,6 +341,7 @@ TEST(ImageListStreaming, WritesAndReadsTheImages) {
 }
 
 TEST(ImageListStreaming, DamagedDataIsRefused) {
+  TNoLeaks NoLeaks;
   const auto Good = ListData(4, 4, 5, true);
   auto Patched = [&](size_t At, std::uint8_t V) {
     auto D = Good;
