@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/gdi/ImageList.h"
 #include "platform/win/server/Backend.h"
 #include "platform/win/server/Server.h"
 
@@ -59,6 +60,21 @@ TServer& Srv() {
   static TServer* Server = [] {
     auto* S = new TServer;
     S->VirtualNow = ClockStart;
+    // Drag images draw on the composed screen.
+    TDragScreenHooks Hooks;
+    Hooks.GetScreenDC = [] { return GetDC(nullptr); };
+    Hooks.ReleaseScreenDC = [](HDC DC) { ReleaseDC(nullptr, DC); };
+    Hooks.RefreshScreen = [](const TRect& R) {
+      TServerLock L;
+      MarkScreenDirty(R);
+      ComposeScreen();
+    };
+    Hooks.WindowOrigin = [](HWND Wnd) {
+      TServerLock L;
+      TWnd* W = Find(Wnd);
+      return W ? WindowScreenRect(W).TopLeft() : TPoint{};
+    };
+    SetDragScreenHooks(std::move(Hooks));
     return S;
   }();
   return *Server;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/ImageList.h"
 #include "platform/win/server/Backend.h"
 #include "platform/win/server/Server.h"
 
@@ -198,7 +199,15 @@ void ComposeScreen() {
   const DWORD Desktop = ColorToPixel(GetSysColor(COLOR_BACKGROUND));
   for (const TRect& R : Remaining.Rects()) S.Screen->Fill(R, Desktop);
   S.PresentDirty = S.PresentDirty.Union(S.ScreenDirty);
+  const TRegionData Composed = std::move(S.ScreenDirty);
   S.ScreenDirty = TRegionData();
+  // A drag image shown over what was composed again goes back on top.
+  TRect Drag;
+  if (DragImageRect(&Drag) && Composed.Intersects(Drag)) {
+    HDC DC = CreateSurfaceDC(S.Screen, {0, 0}, TRegionData(S.Screen->BoundsRect()));
+    PaintDragImage(DC);
+    DeleteDC(DC);
+  }
 }
 
 void Present() {

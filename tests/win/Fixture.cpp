@@ -117,12 +117,15 @@ std::string WinTest::MessageName(UINT Msg) {
       {WM_MOVING, "MOVING"},
       {WM_CANCELMODE, "CANCELMODE"},
       {WM_ENABLE, "ENABLE"},
+      {WM_SETTINGCHANGE, "SETTINGCHANGE"},
+      {WM_SYSCOLORCHANGE, "SYSCOLORCHANGE"},
+      {WM_DISPLAYCHANGE, "DISPLAYCHANGE"},
       {WM_USER, "USER"},
       {WM_USER + 1, "USER+1"},
       {WM_USER + 2, "USER+2"},
   };
   auto It = Names.find(Msg);
-  return It != Names.end() ? It->second : "0x" + std::to_string(Msg);
+  return It != Names.end() ? It->second : "#" + std::to_string(Msg);
 }
 
 std::vector<std::string> WinTest::Seen(const std::vector<UINT>& Kinds) const {
