@@ -1,0 +1,561 @@
+// The "EDIT" window class driven through messages and injected input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "StdCtrlsTestUtil.h"
+#include "platform/vcl/native/EditCtl.h"
+#include "platform/vcl/native/MenuCtl.h"
+
+namespace {
+
+class EditCtl : public NativeCtlTest {
+ protected:
+  void SetUp() override {
+    NativeCtlTest::SetUp();
+    RegisterEditClass();
+    // 13 pixels a line.
+    Font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  }
+  void TearDown() override {
+    NativeCtlTest::TearDown();
+    DeleteObject(Font);
+  }
+  HWND Make(DWORD Style, const char* Text = "", TRect R = {10, 10, 210, 31}) {
+    HWND W = MakeChild(EditClassName, Style, Text, R);
+    SendMessage(W, WM_SETFONT, reinterpret_cast<WPARAM>(Font), TRUE);
+    SetFocus(W);
+    Pump();
+    Notifications().clear();
+    return W;
+  }
+  static std::pair<DWORD, DWORD> Sel(HWND W) {
+    DWORD Start = 0, End = 0;
+    SendMessage(W, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+    return {Start, End};
+  }
+  static TPoint PosOf(HWND W, std::size_t Char) {
+    LRESULT R = SendMessage(W, EM_POSFROMCHAR, Char, 0);
+    return {GET_X_LPARAM(R), GET_Y_LPARAM(R)};
+  }
+  static TPoint ScreenPosOf(HWND W, std::size_t Char, int Dy = 5) {
+    TPoint P = PosOf(W, Char);
+    P.Y += Dy;
+    ClientToScreen(W, &P);
+    return P;
+  }
+  HFONT Font = nullptr;
+};
+
+constexpr DWORD Single = ES_AUTOHSCROLL;
+constexpr DWORD Multi = ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+
+struct TStep {
+  UINT Key;
+  UINT Mods;
+  const char* Text;  // typed instead of Key when set
+};
+struct TKeyCase {
+  const char* Name;
+  DWORD Style;
+  const char* Initial;
+  DWORD Anchor, Caret;
+  std::vector<TStep> Steps;
+  const char* Expected;
+  DWORD SelStart, SelEnd;
+};
+
+constexpr UINT S = THeadless::Shift, C = THeadless::Ctrl;
+
+const TKeyCase KeyCases[] = {
+    {"End", Single, "hello world", 0, 0, {{VK_END, 0, nullptr}}, "hello world", 11, 11},
+    {"Home", Single, "hello world", 11, 11, {{VK_HOME, 0, nullptr}}, "hello world", 0, 0},
+    {"Right twice", Single, "hello world", 0, 0, {{VK_RIGHT, 0, nullptr}, {VK_RIGHT, 0, nullptr}}, "hello world", 2, 2},
+    {"Shift+Left extends", Single, "hello world", 11, 11,
+     {{VK_LEFT, S, nullptr}, {VK_LEFT, S, nullptr}, {VK_LEFT, S, nullptr}}, "hello world", 8, 11},
+    {"Shift+Home", Single, "hello world", 5, 5, {{VK_HOME, S, nullptr}}, "hello world", 0, 5},
+    {"Ctrl+Right by words", Single, "hello world", 0, 0, {{VK_RIGHT, C, nullptr}}, "hello world", 6, 6},
+    {"Ctrl+Right to the end", Single, "hello world", 6, 6, {{VK_RIGHT, C, nullptr}}, "hello world", 11, 11},
+    {"Ctrl+Left by words", Single, "hello world", 11, 11, {{VK_LEFT, C, nullptr}, {VK_LEFT, C, nullptr}},
+     "hello world", 0, 0},
+    {"Ctrl+Shift+Left", Single, "hello world", 11, 11, {{VK_LEFT, C | S, nullptr}}, "hello world", 6, 11},
+    {"Left collapses a selection", Single, "hello world", 2, 7, {{VK_LEFT, 0, nullptr}}, "hello world", 2, 2},
+    {"Right collapses a selection", Single, "hello world", 2, 7, {{VK_RIGHT, 0, nullptr}}, "hello world", 7, 7},
+    {"Up and Down act as Left and Right", Single, "hello", 2, 2, {{VK_UP, 0, nullptr}, {VK_UP, 0, nullptr}, {VK_DOWN, 0, nullptr}},
+     "hello", 1, 1},
+    {"Backspace", Single, "hello world", 5, 5, {{VK_BACK, 0, nullptr}}, "hell world", 4, 4},
+    {"Delete", Single, "hello world", 0, 0, {{VK_DELETE, 0, nullptr}}, "ello world", 0, 0},
+    {"Delete a selection", Single, "hello world", 0, 6, {{VK_DELETE, 0, nullptr}}, "world", 0, 0},
+    {"Typing replaces the selection", Single, "hello world", 0, 5, {{0, 0, "J"}}, "J world", 1, 1},
+    {"Ctrl+Z takes typing back", Single, "hello world", 11, 11, {{0, 0, "abc"}, {'Z', C, nullptr}}, "hello world", 11, 11},
+    {"Ctrl+Z twice gives it again", Single, "hello world", 11, 11,
+     {{0, 0, "abc"}, {'Z', C, nullptr}, {'Z', C, nullptr}}, "hello worldabc", 11, 14},
+    {"Backspaces undo as one step", Single, "hello world", 11, 11,
+     {{VK_BACK, 0, nullptr}, {VK_BACK, 0, nullptr}, {VK_BACK, 0, nullptr}, {'Z', C, nullptr}}, "hello world", 8, 11},
+    {"Enter in a single line does nothing", Single, "ab", 2, 2, {{VK_RETURN, 0, nullptr}}, "ab", 2, 2},
+    {"Tab in a single line does nothing", Single, "ab", 2, 2, {{VK_TAB, 0, nullptr}}, "ab", 2, 2},
+    {"Down to the next line", Multi, "ab\r\ncd", 0, 0, {{VK_DOWN, 0, nullptr}}, "ab\r\ncd", 4, 4},
+    {"End then Up keeps the column", Multi, "ab\r\ncd", 4, 4, {{VK_END, 0, nullptr}, {VK_UP, 0, nullptr}}, "ab\r\ncd", 2, 2},
+    {"Right steps over a line break", Multi, "ab\r\ncd", 2, 2, {{VK_RIGHT, 0, nullptr}}, "ab\r\ncd", 4, 4},
+    {"Left steps back over a line break", Multi, "ab\r\ncd", 4, 4, {{VK_LEFT, 0, nullptr}}, "ab\r\ncd", 2, 2},
+    {"Backspace joins lines", Multi, "ab\r\ncd", 4, 4, {{VK_BACK, 0, nullptr}}, "abcd", 2, 2},
+    {"Enter breaks the line", Multi, "abcd", 2, 2, {{VK_RETURN, 0, nullptr}}, "ab\r\ncd", 4, 4},
+    {"Tab in a memo", Multi, "ab", 1, 1, {{VK_TAB, 0, nullptr}}, "a\tb", 2, 2},
+    {"Shift+Down selects a line", Multi, "ab\r\ncd", 0, 0, {{VK_DOWN, S, nullptr}}, "ab\r\ncd", 0, 4},
+    {"Ctrl+End and Ctrl+Home", Multi, "ab\r\ncd", 1, 1, {{VK_END, C, nullptr}}, "ab\r\ncd", 6, 6},
+    {"Ctrl+Home", Multi, "ab\r\ncd", 5, 5, {{VK_HOME, C, nullptr}}, "ab\r\ncd", 0, 0},
+    {"Home on the second line", Multi, "ab\r\ncd", 5, 5, {{VK_HOME, 0, nullptr}}, "ab\r\ncd", 4, 4},
+    {"Ctrl+Right stops at the line end", Multi, "ab cd\r\nef", 3, 3, {{VK_RIGHT, C, nullptr}}, "ab cd\r\nef", 5, 5},
+    {"Ctrl+Right crosses the line break", Multi, "ab cd\r\nef", 5, 5, {{VK_RIGHT, C, nullptr}}, "ab cd\r\nef", 7, 7},
+    {"Ctrl+Left crosses the line break", Multi, "ab cd\r\nef", 7, 7, {{VK_LEFT, C, nullptr}}, "ab cd\r\nef", 5, 5},
+    {"Shift+Delete cuts", Single, "hello", 0, 2, {{VK_DELETE, S, nullptr}, {VK_END, 0, nullptr}, {VK_INSERT, S, nullptr}},
+     "llohe", 5, 5},
+    {"Utf-8 characters move as one", Single, "a\xC3\xA9z", 1, 1, {{VK_RIGHT, 0, nullptr}, {VK_BACK, 0, nullptr}}, "az", 1, 1},
+};
+
+class EditKeys : public EditCtl, public ::testing::WithParamInterface<TKeyCase> {};
+
+TEST_P(EditKeys, Table) {
+  const TKeyCase& K = GetParam();
+  HWND W = Make(K.Style, K.Initial, {10, 10, 210, 110});
+  SendMessage(W, EM_SETSEL, K.Anchor, K.Caret);
+  for (const TStep& Step : K.Steps) {
+    if (Step.Text)
+      Type(Step.Text);
+    else
+      Key(Step.Key, Step.Mods);
+  }
+  EXPECT_EQ(TextOf(W), K.Expected);
+  EXPECT_EQ(Sel(W), std::make_pair(K.SelStart, K.SelEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditKeys, ::testing::ValuesIn(KeyCases), [](const auto& Info) {
+  std::string N;
+  for (char Ch : std::string(Info.param.Name)) N += std::isalnum(static_cast<unsigned char>(Ch)) ? Ch : '_';
+  return N;
+});
+
+TEST_F(EditCtl, SetSelSpecialValues) {
+  HWND W = Make(Single, "abcdef");
+  SendMessage(W, EM_SETSEL, 0, -1);
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(0), DWORD(6)));
+  SendMessage(W, EM_SETSEL, 4, 4);
+  SendMessage(W, EM_SETSEL, 1, 3);
+  SendMessage(W, EM_SETSEL, WPARAM(-1), 0);  // deselects, the caret stays
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(3), DWORD(3)));
+  SendMessage(W, EM_SETSEL, 5, 2);  // anchor 5, caret 2
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(2), DWORD(5)));
+  Key(VK_LEFT, THeadless::Shift);
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(1), DWORD(5)));
+  SendMessage(W, EM_SETSEL, 2, 100);
+  EXPECT_EQ(SendMessage(W, EM_GETSEL, 0, 0), LRESULT(MAKELONG(2, 6)));
+}
+
+TEST_F(EditCtl, ReplaceSelAndUndo) {
+  HWND W = Make(Single, "hello world");
+  SendMessage(W, EM_SETSEL, 0, 5);
+  SendMessage(W, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("goodbye"));
+  EXPECT_EQ(TextOf(W), "goodbye world");
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(7), DWORD(7)));
+  EXPECT_TRUE(SendMessage(W, EM_CANUNDO, 0, 0));
+  EXPECT_TRUE(SendMessage(W, EM_UNDO, 0, 0));
+  EXPECT_EQ(TextOf(W), "hello world");
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(0), DWORD(5)));
+  SendMessage(W, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_FALSE(SendMessage(W, EM_CANUNDO, 0, 0));
+  SendMessage(W, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));
+  EXPECT_FALSE(SendMessage(W, EM_CANUNDO, 0, 0));
+  SetWindowText(W, "new");
+  EXPECT_FALSE(SendMessage(W, EM_CANUNDO, 0, 0));
+}
+
+TEST_F(EditCtl, LimitText) {
+  HWND W = Make(Single, "");
+  SendMessage(W, EM_LIMITTEXT, 5, 0);
+  EXPECT_EQ(SendMessage(W, EM_GETLIMITTEXT, 0, 0), 5);
+  Type("abcdefg");
+  EXPECT_EQ(TextOf(W), "abcde");
+  EXPECT_TRUE(Beeped());
+  EXPECT_NE(std::find(Codes().begin(), Codes().end(), EN_MAXTEXT), Codes().end());
+  // Setting the text past the limit is refused.
+  EXPECT_EQ(SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("123456")), 0);
+  EXPECT_EQ(TextOf(W), "abcde");
+  EXPECT_EQ(SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1234")), TRUE);
+  // What fits of a replacement goes in.
+  SendMessage(W, EM_SETSEL, 4, 4);
+  SendMessage(W, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("xyz"));
+  EXPECT_EQ(TextOf(W), "1234x");
+  // Zero means as much as the control takes.
+  SendMessage(W, EM_LIMITTEXT, 0, 0);
+  EXPECT_GT(SendMessage(W, EM_GETLIMITTEXT, 0, 0), 1000000);
+}
+
+TEST_F(EditCtl, ModifyFlagFollowsUserEdits) {
+  HWND W = Make(Single, "abc");
+  EXPECT_FALSE(SendMessage(W, EM_GETMODIFY, 0, 0));
+  SendMessage(W, EM_SETSEL, 3, 3);
+  Key(VK_LEFT);
+  EXPECT_FALSE(SendMessage(W, EM_GETMODIFY, 0, 0));
+  Type("x");
+  EXPECT_TRUE(SendMessage(W, EM_GETMODIFY, 0, 0));
+  SendMessage(W, EM_SETMODIFY, FALSE, 0);
+  EXPECT_FALSE(SendMessage(W, EM_GETMODIFY, 0, 0));
+  Key(VK_BACK);
+  EXPECT_TRUE(SendMessage(W, EM_GETMODIFY, 0, 0));
+  SetWindowText(W, "fresh");
+  EXPECT_FALSE(SendMessage(W, EM_GETMODIFY, 0, 0));
+  SendMessage(W, EM_SETMODIFY, TRUE, 0);
+  EXPECT_TRUE(SendMessage(W, EM_GETMODIFY, 0, 0));
+}
+
+struct TCaseCase {
+  DWORD Style;
+  const char* Typed;
+  const char* Set;
+  const char* Expected;
+};
+
+TEST_F(EditCtl, CharCase) {
+  const TCaseCase Cases[] = {
+      {ES_UPPERCASE, "aBc\xC3\xA9", "x", "XABC\xC3\x89"},
+      {ES_LOWERCASE, "AbC", "Q", "qabc"},
+      {0, "AbC", "Q", "QAbC"},
+  };
+  for (const auto& K : Cases) {
+    HWND W = Make(Single | K.Style, "");
+    SetWindowText(W, K.Set);
+    SendMessage(W, EM_SETSEL, 1, 1);
+    Type(K.Typed);
+    EXPECT_EQ(TextOf(W), K.Expected) << K.Style;
+    DestroyWindow(W);
+  }
+}
+
+TEST_F(EditCtl, Clipboard) {
+  HWND W = Make(Single, "hello world");
+  SendMessage(W, EM_SETSEL, 0, 5);
+  Key('C', THeadless::Ctrl);
+  SendMessage(W, EM_SETSEL, 11, 11);
+  Key('V', THeadless::Ctrl);
+  EXPECT_EQ(TextOf(W), "hello worldhello");
+  SendMessage(W, EM_SETSEL, 5, 11);
+  Key('X', THeadless::Ctrl);
+  EXPECT_EQ(TextOf(W), "hellohello");
+  SendMessage(W, EM_SETSEL, 0, 0);
+  SendMessage(W, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(W), " worldhellohello");
+  SendMessage(W, EM_SETSEL, 0, 6);
+  SendMessage(W, WM_CLEAR, 0, 0);
+  EXPECT_EQ(TextOf(W), "hellohello");
+
+  // The clipboard holds what was cut last, as text for everyone.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const char* P = static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT)));
+  EXPECT_STREQ(P, " world");
+  CloseClipboard();
+
+  // A single line pastes only up to the first line break.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, 8);
+  std::memcpy(GlobalLock(Mem), "ab\r\ncd", 7);
+  GlobalUnlock(Mem);
+  SetClipboardData(CF_TEXT, Mem);
+  CloseClipboard();
+  SetWindowText(W, "");
+  SendMessage(W, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(W), "ab");
+}
+
+TEST_F(EditCtl, ReadOnlyAndPasswordRefuseWhatTheyMust) {
+  HWND W = Make(Single | ES_READONLY, "fixed");
+  SendMessage(W, EM_SETSEL, 0, 5);
+  Type("x");
+  Key(VK_BACK);
+  SendMessage(W, WM_CUT, 0, 0);
+  SendMessage(W, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(W), "fixed");
+  EXPECT_TRUE(Beeped());
+  // Copying still works, and the caret is there.
+  SendMessage(W, WM_COPY, 0, 0);
+  TPoint Caret;
+  EXPECT_TRUE(GetCaretPos(&Caret));
+  SendMessage(W, EM_SETREADONLY, FALSE, 0);
+  EXPECT_FALSE(GetWindowLongPtr(W, GWL_STYLE) & ES_READONLY);
+  SendMessage(W, EM_SETSEL, 5, 5);
+  SendMessage(W, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(W), "fixedfixed");
+
+  HWND P = Make(Single | ES_PASSWORD, "secret");
+  EXPECT_EQ(SendMessage(P, EM_GETPASSWORDCHAR, 0, 0), '*');
+  SendMessage(P, EM_SETSEL, 0, -1);
+  SendMessage(P, WM_COPY, 0, 0);
+  SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  SendMessage(W, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(W), "fixed");  // the clipboard still holds what the read-only edit copied
+  EXPECT_EQ(TextOf(P), "secret");
+}
+
+TEST_F(EditCtl, Notifications) {
+  HWND Other = MakeChild(EditClassName, Single, "", {10, 50, 100, 71}, 7);
+  HWND W = Make(Single, "");
+  Type("ab");
+  EXPECT_EQ(Codes(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+  EXPECT_EQ(Notifications().front().Id, 100);
+  EXPECT_EQ(Notifications().front().From, W);
+  Notifications().clear();
+  SetWindowText(W, "set");
+  SendMessage(W, EM_SETSEL, 0, 1);  // selection changes tell nothing
+  EXPECT_EQ(Codes(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+  Notifications().clear();
+  SetFocus(Other);
+  ASSERT_EQ(Notifications().size(), 2u);
+  EXPECT_EQ(Notifications()[0].From, W);
+  EXPECT_EQ(Notifications()[0].Code, EN_KILLFOCUS);
+  EXPECT_EQ(Notifications()[1].From, Other);
+  EXPECT_EQ(Notifications()[1].Code, EN_SETFOCUS);
+}
+
+TEST_F(EditCtl, LinesOfAMemo) {
+  HWND W = Make(Multi, "first\r\nsecond line\r\n\r\nlast");
+  EXPECT_EQ(SendMessage(W, EM_GETLINECOUNT, 0, 0), 4);
+  const int Index[] = {0, 7, 20, 22};
+  const int Length[] = {5, 11, 0, 4};
+  for (int I = 0; I < 4; ++I) {
+    EXPECT_EQ(SendMessage(W, EM_LINEINDEX, I, 0), Index[I]);
+    EXPECT_EQ(SendMessage(W, EM_LINELENGTH, Index[I], 0), Length[I]);
+    EXPECT_EQ(SendMessage(W, EM_LINEFROMCHAR, Index[I], 0), I);
+  }
+  EXPECT_EQ(SendMessage(W, EM_LINEINDEX, 4, 0), -1);
+  char Buffer[16] = {};
+  WORD Size = 6;
+  std::memcpy(Buffer, &Size, sizeof(Size));
+  EXPECT_EQ(SendMessage(W, EM_GETLINE, 1, reinterpret_cast<LPARAM>(Buffer)), 6);
+  EXPECT_EQ(std::string(Buffer, 6), "second");
+  SendMessage(W, EM_SETSEL, 9, 9);
+  EXPECT_EQ(SendMessage(W, EM_LINEINDEX, WPARAM(-1), 0), 7);
+  // Unselected characters on the lines the selection touches.
+  SendMessage(W, EM_SETSEL, 2, 9);
+  EXPECT_EQ(SendMessage(W, EM_LINELENGTH, WPARAM(-1), 0), 2 + 9);
+  // A trailing line break starts an empty last line.
+  SetWindowText(W, "a\r\n");
+  EXPECT_EQ(SendMessage(W, EM_GETLINECOUNT, 0, 0), 2);
+  // A single line has one line.
+  HWND S1 = Make(Single, "x\r\ny");
+  EXPECT_EQ(SendMessage(S1, EM_GETLINECOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessage(S1, EM_LINELENGTH, 0, 0), 4);
+}
+
+TEST_F(EditCtl, WordWrapWithoutAutoHScroll) {
+  const char* Text = "alpha beta gamma delta epsilon zeta eta theta";
+  HWND Wrapped = Make(ES_MULTILINE | ES_AUTOVSCROLL, Text, {10, 10, 110, 200});
+  const int Lines = int(SendMessage(Wrapped, EM_GETLINECOUNT, 0, 0));
+  EXPECT_GT(Lines, 2);
+  // Every line after the first starts at a word, and no line is wider than the control.
+  for (int I = 1; I < Lines; ++I) {
+    const int Start = int(SendMessage(Wrapped, EM_LINEINDEX, I, 0));
+    EXPECT_EQ(Text[Start - 1], ' ') << I;
+    EXPECT_NE(Text[Start], ' ') << I;
+  }
+  TRect Format;
+  SendMessage(Wrapped, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&Format));
+  for (int I = 0; I < Lines; ++I) {
+    const int Start = int(SendMessage(Wrapped, EM_LINEINDEX, I, 0));
+    const int Len = int(SendMessage(Wrapped, EM_LINELENGTH, Start, 0));
+    int End = Start + Len;
+    while (End > Start && Text[End - 1] == ' ') --End;
+    EXPECT_LE(PosOf(Wrapped, End).X, Format.Right) << I;
+  }
+  // A word longer than the line breaks inside.
+  SetWindowText(Wrapped, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
+  EXPECT_GT(SendMessage(Wrapped, EM_GETLINECOUNT, 0, 0), 1);
+  // With horizontal scrolling nothing wraps.
+  HWND Scrolling = Make(Multi, Text, {10, 10, 110, 200});
+  EXPECT_EQ(SendMessage(Scrolling, EM_GETLINECOUNT, 0, 0), 1);
+  HWND WithBar = Make(ES_MULTILINE | WS_HSCROLL, Text, {10, 10, 110, 200});
+  EXPECT_EQ(SendMessage(WithBar, EM_GETLINECOUNT, 0, 0), 1);
+}
+
+TEST_F(EditCtl, BoundedEditsRefuseWhatDoesNotFit) {
+  // A single line without ES_AUTOHSCROLL takes only what fits its width.
+  HWND W = Make(0, "", {10, 10, 60, 31});
+  Type("wwwwwwwwwwwwwwwwwwww");
+  const std::string Kept = TextOf(W);
+  EXPECT_LT(Kept.size(), 20u);
+  EXPECT_FALSE(Kept.empty());
+  EXPECT_TRUE(Beeped());
+  // A memo without ES_AUTOVSCROLL takes only the lines it shows.
+  HWND M = Make(ES_MULTILINE, "", {10, 40, 200, 40 + 13 * 2 + 2});
+  for (int I = 0; I < 5; ++I) Key(VK_RETURN);
+  EXPECT_EQ(SendMessage(M, EM_GETLINECOUNT, 0, 0), 2);
+}
+
+TEST_F(EditCtl, ScrollingFollowsTheCaret) {
+  std::string Text;
+  for (int I = 0; I < 30; ++I) Text += "line " + std::to_string(I) + "\r\n";
+  HWND W = Make(Multi | WS_VSCROLL, Text.c_str(), {10, 10, 210, 10 + 13 * 5 + 4});
+  EXPECT_EQ(SendMessage(W, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  Key(VK_NEXT);
+  const LRESULT Line = SendMessage(W, EM_LINEFROMCHAR, WPARAM(-1), 0);
+  EXPECT_EQ(Line, 5);
+  EXPECT_EQ(SendMessage(W, EM_GETFIRSTVISIBLELINE, 0, 0), 5);
+  Key(VK_END, THeadless::Ctrl);
+  EXPECT_EQ(SendMessage(W, EM_GETFIRSTVISIBLELINE, 0, 0), 31 - 5);
+  EXPECT_EQ(GetScrollPos(W, SB_VERT), 31 - 5);
+  // EM_SETSEL leaves the view; EM_SCROLLCARET brings the caret into it.
+  SendMessage(W, EM_SETSEL, 0, 0);
+  EXPECT_EQ(SendMessage(W, EM_GETFIRSTVISIBLELINE, 0, 0), 31 - 5);
+  SendMessage(W, EM_SCROLLCARET, 0, 0);
+  EXPECT_EQ(SendMessage(W, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessage(W, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(SendMessage(W, EM_GETFIRSTVISIBLELINE, 0, 0), 5);
+  SendMessage(W, EM_LINESCROLL, 0, -2);
+  EXPECT_EQ(SendMessage(W, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+
+  // A single line scrolls sideways to keep the caret in view.
+  HWND S1 = Make(Single, "", {10, 100, 60, 121});
+  Type("abcdefghijklmnopqrstuvwxyz");
+  const TPoint Caret = PosOf(S1, 26);
+  TRect Client;
+  GetClientRect(S1, &Client);
+  EXPECT_LE(Caret.X, Client.Right);
+  EXPECT_GT(SendMessage(S1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  Key(VK_HOME);
+  EXPECT_EQ(SendMessage(S1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(EditCtl, AlignmentMarginsAndFormatRect) {
+  HWND L = Make(Single, "ab", {10, 10, 210, 31});
+  HWND C = Make(Single | ES_CENTER, "ab", {10, 40, 210, 61});
+  HWND R = Make(Single | ES_RIGHT, "ab", {10, 70, 210, 91});
+  EXPECT_LT(PosOf(L, 0).X, PosOf(C, 0).X);
+  EXPECT_LT(PosOf(C, 0).X, PosOf(R, 0).X);
+  EXPECT_NEAR(PosOf(R, 2).X, 200 - 1, 1);
+
+  SendMessage(L, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(7, 9));
+  EXPECT_EQ(SendMessage(L, EM_GETMARGINS, 0, 0), LRESULT(MAKELONG(7, 9)));
+  TRect Format;
+  SendMessage(L, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&Format));
+  EXPECT_EQ(Format.Left, 7);
+  EXPECT_EQ(Format.Right, 200 - 9);
+  EXPECT_EQ(PosOf(L, 0).X, 7);
+  TRect Explicit{20, 2, 120, 15};
+  SendMessage(L, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&Explicit));
+  SendMessage(L, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&Format));
+  EXPECT_EQ(Format, Explicit);
+  EXPECT_EQ(PosOf(L, 0), (TPoint{20, 2}));
+}
+
+TEST_F(EditCtl, MouseSelection) {
+  HWND W = Make(Single, "hello brave world", {10, 10, 310, 31});
+  // A click puts the caret, a drag extends, Shift+click extends from the anchor.
+  TPoint A = ScreenPosOf(W, 2), B = ScreenPosOf(W, 8);
+  THeadless::MouseMove(A.X, A.Y);
+  THeadless::MouseDown();
+  THeadless::MouseMove(B.X, B.Y);
+  THeadless::MouseUp();
+  Pump();
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(2), DWORD(8)));
+  EXPECT_EQ(GetCapture(), nullptr);
+  TPoint D = ScreenPosOf(W, 12);
+  THeadless::Click(D.X, D.Y, VK_LBUTTON, THeadless::Shift);
+  Pump();
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(2), DWORD(12)));
+  // A double click selects the word.
+  THeadless::RunFor(1000);
+  TPoint Word = ScreenPosOf(W, 8);
+  THeadless::DoubleClick(Word.X + 1, Word.Y);
+  Pump();
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(6), DWORD(11)));
+}
+
+TEST_F(EditCtl, ContextMenuChoosesACommand) {
+  HWND W = Make(Single, "hello", {10, 10, 310, 31});
+  SendMessage(W, EM_SETSEL, 1, 1);
+  // Right click, then Select All by its mnemonic.
+  TPoint P = ScreenPosOf(W, 1);
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  THeadless::TypeText("a");
+  Pump();
+  EXPECT_EQ(Sel(W), std::make_pair(DWORD(0), DWORD(5)));
+  EXPECT_EQ(GetOpenMenuWindow(), nullptr);
+  // Then Delete with the keyboard: down to "Delete" (Undo, Cut, Copy, Paste, Delete) and Enter.
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  for (int I = 0; I < 5; ++I) THeadless::KeyPress(VK_DOWN);
+  THeadless::KeyPress(VK_RETURN);
+  Pump();
+  EXPECT_EQ(TextOf(W), "");
+  EXPECT_TRUE(SendMessage(W, EM_GETMODIFY, 0, 0));
+  // Esc leaves everything as it was.
+  SetWindowText(W, "kept");
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(TextOf(W), "kept");
+}
+
+LRESULT EatRightUp(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+WNDPROC PreviousProc = nullptr;
+LRESULT EatRightUp(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_RBUTTONUP) return 0;
+  return CallWindowProc(PreviousProc, Wnd, Msg, WParam, LParam);
+}
+
+TEST_F(EditCtl, HandlingRightButtonUpSuppressesTheMenu) {
+  HWND W = Make(Single, "hello");
+  PreviousProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(W, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EatRightUp)));
+  TPoint P = ScreenPosOf(W, 1);
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  Pump();  // no menu loop waits for input
+  EXPECT_EQ(GetOpenMenuWindow(), nullptr);
+  EXPECT_EQ(TextOf(W), "hello");
+}
+
+TEST_F(EditCtl, EditMessagesToOtherWindowsAreHarmless) {
+  DWORD Start = 77, End = 77;
+  EXPECT_EQ(SendMessage(Parent, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End)), 0);
+  EXPECT_EQ(Start, 77u);
+  for (UINT Msg : {EM_SETSEL, EM_REPLACESEL, EM_LIMITTEXT, EM_GETLINE, EM_SETRECT, EM_UNDO, EM_SCROLLCARET})
+    EXPECT_EQ(SendMessage(Parent, Msg, 0, 0), 0) << Msg;
+  EXPECT_TRUE(IsWindow(Parent));
+}
+
+TEST_F(EditCtl, ColoursComeFromTheParent) {
+  HWND W = Make(Single | ES_NOHIDESEL, "colour", {10, 10, 210, 31});
+  HBRUSH Yellow = CreateSolidBrush(RGB(255, 255, 0));
+  std::vector<UINT> Asked;
+  ParentHook() = [&](UINT Msg, WPARAM WParam, LPARAM, LRESULT& Result) {
+    if (Msg != WM_CTLCOLOREDIT && Msg != WM_CTLCOLORSTATIC) return false;
+    Asked.push_back(Msg);
+    SetTextColor(reinterpret_cast<HDC>(WParam), RGB(255, 0, 0));
+    SetBkColor(reinterpret_cast<HDC>(WParam), RGB(255, 255, 0));
+    Result = reinterpret_cast<LRESULT>(Yellow);
+    return true;
+  };
+  InvalidateRect(W, nullptr, TRUE);
+  UpdateWindow(W);
+  auto Shot = THeadless::WindowScreenshot(W);
+  ASSERT_TRUE(Shot);
+  TRect Client;
+  GetClientRect(W, &Client);
+  TPoint Corner{Client.Right - 3, Client.Bottom - 3};
+  ClientToScreen(W, &Corner);
+  TRect Window;
+  GetWindowRect(W, &Window);
+  EXPECT_EQ(Shot->PixelColor(Corner.X - Window.Left, Corner.Y - Window.Top), RGB(255, 255, 0));
+  ASSERT_FALSE(Asked.empty());
+  EXPECT_EQ(Asked.back(), WM_CTLCOLOREDIT);
+  SendMessage(W, EM_SETREADONLY, TRUE, 0);
+  UpdateWindow(W);
+  EXPECT_EQ(Asked.back(), WM_CTLCOLORSTATIC);
+  ParentHook() = nullptr;
+  DeleteObject(Yellow);
+}
+
+}  // namespace
