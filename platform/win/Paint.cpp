@@ -507,8 +507,11 @@ int ReleaseDC(HWND, HDC DC) {
   auto It = std::find_if(V.begin(), V.end(), [&](const TOpenDC& E) { return E.DC == DC; });
   if (It == V.end()) return 0;
   const bool Holds = It->HoldsLock;
+  const bool Painting = It->Paint.has_value();
   V.erase(It);
   DeleteDC(DC);
+  // Drawing outside painting shows at once on a real display too.
+  if (!Painting && Backend()) Present();
   if (Holds) UnlockServer();
   return 1;
 }

@@ -1,0 +1,68 @@
+// The window server's hot paths: dispatching posted messages, and composing the whole screen.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/win/Windows.h"
+#include "platform/win/server/Server.h"
+
+namespace {
+
+long Handled = 0;
+
+LRESULT Proc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_USER) {
+    Handled += long(WParam);
+    return 0;
+  }
+  return DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+
+HWND MakeWindow(DWORD Style, TRect R) {
+  static bool Registered = [] {
+    WNDCLASS C;
+    C.lpfnWndProc = &Proc;
+    C.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    C.lpszClassName = "ZvBench";
+    return RegisterClass(&C) != 0;
+  }();
+  (void)Registered;
+  return CreateWindowEx(0, "ZvBench", "bench", Style, R.Left, R.Top, R.Width(), R.Height(), nullptr, nullptr, nullptr,
+                        nullptr);
+}
+
+// Posts a million messages, then retrieves and dispatches them all.
+void DispatchPostedMessages(benchmark::State& State) {
+  THeadless::Reset();
+  HWND W = MakeWindow(WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  THeadless::ProcessMessages();
+  constexpr int Count = 1000000;
+  for (auto _ : State) {
+    Handled = 0;
+    for (int I = 0; I < Count; ++I) PostMessage(W, WM_USER, 1, 0);
+    MSG M;
+    while (PeekMessage(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&M);
+    if (Handled != Count) State.SkipWithError("messages lost");
+  }
+  State.SetItemsProcessed(State.iterations() * Count);
+  THeadless::Reset();
+}
+BENCHMARK(DispatchPostedMessages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The whole 1024x768 screen composed again from overlapping windows and handed to the backend.
+void FullScreenPresent(benchmark::State& State) {
+  THeadless::Reset();
+  MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(0, 0, 1024, 768));
+  MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(100, 100, 600, 400));
+  MakeWindow(WS_POPUP | WS_VISIBLE, Bounds(300, 200, 500, 500));
+  THeadless::ProcessMessages();
+  for (auto _ : State) {
+    zv::win::TServerLock L;
+    zv::win::MarkScreenDirty({0, 0, 1024, 768});
+    zv::win::Present();
+  }
+  State.SetItemsProcessed(State.iterations());
+  THeadless::Reset();
+}
+BENCHMARK(FullScreenPresent)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
