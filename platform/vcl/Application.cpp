@@ -1,0 +1,276 @@
+// TApplication: the message loop, exceptions escaping message handlers, activation and modal state.
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/base/SysUtils.h"
+#include "platform/vcl/ControlsInternal.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Windows.h"
+
+TApplication* Application = nullptr;
+
+namespace zv::detail {
+
+void HandleWindowException(TObject* Sender) {
+  if (Application) {
+    Application->HandleException(Sender);
+    return;
+  }
+  try {
+    throw;
+  } catch (const EHeadlessIdle&) {
+    throw;
+  } catch (...) {
+    // Nobody to show it to; the window procedure must not unwind through the window server.
+  }
+}
+
+}  // namespace zv::detail
+
+using namespace zv::detail;
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  FTitle = ChangeFileExt(ExtractFileName(ExeName()), "");
+}
+
+TApplication::~TApplication() = default;
+
+void TApplication::BeforeDestruction() {
+  CancelHint();
+  FreeAndNil(FHintWindow);
+  for (TCustomForm* F : std::vector<TCustomForm*>(FReleased)) F->RemoveFreeNotification(this);
+  FReleased.clear();
+  TComponent::BeforeDestruction();
+  if (FHandle && IsWindow(FHandle)) DeallocateHWnd(FHandle);
+  FHandle = nullptr;
+}
+
+HWND TApplication::Handle() {
+  if (!FHandle || !IsWindow(FHandle)) {
+    FHandle = AllocateHWnd([this](TMessage& M) { WndProc(M); });
+    SetWindowText(FHandle, FTitle.c_str());
+  }
+  return FHandle;
+}
+
+void TApplication::SetTitle(const std::string& Value) {
+  FTitle = Value;
+  if (FHandle && IsWindow(FHandle)) SetWindowText(FHandle, Value.c_str());
+}
+
+std::string TApplication::ExeName() const {
+  std::error_code Error;
+  std::filesystem::path Path = std::filesystem::read_symlink("/proc/self/exe", Error);
+  return Error ? std::string() : Path.string();
+}
+
+void TApplication::WndProc(TMessage& M) {
+  try {
+    switch (M.Msg) {
+      case WM_TIMER:
+        if (M.WParam == 1) HintTimerExpired();
+        return;
+      case CM_RELEASE: {
+        std::vector<TCustomForm*> Forms;
+        Forms.swap(FReleased);
+        for (TCustomForm* F : Forms) {
+          F->RemoveFreeNotification(this);
+          F->Free();
+        }
+        return;
+      }
+      case WM_ACTIVATEAPP: SetActiveState(M.WParam != 0); break;
+      default: break;
+    }
+    M.Result = DefWindowProc(FHandle, M.Msg, M.WParam, M.LParam);
+  } catch (...) {
+    HandleException(this);
+  }
+}
+
+void TApplication::ReleaseForm(TCustomForm* Form) {
+  if (std::find(FReleased.begin(), FReleased.end(), Form) != FReleased.end()) return;
+  FReleased.push_back(Form);
+  Form->FreeNotification(this);
+  PostMessage(Handle(), CM_RELEASE, 0, 0);
+}
+
+void TApplication::FormDestroyed(TCustomForm* Form) {
+  std::erase(FReleased, Form);
+  ControlDestroyed(Form);
+}
+
+void TApplication::ControlDestroyed(TControl* Control) {
+  if (FMainForm == Control) FMainForm = nullptr;
+  if (FMouseControl == Control) FMouseControl = nullptr;
+  if (FHintControl == Control) {
+    FHintControl = nullptr;
+    CancelHint();
+  }
+  if (Screen) {
+    if (Screen->FActiveControl == Control) Screen->FActiveControl = nullptr;
+    if (Screen->FActiveForm == Control) Screen->FActiveForm = nullptr;
+    if (Screen->FFocusedForm == Control) Screen->FFocusedForm = nullptr;
+  }
+}
+
+// ---- the loop ----
+
+void TApplication::Run() {
+  if (FMainForm) FMainForm->SetVisible(true);
+  while (!FTerminated) {
+    try {
+      HandleMessage();
+    } catch (const EHeadlessIdle&) {
+      throw;
+    } catch (...) {
+      HandleException(this);
+    }
+  }
+}
+
+void TApplication::Terminate() {
+  if (FTerminated) return;
+  FTerminated = true;
+  PostQuitMessage(0);
+}
+
+void TApplication::ProcessMessages() {
+  MSG Msg;
+  while (ProcessMessage(Msg)) {
+  }
+}
+
+void TApplication::HandleMessage() {
+  MSG Msg;
+  if (!ProcessMessage(Msg)) Idle();
+}
+
+bool TApplication::ProcessMessage(MSG& Msg) {
+  if (!PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (Msg.message == WM_QUIT) {
+    FTerminated = true;
+    return true;
+  }
+  if (FHintWindow && FHintWindow->HandleAllocated() && IsWindowVisible(FHintWindow->Handle())) {
+    UINT M = Msg.message;
+    if ((M >= WM_KEYFIRST && M <= WM_KEYLAST) || M == WM_COMMAND || (M > WM_MOUSEMOVE && M <= WM_MOUSELAST) ||
+        M == WM_NCMOUSEMOVE)
+      CancelHint();
+  }
+  if (!IsKeyMsg(Msg)) {
+    TranslateMessage(&Msg);
+    DispatchMessage(&Msg);
+  }
+  return true;
+}
+
+bool TApplication::IsKeyMsg(MSG& Msg) {
+  if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
+  HWND Wnd = GetCapture();
+  if (!Wnd) {
+    Wnd = Msg.hwnd;
+    while (Wnd && !FindControl(Wnd)) Wnd = GetParent(Wnd);
+    if (!Wnd) Wnd = Msg.hwnd;
+  }
+  if (!Wnd) return false;
+  if (SendMessage(Wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0) return true;
+  MarkKeyOffered(Msg);
+  return false;
+}
+
+void TApplication::Idle() {
+  UpdateMouseControl();
+  if (FShowHint && !FMouseControl) CancelHint();
+  bool Done = true;
+  try {
+    if (OnIdle) OnIdle(this, Done);
+  } catch (const EHeadlessIdle&) {
+    throw;
+  } catch (...) {
+    HandleException(this);
+  }
+  FreeDeviceContexts();
+  if (Done) WaitMessage();
+}
+
+void TApplication::UpdateMouseControl() {
+  TPoint P;
+  GetCursorPos(&P);
+  TControl* Capture = GetCaptureControl();
+  TControl* Control = FindDragTarget(P, true);
+  if (Control == FMouseControl) return;
+  if (FMouseControl && (!Capture || FMouseControl == Capture)) FMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
+  FMouseControl = Control;
+  if (FMouseControl && (!Capture || FMouseControl == Capture)) FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
+  std::string HintText;
+  for (TControl* C = FMouseControl; C; C = C->Parent())
+    if (!C->Hint().empty()) {
+      HintText = C->Hint();
+      break;
+    }
+  SetHint(GetLongHint(HintText));
+}
+
+void TApplication::SetActiveState(bool Value) {
+  if (FActive == Value) return;
+  FActive = Value;
+  if (Value) {
+    if (OnActivate) OnActivate(this);
+  } else {
+    CancelHint();
+    if (OnDeactivate) OnDeactivate(this);
+  }
+}
+
+void TApplication::ModalStarted() {
+  if (++FModalLevel == 1 && OnModalBegin) OnModalBegin(this);
+}
+
+void TApplication::ModalFinished() {
+  if (FModalLevel > 0 && --FModalLevel == 0 && OnModalEnd) OnModalEnd(this);
+}
+
+// ---- exceptions ----
+
+void TApplication::HandleException(TObject* Sender) {
+  std::exception_ptr Current = std::current_exception();
+  if (!Current) return;
+  if (HWND Capture = GetCapture()) SendMessage(Capture, WM_CANCELMODE, 0, 0);
+  try {
+    std::rethrow_exception(Current);
+  } catch (const EHeadlessIdle&) {
+    throw;
+  } catch (const EAbort&) {
+  } catch (Exception& E) {
+    if (OnException)
+      OnException(Sender, E);
+    else
+      ShowException(E);
+  } catch (const std::exception& E) {
+    Exception Wrapped(E.what());
+    if (OnException)
+      OnException(Sender, Wrapped);
+    else
+      ShowException(Wrapped);
+  } catch (...) {
+    Exception Wrapped("Unknown exception");
+    if (OnException)
+      OnException(Sender, Wrapped);
+    else
+      ShowException(Wrapped);
+  }
+}
+
+void TApplication::ShowException(Exception& E) {
+  std::string Text = E.Message();
+  if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.') Text += '.';
+  MessageBox(Text, FTitle, MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags) {
+  HWND Owner = GetActiveWindow();
+  return ::MessageBox(Owner, Text.c_str(), Caption.c_str(), Flags);
+}

@@ -1,0 +1,116 @@
+#include "VclFixture.h"
+
+namespace {
+
+class Focus : public VclTest {
+ protected:
+  TForm* Form = nullptr;
+  TTestControl* A = nullptr;
+  TTestControl* B = nullptr;
+  TTestControl* C = nullptr;
+  std::vector<std::string> Log;
+
+  void SetUp() override {
+    VclTest::SetUp();
+    Form = NewForm();
+    A = Make("A", 10);
+    B = Make("B", 40);
+    C = Make("C", 70);
+    Form->Show();
+    Pump();
+  }
+  TTestControl* Make(const char* Name, int Top) {
+    auto* T = New<TTestControl>(Form);
+    T->SetName(Name);
+    T->SetTop(Top);
+    T->SetParent(Form);
+    T->Log = &Log;
+    return T;
+  }
+};
+
+TEST_F(Focus, ShowingFocusesTheFirstTabStop) {
+  EXPECT_TRUE(Form->Active());
+  EXPECT_EQ(Form->ActiveControl(), A);
+  EXPECT_TRUE(A->Focused());
+  EXPECT_EQ(Screen->ActiveControl(), A);
+  EXPECT_EQ(Screen->ActiveForm(), Form);
+}
+
+TEST_F(Focus, TabAndShiftTabFollowTheTabOrderAndExitComesBeforeEnter) {
+  C->SetTabOrder(0);  // C, A, B
+  Log.clear();
+  Key(VK_TAB);
+  EXPECT_TRUE(B->Focused());
+  Key(VK_TAB);
+  EXPECT_TRUE(C->Focused());
+  Key(VK_TAB, THeadless::Shift);
+  EXPECT_TRUE(B->Focused());
+  // Shift itself is a key the focused control sees.
+  EXPECT_EQ(Log, (std::vector<std::string>{"A exit", "B enter", "B exit", "C enter", "C key " + std::to_string(VK_SHIFT),
+                                           "C exit", "B enter"}));
+}
+
+TEST_F(Focus, TabSkipsControlsThatCannotTakeTheFocus) {
+  B->SetEnabled(false);
+  Key(VK_TAB);
+  EXPECT_TRUE(C->Focused());
+  C->SetTabStop(false);
+  Key(VK_TAB);
+  EXPECT_TRUE(A->Focused());
+}
+
+TEST_F(Focus, ArrowsMoveTheFocusUnlessTheControlWantsThem) {
+  Key(VK_DOWN);
+  EXPECT_TRUE(B->Focused());
+  B->DlgCode = DLGC_WANTARROWS;
+  Log.clear();
+  Key(VK_DOWN);
+  EXPECT_TRUE(B->Focused());
+  EXPECT_EQ(Log, (std::vector<std::string>{"B key " + std::to_string(VK_DOWN)}));
+}
+
+TEST_F(Focus, ATabWantingControlKeepsTab) {
+  A->DlgCode = DLGC_WANTTAB;
+  Log.clear();
+  Key(VK_TAB);
+  EXPECT_TRUE(A->Focused());
+  EXPECT_EQ(Log, (std::vector<std::string>{"A key " + std::to_string(VK_TAB)}));
+}
+
+TEST_F(Focus, EnterAndExitReachNestedContainers) {
+  auto* Panel = New<TTestControl>(Form);
+  Panel->SetName("P");
+  Panel->SetControlStyle(Panel->ControlStyle() + TControlStyle{csAcceptsControls});
+  Panel->SetTabStop(false);
+  Panel->SetBounds(100, 10, 100, 100);
+  Panel->SetParent(Form);
+  Panel->Log = &Log;
+  auto* Inner = New<TTestControl>(Form);
+  Inner->SetName("I");
+  Inner->SetParent(Panel);
+  Inner->Log = &Log;
+  Log.clear();
+  Inner->SetFocus();
+  Pump();
+  EXPECT_TRUE(Inner->Focused());
+  A->SetFocus();
+  Pump();
+  EXPECT_EQ(Log, (std::vector<std::string>{"A exit", "P enter", "I enter", "I exit", "P exit", "A enter"}));
+}
+
+TEST_F(Focus, KeyPreviewShowsTheFormKeysFirst) {
+  std::vector<WORD> FormKeys;
+  Form->SetKeyPreview(true);
+  Form->OnKeyDown = [&](TObject*, WORD& K, TShiftState) {
+    FormKeys.push_back(K);
+    if (K == 'X') K = 0;
+  };
+  Log.clear();
+  Key('X');
+  Key('Y');
+  EXPECT_EQ(FormKeys, (std::vector<WORD>{'X', 'Y'}));
+  EXPECT_EQ(Log, (std::vector<std::string>{"A key " + std::to_string('Y')}));
+}
+
+}  // namespace
