@@ -1,0 +1,6 @@
+#include "trees/zvlocate.h"
+
+bool DataSetLocate(TDataSet* DataSet, const std::string& KeyFields, const Variant& KeyValues,
+                   TLocateOptions Options) {
+  return DataSet->Locate(KeyFields, KeyValues, Options);
+}
