@@ -188,6 +188,10 @@ void TreeViewTest::Record(NMHDR* H) {
 }
 
 LRESULT TreeViewTest::ParentProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_CONTEXTMENU && Current) {
+    Current->Log.push_back("CONTEXTMENU");
+    return 0;
+  }
   if (Msg == WM_NOTIFY && Current) {
     auto* H = reinterpret_cast<NMHDR*>(LParam);
     if (H->hwndFrom == Current->Tree) {

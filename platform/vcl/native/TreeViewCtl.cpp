@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/SysUtils.h"
+#include "platform/vcl/native/EditCtl.h"
 #include "platform/vcl/native/TreeViewCtlImpl.h"
 
 namespace zv::detail {
@@ -175,8 +176,7 @@ LRESULT TTreeViewCtl::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_CHAR: OnChar(UINT(WParam)); return 0;
     case WM_TIMER: OnTimer(WParam); return 0;
     case WM_COMMAND:
-      // EN_KILLFOCUS from the label editor.
-      if (HIWORD(WParam) == 0x0200 && FEdit && reinterpret_cast<HWND>(LParam) == FEdit) EndEdit(false);
+      if (HIWORD(WParam) == EN_KILLFOCUS && FEdit && reinterpret_cast<HWND>(LParam) == FEdit) EndEdit(false);
       return 0;
     case WM_NOTIFY: {
       auto* H = reinterpret_cast<NMHDR*>(LParam);
@@ -1180,6 +1180,7 @@ using zv::detail::TTreeViewCtl;
 BOOL InitTreeViewClass() {
   static BOOL Registered = FALSE;
   if (Registered) return TRUE;
+  if (!RegisterEditClass()) return FALSE;  // labels are edited in one
   WNDCLASS C;
   C.style = CS_DBLCLKS;
   C.lpfnWndProc = TTreeViewCtl::StaticWndProc;

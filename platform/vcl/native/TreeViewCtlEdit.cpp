@@ -4,16 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/vcl/native/EditCtl.h"
 #include "platform/vcl/native/TreeViewCtlImpl.h"
 
 namespace zv::detail {
 
 namespace {
 
-// The edit control's messages and style this control uses, with the platform's values.
-constexpr UINT EM_SETSEL = 0x00B1;
-constexpr UINT EM_LIMITTEXT = 0x00C5;
-constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 // The longest label the editor accepts.
 constexpr WPARAM MaxLabelText = 259;
 
@@ -68,7 +65,7 @@ HWND TTreeViewCtl::EditLabel(TIndex I) {
   TRect C;
   GetClientRect(FWnd, &C);
   const int Width = std::max(std::min(R.Width() + 2 * FItemHeight, C.Right - R.Left), 2 * FItemHeight);
-  HWND E = CreateWindowEx(0, "EDIT", Text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, R.Left, R.Top, Width,
+  HWND E = CreateWindowEx(0, EditClassName, Text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, R.Left, R.Top, Width,
                           R.Height(), FWnd, nullptr, nullptr, nullptr);
   if (!E) return nullptr;
   SendMessage(E, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
