@@ -265,3 +265,77 @@ TEST_F(Queue, MessageAwareWaitWakesOnEventsAndMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Queue, WorkerDrawsThroughAWindowDCAndPosts) {
+  HANDLE Started = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread Worker([&] {
+    AttachThreadToServer();
+    SetEvent(Started);
+    Sleep(30);
+    HDC DC = GetDC(W);
+    TRect R = Bounds(0, 0, 10, 10);
+    HBRUSH B = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(DC, &R, B);
+    DeleteObject(B);
+    ReleaseDC(W, DC);
+    PostMessage(W, WM_USER, 0, 0);
+  });
+  WaitForSingleObject(Started, INFINITE);
+  MSG M;
+  while (GetMessage(&M, nullptr, 0, 0)) {
+    DispatchMessage(&M);
+    if (M.message == WM_USER) break;
+  }
+  Worker.join();
+  CloseHandle(Started);
+  EXPECT_EQ(THeadless::Screenshot()->PixelColor(5, 5), RGB(0, 0, 255));
+  EXPECT_GE(GetMessageTime(), M.time);
+}
+
+TEST_F(Queue, ThreadMessagesAndRetrievalHooks) {
+  static std::vector<UINT> Seen;
+  Seen.clear();
+  static HHOOK First = nullptr, Second = nullptr, Late = nullptr;
+  First = SetWindowsHookEx(
+      WH_GETMESSAGE,
+      [](int Code, WPARAM WParam, LPARAM LParam) -> LRESULT {
+        auto* M = reinterpret_cast<MSG*>(LParam);
+        if (M->message == WM_USER + 5) Seen.push_back(1);
+        return CallNextHookEx(First, Code, WParam, LParam);
+      },
+      nullptr, 0);
+  Second = SetWindowsHookEx(
+      WH_GETMESSAGE,
+      [](int Code, WPARAM WParam, LPARAM LParam) -> LRESULT {
+        auto* M = reinterpret_cast<MSG*>(LParam);
+        if (M->message == WM_USER + 5) {
+          Seen.push_back(2);
+          M->wParam = 99;  // a retrieval hook may change the message
+          if (!Late)       // hooks may be installed from inside hooks
+            Late = SetWindowsHookEx(
+                WH_GETMESSAGE,
+                [](int C, WPARAM Wp, LPARAM Lp) -> LRESULT {
+                  if (reinterpret_cast<MSG*>(Lp)->message == WM_USER + 5) Seen.push_back(3);
+                  return CallNextHookEx(Late, C, Wp, Lp);
+                },
+                nullptr, 0);
+        }
+        return CallNextHookEx(Second, Code, WParam, LParam);
+      },
+      nullptr, 0);
+  PostThreadMessage(GetCurrentThreadId(), WM_USER + 5, 1, 0);
+  MSG M;
+  ASSERT_TRUE(GetMessage(&M, nullptr, 0, 0));
+  EXPECT_EQ(M.hwnd, nullptr);
+  EXPECT_EQ(M.wParam, 99u);
+  PostThreadMessage(GetCurrentThreadId(), WM_USER + 5, 1, 0);
+  ASSERT_TRUE(PeekMessage(&M, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(Seen, (std::vector<UINT>{2, 1, 3, 2, 1}));  // newest first
+  for (HHOOK H : {First, Second, Late}) UnhookWindowsHookEx(H);
+  Late = nullptr;
+  EXPECT_FALSE(PostThreadMessage(12345, WM_USER, 0, 0));
+}
+
+}  // namespace
