@@ -34,9 +34,7 @@ LRESULT SetCursorDefault(TWnd* W, WPARAM WParam, LPARAM LParam) {
   const int Hit = SHORT(LOWORD(DWORD_PTR(LParam)));
   const UINT Msg = HIWORD(DWORD_PTR(LParam));
   if (Hit == HTERROR) {
-    if (Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN || Msg == WM_NCLBUTTONDOWN ||
-        Msg == WM_NCRBUTTONDOWN || Msg == WM_NCMBUTTONDOWN)
-      MessageBeep(0);
+    if (Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN) MessageBeep(0);
     SetCursor(StandardCursor(32512));
     return FALSE;
   }

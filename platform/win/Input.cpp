@@ -382,9 +382,25 @@ bool TakeInput(MSG& Msg, const TInputEvent& Ev) {
     }
   }
   if (!Captured) {
-    Send(W.get(), WM_SETCURSOR, reinterpret_cast<WPARAM>(W->Handle),
-         MAKELPARAM(WORD(SHORT(Ev.Hit)), WORD(Msg.message)));
+    // WM_SETCURSOR names the mouse message by its client-area identity.
+    UINT Mouse = Msg.message;
+    if (Mouse >= WM_NCMOUSEMOVE && Mouse <= WM_NCMBUTTONDBLCLK) Mouse = Mouse - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+    Send(W.get(), WM_SETCURSOR, reinterpret_cast<WPARAM>(W->Handle), MAKELPARAM(WORD(SHORT(Ev.Hit)), WORD(Mouse)));
     if (W->Dead) return false;
+  }
+  // A click on a disabled window brings forward the enabled popup it owns (a modal dialog).
+  if (IsButtonDown(Msg.message) && Ev.Hit == HTERROR && !Captured) {
+    TWnd* Top = TopLevelOf(W.get());
+    TWnd* Popup = Find(Top->LastActivePopup);
+    if (!Popup || Popup == Top || Popup->Owner != Top || !(Popup->Style & WS_VISIBLE) || (Popup->Style & WS_DISABLED)) {
+      Popup = nullptr;
+      for (TWnd* T : S.TopLevels)
+        if (T->Owner == Top && (T->Style & WS_VISIBLE) && !(T->Style & WS_DISABLED)) {
+          Popup = T;
+          break;
+        }
+    }
+    if (Popup && S.Active != Popup->Handle) ActivateWindow(Popup, WA_ACTIVE, true);
   }
   if (Eat || Ev.Hit == HTERROR) return false;
   return true;

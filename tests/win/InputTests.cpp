@@ -59,9 +59,18 @@ TEST_F(Input, DisabledTopLevelAnswersWithErrorAndBeeps) {
   EXPECT_EQ(Seen({WM_SETCURSOR, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_NCHITTEST}),
             (Strings{"SETCURSOR:main", "SETCURSOR:main", "SETCURSOR:main"}));
   for (auto& E : Log()) {
-    if (E.Msg == WM_SETCURSOR) EXPECT_EQ(SHORT(LOWORD(E.LParam)), HTERROR);
+    if (E.Msg == WM_SETCURSOR) {
+      EXPECT_EQ(SHORT(LOWORD(E.LParam)), HTERROR);
+    }
   }
   EXPECT_EQ(THeadless::Sounds(), (Strings{"Beep:0"}));
+  // With a modal popup it owns, the click brings the popup forward.
+  HWND Other = MakeTop("other", WS_POPUP | WS_VISIBLE, Bounds(400, 400, 20, 20));
+  HWND Dialog = MakeTop("dialog", WS_POPUP | WS_VISIBLE, Bounds(120, 120, 50, 50), 0, Main);
+  SetActiveWindow(Other);
+  THeadless::Click(180, 180);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(GetActiveWindow(), Dialog);
 }
 
 TEST_F(Input, CaptureGetsAllMouseInputInClientCoordinates) {
