@@ -495,7 +495,7 @@ class TWinControl : public TControl {
   // Visible with every parent, and a window to show.
   bool Showing() const noexcept { return FShowing; }
 
-  int ControlCount() const noexcept { return int(FControls.size()); }
+  int ControlCount() const noexcept { return int(FControls.size() + FWinControls.size()); }
   TControl* Controls(int Index) const;
   void InsertControl(TControl* AControl);
   void RemoveControl(TControl* AControl);

@@ -37,11 +37,17 @@ class VclTest : public ::testing::Test {
     return Form;
   }
 
-  static void Pump() { Application->ProcessMessages(); }
+  // Handles the messages now waiting and lets scripted input happen, however late it is scripted.
+  static void Pump() {
+    while (THeadless::InputPending()) Application->HandleMessage();
+    Application->ProcessMessages();
+  }
 
   // The screen position of a point in a control's client area.
   static TPoint At(TControl* Control, int X, int Y) { return Control->ClientToScreen({X, Y}); }
+  // A click of its own: later than a double click would be.
   static void ClickOn(TControl* Control, int X = 5, int Y = 5, UINT Button = VK_LBUTTON) {
+    THeadless::Delay(GetDoubleClickTime() + 1);
     TPoint P = At(Control, X, Y);
     THeadless::Click(P.X, P.Y, Button);
     Pump();

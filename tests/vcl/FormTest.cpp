@@ -1,0 +1,229 @@
+#include "VclFixture.h"
+
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Filer.h"
+#include "platform/base/Resources.h"
+#include "platform/base/Streams.h"
+
+namespace {
+
+// ---- closing ----
+
+struct CloseCase {
+  const char* Name;
+  TCloseAction Action;
+  bool Main;
+  bool Visible;
+  bool Freed;
+  bool Terminated;
+  TWindowState State;
+};
+
+class FormClose : public VclTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(FormClose, ActionDecidesWhatHappens) {
+  const CloseCase& C = GetParam();
+  TForm* Main = nullptr;
+  Application->CreateForm(Main);
+  TForm* Form = Main;
+  if (!C.Main) Form = NewForm();
+  Form->Show();
+  Pump();
+  Form->OnClose = [&](TObject*, TCloseAction& Action) {
+    EXPECT_EQ(Action, caHide);
+    Action = C.Action;
+  };
+  int Before = Screen->FormCount();
+  PostMessage(Form->Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(Application->Terminated(), C.Terminated);
+  EXPECT_EQ(Screen->FormCount(), C.Freed ? Before - 1 : Before);
+  if (!C.Freed) {
+    EXPECT_EQ(Form->Visible(), C.Visible);
+    EXPECT_EQ(bool(IsWindowVisible(Form->Handle())), C.Visible);
+    EXPECT_EQ(Form->WindowState(), C.State);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, FormClose,
+    ::testing::Values(CloseCase{"SecondaryHides", caHide, false, false, false, false, wsNormal},
+                      CloseCase{"SecondaryFrees", caFree, false, false, true, false, wsNormal},
+                      CloseCase{"SecondaryMinimizes", caMinimize, false, true, false, false, wsMinimized},
+                      CloseCase{"NoneKeepsIt", caNone, false, true, false, false, wsNormal},
+                      CloseCase{"MainEndsTheProgram", caHide, true, true, false, true, wsNormal},
+                      CloseCase{"MainNoneKeepsRunning", caNone, true, true, false, false, wsNormal}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(VclTest, CloseQueryCanRefuse) {
+  TForm* Form = NewForm();
+  Form->Show();
+  bool Allow = false;
+  int Closes = 0;
+  Form->OnCloseQuery = [&](TObject*, bool& CanClose) { CanClose = Allow; };
+  Form->OnClose = [&](TObject*, TCloseAction&) { ++Closes; };
+  Form->Close();
+  EXPECT_TRUE(Form->Visible());
+  Allow = true;
+  Form->Close();
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_EQ(Closes, 1);
+}
+
+TEST_F(VclTest, RunEndsWhenTheMainFormCloses) {
+  TForm* Main = nullptr;
+  Application->CreateForm(Main);
+  EXPECT_EQ(Application->MainForm(), Main);
+  std::vector<std::string> Events;
+  Main->OnShow = [&](TObject*) {
+    Events.push_back("show");
+    PostMessage(Main->Handle(), WM_CLOSE, 0, 0);
+  };
+  Main->OnHide = [&](TObject*) { Events.push_back("hide"); };
+  Application->Run();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(Events, (std::vector<std::string>{"show"}));
+}
+
+// ---- modal forms ----
+
+TEST_F(VclTest, ShowModalRunsUntilAButtonSetsModalResult) {
+  TForm* Owner = NewForm();
+  Owner->Show();
+  Pump();
+  TForm* Dialog = NewForm(200, 150, 200, 120);
+  auto* OkButton = New<TTestControl>(Dialog);
+  OkButton->SetBounds(20, 20, 60, 25);
+  OkButton->SetParent(Dialog);
+  OkButton->OnClick = [&](TObject*) { Dialog->SetModalResult(mrOk); };
+  bool OwnerDisabled = false;
+  int ModalLevel = 0;
+  Dialog->OnShow = [&](TObject*) {
+    OwnerDisabled = !IsWindowEnabled(Owner->Handle());
+    ModalLevel = Application->ModalLevel();
+    THeadless::Delay(10);
+    TPoint P = OkButton->ClientToScreen({5, 5});
+    THeadless::Click(P.X, P.Y);
+  };
+  EXPECT_EQ(Dialog->ShowModal(), mrOk);
+  EXPECT_TRUE(OwnerDisabled);
+  EXPECT_EQ(ModalLevel, 1);
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  EXPECT_FALSE(Dialog->Visible());
+  EXPECT_TRUE(IsWindowEnabled(Owner->Handle()));
+}
+
+TEST_F(VclTest, ClosingAModalFormAnswersCancel) {
+  TForm* Dialog = NewForm();
+  Dialog->OnShow = [&](TObject*) { PostMessage(Dialog->Handle(), WM_CLOSE, 0, 0); };
+  EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+}
+
+TEST_F(VclTest, AModalLoopWithNothingToWaitForFailsInsteadOfHanging) {
+  TForm* Dialog = NewForm();
+  Dialog->SetCaption("Nobody answers");
+  EXPECT_THROW(Dialog->ShowModal(), EHeadlessIdle);
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  EXPECT_FALSE(Dialog->Visible());
+}
+
+// ---- form definitions ----
+
+class TDefinedForm : public TForm {
+  ZV_CLASS(TDefinedForm, TForm)
+  using TForm::TForm;
+  int Clicks = 0;
+  TObject* LastSender = nullptr;
+  void ButtonClick(TObject* Sender) {
+    ++Clicks;
+    LastSender = Sender;
+  }
+  static void Publish(TPropertyList& L) { L.Method("ButtonClick", &TDefinedForm::ButtonClick); }
+};
+
+const char DefinedFormText[] = R"(object DefinedForm: TDefinedForm
+  Left = 120
+  Top = 80
+  Width = 320
+  Height = 240
+  Caption = 'Defined'
+  Color = clWindow
+  Font.Name = 'Arial'
+  PixelsPerInch = 96
+  TextHeight = 13
+  object Panel: TTestControl
+    Left = 8
+    Top = 8
+    Width = 200
+    Height = 100
+    TabOrder = 1
+    object Inner: TTestControl
+      Left = 10
+      Top = 10
+      Width = 60
+      Height = 20
+      TabOrder = 0
+      OnClick = ButtonClick
+    end
+  end
+  object Other: TTestControl
+    Left = 8
+    Top = 120
+    Width = 60
+    Height = 20
+    TabOrder = 0
+  end
+end
+)";
+
+const TResourceEntry DefinedFormResource[] = {
+    {"TDEFINEDFORM", "RCDATA", reinterpret_cast<const unsigned char*>(DefinedFormText), sizeof(DefinedFormText) - 1}};
+const TResourceRegistrar DefinedFormRegistrar(DefinedFormResource, 1);
+
+TEST_F(VclTest, CreateFormReadsTheEmbeddedDefinitionWithChildrenAndEvents) {
+  RegisterClasses({TDefinedForm::StaticClass(), TTestControl::StaticClass()});
+  TDefinedForm* Form = nullptr;
+  Application->CreateForm(Form);
+  ASSERT_NE(Form, nullptr);
+  EXPECT_EQ(Application->MainForm(), Form);
+  EXPECT_EQ(Form->Caption(), "Defined");
+  EXPECT_EQ(Form->BoundsRect(), Bounds(120, 80, 320, 240));
+  auto* Panel = dynamic_cast<TTestControl*>(Form->FindComponent("Panel"));
+  auto* Inner = dynamic_cast<TTestControl*>(Form->FindComponent("Inner"));
+  auto* Other = dynamic_cast<TTestControl*>(Form->FindComponent("Other"));
+  ASSERT_TRUE(Panel && Inner && Other);
+  EXPECT_EQ(Panel->Parent(), Form);
+  EXPECT_EQ(Inner->Parent(), Panel);
+  EXPECT_EQ(Other->TabOrder(), 0);
+  EXPECT_EQ(Panel->TabOrder(), 1);
+  // Colour and font follow the parent unless set.
+  EXPECT_EQ(Inner->Color(), clWindow);
+  EXPECT_EQ(Inner->Font()->Name(), "Arial");
+  EXPECT_TRUE(Inner->ParentFont());
+
+  Form->Show();
+  Pump();
+  ClickOn(Inner);
+  EXPECT_EQ(Form->Clicks, 1);
+  EXPECT_EQ(Form->LastSender, Inner);
+
+  std::string Text = WriteComponent(Form);
+  EXPECT_NE(Text.find("OnClick = ButtonClick"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("    object Inner: TTestControl"), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("DesignInfo"), std::string::npos) << Text;
+}
+
+TEST_F(VclTest, AFormClassWithoutADefinitionCannotBeMade) {
+  TDefinedForm* Form = nullptr;
+  class TUndefinedForm : public TForm {
+    ZV_CLASS(TUndefinedForm, TForm)
+    using TForm::TForm;
+  };
+  TUndefinedForm* Undefined = nullptr;
+  EXPECT_THROW(Application->CreateForm(Undefined), EResNotFound);
+  (void)Form;
+  auto* Plain = New<TForm>(Application);  // TForm itself needs none
+  EXPECT_EQ(Plain->ComponentCount(), 0);
+}
+
+}  // namespace
