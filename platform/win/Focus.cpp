@@ -122,6 +122,19 @@ void ActivateOther(TWnd* Leaving) {
   }
 }
 
+void DeactivateApp() {
+  auto& S = Srv();
+  const HWND Old = Find(S.Active) ? S.Active : nullptr;
+  if (!Old && !S.AppActive) return;
+  S.Active = nullptr;
+  if (Find(S.Focus)) SetFocusWnd(nullptr);
+  Deactivate(Old, nullptr);
+  if (S.AppActive && !S.Active) {
+    S.AppActive = false;
+    SendActivateApp(false);
+  }
+}
+
 }  // namespace zv::win
 
 using namespace zv::win;

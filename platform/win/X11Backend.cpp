@@ -607,6 +607,21 @@ class TX11Backend final : public TBackend {
         if (E.xcrossing.mode == NotifyNormal && E.xcrossing.detail != NotifyInferior)
           Inject(TInputKind::Move, {E.xcrossing.x_root, E.xcrossing.y_root});
         break;
+      case FocusIn: {
+        auto It = ByX.find(E.xfocus.window);
+        if (It == ByX.end() || E.xfocus.mode != NotifyNormal) break;
+        TWnd* W = Find(It->second);
+        if (W && Srv().Active != W->Handle && !(W->Style & WS_DISABLED)) ActivateWindow(W, WA_ACTIVE, false);
+        break;
+      }
+      case FocusOut: {
+        if (E.xfocus.mode != NotifyNormal || ByX.find(E.xfocus.window) == ByX.end()) break;
+        ::Window Focus = 0;
+        int Revert = 0;
+        XGetInputFocus(Dpy, &Focus, &Revert);
+        if (ByX.find(Focus) == ByX.end()) DeactivateApp();  // another program has the keyboard now
+        break;
+      }
       case SelectionRequest: AnswerSelection(E.xselectionrequest); break;
       case SelectionClear:
         if (E.xselectionclear.selection == AtomClipboard) {

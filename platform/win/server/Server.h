@@ -376,6 +376,8 @@ void InjectInput(TInputEvent Ev);
 HWND WindowAtPoint(TPoint Screen, bool* InClient);
 void ActivateWindow(TWnd* W, WORD How, bool BringToTop);
 void ActivateOther(TWnd* Leaving);
+// Another program took the keyboard: our active window and the application lose activation.
+void DeactivateApp();
 void SetFocusWnd(HWND Wnd);
 void SetCaptureWnd(HWND Wnd);
 int HitTestNonClient(TWnd* W, TPoint Screen);
