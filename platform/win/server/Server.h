@@ -380,7 +380,6 @@ void ActivateOther(TWnd* Leaving);
 void DeactivateApp();
 void SetFocusWnd(HWND Wnd);
 void SetCaptureWnd(HWND Wnd);
-int HitTestNonClient(TWnd* W, TPoint Screen);
 HWND HitTestScreen(TPoint Screen, int* Hit);
 void UpdateKeyState(UINT Msg, WPARAM WParam);
 
