@@ -5,7 +5,8 @@
 // Injected input is scripted: each event happens at the scripted time, which is the current virtual
 // time unless Delay moved it later. A message loop that would wait with nothing queued moves the clock
 // to the next due timer or scripted event; when there is none it raises EHeadlessIdle naming what the
-// loop waited for, instead of hanging.
+// loop waited for, instead of hanging. Worker threads sleep on the same clock (Sleep); one that does so
+// calls AttachThreadToServer first, so the clock waits for it while it runs.
 
 #include <memory>
 #include <string>
