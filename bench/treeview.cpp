@@ -1,0 +1,182 @@
+// The tree-view control with a million items: adding them, expanding and collapsing all, painting one
+// screen, selecting the last item. Run with FONTCONFIG_FILE=tests/fonts.conf for the test fonts.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/vcl/native/TreeViewCtl.h"
+
+namespace {
+
+// 100 roots x 100 children x 99 grandchildren: 1,000,100 items.
+constexpr int Roots = 100, Children = 100, GrandChildren = 99;
+
+LRESULT ParentProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_NOTIFY) return 0;
+  return DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+
+struct TTree {
+  HWND Parent = nullptr;
+  HWND Tree = nullptr;
+  std::vector<HTREEITEM> Parents;  // every item with children, parents before their children
+  HTREEITEM Last = nullptr;
+};
+
+void Setup() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  THeadless::Reset();
+  THeadless::SetScreenSize(1024, 768);
+  InitTreeViewClass();
+  WNDCLASS C;
+  C.lpfnWndProc = ParentProc;
+  C.lpszClassName = "TreeBenchParent";
+  RegisterClass(&C);
+}
+
+TTree MakeWindow() {
+  Setup();
+  TTree T;
+  T.Parent = CreateWindowEx(0, "TreeBenchParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 420, 620, nullptr, nullptr,
+                            nullptr, nullptr);
+  T.Tree = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+                          0, 0, 400, 600, T.Parent, nullptr, nullptr, nullptr);
+  THeadless::ProcessMessages();
+  return T;
+}
+
+HTREEITEM Insert(HWND Tree, HTREEITEM Parent, const char* Text) {
+  TVINSERTSTRUCT I;
+  I.hParent = Parent;
+  I.hInsertAfter = TVI_LAST;
+  I.item.mask = TVIF_TEXT;
+  I.item.pszText = const_cast<char*>(Text);
+  return TreeView_InsertItem(Tree, &I);
+}
+
+void Fill(TTree& T) {
+  char Text[32];
+  T.Parents.reserve(Roots + Roots * Children);
+  for (int R = 0; R < Roots; ++R) {
+    std::snprintf(Text, sizeof(Text), "Root %d", R);
+    HTREEITEM Root = Insert(T.Tree, TVI_ROOT, Text);
+    T.Parents.push_back(Root);
+    for (int C = 0; C < Children; ++C) {
+      std::snprintf(Text, sizeof(Text), "Child %d.%d", R, C);
+      HTREEITEM Child = Insert(T.Tree, Root, Text);
+      T.Parents.push_back(Child);
+      for (int G = 0; G < GrandChildren; ++G) {
+        std::snprintf(Text, sizeof(Text), "Item %d.%d.%d", R, C, G);
+        T.Last = Insert(T.Tree, Child, Text);
+      }
+    }
+  }
+}
+
+void Destroy(TTree& T) {
+  DestroyWindow(T.Parent);
+  THeadless::ProcessMessages();
+}
+
+// The tree every benchmark after the first works on.
+TTree& Shared() {
+  static TTree T = [] {
+    TTree N = MakeWindow();
+    Fill(N);
+    THeadless::ProcessMessages();
+    return N;
+  }();
+  return T;
+}
+
+void ExpandAll(TTree& T) {
+  for (HTREEITEM P : T.Parents) TreeView_Expand(T.Tree, P, TVE_EXPAND);
+}
+
+void CollapseAll(TTree& T) {
+  for (auto It = T.Parents.rbegin(); It != T.Parents.rend(); ++It) TreeView_Expand(T.Tree, *It, TVE_COLLAPSE);
+}
+
+// Forgets the first expansions, so every expand and collapse notifies the parent as a first one does.
+void ForgetExpansions(TTree& T) {
+  TVITEM V;
+  V.mask = TVIF_STATE;
+  V.stateMask = TVIS_EXPANDEDONCE;
+  for (HTREEITEM P : T.Parents) {
+    V.hItem = P;
+    TreeView_SetItem(T.Tree, &V);
+  }
+}
+
+void BM_AddMillionItems(benchmark::State& State) {
+  for (auto _ : State) {
+    State.PauseTiming();
+    TTree T = MakeWindow();
+    State.ResumeTiming();
+    Fill(T);
+    State.PauseTiming();
+    if (TreeView_GetCount(T.Tree) != UINT(Roots + Roots * Children + Roots * Children * GrandChildren))
+      State.SkipWithError("wrong count");
+    Destroy(T);
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AddMillionItems)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ExpandAll(benchmark::State& State) {
+  TTree& T = Shared();
+  for (auto _ : State) {
+    State.PauseTiming();
+    CollapseAll(T);
+    ForgetExpansions(T);
+    State.ResumeTiming();
+    ExpandAll(T);
+  }
+  State.counters["rows"] = double(T.Parents.size() + Roots * Children * GrandChildren);
+}
+BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_CollapseAll(benchmark::State& State) {
+  TTree& T = Shared();
+  for (auto _ : State) {
+    State.PauseTiming();
+    ExpandAll(T);
+    ForgetExpansions(T);
+    State.ResumeTiming();
+    CollapseAll(T);
+  }
+}
+BENCHMARK(BM_CollapseAll)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_PaintScreen(benchmark::State& State) {
+  TTree& T = Shared();
+  ExpandAll(T);
+  TreeView_SelectSetFirstVisible(T.Tree, T.Parents[Roots + Roots * Children / 2]);
+  UpdateWindow(T.Tree);
+  for (auto _ : State) {
+    InvalidateRect(T.Tree, nullptr, FALSE);
+    UpdateWindow(T.Tree);
+  }
+  State.counters["rows"] = double(TreeView_GetVisibleCount(T.Tree));
+}
+BENCHMARK(BM_PaintScreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SelectLast(benchmark::State& State) {
+  TTree& T = Shared();
+  ExpandAll(T);
+  for (auto _ : State) {
+    State.PauseTiming();
+    TreeView_SelectItem(T.Tree, TreeView_GetRoot(T.Tree));
+    UpdateWindow(T.Tree);
+    State.ResumeTiming();
+    TreeView_SelectItem(T.Tree, T.Last);
+    UpdateWindow(T.Tree);
+  }
+}
+BENCHMARK(BM_SelectLast)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
