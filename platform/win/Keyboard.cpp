@@ -186,7 +186,7 @@ int GetKeyNameText(LONG LParam, LPSTR Buffer, int Size) {
   if ((Vk >= 'A' && Vk <= 'Z') || (Vk >= '0' && Vk <= '9')) {
     Name = std::string(1, char(Vk));
   } else if (Vk >= VK_F1 && Vk <= VK_F24) {
-    Name = "F" + std::to_string(Vk - VK_F1 + 1);
+    Name = std::string("F").append(std::to_string(Vk - VK_F1 + 1));
   } else {
     for (auto& S : Scans)
       if (S.Scan == Scan && S.Extended == Extended) {

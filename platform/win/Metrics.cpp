@@ -290,7 +290,7 @@ void BroadcastSystemMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 BOOL MessageBeep(UINT Type) {
-  RecordSound("Beep:" + std::to_string(Type));
+  RecordSound(std::string("Beep:").append(std::to_string(Type)));
   TServerLock L;
   if (auto* B = Backend()) B->Beep();
   return TRUE;
@@ -302,7 +302,8 @@ BOOL PlaySound(LPCSTR Sound, HINSTANCE, DWORD Flags) {
     RecordSound("Memory");
     return TRUE;
   }
-  RecordSound(IS_INTRESOURCE(Sound) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(Sound)) : std::string(Sound));
+  RecordSound(IS_INTRESOURCE(Sound) ? std::string("#").append(std::to_string(reinterpret_cast<std::uintptr_t>(Sound)))
+                                     : std::string(Sound));
   return TRUE;
 }
 

@@ -812,7 +812,7 @@ BOOL SetWindowText(HWND Wnd, LPCSTR Text) {
 
 namespace {
 std::string PropKey(LPCSTR Name) {
-  if (IS_INTRESOURCE(Name)) return "#" + std::to_string(reinterpret_cast<UINT_PTR>(Name));
+  if (IS_INTRESOURCE(Name)) return std::string("#").append(std::to_string(reinterpret_cast<UINT_PTR>(Name)));
   std::string K = Name;
   for (char& C : K) C = char(std::tolower(static_cast<unsigned char>(C)));
   return K;

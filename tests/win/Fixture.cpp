@@ -125,7 +125,7 @@ std::string WinTest::MessageName(UINT Msg) {
       {WM_USER + 2, "USER+2"},
   };
   auto It = Names.find(Msg);
-  return It != Names.end() ? It->second : "#" + std::to_string(Msg);
+  return It != Names.end() ? It->second : std::string("#").append(std::to_string(Msg));
 }
 
 std::vector<std::string> WinTest::Seen(const std::vector<UINT>& Kinds) const {
