@@ -1,0 +1,143 @@
+#include "VclFixture.h"
+
+namespace {
+
+class Drag : public VclTest {
+ protected:
+  TForm* Form = nullptr;
+  TTestControl* Source = nullptr;
+  TTestControl* Target = nullptr;
+  TTestControl* Other = nullptr;
+  std::vector<std::string> Log;
+  bool Accept = true;
+
+  void SetUp() override {
+    VclTest::SetUp();
+    Form = NewForm(50, 50, 400, 300);
+    Source = Make(10, 10);
+    Target = Make(200, 10);
+    Other = Make(200, 100);
+    Source->SetDragMode(dmAutomatic);
+    Source->OnStartDrag = [&](TObject*, TDragObject*&) { Log.push_back("start"); };
+    Source->OnEndDrag = [&](TObject*, TObject* To, int X, int Y) {
+      Log.push_back(std::string("end ") + (To == Target ? "target" : To ? "?" : "none") + " " + std::to_string(X) +
+                    "," + std::to_string(Y));
+    };
+    Source->OnClick = [&](TObject*) { Log.push_back("click"); };
+    Target->OnDragOver = [&](TObject*, TObject* From, int, int, TDragState State, bool& Ok) {
+      if (State == dsDragEnter) Log.push_back(From == Source ? "enter" : "enter ?");
+      if (State == dsDragLeave) Log.push_back("leave");
+      Ok = Accept;
+    };
+    Target->OnDragDrop = [&](TObject*, TObject* From, int X, int Y) {
+      Log.push_back(std::string(From == Source ? "drop " : "drop ? ") + std::to_string(X) + "," + std::to_string(Y));
+    };
+    Form->Show();
+    Pump();
+  }
+  TTestControl* Make(int L, int T) {
+    auto* C = New<TTestControl>(Form);
+    C->SetBounds(L, T, 80, 40);
+    C->SetParent(Form);
+    return C;
+  }
+  void MoveTo(TControl* C, int X, int Y) {
+    TPoint P = At(C, X, Y);
+    THeadless::MouseMove(P.X, P.Y);
+    Pump();
+  }
+  void Press(TControl* C, int X, int Y) {
+    MoveTo(C, X, Y);
+    THeadless::MouseDown();
+    Pump();
+  }
+  void Release() {
+    THeadless::MouseUp();
+    Pump();
+  }
+  HCURSOR Cursor(TCursor Id) { return Screen->Cursors(Id); }
+};
+
+TEST_F(Drag, DroppingOnAnAcceptingTarget) {
+  Press(Source, 5, 5);
+  EXPECT_TRUE(Source->Dragging());
+  EXPECT_EQ(Log, (std::vector<std::string>{"start"}));
+  MoveTo(Source, 6, 6);  // inside the threshold: nothing yet
+  EXPECT_EQ(Log.size(), 1u);
+  MoveTo(Target, 20, 10);
+  EXPECT_EQ(GetCursor(), Cursor(crDrag));
+  Release();
+  EXPECT_FALSE(Source->Dragging());
+  EXPECT_EQ(DragControl(), nullptr);
+  EXPECT_EQ(Log, (std::vector<std::string>{"start", "enter", "leave", "drop 20,10", "end target 20,10"}));
+}
+
+TEST_F(Drag, ARefusingTargetShowsNoDropAndGetsNothing) {
+  Accept = false;
+  Source->SetDragCursor(crMultiDrag);
+  Press(Source, 5, 5);
+  MoveTo(Target, 20, 10);
+  EXPECT_EQ(GetCursor(), Cursor(crNoDrop));
+  Accept = true;
+  MoveTo(Target, 25, 10);
+  EXPECT_EQ(GetCursor(), Cursor(crMultiDrag));
+  Accept = false;
+  MoveTo(Target, 30, 10);
+  Release();
+  EXPECT_EQ(Log, (std::vector<std::string>{"start", "enter", "leave", "end none 0,0"}));
+}
+
+TEST_F(Drag, LeavingATargetForAControlThatTakesNothing) {
+  Press(Source, 5, 5);
+  MoveTo(Target, 20, 10);
+  MoveTo(Other, 20, 10);
+  EXPECT_EQ(GetCursor(), Cursor(crNoDrop));
+  Release();
+  EXPECT_EQ(Log, (std::vector<std::string>{"start", "enter", "leave", "end none 0,0"}));
+}
+
+struct CancelCase {
+  const char* Name;
+  bool Escape;  // else a right press
+};
+
+class DragCancel : public Drag, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(DragCancel, CancelsWithoutDropping) {
+  Press(Source, 5, 5);
+  MoveTo(Target, 20, 10);
+  if (GetParam().Escape) {
+    THeadless::KeyPress(VK_ESCAPE);
+  } else {
+    THeadless::MouseDown(VK_RBUTTON);
+    THeadless::MouseUp(VK_RBUTTON);
+  }
+  Pump();
+  EXPECT_FALSE(Source->Dragging());
+  Release();
+  EXPECT_EQ(Log, (std::vector<std::string>{"start", "enter", "leave", "end none 0,0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DragCancel,
+                         ::testing::Values(CancelCase{"Escape", true}, CancelCase{"RightPress", false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(Drag, APlainClickOnAnAutomaticDragControlStaysAClick) {
+  ClickOn(Source, 5, 5);
+  EXPECT_FALSE(Source->Dragging());
+  EXPECT_EQ(Log, (std::vector<std::string>{"start", "click", "end none 0,0"}));
+}
+
+TEST_F(Drag, ManualDragsStartFromCodeAndEndDragDrops) {
+  Source->SetDragMode(dmManual);
+  Source->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { Source->BeginDrag(true); };
+  Press(Source, 5, 5);
+  EXPECT_TRUE(Source->Dragging());
+  MoveTo(Target, 20, 10);
+  Source->EndDrag(true);
+  EXPECT_FALSE(Source->Dragging());
+  Release();
+  EXPECT_EQ(Log, (std::vector<std::string>{"start", "enter", "leave", "drop 20,10", "end target 20,10"}));
+}
+
+}  // namespace
