@@ -2,16 +2,9 @@
 // What the common controls share: the WM_NOTIFY header and the generic notification codes, custom draw,
 // and the tooltip text request. Values are the platform's.
 
+#include "platform/vcl/Messages.h"  // NMHDR, the header every WM_NOTIFY carries in its lParam
 #include "platform/win/Types.h"
 
-// The header every WM_NOTIFY carries in its lParam.
-struct NMHDR {
-  HWND hwndFrom = nullptr;
-  UINT_PTR idFrom = 0;
-  UINT code = 0;
-};
-using TNMHdr = NMHDR;
-using PNMHdr = NMHDR*;
 using LPNMHDR = NMHDR*;
 
 // Notification codes are negative numbers carried in an unsigned field.
