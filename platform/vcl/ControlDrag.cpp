@@ -9,6 +9,7 @@
 
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Windows.h"
 
 namespace zv::detail {
@@ -98,8 +99,13 @@ TCursor TDragControlObject::GetDragCursor(bool Accepted, int, int) {
 
 TDragImageList* TDragControlObject::GetDragImages() { return Control()->GetDragImages(); }
 
-void TDragControlObject::ShowDragImage() {}
-void TDragControlObject::HideDragImage() {}
+void TDragControlObject::ShowDragImage() {
+  if (TDragImageList* Images = GetDragImages()) Images->ShowDragImage();
+}
+
+void TDragControlObject::HideDragImage() {
+  if (TDragImageList* Images = GetDragImages()) Images->HideDragImage();
+}
 
 // ---- the drag manager ----
 
@@ -121,7 +127,12 @@ class TDragManager {
  private:
   static TControl* FindTarget(TPoint Pos);
   static bool SendDrag(TControl* Target, TDragMessage Msg, TPoint Pos);
+  // The source's images follow the pointer over controls that show drag images.
+  static void MoveImage(TPoint Pos);
+  static bool ImageShown;
 };
+
+bool TDragManager::ImageShown = false;
 
 TControl* TDragManager::Control = nullptr;
 TDragObject* TDragManager::Object = nullptr;
@@ -183,7 +194,11 @@ void TDragManager::MoveTo(TPoint Pos) {
     // The pressed control lets go of its press: the drag owns the mouse now.
     Control->FControlState.Exclude(csClicked);
     Control->FControlState.Exclude(csLButtonDown);
-    Object->ShowDragImage();
+    if (TDragImageList* Images = Object->GetDragImages()) {
+      Images->BeginDrag(GetDesktopWindow(), Pos.X, Pos.Y);
+      Object->ShowDragImage();
+      ImageShown = true;
+    }
   }
   TControl* Target = FindTarget(Pos);
   if (Target != Object->FDragTarget) {
@@ -198,8 +213,24 @@ void TDragManager::MoveTo(TPoint Pos) {
   if (Object->FDragTarget) Object->FDragTargetPos = Object->FDragTarget->ScreenToClient(Pos);
   bool Accepted = SendDrag(Object->FDragTarget, dmDragMove, Pos);
   if (!Object) return;
+  MoveImage(Pos);
   TCursor Cursor = Object->GetDragCursor(Accepted, Pos.X, Pos.Y);
   ::SetCursor(GetCursorHandle(Cursor));
+}
+
+void TDragManager::MoveImage(TPoint Pos) {
+  TDragImageList* Images = Object->GetDragImages();
+  if (!Images) return;
+  TControl* Under = FindDragTarget(Pos, true);
+  bool Show = !Under || Under->ControlStyle().Contains(csDisplayDragImage);
+  if (Show != ImageShown) {
+    if (Show)
+      Object->ShowDragImage();
+    else
+      Object->HideDragImage();
+    ImageShown = Show;
+  }
+  Images->DragMove(Pos.X, Pos.Y);
 }
 
 void TDragManager::Done(bool Drop) {
@@ -210,7 +241,13 @@ void TDragManager::Done(bool Drop) {
   bool WasActive = Active;
   Saved->FCancelling = true;
   Saved->FDropped = Drop;
-  if (WasActive) Saved->HideDragImage();
+  if (WasActive) {
+    if (TDragImageList* Images = Saved->GetDragImages()) {
+      Saved->HideDragImage();
+      Images->EndDrag();
+    }
+    ImageShown = false;
+  }
   if (GetCapture() == CaptureWnd) ReleaseCapture();
   TControl* Target = WasActive ? Saved->FDragTarget : nullptr;
   TPoint Pos = Saved->FDragPos;

@@ -1,5 +1,7 @@
 #include "VclFixture.h"
 
+#include "platform/vcl/ImgList.h"
+
 namespace {
 
 class Drag : public VclTest {
@@ -138,6 +140,47 @@ TEST_F(Drag, ManualDragsStartFromCodeAndEndDragDrops) {
   EXPECT_FALSE(Source->Dragging());
   Release();
   EXPECT_EQ(Log, (std::vector<std::string>{"start", "enter", "leave", "drop 20,10", "end target 20,10"}));
+}
+
+class TImageSource : public TTestControl {
+  ZV_CLASS(TImageSource, TTestControl)
+  explicit TImageSource(TComponent* AOwner) : TTestControl(AOwner) {
+    Images = New<TImageList>(this);
+    Images->SetWidth(16);
+    Images->SetHeight(16);
+    TOwned<TBitmap> Red(New<TBitmap>());
+    Red->SetSize(16, 16);
+    Red->Canvas()->Brush()->SetColor(clRed);
+    Red->Canvas()->FillRect(Rect(0, 0, 16, 16));
+    Images->Add(Red.get(), nullptr);
+  }
+  TImageList* Images;
+  TDragImageList* GetDragImages() override { return Images; }
+};
+
+TEST_F(Drag, TheSourceImagesFollowThePointerOverControlsThatShowThem) {
+  auto* Imaged = New<TImageSource>(Form);
+  Imaged->SetBounds(10, 100, 80, 40);
+  Imaged->SetParent(Form);
+  Imaged->SetDragMode(dmAutomatic);
+  Target->SetControlStyle(Target->ControlStyle() + TControlStyle{csDisplayDragImage});
+  Form->SetColor(clWhite);
+  Target->SetColor(clWhite);
+  Other->SetColor(clWhite);
+  Pump();
+  auto RedAt = [&](TControl* C, int X, int Y) {
+    TPoint P = At(C, X, Y);
+    return (THeadless::Screenshot()->Pixel(P.X + 4, P.Y + 4) & 0xFFFFFF) == 0xFF0000u;
+  };
+  Press(Imaged, 5, 5);
+  MoveTo(Target, 20, 10);
+  EXPECT_TRUE(RedAt(Target, 20, 10));
+  MoveTo(Other, 20, 10);
+  EXPECT_FALSE(RedAt(Other, 20, 10));
+  MoveTo(Target, 30, 20);
+  EXPECT_TRUE(RedAt(Target, 30, 20));
+  Release();
+  EXPECT_FALSE(RedAt(Target, 30, 20));
 }
 
 }  // namespace
