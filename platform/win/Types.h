@@ -27,8 +27,8 @@ constexpr int GET_Y_LPARAM(LPARAM L) noexcept { return int(SHORT(HIWORD(DWORD_PT
 constexpr LPARAM PointToLParam(TPoint P) noexcept { return MAKELPARAM(WORD(P.X), WORD(P.Y)); }
 constexpr TPoint LParamToPoint(LPARAM L) noexcept { return {GET_X_LPARAM(L), GET_Y_LPARAM(L)}; }
 constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM W) noexcept { return int(SHORT(HIWORD(W))); }
-constexpr const char* MAKEINTRESOURCE(WORD Id) noexcept { return reinterpret_cast<const char*>(UINT_PTR(Id)); }
-constexpr bool IS_INTRESOURCE(const void* P) noexcept { return (UINT_PTR(P) >> 16) == 0; }
+inline const char* MAKEINTRESOURCE(WORD Id) noexcept { return reinterpret_cast<const char*>(UINT_PTR(Id)); }
+inline bool IS_INTRESOURCE(const void* P) noexcept { return (UINT_PTR(P) >> 16) == 0; }
 
 // The message record of a queue.
 struct MSG {
