@@ -728,9 +728,12 @@ void PaintLine(const TEdit& E, HDC DC, int Line, COLORREF Text, COLORREF Back, b
   }
 }
 
-void Paint(HWND Wnd) {
+// Paints into Given when the message brings a context (a parent painting us), else between
+// BeginPaint and EndPaint.
+void Paint(HWND Wnd, HDC Given) {
   PAINTSTRUCT PS;
-  HDC DC = BeginPaint(Wnd, &PS);
+  HDC DC = Given ? Given : BeginPaint(Wnd, &PS);
+  const int SavedGiven = Given ? SaveDC(Given) : 0;
   TEdit* E = Get(Wnd);
   if (E) {
     TRect Client;
@@ -752,7 +755,10 @@ void Paint(HWND Wnd) {
     RestoreDC(DC, Saved);
     SelectObject(DC, OldFont);
   }
-  EndPaint(Wnd, &PS);
+  if (Given)
+    RestoreDC(Given, SavedGiven);
+  else
+    EndPaint(Wnd, &PS);
 }
 
 // ---- scroll bars ----
@@ -884,7 +890,8 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (E->Focused) DestroyCaret();
       E->Focused = false;
       return 0;
-    case WM_PAINT: Paint(Wnd); return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: Paint(Wnd, reinterpret_cast<HDC>(WParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
       if (!E->ExplicitRect) DefaultFormatRect(*E);

@@ -291,9 +291,17 @@ bool DrawOwner(const TListBox& L, HDC DC, int Index, const TRect& R, UINT Action
   return true;
 }
 
-void Paint(HWND Wnd) {
+// Paints into Given when the message brings a context, else between BeginPaint and EndPaint.
+void Paint(HWND Wnd, HDC Given) {
   PAINTSTRUCT PS;
-  HDC DC = BeginPaint(Wnd, &PS);
+  HDC DC = Given ? Given : BeginPaint(Wnd, &PS);
+  const int SavedGiven = Given ? SaveDC(Given) : 0;
+  auto Done = [&] {
+    if (Given)
+      RestoreDC(Given, SavedGiven);
+    else
+      EndPaint(Wnd, &PS);
+  };
   TListBox* L = Get(Wnd);
   if (L) {
     TRect Client;
@@ -301,7 +309,7 @@ void Paint(HWND Wnd) {
     if (L->Font) SelectObject(DC, L->Font);
     HBRUSH Brush = CtlColor(*L, DC);
     if (!(L = Get(Wnd))) {
-      EndPaint(Wnd, &PS);
+      Done();
       return;
     }
     FillRect(DC, &Client, Brush ? Brush : GetSysColorBrush(COLOR_WINDOW));
@@ -341,7 +349,7 @@ void Paint(HWND Wnd) {
         DrawFocusRect(DC, &R);
     }
   }
-  EndPaint(Wnd, &PS);
+  Done();
 }
 
 // ---- input ----
@@ -541,7 +549,8 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       SetWindowLongPtr(Wnd, 0, 0);
       delete L;
       return DefWindowProc(Wnd, Msg, WParam, LParam);
-    case WM_PAINT: Paint(Wnd); return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: Paint(Wnd, reinterpret_cast<HDC>(WParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_WINDOWPOSCHANGING:
       IntegralHeight(*L, reinterpret_cast<WINDOWPOS*>(LParam));

@@ -1,0 +1,346 @@
+#pragma once
+// Standard controls: the edit and the memo on the "EDIT" window class, the list box on "LISTBOX", and
+// the push button, the check box and the label, drawn in the classic look.
+
+#include <functional>
+#include <string>
+
+#include "platform/base/Alignment.h"
+#include "platform/base/Strings.h"
+#include "platform/vcl/Controls.h"
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+ZV_ENUM_NAMES(TEditCharCase, "ecNormal", "ecUpperCase", "ecLowerCase")
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+ZV_ENUM_NAMES(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+ZV_ENUM_NAMES(TListBoxStyle, "lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable")
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault };
+ZV_ENUM_NAMES(TOwnerDrawStateItem, "odSelected", "odGrayed", "odDisabled", "odChecked", "odFocused", "odDefault")
+using TOwnerDrawState = zv::TEnumSet<TOwnerDrawStateItem>;
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+ZV_ENUM_NAMES(TCheckBoxState, "cbUnchecked", "cbChecked", "cbGrayed")
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+ZV_ENUM_NAMES(TTextLayout, "tlTop", "tlCenter", "tlBottom")
+
+using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+
+// ---- edit and memo ----
+
+class TCustomEdit : public TWinControl {
+  ZV_CLASS(TCustomEdit, TWinControl)
+  explicit TCustomEdit(TComponent* AOwner);
+
+  bool AutoSelect() const noexcept { return FAutoSelect; }
+  void SetAutoSelect(bool Value) noexcept { FAutoSelect = Value; }
+  // The height follows the font (single-line edits).
+  bool AutoSize() const noexcept { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  TBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  TEditCharCase CharCase() const noexcept { return FCharCase; }
+  void SetCharCase(TEditCharCase Value);
+  bool HideSelection() const noexcept { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  // Bytes of text the user may enter; 0 for no limit of ours.
+  int MaxLength() const noexcept { return FMaxLength; }
+  void SetMaxLength(int Value);
+  bool Modified();
+  void SetModified(bool Value);
+  char PasswordChar() const noexcept { return FPasswordChar; }
+  void SetPasswordChar(char Value);
+  bool ReadOnly() const noexcept { return FReadOnly; }
+  void SetReadOnly(bool Value);
+
+  // The selection in bytes of the UTF-8 text.
+  int SelStart();
+  void SetSelStart(int Value);
+  int SelLength();
+  void SetSelLength(int Value);
+  std::string SelText();
+  void SetSelText(const std::string& Value);
+  void SelectAll();
+  void ClearSelection();
+  void Clear();
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanUndo();
+  void Undo();
+  void ClearUndo();
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void DoEnter() override;
+  void Dispatch(TMessage& Message) override;
+  virtual void Change();
+  virtual void CNCommand(TMessage& Message);
+  // Sets the height the font needs when AutoSize is on.
+  void AdjustHeight();
+
+ private:
+  int FMaxLength = 0;
+  TBorderStyle FBorderStyle = bsSingle;
+  TEditCharCase FCharCase = ecNormal;
+  bool FAutoSelect = true;
+  bool FAutoSize = true;
+  bool FHideSelection = true;
+  bool FReadOnly = false;
+  char FPasswordChar = 0;
+  bool FModified = false;
+  bool FCreating = false;
+};
+
+class TEdit : public TCustomEdit {
+  ZV_CLASS(TEdit, TCustomEdit)
+  using TCustomEdit::TCustomEdit;
+  static void Publish(TPropertyList& L);
+};
+
+class TCustomMemo : public TCustomEdit {
+  ZV_CLASS(TCustomMemo, TCustomEdit)
+  explicit TCustomMemo(TComponent* AOwner);
+  ~TCustomMemo() override;
+
+  // The text's lines as separated by line breaks.
+  TStrings* Lines() const noexcept { return FLines; }
+  void SetLines(TStrings* Value);
+  TAlignment Alignment() const noexcept { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TScrollStyle ScrollBars() const noexcept { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  bool WantReturns() const noexcept { return FWantReturns; }
+  void SetWantReturns(bool Value) noexcept { FWantReturns = Value; }
+  bool WantTabs() const noexcept { return FWantTabs; }
+  void SetWantTabs(bool Value) noexcept { FWantTabs = Value; }
+  bool WordWrap() const noexcept { return FWordWrap; }
+  void SetWordWrap(bool Value);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+  void KeyPress(char& Key) override;
+
+ private:
+  TStrings* FLines = nullptr;
+  TAlignment FAlignment = taLeftJustify;
+  TScrollStyle FScrollBars = ssNone;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  bool FWordWrap = true;
+};
+
+class TMemo : public TCustomMemo {
+  ZV_CLASS(TMemo, TCustomMemo)
+  using TCustomMemo::TCustomMemo;
+  static void Publish(TPropertyList& L);
+};
+
+// ---- list box ----
+
+class TCustomListBox : public TWinControl {
+  ZV_CLASS(TCustomListBox, TWinControl)
+  explicit TCustomListBox(TComponent* AOwner);
+  ~TCustomListBox() override;
+
+  // The items and their objects; kept by the control while it has no window.
+  TStrings* Items() const noexcept { return FItems; }
+  void SetItems(TStrings* Value);
+  // The selected item (the focused one with multiple selection); -1 for none. Setting it does not
+  // count as a click.
+  int ItemIndex();
+  void SetItemIndex(int Value);
+  int TopIndex();
+  void SetTopIndex(int Value);
+  int ItemHeight();
+  void SetItemHeight(int Value);
+  TListBoxStyle Style() const noexcept { return FStyle; }
+  void SetStyle(TListBoxStyle Value);
+  TBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  bool IntegralHeight() const noexcept { return FIntegralHeight; }
+  void SetIntegralHeight(bool Value);
+  bool MultiSelect() const noexcept { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+  bool ExtendedSelect() const noexcept { return FExtendedSelect; }
+  void SetExtendedSelect(bool Value);
+  bool Sorted() const noexcept { return FSorted; }
+  void SetSorted(bool Value);
+  bool Selected(int Index);
+  void SetSelected(int Index, bool Value);
+  int SelCount();
+  // The item at a client point; -1 (Existing) or the item count when there is none.
+  int ItemAtPos(TPoint Pos, bool Existing);
+  TRect ItemRect(int Index);
+  TCanvas* Canvas() const noexcept { return FCanvas; }
+  void Clear();
+
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+ protected:
+  friend class TListBoxStrings;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Dispatch(TMessage& Message) override;
+  // Paints an owner-drawn item; the default fills the rectangle and writes the item's text.
+  virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+  virtual void MeasureItem(int Index, int& Height);
+  bool SingleSelect() const noexcept { return !FMultiSelect; }
+
+ private:
+  void CNCommand(TMessage& Message);
+  void CNDrawItem(TMessage& Message);
+  void CNMeasureItem(TMessage& Message);
+
+  TStrings* FItems = nullptr;
+  TStringList* FSaved = nullptr;  // the items while there is no window
+  int FSavedItemIndex = -1;
+  int FSavedTopIndex = 0;
+  TCanvas* FCanvas = nullptr;
+  TListBoxStyle FStyle = lbStandard;
+  TBorderStyle FBorderStyle = bsSingle;
+  int FItemHeight = 16;
+  bool FIntegralHeight = false;
+  bool FMultiSelect = false;
+  bool FExtendedSelect = true;
+  bool FSorted = false;
+};
+
+class TListBox : public TCustomListBox {
+  ZV_CLASS(TListBox, TCustomListBox)
+  using TCustomListBox::TCustomListBox;
+  static void Publish(TPropertyList& L);
+};
+
+// ---- buttons ----
+
+// What push buttons and check boxes share: a windowed control that draws itself.
+class TButtonControl : public TWinControl {
+  ZV_CLASS(TButtonControl, TWinControl)
+  explicit TButtonControl(TComponent* AOwner);
+
+ protected:
+  // Draws Caption centred in R (or left-aligned from R.Left with Left), embossed when disabled.
+  void DrawCaption(HDC DC, TRect R, UINT Format);
+  void Dispatch(TMessage& Message) override;
+  bool FPressed = false;   // drawn pushed in
+  bool FTracking = false;  // the left button went down on us
+  bool FSpaceDown = false;
+};
+
+class TButton : public TButtonControl {
+  ZV_CLASS(TButton, TButtonControl)
+  explicit TButton(TComponent* AOwner);
+  static void Publish(TPropertyList& L);
+
+  // Esc anywhere on the form clicks a Cancel button; Enter clicks the Default one unless another button
+  // has the focus.
+  bool Cancel() const noexcept { return FCancel; }
+  void SetCancel(bool Value) noexcept { FCancel = Value; }
+  bool Default() const noexcept { return FDefault; }
+  void SetDefault(bool Value);
+  // Put into the parent form's ModalResult on a click.
+  TModalResult ModalResult() const noexcept { return FModalResult; }
+  void SetModalResult(TModalResult Value) noexcept { FModalResult = Value; }
+  void Click() override;
+
+ protected:
+  void Dispatch(TMessage& Message) override;
+  void PaintWindow(HDC DC) override;
+
+ private:
+  bool FCancel = false;
+  bool FDefault = false;
+  bool FActive = false;  // shows the default look: the focused button, or the Default one
+  TModalResult FModalResult = mrNone;
+};
+
+class TCustomCheckBox : public TButtonControl {
+  ZV_CLASS(TCustomCheckBox, TButtonControl)
+  explicit TCustomCheckBox(TComponent* AOwner);
+
+  // taRightJustify puts the box on the left of the caption.
+  TAlignment Alignment() const noexcept { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AllowGrayed() const noexcept { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value) noexcept { FAllowGrayed = Value; }
+  TCheckBoxState State() const noexcept { return FState; }
+  // A change counts as a click.
+  void SetState(TCheckBoxState Value);
+  bool Checked() const noexcept { return FState == cbChecked; }
+  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+
+ protected:
+  virtual void Toggle();
+  void Dispatch(TMessage& Message) override;
+  void PaintWindow(HDC DC) override;
+
+ private:
+  TAlignment FAlignment = taRightJustify;
+  bool FAllowGrayed = false;
+  TCheckBoxState FState = cbUnchecked;
+};
+
+class TCheckBox : public TCustomCheckBox {
+  ZV_CLASS(TCheckBox, TCustomCheckBox)
+  using TCustomCheckBox::TCustomCheckBox;
+  static void Publish(TPropertyList& L);
+};
+
+// ---- label ----
+
+class TCustomLabel : public TGraphicControl {
+  ZV_CLASS(TCustomLabel, TGraphicControl)
+  explicit TCustomLabel(TComponent* AOwner);
+
+  TAlignment Alignment() const noexcept { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AutoSize() const noexcept { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  // The control an accelerator in the caption focuses.
+  TWinControl* FocusControl() const noexcept { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+  TTextLayout Layout() const noexcept { return FLayout; }
+  void SetLayout(TTextLayout Value);
+  bool ShowAccelChar() const noexcept { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  bool Transparent() const noexcept { return FTransparent; }
+  void SetTransparent(bool Value);
+  bool WordWrap() const noexcept { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  void Paint() override;
+  void Loaded() override;
+  void Dispatch(TMessage& Message) override;
+  // Fits the bounds to the caption when AutoSize is on.
+  virtual void AdjustBounds();
+  UINT TextFormat() const;
+
+ private:
+  TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = true;
+  TWinControl* FFocusControl = nullptr;
+  TTextLayout FLayout = tlTop;
+  bool FShowAccelChar = true;
+  bool FTransparent = false;
+  bool FWordWrap = false;
+};
+
+class TLabel : public TCustomLabel {
+  ZV_CLASS(TLabel, TCustomLabel)
+  using TCustomLabel::TCustomLabel;
+  static void Publish(TPropertyList& L);
+};
+
+// Registers the units of the standard controls (StdCtrls, ExtCtrls, the status bar, Buttons, Menus) for
+// InitializeUnits, which registers their classes for form text.
+void RegisterStdControlUnits();
