@@ -33,6 +33,7 @@ using namespace zv::detail;
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FTitle = ChangeFileExt(ExtractFileName(ExeName()), "");
+  InstallKeyHook();
 }
 
 TApplication::~TApplication() = default;
@@ -45,10 +46,13 @@ void TApplication::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (FHandle && IsWindow(FHandle)) DeallocateHWnd(FHandle);
   FHandle = nullptr;
+  RemoveKeyHook();
 }
 
 HWND TApplication::Handle() {
   if (!FHandle || !IsWindow(FHandle)) {
+    // A window server that was reset lost our window and our message hook.
+    if (FHandle) InstallKeyHook();
     FHandle = AllocateHWnd([this](TMessage& M) { WndProc(M); });
     SetWindowText(FHandle, FTitle.c_str());
   }
@@ -176,7 +180,10 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
     if (!Wnd) Wnd = Msg.hwnd;
   }
   if (!Wnd) return false;
-  if (SendMessage(Wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0) return true;
+  if (SendMessage(Wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0) {
+    ForgetKeyRetrieved();
+    return true;
+  }
   MarkKeyOffered(Msg);
   return false;
 }

@@ -652,7 +652,7 @@ class TWinControl : public TControl {
   void SetWindowZOrder(bool TopMost);
   void AnchorControls(TRect& Rect);
   bool DoControlMsg(HWND Child, TMessage& Message);
-  bool KeyPreprocessed(const TMessage& Message);
+  bool KeyFromQueueUnoffered(const TMessage& Message);
   HWND PrecedingWindow(TWinControl* Control) const;
   void RemoveFocus(bool Removing);
   void FixupTabList();

@@ -14,6 +14,12 @@ extern TControl* CaptureControlValue;
 // procedure then does not offer it again.
 void MarkKeyOffered(const MSG& Msg);
 bool TakeKeyOffered(HWND Wnd, const TMessage& Message);
+// A message hook notes each key message a loop takes from the queue, so a window procedure can tell a
+// queued key (which another loop may have dispatched without offering it) from one sent or performed.
+void InstallKeyHook();
+void RemoveKeyHook();
+bool TakeKeyRetrieved(HWND Wnd, const TMessage& Message);
+void ForgetKeyRetrieved();
 
 // Gives back the device contexts canvases hold on windows (on idle, and before a window goes).
 void FreeDeviceContexts();

@@ -583,6 +583,10 @@ void TCustomForm::WndProc(TMessage& M) {
     case WM_ACTIVATEAPP:
       if (Application) Application->SetActiveState(M.WParam != 0);
       break;
+    case WM_SYSCOLORCHANGE:
+      // Controls hear of new system colours from their form.
+      Perform(CM_SYSCOLORCHANGE, 0, 0);
+      break;
     default: break;
   }
   TWinControl::WndProc(M);

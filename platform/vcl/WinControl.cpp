@@ -28,6 +28,41 @@ bool TakeKeyOffered(HWND Wnd, const TMessage& M) {
          OfferedKey.lParam == M.LParam;
 }
 
+namespace {
+HHOOK KeyHook = nullptr;
+MSG RetrievedKey;
+bool KeyWasRetrieved = false;
+
+LRESULT KeyHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+  if (Code == HC_ACTION && (WParam & PM_REMOVE) && LParam) {
+    const MSG* Msg = reinterpret_cast<const MSG*>(LParam);
+    KeyWasRetrieved = Msg->message >= WM_KEYFIRST && Msg->message <= WM_KEYLAST;
+    if (KeyWasRetrieved) RetrievedKey = *Msg;
+  }
+  return CallNextHookEx(KeyHook, Code, WParam, LParam);
+}
+}  // namespace
+
+void InstallKeyHook() {
+  // The window server drops every hook when it is reset; a stale handle fails to unhook harmlessly.
+  if (KeyHook) UnhookWindowsHookEx(KeyHook);
+  KeyHook = SetWindowsHookEx(WH_GETMESSAGE, &KeyHookProc, nullptr, 0);
+}
+
+void RemoveKeyHook() {
+  if (KeyHook) UnhookWindowsHookEx(KeyHook);
+  KeyHook = nullptr;
+}
+
+bool TakeKeyRetrieved(HWND Wnd, const TMessage& M) {
+  if (!KeyWasRetrieved) return false;
+  KeyWasRetrieved = false;
+  return RetrievedKey.hwnd == Wnd && RetrievedKey.message == M.Msg && RetrievedKey.wParam == M.WParam &&
+         RetrievedKey.lParam == M.LParam;
+}
+
+void ForgetKeyRetrieved() { KeyWasRetrieved = false; }
+
 }  // namespace zv::detail
 
 using namespace zv::detail;
@@ -702,8 +737,16 @@ void TWinControl::WndProc(TMessage& M) {
     case WM_CHAR:
     case WM_SYSCHAR:
       if (DragKeyMessage(M.Msg, M.WParam)) return;
-      // Keys that did not come through the application's loop get their CN_ offer here.
-      if (!KeyPreprocessed(M) && Perform(CN_BASE + M.Msg, M.WParam, M.LParam) != 0) return;
+      // A queued key that another loop dispatched without the application's offer gets it here. Such
+      // a key was translated already: a key taken here leaves no character behind.
+      if (KeyFromQueueUnoffered(M) && Perform(CN_BASE + M.Msg, M.WParam, M.LParam) != 0) {
+        if ((M.Msg == WM_KEYDOWN || M.Msg == WM_SYSKEYDOWN) && FHandle) {
+          UINT First = M.Msg == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+          MSG Stray;
+          PeekMessage(&Stray, FHandle, First, First + 1, PM_REMOVE);
+        }
+        return;
+      }
       break;
     case WM_CANCELMODE:
       if (FHandle && GetCapture() == FHandle && CaptureControlValue && CaptureControlValue->Parent() == this)
@@ -718,7 +761,11 @@ void TWinControl::WndProc(TMessage& M) {
   TControl::WndProc(M);
 }
 
-bool TWinControl::KeyPreprocessed(const TMessage& M) { return TakeKeyOffered(FHandle, M); }
+bool TWinControl::KeyFromQueueUnoffered(const TMessage& M) {
+  bool Offered = TakeKeyOffered(FHandle, M);
+  bool Queued = TakeKeyRetrieved(FHandle, M);
+  return Queued && !Offered;
+}
 
 bool TWinControl::IsControlMouseMsg(TMessage& M) {
   TControl* Control = nullptr;

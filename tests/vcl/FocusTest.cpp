@@ -113,4 +113,49 @@ TEST_F(Focus, KeyPreviewShowsTheFormKeysFirst) {
   EXPECT_EQ(Log, (std::vector<std::string>{"A key " + std::to_string('Y')}));
 }
 
+TEST_F(Focus, AControlCanClaimASpecialKeyWithCMWantSpecialKey) {
+  B->SetFocus();
+  Pump();
+  B->WindowProc = [&, Old = B->WindowProc](TMessage& M) {
+    if (M.Msg == CM_WANTSPECIALKEY && M.WParam == VK_RETURN) {
+      M.Result = 1;
+      return;
+    }
+    Old(M);
+  };
+  bool DialogKey = false;
+  Form->WindowProc = [&, Old = Form->WindowProc](TMessage& M) {
+    if (M.Msg == CM_DIALOGKEY) DialogKey = true;
+    Old(M);
+  };
+  Log.clear();
+  Key(VK_RETURN);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Log, (std::vector<std::string>{"B key " + std::to_string(VK_RETURN), "B key " + std::to_string(VK_ESCAPE)}));
+  EXPECT_TRUE(DialogKey);  // Esc went to the form first, which had no use for it
+}
+
+TEST_F(Focus, AnAltKeyNobodyTakesBeeps) {
+  THeadless::ClearSounds();
+  Key('Q', THeadless::Alt);
+  EXPECT_EQ(THeadless::Sounds(), (std::vector<std::string>{"Beep:0"}));
+}
+
+TEST_F(Focus, KeysDispatchedByTheServersOwnLoopStillMoveTheFocus) {
+  std::vector<char> Chars;
+  A->OnKeyPress = [&](TObject*, char& Ch) { Chars.push_back(Ch); };
+  THeadless::KeyPress(VK_TAB);
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(B->Focused());
+  EXPECT_TRUE(Chars.empty());
+}
+
+TEST_F(Focus, PerformedKeysReachTheControlWithoutDialogHandling) {
+  Log.clear();
+  A->Perform(WM_KEYDOWN, VK_TAB, 0);
+  SendMessage(A->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_TRUE(A->Focused());
+  EXPECT_EQ(Log, (std::vector<std::string>{"A key " + std::to_string(VK_TAB), "A key " + std::to_string(VK_DOWN)}));
+}
+
 }  // namespace

@@ -213,17 +213,104 @@ TEST_F(VclTest, CreateFormReadsTheEmbeddedDefinitionWithChildrenAndEvents) {
   EXPECT_EQ(Text.find("DesignInfo"), std::string::npos) << Text;
 }
 
+class TUndefinedForm : public TForm {
+  ZV_CLASS(TUndefinedForm, TForm)
+  using TForm::TForm;
+};
+
 TEST_F(VclTest, AFormClassWithoutADefinitionCannotBeMade) {
-  TDefinedForm* Form = nullptr;
-  class TUndefinedForm : public TForm {
-    ZV_CLASS(TUndefinedForm, TForm)
-    using TForm::TForm;
-  };
   TUndefinedForm* Undefined = nullptr;
   EXPECT_THROW(Application->CreateForm(Undefined), EResNotFound);
-  (void)Form;
   auto* Plain = New<TForm>(Application);  // TForm itself needs none
   EXPECT_EQ(Plain->ComponentCount(), 0);
+}
+
+// ---- activation and placement ----
+
+TEST_F(VclTest, ActivationMovesBetweenFormsWithTheirEvents) {
+  std::vector<std::string> Log;
+  TForm* A = NewForm(10, 10, 200, 150);
+  TForm* B = NewForm(300, 10, 200, 150);
+  auto Watch = [&](TForm* F, const char* Name) {
+    F->OnActivate = [&Log, Name](TObject*) { Log.push_back(std::string(Name) + " activate"); };
+    F->OnDeactivate = [&Log, Name](TObject*) { Log.push_back(std::string(Name) + " deactivate"); };
+  };
+  Watch(A, "A");
+  Watch(B, "B");
+  int AppActivations = 0;
+  Application->OnActivate = [&](TObject*) { ++AppActivations; };
+  A->Show();
+  Pump();
+  B->Show();
+  Pump();
+  EXPECT_TRUE(B->Active());
+  EXPECT_FALSE(A->Active());
+  EXPECT_EQ(Screen->ActiveForm(), B);
+  ClickOn(A, 20, 20);
+  EXPECT_TRUE(A->Active());
+  EXPECT_EQ(Screen->ActiveForm(), A);
+  EXPECT_EQ(Log, (std::vector<std::string>{"A activate", "A deactivate", "B activate", "B deactivate", "A activate"}));
+  EXPECT_TRUE(Application->Active());
+  EXPECT_EQ(AppActivations, 1);
+  for (TForm* F : {A, B}) F->OnActivate = F->OnDeactivate = nullptr;
+  Application->OnActivate = nullptr;
+}
+
+TEST_F(VclTest, ScreenCenterPlacesTheFormWhenShown) {
+  TForm* Form = NewForm(0, 0, 200, 100);
+  Form->SetPosition(poScreenCenter);
+  Form->Show();
+  EXPECT_EQ(Form->BoundsRect(), Bounds((1024 - 200) / 2, (768 - 100) / 2, 200, 100));
+  TRect R;
+  GetWindowRect(Form->Handle(), &R);
+  EXPECT_EQ(R, Form->BoundsRect());
+}
+
+struct BorderCase {
+  const char* Name;
+  TFormBorderStyle Border;
+  TBorderIcons Icons;
+  DWORD Has;
+  DWORD HasNot;
+  DWORD ExHas;
+};
+
+class FormBorder : public VclTest, public ::testing::WithParamInterface<BorderCase> {};
+
+TEST_P(FormBorder, StylesOfTheWindow) {
+  const BorderCase& C = GetParam();
+  TForm* Form = NewForm();
+  Form->SetBorderStyle(C.Border);
+  Form->SetBorderIcons(C.Icons);
+  DWORD Style = DWORD(GetWindowLong(Form->Handle(), GWL_STYLE));
+  DWORD ExStyle = DWORD(GetWindowLong(Form->Handle(), GWL_EXSTYLE));
+  EXPECT_EQ(Style & C.Has, C.Has);
+  EXPECT_EQ(Style & C.HasNot, 0u);
+  EXPECT_EQ(ExStyle & C.ExHas, C.ExHas);
+  // The client size the form reports before and after it has a window agrees.
+  TRect Client;
+  GetClientRect(Form->Handle(), &Client);
+  EXPECT_EQ(Form->ClientRect(), Client);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, FormBorder,
+    ::testing::Values(
+        BorderCase{"Sizeable", bsSizeable, {biSystemMenu, biMinimize, biMaximize},
+                   WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, WS_POPUP, 0},
+        BorderCase{"Single", bsSingle, {biSystemMenu}, WS_CAPTION | WS_SYSMENU, WS_THICKFRAME | WS_MAXIMIZEBOX, 0},
+        BorderCase{"Dialog", bsDialog, {biSystemMenu, biMinimize, biMaximize}, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                   WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, WS_EX_DLGMODALFRAME},
+        BorderCase{"None", bsNone, {biSystemMenu}, WS_POPUP, WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, 0},
+        BorderCase{"ToolWindow", bsToolWindow, {biSystemMenu}, WS_CAPTION, WS_THICKFRAME, WS_EX_TOOLWINDOW},
+        BorderCase{"SizeToolWin", bsSizeToolWin, {}, WS_CAPTION | WS_THICKFRAME, WS_SYSMENU, WS_EX_TOOLWINDOW}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(VclTest, StayOnTopFormsAreTopmost) {
+  TForm* Form = NewForm();
+  Form->SetFormStyle(fsStayOnTop);
+  Form->Show();
+  EXPECT_NE(GetWindowLong(Form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 }
 
 }  // namespace
