@@ -191,6 +191,79 @@ TEST_F(Controls, NotificationsAreReflectedToTheChildThatSentThem) {
   EXPECT_EQ(C->Seen, (std::vector<UINT>{CN_COMMAND, CN_NOTIFY, CN_VSCROLL}));
 }
 
+LRESULT SubclassTestProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_USER + 5) return 77;
+  return DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+
+class TSubclassed : public TWinControl {
+  ZV_CLASS(TSubclassed, TWinControl)
+  using TWinControl::TWinControl;
+
+ protected:
+  void CreateParams(TCreateParams& P) override {
+    TWinControl::CreateParams(P);
+    CreateSubClass(P, "ZVSUBCLASSTEST");
+  }
+};
+
+TEST_F(Controls, ASubclassedControlLeavesWhatItDoesNotHandleToTheClassProcedure) {
+  WNDCLASS Class{};
+  Class.lpfnWndProc = &SubclassTestProc;
+  Class.lpszClassName = "ZVSUBCLASSTEST";
+  if (!GetClassInfo(nullptr, "ZVSUBCLASSTEST", &Class)) RegisterClass(&Class);
+  auto* C = Child<TSubclassed>(Form, alNone, 50, 20);
+  EXPECT_EQ(C->Perform(WM_USER + 5, 0, 0), 0);  // no window yet: nothing behind the control
+  EXPECT_EQ(SendMessage(C->Handle(), WM_USER + 5, 0, 0), 77);
+  EXPECT_EQ(C->Perform(WM_USER + 5, 0, 0), 77);
+  char Name[32] = {};
+  GetClassName(C->Handle(), Name, sizeof Name);
+  EXPECT_STREQ(Name, "TSubclassed");
+}
+
+TEST_F(Controls, ColourRequestsAreAnsweredByTheChildWithItsColours) {
+  auto* C = Child(Form, alNone, 50, 20);
+  C->SetColor(clYellow);
+  C->Font()->SetColor(clRed);
+  HDC DC = CreateCompatibleDC(nullptr);
+  LRESULT Brush = SendMessage(Form->Handle(), WM_CTLCOLOREDIT, WPARAM(DC), LPARAM(C->Handle()));
+  EXPECT_EQ(Brush, LRESULT(C->Brush()->Handle()));
+  EXPECT_EQ(GetTextColor(DC), RGB(255, 0, 0));
+  EXPECT_EQ(GetBkColor(DC), RGB(255, 255, 0));
+  DeleteDC(DC);
+}
+
+TEST_F(Controls, TheScreenCursorOverridesTheControls) {
+  auto* C = Child(Form, alNone, 50, 20, 10, 10);
+  C->SetCursor(crHandPoint);
+  Form->Show();
+  Pump();
+  auto MoveOver = [&](int X) {
+    TPoint P = At(C, X, 5);
+    THeadless::MouseMove(P.X, P.Y);
+    Pump();
+  };
+  MoveOver(5);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crHandPoint));
+  Screen->SetCursor(crHourGlass);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crHourGlass));
+  MoveOver(6);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crHourGlass));
+  Screen->SetCursor(crDefault);
+  MoveOver(7);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crHandPoint));
+}
+
+TEST_F(Controls, IdleWorkRunsWhenTheQueueIsEmpty) {
+  int Calls = 0;
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    ++Calls;
+    Done = false;  // more to do: no waiting
+  };
+  for (int I = 0; I < 3; ++I) Application->HandleMessage();
+  EXPECT_EQ(Calls, 3);
+}
+
 // ---- painting ----
 
 TEST_F(Controls, GraphicChildrenArePaintedByTheirParent) {
