@@ -66,8 +66,6 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() { FFont->Free(); }
 
-void TControl::AfterConstruction() { TComponent::AfterConstruction(); }
-
 void TControl::BeforeDestruction() {
   if (Application) Application->ControlDestroyed(this);
   if (Dragging()) CancelDrag();

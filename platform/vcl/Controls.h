@@ -239,7 +239,6 @@ class TControl : public TComponent {
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
   static void Publish(TPropertyList& L);
-  void AfterConstruction() override;
   void BeforeDestruction() override;
 
   // Parent and bounds (in the parent's client coordinates).
@@ -549,7 +548,6 @@ class TWinControl : public TControl {
   void Dispatch(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
-  void SetChildOrder(TComponent* Child, int Order) override;
   void ReadState(TReader* Reader) override;
 
   // Key handling a form and the message loop call.
@@ -582,14 +580,14 @@ class TWinControl : public TControl {
   void DefWndProc(TMessage& Message) { DefaultHandler(Message); }
   bool IsControlMouseMsg(TMessage& Message);
   void Loaded() override;
-  void Resize() override;
   void SetClientSize(TSize Value) override;
   virtual void DoEnter();
   virtual void DoExit();
   virtual void KeyDown(WORD& Key, TShiftState Shift);
   virtual void KeyPress(char& Key);
   virtual void KeyUp(WORD& Key, TShiftState Shift);
-  void FontChanged(TObject* Sender) override;
+  // Forms and controls without a parent have no place in a tab order to store.
+  bool IsTabOrderStored() const noexcept { return FParent != nullptr; }
 
   // Message handlers.
   virtual void WMPaint(TMessage& Message);
@@ -665,9 +663,7 @@ class TWinControl : public TControl {
   int FAlignLevel = 0;
   bool FShowing = false;
   bool FTabStop = false;
-  bool FRecreating = false;
   int FTabOrderPending = -1;
-  DWORD FSavedStyleBits = 0;
 };
 
 // ---- windowless and custom-drawn controls ----
@@ -681,8 +677,6 @@ class TControlCanvas : public TCanvas {
   void SetControl(TControl* Value);
   // Gives the window's DC back (the canvas gets a new one on next use).
   void FreeHandle();
-  // Clips to the control's part of the parent for a graphic control.
-  void UpdateTextFlags() {}
 
  protected:
   void CreateHandle() override;

@@ -212,8 +212,6 @@ void TCustomForm::CreateParams(TCreateParams& P) {
   if (FWindowState == wsMaximized) P.Style |= WS_MAXIMIZE;
 }
 
-void TCustomForm::CreateWnd() { TWinControl::CreateWnd(); }
-
 TRect TCustomForm::ClientRect() {
   if (HandleAllocated()) return TWinControl::ClientRect();
   DWORD Style = 0, ExStyle = 0;
@@ -294,8 +292,6 @@ void TCustomForm::Show() {
   SetVisible(true);
   BringToFront();
 }
-
-void TCustomForm::CMVisibleChanged(TMessage& M) { TWinControl::CMVisibleChanged(M); }
 
 void TCustomForm::PlaceOnScreen() {
   TCustomForm* Center = nullptr;
@@ -388,13 +384,6 @@ void TCustomForm::Release() {
 void TCustomForm::CMRelease(TMessage&) { Free(); }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
-
-void TCustomForm::WMSysCommand(TMessage& M) {
-  // Minimizing the main form minimizes the application; the rest the platform does.
-  DefaultHandler(M);
-}
-
-void TCustomForm::WMDestroy(TMessage& M) { DefaultHandler(M); }
 
 void TCustomForm::CloseModal() {
   try {
@@ -596,8 +585,6 @@ void TCustomForm::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_CLOSE: WMClose(M); return;
     case WM_ACTIVATE: WMActivate(M); return;
-    case WM_SYSCOMMAND: WMSysCommand(M); return;
-    case WM_DESTROY: WMDestroy(M); return;
     case CM_ACTIVATE: CMActivate(M); return;
     case CM_DEACTIVATE: CMDeactivate(M); return;
     case CM_RELEASE: CMRelease(M); return;
@@ -637,8 +624,6 @@ void TCustomForm::CMDialogKey(TMessage& M) {
   }
   TWinControl::CMDialogKey(M);
 }
-
-void TCustomForm::WMPaint(TMessage& M) { TWinControl::WMPaint(M); }
 
 void TCustomForm::PaintWindow(HDC DC) {
   FCanvas->Lock();

@@ -103,7 +103,6 @@ class TCustomForm : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
   void PaintWindow(HDC DC) override;
@@ -119,15 +118,11 @@ class TCustomForm : public TWinControl {
 
   virtual void WMClose(TMessage& Message);
   virtual void WMActivate(TMessage& Message);
-  virtual void WMSysCommand(TMessage& Message);
-  virtual void WMDestroy(TMessage& Message);
   virtual void CMActivate(TMessage& Message);
   virtual void CMDeactivate(TMessage& Message);
   virtual void CMRelease(TMessage& Message);
   void CMShowingChanged(TMessage& Message) override;
-  void CMVisibleChanged(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;
-  void WMPaint(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
 
  private:

@@ -115,7 +115,7 @@ void TWinControl::BeforeDestruction() {
 }
 
 void TWinControl::Publish(TPropertyList& L) {
-  L.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
+  L.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Stored(&TWinControl::IsTabOrderStored);
   L.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false);
   L.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Stored(&TWinControl::IsCtl3DStored);
   L.Property("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, true);
@@ -412,8 +412,6 @@ void TWinControl::GetChildren(TGetChildProc Proc, TComponent* Root) {
     if (Controls(I)->Owner() == Root) Proc(Controls(I));
 }
 
-void TWinControl::SetChildOrder(TComponent* Child, int Order) { TControl::SetChildOrder(Child, Order); }
-
 void TWinControl::ReadState(TReader* Reader) {
   DisableAlign();
   try {
@@ -598,8 +596,6 @@ void TWinControl::UpdateBounds() {
   FHeight = R.Height();
   UpdateAnchorRules();
 }
-
-void TWinControl::Resize() { TControl::Resize(); }
 
 void TWinControl::WMWindowPosChanged(TMessage& M) {
   UpdateBounds();
@@ -932,7 +928,8 @@ void TWinControl::WMSetCursor(TMessage& M) {
       TPoint P;
       GetCursorPos(&P);
       TControl* Control = ControlAtPos(ScreenToClient(P), false);
-      Cursor = Control ? Control->Cursor() : this->Cursor();
+      if (Control) Cursor = Control->Cursor();
+      if (Cursor == crDefault) Cursor = this->Cursor();
     }
     if (Cursor != crDefault) {
       ::SetCursor(GetCursorHandle(Cursor));
@@ -975,8 +972,6 @@ void TWinControl::CMColorChanged(TMessage& M) {
   FBrush->SetColor(FColor);
   NotifyControls(CM_PARENTCOLORCHANGED);
 }
-
-void TWinControl::FontChanged(TObject* Sender) { TControl::FontChanged(Sender); }
 
 void TWinControl::CMFontChanged(TMessage& M) {
   TControl::CMFontChanged(M);

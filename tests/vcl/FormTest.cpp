@@ -210,7 +210,11 @@ TEST_F(VclTest, CreateFormReadsTheEmbeddedDefinitionWithChildrenAndEvents) {
   std::string Text = WriteComponent(Form);
   EXPECT_NE(Text.find("OnClick = ButtonClick"), std::string::npos) << Text;
   EXPECT_NE(Text.find("    object Inner: TTestControl"), std::string::npos) << Text;
-  EXPECT_EQ(Text.find("DesignInfo"), std::string::npos) << Text;
+  // Controls stream their own Left and Top, once each, and a form no tab order.
+  size_t Lefts = 0;
+  for (size_t At = Text.find("Left = "); At != std::string::npos; At = Text.find("Left = ", At + 1)) ++Lefts;
+  EXPECT_EQ(Lefts, 4u) << Text;
+  EXPECT_EQ(Text.find("TabOrder = -1"), std::string::npos) << Text;
 }
 
 class TUndefinedForm : public TForm {
