@@ -1,5 +1,7 @@
 #include "platform/db/paradox/CodePage.h"
 
+#include "platform/base/SysUtilsUtf8.h"
+
 namespace zv::detail {
 
 namespace {
@@ -19,50 +21,6 @@ const uint16_t* FindPage(int Number) {
   for (const TKnownPage& Page : KnownPages)
     if (Page.Number == Number) return Page.High;
   return nullptr;
-}
-
-void AppendUtf8(std::string& Out, uint32_t C) {
-  if (C < 0x80) {
-    Out += char(C);
-  } else if (C < 0x800) {
-    Out += char(0xC0 | (C >> 6));
-    Out += char(0x80 | (C & 0x3F));
-  } else {
-    Out += char(0xE0 | (C >> 12));
-    Out += char(0x80 | ((C >> 6) & 0x3F));
-    Out += char(0x80 | (C & 0x3F));
-  }
-}
-
-// Reads one code point at Text[Pos], advancing Pos; a malformed sequence yields U+FFFD and skips one byte.
-uint32_t NextCodePoint(std::string_view Text, size_t& Pos) {
-  auto Byte = [&](size_t I) { return uint8_t(Text[I]); };
-  uint8_t B0 = Byte(Pos);
-  if (B0 < 0x80) {
-    ++Pos;
-    return B0;
-  }
-  int Length = B0 >= 0xF0 && B0 <= 0xF4 ? 4 : B0 >= 0xE0 ? 3 : B0 >= 0xC2 && B0 <= 0xDF ? 2 : 0;
-  if (Length == 0 || Pos + Length > Text.size()) {
-    ++Pos;
-    return 0xFFFD;
-  }
-  uint32_t C = B0 & (0x7F >> Length);
-  for (int I = 1; I < Length; ++I) {
-    uint8_t B = Byte(Pos + I);
-    if ((B & 0xC0) != 0x80) {
-      ++Pos;
-      return 0xFFFD;
-    }
-    C = (C << 6) | (B & 0x3F);
-  }
-  bool Overlong = (Length == 3 && C < 0x800) || (Length == 4 && C < 0x10000);
-  if (Overlong || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) {
-    ++Pos;
-    return 0xFFFD;
-  }
-  Pos += Length;
-  return C;
 }
 
 }  // namespace
@@ -98,7 +56,7 @@ uint8_t TCodePage::Encode(uint32_t CodePoint) const noexcept {
 size_t TCodePage::FromUtf8(std::string_view Text, uint8_t* Out, size_t Capacity) const {
   size_t Written = 0, Pos = 0;
   while (Pos < Text.size() && Written < Capacity) {
-    uint32_t C = NextCodePoint(Text, Pos);
+    const char32_t C = DecodeUtf8(Text, Pos);
     if (C == 0) break;  // the field ends at a NUL anyway
     Out[Written++] = Encode(C);
   }
@@ -109,7 +67,7 @@ std::string TCodePage::FromUtf8(std::string_view Text) const {
   std::string Out;
   Out.reserve(Text.size());
   size_t Pos = 0;
-  while (Pos < Text.size()) Out += char(Encode(NextCodePoint(Text, Pos)));
+  while (Pos < Text.size()) Out += char(Encode(DecodeUtf8(Text, Pos)));
   return Out;
 }
 
