@@ -42,40 +42,33 @@ struct Header {
   size_t PaletteEntrySize = 4;
 };
 
-// Decodes the packed rows of an uncompressed bitmap into pixels through the colour table.
+// Decodes the packed rows of an uncompressed bitmap into pixels through the colour table; the caller has
+// checked that the file holds them.
 bool DecodeRows(const Reader& R, size_t Offset, const Header& H, const std::vector<DWORD>& Palette, TSurface& Out,
                 std::string* Error) {
-  const long long RowBytes = ((H.Width * H.BitCount + 31) / 32) * 4;
-  if (!R.Has(Offset, size_t(RowBytes * H.Height))) return Fail(Error, "pixel data past the end of the file");
+  const size_t RowBytes = zv::detail::DibRowBytes(size_t(H.Width), H.BitCount);
   for (long long Row = 0; Row < H.Height; ++Row) {
-    const BYTE* Src = R.Data + Offset + size_t(Row * RowBytes);
+    const BYTE* Src = R.Data + Offset + size_t(Row) * RowBytes;
     DWORD* Dst = Out.Row(int(H.TopDown ? Row : H.Height - 1 - Row));
-    for (long long X = 0; X < H.Width; ++X) {
-      DWORD Index = 0;
-      switch (H.BitCount) {
-        case 1: Index = (Src[X / 8] >> (7 - X % 8)) & 1; break;
-        case 4: Index = (Src[X / 2] >> (X % 2 ? 0 : 4)) & 0xF; break;
-        case 8: Index = Src[X]; break;
-        case 24: Dst[X] = DWORD(Src[X * 3]) | DWORD(Src[X * 3 + 1]) << 8 | DWORD(Src[X * 3 + 2]) << 16; continue;
-        case 32: {
-          const DWORD V = R.U32(Offset + size_t(Row * RowBytes + X * 4));
-          if (H.Compression == BI_BITFIELDS) {
-            DWORD C = 0;
-            for (int I = 0; I < 3; ++I) {
-              const DWORD M = H.Masks[I];
-              const int Shift = __builtin_ctz(M);
-              const DWORD Max = M >> Shift;
-              C |= DWORD(std::uint64_t((V & M) >> Shift) * 255 / Max) << (16 - 8 * I);
-            }
-            Dst[X] = C;
-          } else {
-            Dst[X] = V & 0xFFFFFF;
-          }
-          continue;
+    for (size_t X = 0; X < size_t(H.Width); ++X) {
+      const DWORD V = zv::detail::GetDibValue(Src, X, H.BitCount);
+      if (H.Compression == BI_BITFIELDS) {
+        const DWORD Packed = R.U32(size_t(Src - R.Data) + X * 4);
+        DWORD C = 0;
+        for (int I = 0; I < 3; ++I) {
+          const DWORD M = H.Masks[I];
+          const int Shift = __builtin_ctz(M);
+          const DWORD Max = M >> Shift;
+          C |= DWORD(std::uint64_t((Packed & M) >> Shift) * 255 / Max) << (16 - 8 * I);
         }
+        Dst[X] = C;
+      } else if (H.BitCount > 8) {
+        Dst[X] = V;
+      } else if (V < Palette.size()) {
+        Dst[X] = Palette[V];
+      } else {
+        return Fail(Error, "colour index outside the colour table");
       }
-      if (Index >= Palette.size()) return Fail(Error, "colour index outside the colour table");
-      Dst[X] = Palette[Index];
     }
   }
   return true;
@@ -224,8 +217,8 @@ bool ReadBmp(const BYTE* Data, size_t Size, TBmpImage& Image, std::string* Error
     if (H.Width * H.Height > (long long)std::max<DWORD>(Length, 64) * 1024)
       return Fail(Error, "compressed data too short for the image size");
   } else {
-    const long long RowBytes = ((H.Width * H.BitCount + 31) / 32) * 4;
-    if (!R.Has(PixelOffset, size_t(RowBytes * H.Height))) return Fail(Error, "pixel data past the end of the file");
+    const size_t RowBytes = zv::detail::DibRowBytes(size_t(H.Width), H.BitCount);
+    if (!R.Has(PixelOffset, RowBytes * size_t(H.Height))) return Fail(Error, "pixel data past the end of the file");
   }
   auto Pixels = std::make_unique<TSurface>(int(H.Width), int(H.Height));
   const bool Ok = Rle ? DecodeRle(R, PixelOffset, Length, H, Palette, *Pixels, Error)
@@ -246,14 +239,6 @@ void Put32(std::vector<BYTE>& O, DWORD V) {
   for (int I = 0; I < 4; ++I) O.push_back(BYTE(V >> (8 * I)));
 }
 
-// The 16 standard colours.
-const std::vector<DWORD>& StandardColors16() {
-  static const std::vector<DWORD> C = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                       0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                       0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-  return C;
-}
-
 // A 6x6x6 colour cube and a grey ramp for 8-bit files with too many colours.
 const std::vector<DWORD>& StandardColors256() {
   static const std::vector<DWORD> C = [] {
@@ -268,19 +253,6 @@ const std::vector<DWORD>& StandardColors256() {
     return V;
   }();
   return C;
-}
-
-BYTE Nearest(const std::vector<DWORD>& Palette, DWORD P) {
-  int Best = 0;
-  long Dist = -1;
-  for (size_t I = 0; I < Palette.size(); ++I) {
-    const long Dr = long((P >> 16) & 0xFF) - long((Palette[I] >> 16) & 0xFF);
-    const long Dg = long((P >> 8) & 0xFF) - long((Palette[I] >> 8) & 0xFF);
-    const long Db = long(P & 0xFF) - long(Palette[I] & 0xFF);
-    const long D = Dr * Dr + Dg * Dg + Db * Db;
-    if (Dist < 0 || D < Dist) Dist = D, Best = int(I);
-  }
-  return BYTE(Best);
 }
 
 }  // namespace
@@ -303,11 +275,11 @@ bool WriteBmp(const TSurface& Pixels, int BitCount, std::vector<BYTE>& Out, std:
         if (!Index.count(P)) Index[P] = BYTE(Palette.size()), Palette.push_back(P);
       }
     if (Palette.size() > Max) {
-      Palette = BitCount == 4 ? StandardColors16() : StandardColors256();
+      Palette = BitCount == 4 ? zv::detail::StandardColors16() : StandardColors256();
       Index.clear();
     }
   }
-  const size_t RowBytes = ((size_t(W) * BitCount + 31) / 32) * 4;
+  const size_t RowBytes = zv::detail::DibRowBytes(size_t(W), BitCount);
   const size_t Offset = FileHeaderSize + 40 + Palette.size() * 4;
   const size_t Total = Offset + RowBytes * size_t(H);
   Out.reserve(Total);
@@ -332,28 +304,14 @@ bool WriteBmp(const TSurface& Pixels, int BitCount, std::vector<BYTE>& Out, std:
     std::fill(Row.begin(), Row.end(), 0);
     for (int X = 0; X < W; ++X) {
       const DWORD P = Pixels.Pixel(X, Y);
-      switch (BitCount) {
-        case 1:
-          if (zv::detail::MonoPixel(P)) Row[size_t(X / 8)] |= BYTE(0x80 >> (X % 8));
-          break;
-        case 4: {
-          const auto It = Index.find(P);
-          const BYTE V = It != Index.end() ? It->second : Nearest(Palette, P);
-          Row[size_t(X / 2)] |= X % 2 ? V : BYTE(V << 4);
-          break;
-        }
-        case 8: {
-          const auto It = Index.find(P);
-          Row[size_t(X)] = It != Index.end() ? It->second : Nearest(Palette, P);
-          break;
-        }
-        case 24:
-          Row[size_t(X) * 3] = BYTE(P), Row[size_t(X) * 3 + 1] = BYTE(P >> 8), Row[size_t(X) * 3 + 2] = BYTE(P >> 16);
-          break;
-        default:
-          Row[size_t(X) * 4] = BYTE(P), Row[size_t(X) * 4 + 1] = BYTE(P >> 8), Row[size_t(X) * 4 + 2] = BYTE(P >> 16);
-          break;
+      DWORD V = P;
+      if (BitCount == 1) {
+        V = zv::detail::MonoPixel(P);
+      } else if (BitCount <= 8) {
+        const auto It = Index.find(P);
+        V = It != Index.end() ? It->second : zv::detail::NearestColorIndex(Palette, P);
       }
+      zv::detail::PutDibValue(Row.data(), size_t(X), BitCount, V);
     }
     Out.insert(Out.end(), Row.begin(), Row.end());
   }

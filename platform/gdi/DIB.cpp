@@ -10,41 +10,49 @@ using namespace zv::detail;
 
 namespace {
 
-size_t RowBytes(int Width, int Bits) { return ((size_t(Width) * size_t(Bits) + 31) / 32) * 4; }
-
 bool SupportedDepth(int Bits) { return Bits == 1 || Bits == 4 || Bits == 8 || Bits == 24 || Bits == 32; }
 
 // The colour table GetDIBits reports for the palette depths.
 std::vector<DWORD> TableFor(int Bits) {
   if (Bits == 1) return {0x000000, 0xFFFFFF};
-  std::vector<DWORD> T = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-                          0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-  if (Bits == 8) {
-    T.clear();
-    for (int R = 0; R < 6; ++R)
-      for (int G = 0; G < 6; ++G)
-        for (int B = 0; B < 6; ++B) T.push_back(DWORD(R * 51) << 16 | DWORD(G * 51) << 8 | DWORD(B * 51));
-    while (T.size() < 256) {
-      const DWORD L = DWORD((T.size() - 216) * 255 / 39);
-      T.push_back(L << 16 | L << 8 | L);
-    }
+  if (Bits == 4) return StandardColors16();
+  // 8 bits: a 6x6x6 colour cube and a grey ramp.
+  std::vector<DWORD> T;
+  for (int R = 0; R < 6; ++R)
+    for (int G = 0; G < 6; ++G)
+      for (int B = 0; B < 6; ++B) T.push_back(DWORD(R * 51) << 16 | DWORD(G * 51) << 8 | DWORD(B * 51));
+  while (T.size() < 256) {
+    const DWORD L = DWORD((T.size() - 216) * 255 / 39);
+    T.push_back(L << 16 | L << 8 | L);
   }
   return T;
 }
 
-BYTE NearestIndex(const std::vector<DWORD>& T, DWORD P) {
+}  // namespace
+
+namespace zv::detail {
+
+const std::vector<DWORD>& StandardColors16() {
+  static const std::vector<DWORD> C = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                       0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                       0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  return C;
+}
+
+BYTE NearestColorIndex(const std::vector<DWORD>& Table, DWORD P) noexcept {
   size_t Best = 0;
   long BestD = -1;
-  for (size_t I = 0; I < T.size(); ++I) {
-    const long Dr = long((P >> 16) & 0xFF) - long((T[I] >> 16) & 0xFF), Dg = long((P >> 8) & 0xFF) - long((T[I] >> 8) & 0xFF),
-               Db = long(P & 0xFF) - long(T[I] & 0xFF);
+  for (size_t I = 0; I < Table.size(); ++I) {
+    const long Dr = long((P >> 16) & 0xFF) - long((Table[I] >> 16) & 0xFF);
+    const long Dg = long((P >> 8) & 0xFF) - long((Table[I] >> 8) & 0xFF);
+    const long Db = long(P & 0xFF) - long(Table[I] & 0xFF);
     const long D = Dr * Dr + Dg * Dg + Db * Db;
     if (BestD < 0 || D < BestD) BestD = D, Best = I;
   }
   return BYTE(Best);
 }
 
-}  // namespace
+}  // namespace zv::detail
 
 int GetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMAPINFO* Info, UINT Usage) {
   (void)Usage;
@@ -58,7 +66,7 @@ int GetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMAP
     H.biPlanes = 1;
     H.biBitCount = B->Mono ? 1 : 32;
     H.biCompression = BI_RGB;
-    H.biSizeImage = DWORD(RowBytes(S.Width(), H.biBitCount) * size_t(S.Height()));
+    H.biSizeImage = DWORD(DibRowBytes(size_t(S.Width()), H.biBitCount) * size_t(S.Height()));
     return 1;
   }
   const int Depth = H.biBitCount;
@@ -67,7 +75,7 @@ int GetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMAP
   H.biWidth = S.Width();
   H.biHeight = TopDown ? -S.Height() : S.Height();
   H.biPlanes = 1;
-  H.biSizeImage = DWORD(RowBytes(S.Width(), Depth) * size_t(S.Height()));
+  H.biSizeImage = DWORD(DibRowBytes(size_t(S.Width()), Depth) * size_t(S.Height()));
   const std::vector<DWORD> Table = Depth <= 8 ? TableFor(Depth) : std::vector<DWORD>{};
   for (size_t I = 0; I < Table.size(); ++I)
     Info->bmiColors[I] = {BYTE(Table[I]), BYTE(Table[I] >> 8), BYTE(Table[I] >> 16), 0};
@@ -75,7 +83,7 @@ int GetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMAP
   if (!Bits) return 1;
   if (Start >= UINT(S.Height())) return 0;
   const UINT Count = std::min(Lines, UINT(S.Height()) - Start);
-  const size_t Stride = RowBytes(S.Width(), Depth);
+  const size_t Stride = DibRowBytes(size_t(S.Width()), Depth);
   auto* Out = static_cast<BYTE*>(Bits);
   for (UINT L = 0; L < Count; ++L) {
     // Line numbers count from the bottom for bottom-up layouts.
@@ -84,15 +92,8 @@ int GetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMAP
     std::memset(Row, 0, Stride);
     for (int X = 0; X < S.Width(); ++X) {
       const DWORD P = S.Pixel(X, Y);
-      switch (Depth) {
-        case 1:
-          if (MonoPixel(P)) Row[X / 8] |= BYTE(0x80 >> (X % 8));
-          break;
-        case 4: Row[X / 2] |= X % 2 ? NearestIndex(Table, P) : BYTE(NearestIndex(Table, P) << 4); break;
-        case 8: Row[X] = NearestIndex(Table, P); break;
-        case 24: Row[X * 3] = BYTE(P), Row[X * 3 + 1] = BYTE(P >> 8), Row[X * 3 + 2] = BYTE(P >> 16); break;
-        default: Row[X * 4] = BYTE(P), Row[X * 4 + 1] = BYTE(P >> 8), Row[X * 4 + 2] = BYTE(P >> 16); break;
-      }
+      const DWORD V = Depth == 1 ? MonoPixel(P) : Depth <= 8 ? NearestColorIndex(Table, P) : P;
+      PutDibValue(Row, size_t(X), Depth, V);
     }
   }
   return int(Count);
@@ -114,7 +115,7 @@ int SetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, const void* Bits, 
   const DWORD Colors = Depth <= 8 ? (H.biClrUsed ? std::min<DWORD>(H.biClrUsed, 1u << Depth) : 1u << Depth) : 0;
   if (Start >= UINT(Height)) return 0;
   const UINT Count = std::min(Lines, UINT(Height) - Start);
-  const size_t Stride = RowBytes(H.biWidth, Depth);
+  const size_t Stride = DibRowBytes(size_t(H.biWidth), Depth);
   const auto* In = static_cast<const BYTE*>(Bits);
   auto Color = [&](DWORD Index) {
     if (Index >= Colors) return DWORD(0);
@@ -127,14 +128,8 @@ int SetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, const void* Bits, 
     if (Y < 0 || Y >= S.Height()) continue;
     const BYTE* Row = In + size_t(L) * Stride;
     for (int X = 0; X < std::min(H.biWidth, S.Width()); ++X) {
-      DWORD P;
-      switch (Depth) {
-        case 1: P = Color((Row[X / 8] >> (7 - X % 8)) & 1); break;
-        case 4: P = Color((Row[X / 2] >> (X % 2 ? 0 : 4)) & 0xF); break;
-        case 8: P = Color(Row[X]); break;
-        case 24: P = DWORD(Row[X * 3]) | DWORD(Row[X * 3 + 1]) << 8 | DWORD(Row[X * 3 + 2]) << 16; break;
-        default: P = DWORD(Row[X * 4]) | DWORD(Row[X * 4 + 1]) << 8 | DWORD(Row[X * 4 + 2]) << 16; break;
-      }
+      const DWORD V = GetDibValue(Row, size_t(X), Depth);
+      const DWORD P = Depth <= 8 ? Color(V) : V;
       S.SetPixel(X, Y, B->Mono ? MonoPixel(P) : P);
     }
   }

@@ -152,6 +152,38 @@ constexpr DWORD MonoPixel(DWORD P) noexcept {
   return ((P >> 16) & 0xFF) + ((P >> 8) & 0xFF) + (P & 0xFF) > 382 ? 0xFFFFFF : 0;
 }
 
+// Packed rows of the device-independent layouts (1, 4, 8, 24 and 32 bits per pixel), shared by
+// GetDIBits/SetDIBits, CreateBitmap and the BMP codec. A value is a colour-table index up to 8 bits and
+// 0x00RRGGBB above; bytes are blue, green, red (and an unused fourth).
+inline size_t DibRowBytes(size_t Width, int Bits) noexcept { return (Width * size_t(Bits) + 31) / 32 * 4; }
+inline DWORD GetDibValue(const BYTE* Row, size_t X, int Bits) noexcept {
+  switch (Bits) {
+    case 1: return (Row[X / 8] >> (7 - X % 8)) & 1;
+    case 4: return (Row[X / 2] >> (X % 2 ? 0 : 4)) & 0xF;
+    case 8: return Row[X];
+    case 24: Row += X * 3; break;
+    default: Row += X * 4; break;
+  }
+  return DWORD(Row[0]) | DWORD(Row[1]) << 8 | DWORD(Row[2]) << 16;
+}
+// Below 8 bits the value is or-ed in, so the row starts zeroed.
+inline void PutDibValue(BYTE* Row, size_t X, int Bits, DWORD V) noexcept {
+  switch (Bits) {
+    case 1:
+      if (V) Row[X / 8] |= BYTE(0x80 >> (X % 8));
+      return;
+    case 4: Row[X / 2] |= X % 2 ? BYTE(V & 0xF) : BYTE(V << 4); return;
+    case 8: Row[X] = BYTE(V); return;
+    case 24: Row += X * 3; break;
+    default: Row += X * 4; break;
+  }
+  Row[0] = BYTE(V), Row[1] = BYTE(V >> 8), Row[2] = BYTE(V >> 16);
+}
+// The 16 standard colours, as the 4-bit colour table.
+const std::vector<DWORD>& StandardColors16();
+// Index of the entry of Table nearest to P (squared RGB distance; the first of equals).
+BYTE NearestColorIndex(const std::vector<DWORD>& Table, DWORD P) noexcept;
+
 // Pattern source for fills: solid, hatched or bitmap, aligned to the brush origin.
 struct BrushSampler {
   enum class Kind { None, Solid, Pattern, Hatch } Type = Kind::None;

@@ -317,12 +317,8 @@ HBITMAP CreateBitmap(int Width, int Height, UINT Planes, UINT BitsPerPixel, cons
     const BYTE* R = Src + size_t(Y) * RowBytes;
     DWORD* Dst = B->Surface->Row(Y);
     for (int X = 0; X < Width; ++X) {
-      if (BitsPerPixel == 1)
-        Dst[X] = (R[X / 8] >> (7 - X % 8)) & 1 ? 0xFFFFFF : 0;
-      else if (BitsPerPixel == 24)
-        Dst[X] = DWORD(R[X * 3]) | (DWORD(R[X * 3 + 1]) << 8) | (DWORD(R[X * 3 + 2]) << 16);
-      else
-        Dst[X] = DWORD(R[X * 4]) | (DWORD(R[X * 4 + 1]) << 8) | (DWORD(R[X * 4 + 2]) << 16);
+      const DWORD V = GetDibValue(R, size_t(X), int(BitsPerPixel));
+      Dst[X] = BitsPerPixel == 1 ? (V ? 0xFFFFFF : 0) : V;
     }
   }
   return H;
