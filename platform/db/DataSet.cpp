@@ -113,15 +113,7 @@ void TDataSet::OpenCursor() {
     FTempBuffer = TRecordBuffer();
     FPosPos = -1;
     UpdateFilter();
-    ClearBuffers();
-    TRowId Row;
-    if (FirstRow(Row)) {
-      LoadBuffer(FBuffers[0], Row);
-      FRecordCount = 1;
-      FillForward();
-    }
-    FBOF = true;
-    FEOF = FRecordCount == 0;
+    LoadFirstWindow();
   } catch (...) {
     CloseCursor();
     throw;

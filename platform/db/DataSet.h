@@ -354,6 +354,7 @@ class TDataSet : public TComponent {
   // Selects a buffered record for field reads, without notification (data links use it).
   void SetActiveRecord(int Value);
   void MoveFirst();
+  void LoadFirstWindow();  // buffers from the first accepted row on, at BOF
   void JumpTo(TRowId Row);
   void Fire(const TDataSetNotifyEvent& Event) {
     if (Event) Event(this);

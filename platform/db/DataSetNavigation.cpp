@@ -195,8 +195,7 @@ void TDataSet::First() {
   MoveFirst();
 }
 
-void TDataSet::MoveFirst() {
-  Fire(BeforeScroll);
+void TDataSet::LoadFirstWindow() {
   ClearBuffers();
   TRowId Row;
   if (FirstRow(Row)) {
@@ -206,6 +205,11 @@ void TDataSet::MoveFirst() {
   }
   FBOF = true;
   FEOF = FRecordCount == 0;
+}
+
+void TDataSet::MoveFirst() {
+  Fire(BeforeScroll);
+  LoadFirstWindow();
   DataEvent(deDataSetChange, 0);
   Fire(AfterScroll);
 }
