@@ -24,29 +24,18 @@ void Reschedule(TTimer& T, std::int64_t Now) {
 UINT_PTR AddTimer(HWND Wnd, UINT_PTR Id, UINT Elapse, TIMERPROC Proc, bool System, bool Passive) {
   TQueue& Q = QueueOf(Wnd);
   Elapse = std::clamp<UINT>(Elapse, USER_TIMER_MINIMUM, 0x7FFFFFFF);
-  if (!Wnd) {
-    bool Known = Id && std::any_of(Q.Timers.begin(), Q.Timers.end(),
-                                   [&](const TTimer& T) { return !T.Wnd && T.Id == Id && T.System == System; });
-    if (!Known) Id = Q.NextThreadTimer++;
-  }
-  const std::int64_t Due = NowMs() + Elapse;
-  for (auto& T : Q.Timers)
-    if (T.Wnd == Wnd && T.Id == Id && T.System == System) {
-      T.Elapse = Elapse;
-      T.Proc = Proc;
-      T.Due = Due;
-      T.Passive = Passive;
-      return Wnd ? (Id ? Id : 1) : Id;
-    }
-  TTimer T;
+  // Setting a timer again restarts it with the new values; a new thread timer gets an id of its own.
+  auto Same = [&](const TTimer& T) { return T.Wnd == Wnd && T.Id == Id && T.System == System; };
+  auto It = std::find_if(Q.Timers.begin(), Q.Timers.end(), Same);
+  if (!Wnd && It == Q.Timers.end()) Id = Q.NextThreadTimer++;
+  TTimer& T = It != Q.Timers.end() ? *It : Q.Timers.emplace_back();
   T.Wnd = Wnd;
   T.Id = Id;
   T.Elapse = Elapse;
   T.Proc = Proc;
-  T.Due = Due;
+  T.Due = NowMs() + Elapse;
   T.System = System;
   T.Passive = Passive;
-  Q.Timers.push_back(T);
   return Wnd ? (Id ? Id : 1) : Id;
 }
 
