@@ -134,11 +134,21 @@ class TDefinedForm : public TForm {
   using TForm::TForm;
   int Clicks = 0;
   TObject* LastSender = nullptr;
+  std::vector<std::string> Events;
   void ButtonClick(TObject* Sender) {
     ++Clicks;
     LastSender = Sender;
   }
-  static void Publish(TPropertyList& L) { L.Method("ButtonClick", &TDefinedForm::ButtonClick); }
+  // Runs once the definition is read: the children are there.
+  void FormCreate(TObject*) { Events.push_back(FindComponent("Inner") ? "create with children" : "create"); }
+  void FormPaint(TObject*) {
+    if (Events.back() != "paint") Events.push_back("paint");
+  }
+  static void Publish(TPropertyList& L) {
+    L.Method("ButtonClick", &TDefinedForm::ButtonClick);
+    L.Method("FormCreate", &TDefinedForm::FormCreate);
+    L.Method("FormPaint", &TDefinedForm::FormPaint);
+  }
 };
 
 const char DefinedFormText[] = R"(object DefinedForm: TDefinedForm
@@ -151,6 +161,8 @@ const char DefinedFormText[] = R"(object DefinedForm: TDefinedForm
   Font.Name = 'Arial'
   PixelsPerInch = 96
   TextHeight = 13
+  OnCreate = FormCreate
+  OnPaint = FormPaint
   object Panel: TTestControl
     Left = 8
     Top = 8
@@ -171,6 +183,8 @@ const char DefinedFormText[] = R"(object DefinedForm: TDefinedForm
     Top = 120
     Width = 60
     Height = 20
+    Cursor = crHandPoint
+    DragMode = dmAutomatic
     TabOrder = 0
   end
 end
@@ -195,6 +209,9 @@ TEST_F(VclTest, CreateFormReadsTheEmbeddedDefinitionWithChildrenAndEvents) {
   EXPECT_EQ(Panel->Parent(), Form);
   EXPECT_EQ(Inner->Parent(), Panel);
   EXPECT_EQ(Other->TabOrder(), 0);
+  EXPECT_EQ(Other->Cursor(), crHandPoint);
+  EXPECT_EQ(Other->DragMode(), dmAutomatic);
+  EXPECT_EQ(Form->Events, (std::vector<std::string>{"create with children"}));
   EXPECT_EQ(Panel->TabOrder(), 1);
   // Colour and font follow the parent unless set.
   EXPECT_EQ(Inner->Color(), clWindow);
@@ -203,6 +220,8 @@ TEST_F(VclTest, CreateFormReadsTheEmbeddedDefinitionWithChildrenAndEvents) {
 
   Form->Show();
   Pump();
+  Form->Update();
+  EXPECT_EQ(Form->Events, (std::vector<std::string>{"create with children", "paint"}));
   ClickOn(Inner);
   EXPECT_EQ(Form->Clicks, 1);
   EXPECT_EQ(Form->LastSender, Inner);
@@ -210,6 +229,7 @@ TEST_F(VclTest, CreateFormReadsTheEmbeddedDefinitionWithChildrenAndEvents) {
   std::string Text = WriteComponent(Form);
   EXPECT_NE(Text.find("OnClick = ButtonClick"), std::string::npos) << Text;
   EXPECT_NE(Text.find("    object Inner: TTestControl"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("Cursor = crHandPoint"), std::string::npos) << Text;
   // Controls stream their own Left and Top, once each, and a form no tab order.
   size_t Lefts = 0;
   for (size_t At = Text.find("Left = "); At != std::string::npos; At = Text.find("Left = ", At + 1)) ++Lefts;
