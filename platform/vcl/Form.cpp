@@ -403,6 +403,8 @@ void TCustomForm::CloseModal() {
 }
 
 TModalResult TCustomForm::ShowModal() {
+  if (!Application || !Screen)
+    throw EInvalidOperation("No application to run a modal form: call RegisterVclUnits() and InitializeUnits()");
   CancelDrag();
   if (Visible() || !Enabled() || FFormState.Contains(fsModal))
     throw EInvalidOperation("Cannot make a visible window modal");
@@ -498,6 +500,7 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   ++FocusCount;
   FActiveControl = Control != this ? Control : nullptr;
+  if (!Screen) return true;
   Screen->SetActiveControl(Control);
   Screen->SetActiveForm(this);
   if (Control->ControlState().Contains(csFocusing)) return false;
