@@ -1,0 +1,350 @@
+#pragma once
+// The data-aware tree view: one node per record of a self-referencing dataset, identified by its key
+// field, hung under the node whose key its parent field names, labelled by its list field (or several
+// display fields). The tree loads the records all at once or one level at a time as nodes are expanded,
+// follows the dataset's current record, moves the dataset to the selected node, takes in edits made
+// elsewhere, and writes its own changes (new nodes, renames, moves, dropped copies, deletions) into the
+// dataset, asking OnDBAction before each write.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/base/Lists.h"
+#include "platform/base/Streams.h"
+#include "platform/base/Variants.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSource.h"
+#include "trees/zvtree.h"
+
+class TzvDBTreeView;
+class TzvDBTreeNodes;
+struct TInternalUpdate;
+
+// Variant comparisons that answer False where the values cannot be compared.
+bool VarEqualSafe(const Variant& A, const Variant& B);
+bool VarGreaterEqualSafe(const Variant& A, const Variant& B);
+bool VarGreaterSafe(const Variant& A, const Variant& B);
+
+enum TzvDBTreeViewOption : uint8_t {
+  trDBCanDelete,
+  trDBConfirmDelete,
+  trCanDBNavigate,
+  trSmartRecordLoad,
+  trSmartRecordCopy,
+  trCheckHasChildren
+};
+ZV_ENUM_NAMES(TzvDBTreeViewOption, "trDBCanDelete", "trDBConfirmDelete", "trCanDBNavigate", "trSmartRecordLoad",
+              "trSmartRecordCopy", "trCheckHasChildren")
+using TzvDBTreeViewOptions = zv::TEnumSet<TzvDBTreeViewOption>;
+
+// The dataset writes OnDBAction may take over.
+enum TzvDBTreeViewAction : uint8_t { tvaInsert, tvaDelete, tvaRename, tvaMove, tvaCopy };
+ZV_ENUM_NAMES(TzvDBTreeViewAction, "tvaInsert", "tvaDelete", "tvaRename", "tvaMove", "tvaCopy")
+
+class TzvDBTreeNode;
+
+using TAddNewDBTreeNodeEvent = std::function<void(TObject* Sender, TzvDBTreeNode*& DBTreeNode)>;
+using TCreateNewKeyValue = std::function<void(TObject* Sender, Variant& NewKeyValue)>;
+using TSetDisplayItemText = std::function<void(TObject* Sender, std::string& DisplayText)>;
+using TzvDBTreeViewActionEvent = std::function<void(TObject* Sender, TzvDBTreeNode* DBNode1, TzvDBTreeNode* DBNode2,
+                                                    TzvDBTreeViewAction Action, bool& Automatic)>;
+using TDBTreeRefreshNodeEvent = std::function<void(TObject* Sender, TzvDBTreeNode* DBTreeNode)>;
+
+// ---- nodes ----
+
+// The look a node starts with: the tree font's colour, style and name when it was made. Nodes made
+// under the same font share one.
+struct TzvDBTreeNodeLook {
+  TColor Color;
+  TFontStyles FontStyle;
+  std::string FontName;
+};
+
+class TzvDBTreeNode : public TzvTreeNode {
+  ZV_CLASS(TzvDBTreeNode, TzvTreeNode)
+  // Makes the node in the tree's Items and files it in the index under Key.
+  TzvDBTreeNode(TzvDBTreeNodes* ANodes, const Variant& Key);
+  void BeforeDestruction() override;
+
+  // The node was made by the program or the user and its record is still to be written.
+  bool Inserting = false;
+  // Made or refreshed from its record during the current load; the load prunes the others.
+  bool Refreshed = false;
+  // Text of the list field at the last refresh (shown when display fields make the node text).
+  std::string ListText;
+  // Own colours and font, used when drawing while HasOwnColors is set.
+  TColor BkColor = clWindow;
+  bool HasOwnColors() const noexcept { return FHasOwnColors; }
+  void SetHasOwnColors(bool Value);
+  TColor Color() const noexcept { return FLook->Color; }
+  void SetColor(TColor Value);
+  TFontStyles FontStyle() const noexcept { return FLook->FontStyle; }
+  void SetFontStyle(TFontStyles Value);
+  const std::string& FontName() const noexcept { return FLook->FontName; }
+  void SetFontName(const std::string& Value);
+
+  TzvDBTreeNodes* Nodes() const noexcept { return FNodes; }
+  const Variant& KeyFieldValue() const noexcept { return FKeyFieldValue; }
+  // A different key re-files the node in the index.
+  void SetKeyFieldValue(const Variant& Key);
+  const Variant& ParentFieldValue() const noexcept { return FParentFieldValue; }
+  void SetParentFieldValue(const Variant& Value) { FParentFieldValue = Value; }
+  // Whether the children have been read from the dataset (one level at a time). False deletes the
+  // child nodes but keeps the expand button.
+  bool ChildLoaded() const noexcept { return FChildLoaded; }
+  void SetChildLoaded(bool Value);
+  // Reads the children (and with Recursive their subtrees) from the dataset.
+  void LoadChildren(bool Recursive);
+
+ private:
+  friend class TzvDBTreeNodes;
+  friend class TzvDBTreeView;
+  TzvDBTreeView* Tree() const;
+  TzvDBTreeNodeLook& OwnLook();
+  void LoadChildrenOf(std::vector<Variant>& Visited, bool Recursive);
+
+  TzvDBTreeNodes* FNodes;
+  Variant FKeyFieldValue;
+  Variant FParentFieldValue;
+  bool FChildLoaded = false;
+  bool FHasOwnColors = false;
+  bool FIndexed = false;  // in the index's list
+  std::shared_ptr<TzvDBTreeNodeLook> FLook;
+};
+
+// The index of all nodes of a tree, ascending by key; lookups by binary search.
+class TzvDBTreeNodes : public TObject {
+  ZV_CLASS(TzvDBTreeNodes, TObject)
+  explicit TzvDBTreeNodes(TzvDBTreeView* ATreeView);
+  ~TzvDBTreeNodes() override;
+
+  TzvDBTreeView* TreeView() const noexcept { return FTreeView; }
+  int Count() const noexcept { return int(FList.size()); }
+  // nullptr outside 0..Count-1.
+  TzvDBTreeNode* Items(int Index) const;
+  // True when Index is the node with Key; otherwise Index is where Key belongs (-1: before all).
+  bool FindIndex(const Variant& Key, int& Index) const;
+  TzvDBTreeNode* FindNodeByKey(const Variant& Key) const;
+  // The greatest key; Null when empty.
+  void GetLastKey(Variant& Key) const;
+  void NodeKey(TzvDBTreeNode* Node, Variant& Key) const;
+  void NodeParentKey(TzvDBTreeNode* Node, Variant& Key) const;
+  // Makes or refreshes the node of the dataset's current record; nullptr when its key is Null.
+  TzvDBTreeNode* AddCurrentRecord();
+  void ClearMarks();
+  // Frees the nodes the last load did not meet (their records stay).
+  void FreeUnmarked();
+  // Hangs every refreshed node under the node of its parent key.
+  void Reparent();
+  // Moves Node after its parent key changed to NewParentKey.
+  void ChangeParent(TzvDBTreeNode* Node, const Variant& NewParentKey);
+  void Clear();
+  void DeleteNode(TzvDBTreeNode* Node);
+
+  int CustomDrawCount() const noexcept { return FCustomDrawCount; }
+  bool Destroying() const noexcept { return FDestroying; }
+
+ private:
+  friend class TzvDBTreeNode;
+  friend class TzvDBTreeView;
+  void Insert(TzvDBTreeNode* Node);
+  void Remove(TzvDBTreeNode* Node);
+  // Takes the nodes out of the list in one pass.
+  void RemoveNodes(const std::unordered_set<TzvDBTreeNode*>& Going);
+  void RemoveSubtree(TzvDBTreeNode* Root);
+  int PositionOf(TzvDBTreeNode* Node) const;
+  std::shared_ptr<TzvDBTreeNodeLook> CurrentLook();
+
+  TzvDBTreeView* FTreeView;
+  std::vector<TzvDBTreeNode*> FList;
+  int FCustomDrawCount = 0;
+  bool FDestroying = false;
+  std::shared_ptr<TzvDBTreeNodeLook> FLook;
+};
+
+// One value of one field read from a source record while copying records.
+class TInsertFieldStruct : public TObject {
+  ZV_CLASS(TInsertFieldStruct, TObject)
+  explicit TInsertFieldStruct(const std::string& AFieldName) : FieldName(AFieldName) {}
+  ~TInsertFieldStruct() override;
+  Variant Buffer;                   // the raw value of a plain field
+  TMemoryStream* Stream = nullptr;  // the value of a blob field
+  std::string FieldName;
+};
+
+// ---- the data link ----
+
+class TDataLinkTreeView : public TDataLink {
+  ZV_CLASS(TDataLinkTreeView, TDataLink)
+  explicit TDataLinkTreeView(TzvDBTreeView* ATreeView) : FTreeView(ATreeView) {}
+
+ protected:
+  void ActiveChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(int Distance) override;
+  void RecordChanged(TField* Field) override;
+
+ private:
+  friend class TzvDBTreeView;
+  void NoteFilter();
+  TzvDBTreeView* FTreeView;
+  std::string FFilter;
+  bool FFiltered = false;
+};
+
+// ---- the tree ----
+
+class TzvDBTreeView : public TCustomzvTreeView {
+  ZV_CLASS(TzvDBTreeView, TCustomzvTreeView)
+  explicit TzvDBTreeView(TComponent* AOwner);
+  ~TzvDBTreeView() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  static void Publish(TPropertyList& L);
+
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* Value);
+  TDataSet* DataSet() const;
+  const std::string& KeyField() const noexcept { return FKeyField; }
+  void SetKeyField(const std::string& Value);
+  const std::string& ListField() const noexcept { return FListField; }
+  void SetListField(const std::string& Value);
+  const std::string& ParentField() const noexcept { return FParentField; }
+  void SetParentField(const std::string& Value);
+  // Several field names separated by ';' whose texts, joined by SeparatedSt, make the node text.
+  const std::string& DisplayField() const noexcept { return FDisplayField; }
+  void SetDisplayField(const std::string& Value);
+  const std::string& ImageIndexField() const noexcept { return FImageIndexField; }
+  void SetImageIndexField(const std::string& Value);
+  const std::string& StateIndexField() const noexcept { return FStateIndexField; }
+  void SetStateIndexField(const std::string& Value);
+  const std::string& SeparatedSt() const noexcept { return FSeparatedSt; }
+  void SetSeparatedSt(const std::string& Value);
+  // The parent value of top-level records, as text: "" while Null.
+  std::string RootValue() const;
+  void SetRootValue(const std::string& Value);
+  const Variant& RootValueVariant() const noexcept { return FRootValue; }
+  bool RaiseOnError() const noexcept { return FRaiseOnError; }
+  void SetRaiseOnError(bool Value) noexcept { FRaiseOnError = Value; }
+  TzvDBTreeViewOptions Options() const noexcept { return FOptions; }
+  void SetOptions(TzvDBTreeViewOptions Value);
+
+  TzvDBTreeNodes* DBTreeNodes() const noexcept { return FDBTreeNodes; }
+  bool InternalUpdate() const noexcept { return FInternalUpdate; }
+  bool Collapsing() const noexcept { return FCollapsing; }
+  // The bound fields; nullptr while unbound.
+  TField* KeyDBField() const noexcept { return FKeyFieldObj; }
+  TField* ParentDBField() const noexcept { return FParentFieldObj; }
+  TField* ListDBField() const noexcept { return FListFieldObj; }
+  TField* ImageIndexDBField() const noexcept { return FImageIndexFieldObj; }
+  TField* StateIndexDBField() const noexcept { return FStateIndexFieldObj; }
+  TList* DisplayFields() const noexcept { return FDisplayFieldList; }
+
+  // The node text of the current record.
+  void GetDisplayText(std::string& Text);
+  TzvDBTreeNode* NodeOfCurrentRecord();
+  // Selects the node of Key, loading the chain of its ancestors first when loading one level at a time.
+  void SelectNodeOfKey(const Variant& Key);
+  void SelectCurrentRecord();
+  void LoadNodes();
+  void RebindAndLoad();
+  void BindFields();
+  void RefreshNodes();
+
+  // The dataset writes.
+  virtual bool DoDBAction(TzvDBTreeNode* DBNode1, TzvDBTreeNode* DBNode2, TzvDBTreeViewAction Action);
+  void GetNewKeyValue(Variant& Key);
+  void InsertNodeRecord(TzvDBTreeNode* Node, TzvDBTreeNode* Parent);
+  void MoveNodeRecord(TzvDBTreeNode* Node, TzvDBTreeNode* NewParent);
+  void DeleteNodeRecord(const Variant& Key);
+
+  TAddNewDBTreeNodeEvent OnAddNewItem;
+  TCreateNewKeyValue OnCreateNewKeyValue;
+  TSetDisplayItemText OnSetDisplayItemText;
+  TNotifyEvent OnInsertNodeError;
+  TzvDBTreeViewActionEvent OnDBAction;
+  TDBTreeRefreshNodeEvent OnRefreshNode;
+
+ protected:
+  void DoCustomDraw(TTreeNode* TreeNode, TFont* AFont, TColor& AColor, TColor& ABkColor) override;
+  void GetNodeText(TTreeNode* Node, std::string& Text) override;
+  void NodesCopied(TList* SourceNodes, TList* NewNodes, bool CopyFields) override;
+  void GetNodeAndChildren(TTreeNode* Node, TList* List) override;
+  bool IsCustomDraw() override;
+  TTreeNode* CreateNode() override;
+  void Change(TTreeNode* Node) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void WndProc(TMessage& Message) override;
+  void CNNotify(TMessage& Message) override;
+
+ private:
+  friend class TzvDBTreeNode;
+  friend class TzvDBTreeNodes;
+  friend class TDataLinkTreeView;
+  friend struct ::TInternalUpdate;
+
+  void ClearBoundFields();
+  // The item of Node: while the control inserts a node's item the node does not know it yet.
+  HTREEITEM ItemOf(TTreeNode* Node) const;
+  // Sets a node's text, in the control too while the node's item is being inserted.
+  void SetNodeText(TTreeNode* Node, const std::string& Text);
+  void FreeFailedNodes();
+  void RenameNode(TzvDBTreeNode* Node);
+  void SelectionMovesDataSet(TTreeNode* Node);
+  void ItemInserted(HTREEITEM Item, const TVINSERTSTRUCT* Insert);
+  void ItemTextSet(const TVITEM* Item);
+  void UpdateNodeFromField(TField* Field);
+  void InsertedRecordChanged();
+  void LoadSmartLevel();
+  bool LoadFullQuestion();
+  void LoadAncestorsOf(const Variant& Key);
+  void BeginLabelEdit(TTreeNode* Node);
+  void EndLabelEdit(TVDISPINFO* Info);
+  std::string DisplayLabelEdited();
+  void RemoveFailedNode(TzvDBTreeNode* Node);
+  void HookEditControl();
+  void UnhookEditControl();
+  static LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+  void DrawFocusFrame();
+  bool DataSetEmpty() const;
+  void CopyFieldValues(TzvDBTreeView* SourceTree, TzvDBTreeNode* SourceNode, TzvDBTreeNode* NewNode,
+                       const std::vector<std::string>& FieldNames);
+  Variant TopLevelParentValue(TzvDBTreeNode* Node, bool InsertRule) const;
+
+  bool FInternalUpdate = false;
+  bool FCollapsing = false;
+  TDataLinkTreeView* FDataLink = nullptr;
+  TzvDBTreeNodes* FDBTreeNodes = nullptr;
+  std::string FKeyField;
+  std::string FListField;
+  std::string FParentField;
+  std::string FDisplayField;
+  std::string FImageIndexField;
+  std::string FStateIndexField;
+  Variant FRootValue;
+  std::string FSeparatedSt = " - ";
+  TzvDBTreeViewOptions FOptions;
+  bool FRaiseOnError = true;
+  TField* FImageIndexFieldObj = nullptr;
+  TField* FKeyFieldObj = nullptr;
+  TField* FListFieldObj = nullptr;
+  TList* FDisplayFieldList = nullptr;
+  TField* FParentFieldObj = nullptr;
+  TField* FStateIndexFieldObj = nullptr;
+  // The label editor's window and the procedure it had before the tree hooked it.
+  HWND FEditHandle = nullptr;
+  WNDPROC FEditPrevProc = nullptr;
+  // The node whose item the control is inserting, and that item.
+  TTreeNode* FInsertNode = nullptr;
+  HTREEITEM FInsertItem = nullptr;
+  // Nodes whose records could not be written: out of the control, freed once the insertion is over.
+  std::vector<TzvDBTreeNode*> FFailedNodes;
+};
+
+// Posted by the tree to itself to free the nodes of failed insertions.
+inline constexpr UINT ZVM_FREEFAILEDNODES = WM_APP + 0x70;

@@ -1,0 +1,475 @@
+// The nodes of the data-aware tree and their index by key.
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "trees/zvdbtreeInternal.h"
+#include "trees/zvlocate.h"
+
+using namespace zv::detail;
+
+// ---- guarded comparisons ----
+
+bool VarEqualSafe(const Variant& A, const Variant& B) {
+  try {
+    return A == B;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool VarGreaterEqualSafe(const Variant& A, const Variant& B) {
+  try {
+    return A >= B;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool VarGreaterSafe(const Variant& A, const Variant& B) {
+  try {
+    return A > B;
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---- TzvDBTreeNode ----
+
+TzvDBTreeNode::TzvDBTreeNode(TzvDBTreeNodes* ANodes, const Variant& Key)
+    : TzvTreeNode(ANodes->TreeView()->Items()), FNodes(ANodes), FKeyFieldValue(Key), FLook(ANodes->CurrentLook()) {
+  FNodes->Insert(this);
+}
+
+TzvDBTreeView* TzvDBTreeNode::Tree() const { return FNodes->TreeView(); }
+
+TzvDBTreeNodeLook& TzvDBTreeNode::OwnLook() {
+  // Copy on write: nodes share the look they were made with until one changes its own.
+  if (FLook.use_count() > 1) FLook = std::make_shared<TzvDBTreeNodeLook>(*FLook);
+  return *FLook;
+}
+
+void TzvDBTreeNode::SetColor(TColor Value) { OwnLook().Color = Value; }
+void TzvDBTreeNode::SetFontStyle(TFontStyles Value) { OwnLook().FontStyle = Value; }
+void TzvDBTreeNode::SetFontName(const std::string& Value) { OwnLook().FontName = Value; }
+
+void TzvDBTreeNode::SetHasOwnColors(bool Value) {
+  if (Value == FHasOwnColors) return;
+  FHasOwnColors = Value;
+  FNodes->FCustomDrawCount += Value ? 1 : -1;
+  if (Tree()->HandleAllocated()) Tree()->Invalidate();
+}
+
+void TzvDBTreeNode::SetKeyFieldValue(const Variant& Key) {
+  bool Same = false;
+  try {
+    Same = Key.VarType() == FKeyFieldValue.VarType() && Key == FKeyFieldValue;
+  } catch (...) {
+  }
+  if (Same) return;
+  FNodes->Remove(this);
+  FKeyFieldValue = Key;
+  FNodes->Insert(this);
+}
+
+void TzvDBTreeNode::BeforeDestruction() {
+  TzvDBTreeView* View = Tree();
+  auto& Failed = View->FFailedNodes;
+  Failed.erase(std::remove(Failed.begin(), Failed.end(), this), Failed.end());
+  Variant Key;
+  bool Quiet = FNodes->Destroying() || View->ComponentState().Contains(csDestroying);
+  if (!Quiet) {
+    Key = FKeyFieldValue;
+    if (View->FKeyFieldObj && View->FParentFieldObj && !View->FInternalUpdate && !View->FCollapsing &&
+        !View->Copying() && View->HandleAllocated()) {
+      if (!View->DoDBAction(this, nullptr, tvaDelete)) Key = Null();
+      // One level at a time the subtree may not be loaded yet; its records go with it. A node that
+      // left the index with an ancestor's subtree was loaded by that ancestor already.
+      if (View->FOptions.Contains(trSmartRecordLoad) && FIndexed) LoadChildren(true);
+    }
+    // The whole subtree leaves the index in one pass rather than node by node.
+    if (FIndexed) FNodes->RemoveSubtree(this);
+    if (FHasOwnColors) --FNodes->FCustomDrawCount;
+  }
+  // The children go first, each deleting its own record before this one's.
+  DeleteChildren();
+  TzvTreeNode::BeforeDestruction();
+  if (!Quiet && !Key.IsNull()) View->DeleteNodeRecord(Key);
+}
+
+void TzvDBTreeNode::SetChildLoaded(bool Value) {
+  if (Value == FChildLoaded) return;
+  FChildLoaded = Value;
+  if (Value) {
+    LoadChildren(false);
+  } else {
+    bool Had = HasChildren();
+    DeleteChildren();
+    SetHasChildren(Had);
+  }
+}
+
+void TzvDBTreeNode::LoadChildren(bool Recursive) {
+  TzvDBTreeView* View = Tree();
+  TDataSet* D = View->DataSet();
+  if (!D || !View->FKeyFieldObj || !View->FParentFieldObj) return;
+  TInternalUpdate Update(View);
+  TControlsDisabled Disabled(D);
+  TBookmarkHolder Back(D);
+
+  TField* KeyField = View->FKeyFieldObj;
+  TField* ParentField = View->FParentFieldObj;
+  const std::string& ParentName = View->FParentField;
+  // Keys whose children were read in this call: a cycle in the parent keys must not recurse forever.
+  std::unordered_set<std::string> Visited{KeyText(FKeyFieldValue)};
+  struct TFrame {
+    TzvDBTreeNode* Node;
+    TBookmark Resume;  // where the scan of the parent's children goes on
+  };
+  std::vector<TFrame> Stack;
+  auto Start = [&](TzvDBTreeNode* Node) {
+    bool Found = DataSetLocate(D, ParentName, Node->FKeyFieldValue, {});
+    Node->SetHasChildren(Found);
+    return Found;
+  };
+  try {
+    if (Start(this)) Stack.push_back({this, nullptr});
+    while (!Stack.empty()) {
+      TzvDBTreeNode* Node = Stack.back().Node;
+      if (D->Eof() || !VarEqualSafe(ParentField->Value(), Node->FKeyFieldValue)) {
+        TBookmark Resume = Stack.back().Resume;
+        Stack.pop_back();
+        if (Resume) {
+          D->GotoBookmark(Resume);
+          D->FreeBookmark(Resume);
+          D->Next();
+        }
+        continue;
+      }
+      Variant Key = KeyField->Value();
+      // A record that names itself as its parent is a top-level record, not a child.
+      if (VarEqualSafe(Key, Node->FKeyFieldValue)) {
+        D->Next();
+        continue;
+      }
+      TzvDBTreeNode* Child = FNodes->FindNodeByKey(Key);
+      if (!Child) Child = FNodes->AddCurrentRecord();
+      if (Recursive && Child && Visited.insert(KeyText(Key)).second) {
+        TBookmark Resume = D->GetBookmark();
+        if (Start(Child)) {
+          Stack.push_back({Child, Resume});
+          continue;
+        }
+        D->GotoBookmark(Resume);
+        D->FreeBookmark(Resume);
+      }
+      D->Next();
+    }
+  } catch (...) {
+    for (TFrame& F : Stack)
+      if (F.Resume) D->FreeBookmark(F.Resume);
+    throw;
+  }
+}
+
+// ---- TzvDBTreeNodes ----
+
+TzvDBTreeNodes::TzvDBTreeNodes(TzvDBTreeView* ATreeView) : FTreeView(ATreeView) {}
+
+TzvDBTreeNodes::~TzvDBTreeNodes() {
+  FDestroying = true;
+  Clear();
+}
+
+std::shared_ptr<TzvDBTreeNodeLook> TzvDBTreeNodes::CurrentLook() {
+  TFont* Font = FTreeView->Font();
+  if (!FLook || FLook->Color != Font->Color() || FLook->FontStyle != Font->Style() || FLook->FontName != Font->Name())
+    FLook = std::make_shared<TzvDBTreeNodeLook>(TzvDBTreeNodeLook{Font->Color(), Font->Style(), Font->Name()});
+  return FLook;
+}
+
+TzvDBTreeNode* TzvDBTreeNodes::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FList[size_t(Index)];
+}
+
+bool TzvDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
+  Index = -1;
+  int N = Count();
+  if (N == 0 || Key.IsNull() || VarGreaterSafe(FList.front()->FKeyFieldValue, Key)) return false;
+  if (VarGreaterSafe(Key, FList.back()->FKeyFieldValue)) {
+    Index = N;
+    return false;
+  }
+  auto KeyAt = [this](int I) -> const Variant& { return FList[size_t(I)]->FKeyFieldValue; };
+  int Lo = 0;
+  int Hi = N - 1;
+  do {
+    // A two-element interval shrinks to the element not looked at yet.
+    if (Hi - Lo == 1) {
+      if (Lo == Index) Lo = Hi;
+      if (Hi == Index) Hi = Lo;
+    }
+    Index = Lo + (Hi - Lo) / 2;
+    if (VarEqualSafe(Key, KeyAt(Index))) break;
+    if (VarGreaterEqualSafe(Key, KeyAt(Index)))
+      Lo = Index;
+    else
+      Hi = Index;
+  } while (Lo != Hi);
+  if (VarEqualSafe(Key, KeyAt(Index))) return true;
+  if (Index < N - 1 && VarGreaterEqualSafe(Key, KeyAt(Index))) ++Index;
+  return false;
+}
+
+TzvDBTreeNode* TzvDBTreeNodes::FindNodeByKey(const Variant& Key) const {
+  int Index;
+  return FindIndex(Key, Index) ? FList[size_t(Index)] : nullptr;
+}
+
+void TzvDBTreeNodes::GetLastKey(Variant& Key) const { Key = FList.empty() ? Null() : FList.back()->FKeyFieldValue; }
+
+void TzvDBTreeNodes::NodeKey(TzvDBTreeNode* Node, Variant& Key) const {
+  Key = Node ? Node->FKeyFieldValue : Null();
+}
+
+void TzvDBTreeNodes::NodeParentKey(TzvDBTreeNode* Node, Variant& Key) const {
+  Key = Node ? Node->FParentFieldValue : Null();
+}
+
+void TzvDBTreeNodes::Insert(TzvDBTreeNode* Node) {
+  int Index;
+  FindIndex(Node->FKeyFieldValue, Index);
+  if (Index < 0) Index = 0;
+  FList.insert(FList.begin() + Index, Node);
+  Node->FIndexed = true;
+}
+
+int TzvDBTreeNodes::PositionOf(TzvDBTreeNode* Node) const {
+  // The node sits where its key is, or next to nodes of an equal key; otherwise (keys that do not
+  // compare) anywhere.
+  int Index;
+  if (FindIndex(Node->FKeyFieldValue, Index) || (Index >= 0 && Index < Count())) {
+    for (int I = Index; I >= 0 && I < Count(); --I) {
+      if (FList[size_t(I)] == Node) return I;
+      if (!VarEqualSafe(FList[size_t(I)]->FKeyFieldValue, Node->FKeyFieldValue)) break;
+    }
+    for (int I = Index + 1; I < Count(); ++I) {
+      if (FList[size_t(I)] == Node) return I;
+      if (!VarEqualSafe(FList[size_t(I)]->FKeyFieldValue, Node->FKeyFieldValue)) break;
+    }
+  }
+  auto It = std::find(FList.begin(), FList.end(), Node);
+  return It == FList.end() ? -1 : int(It - FList.begin());
+}
+
+void TzvDBTreeNodes::Remove(TzvDBTreeNode* Node) {
+  if (!Node->FIndexed) return;
+  Node->FIndexed = false;
+  int Index = PositionOf(Node);
+  if (Index >= 0) FList.erase(FList.begin() + Index);
+}
+
+void TzvDBTreeNodes::RemoveNodes(const std::unordered_set<TzvDBTreeNode*>& Going) {
+  if (Going.empty()) return;
+  for (TzvDBTreeNode* Node : Going) Node->FIndexed = false;
+  FList.erase(std::remove_if(FList.begin(), FList.end(), [&](TzvDBTreeNode* N) { return Going.count(N) != 0; }),
+              FList.end());
+}
+
+void TzvDBTreeNodes::RemoveSubtree(TzvDBTreeNode* Root) {
+  if (!Root->getFirstChild()) {
+    Remove(Root);
+    return;
+  }
+  std::unordered_set<TzvDBTreeNode*> Going;
+  std::vector<TTreeNode*> Stack{Root};
+  while (!Stack.empty()) {
+    TTreeNode* N = Stack.back();
+    Stack.pop_back();
+    auto* DBNode = static_cast<TzvDBTreeNode*>(N);
+    if (DBNode->FIndexed) Going.insert(DBNode);
+    for (TTreeNode* Child = N->getFirstChild(); Child; Child = Child->GetNextSibling()) Stack.push_back(Child);
+  }
+  RemoveNodes(Going);
+}
+
+TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
+  TzvDBTreeView* View = FTreeView;
+  TInternalUpdate Update(View);
+  TField* KeyField = View->FKeyFieldObj;
+  if (!KeyField) return nullptr;
+  Variant Key = KeyField->Value();
+  if (Key.IsNull()) return nullptr;
+  std::string Text;
+  View->GetDisplayText(Text);
+  Variant ParentKey = View->FParentFieldObj ? View->FParentFieldObj->Value() : Null();
+  TzvDBTreeNode* Node = FindNodeByKey(Key);
+  TzvDBTreeNode* ParentNode = FindNodeByKey(ParentKey);
+  if (Node) {
+    // A top-level node keeps its place here; the pass after a full load hangs it under its parent.
+    // A parent inside the node's own subtree would make a cycle: the node stays.
+    if (Node->Parent() && Node->Parent() != ParentNode && Node != ParentNode &&
+        !(ParentNode && ParentNode->HasAsParent(Node))) {
+      if (ParentNode) {
+        Node->MoveTo(ParentNode, naAddChild);
+        ParentNode->SetHasChildren(true);
+      } else {
+        Node->MoveTo(nullptr, naAdd);
+      }
+    }
+    if (Node->Text() != Text) Node->SetText(Text);
+  } else {
+    TTreeNodes* Items = View->Items();
+    TTreeNode* Made = ParentNode ? Items->AddChild(ParentNode, Text) : Items->Add(nullptr, Text);
+    Node = static_cast<TzvDBTreeNode*>(Made);
+  }
+  Node->FParentFieldValue = ParentKey;
+
+  TDataSet* D = View->DataSet();
+  if (View->FOptions.Contains(trSmartRecordLoad)) {
+    if (View->FOptions.Contains(trCheckHasChildren)) {
+      TControlsDisabled Disabled(D);
+      TBookmarkHolder Back(D);
+      Node->SetHasChildren(DataSetLocate(D, View->FParentField, Node->FKeyFieldValue, {}));
+    } else {
+      Node->SetHasChildren(true);
+    }
+  }
+  Node->ListText = View->FListFieldObj ? View->FListFieldObj->Text() : std::string();
+  if (TField* F = View->FImageIndexFieldObj) Node->SetImageIndex(F->IsNull() ? -1 : F->AsInteger());
+  if (TField* F = View->FStateIndexFieldObj) Node->SetStateIndex(F->IsNull() ? -1 : F->AsInteger());
+  Node->Refreshed = true;
+  if (View->OnRefreshNode) View->OnRefreshNode(View, Node);
+
+  TDataLink* Link = View->FDataLink;
+  if (Count() < 100 && Count() > Link->BufferCount())
+    Link->SetBufferCount(Count());
+  else
+    Link->SetBufferCount(100);
+  return Node;
+}
+
+void TzvDBTreeNodes::ClearMarks() {
+  for (TzvDBTreeNode* Node : FList) Node->Refreshed = false;
+}
+
+void TzvDBTreeNodes::FreeUnmarked() {
+  // One pass: a node whose ancestor goes too leaves with that ancestor's subtree.
+  std::vector<TzvDBTreeNode*> Going;
+  std::unordered_set<TzvDBTreeNode*> Leaving;
+  for (TzvDBTreeNode* Node : FList) {
+    if (Node->Refreshed) continue;
+    Leaving.insert(Node);
+    bool AncestorGoes = false;
+    for (TTreeNode* P = Node->Parent(); P && !AncestorGoes; P = P->Parent())
+      AncestorGoes = !static_cast<TzvDBTreeNode*>(P)->Refreshed;
+    if (!AncestorGoes) Going.push_back(Node);
+  }
+  if (Going.empty()) return;
+  // Marked children of a pruned node go with it: they leave the index in the same pass.
+  for (TzvDBTreeNode* Node : Going) {
+    std::vector<TTreeNode*> Stack{Node};
+    while (!Stack.empty()) {
+      TTreeNode* N = Stack.back();
+      Stack.pop_back();
+      Leaving.insert(static_cast<TzvDBTreeNode*>(N));
+      for (TTreeNode* Child = N->getFirstChild(); Child; Child = Child->GetNextSibling()) Stack.push_back(Child);
+    }
+  }
+  RemoveNodes(Leaving);
+  for (TzvDBTreeNode* Node : Going) Node->Delete();
+}
+
+namespace {
+
+// Whether the pass would leave every node where it is: each node to hang under a parent already is
+// its child, and no child that stays put comes after one that is hung again.
+bool ReparentChangesNothing(const std::vector<TzvDBTreeNode*>& Snapshot, const std::vector<TzvDBTreeNode*>& Targets) {
+  std::unordered_set<TTreeNode*> Moving;
+  for (size_t I = 0; I < Snapshot.size(); ++I) {
+    if (!Targets[I]) continue;
+    if (Snapshot[I]->Parent() != Targets[I]) return false;
+    Moving.insert(Snapshot[I]);
+  }
+  for (TTreeNode* Node : Moving) {
+    TTreeNode* Next = Node->GetNextSibling();
+    if (Next && !Moving.count(Next)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TzvDBTreeNodes::Reparent() {
+  std::vector<TzvDBTreeNode*> Snapshot;
+  Snapshot.reserve(FList.size());
+  for (TTreeNode* Node = FTreeView->Items()->GetFirstNode(); Node; Node = Node->GetNext())
+    Snapshot.push_back(static_cast<TzvDBTreeNode*>(Node));
+  std::vector<TzvDBTreeNode*> Targets(Snapshot.size(), nullptr);
+  for (size_t I = 0; I < Snapshot.size(); ++I) {
+    TzvDBTreeNode* Node = Snapshot[I];
+    if (!Node->Refreshed) continue;
+    TzvDBTreeNode* ParentNode = FindNodeByKey(Node->FParentFieldValue);
+    if (ParentNode && ParentNode != Node) Targets[I] = ParentNode;
+  }
+  // Moving each node to the end of its parent's children in tree order changes nothing when the
+  // loading already hung every node in place; a large tree skips the moves then.
+  if (ReparentChangesNothing(Snapshot, Targets)) {
+    for (size_t I = 0; I < Snapshot.size(); ++I)
+      if (Targets[I]) Targets[I]->SetHasChildren(true);
+    return;
+  }
+  for (size_t I = 0; I < Snapshot.size(); ++I) {
+    TzvDBTreeNode* ParentNode = Targets[I];
+    if (!ParentNode) continue;
+    // A parent inside the node's own subtree would make a cycle: the node stays where it is.
+    if (ParentNode->HasAsParent(Snapshot[I])) continue;
+    ParentNode->SetHasChildren(true);
+    Snapshot[I]->MoveTo(ParentNode, naAddChild);
+  }
+}
+
+void TzvDBTreeNodes::ChangeParent(TzvDBTreeNode* Node, const Variant& NewParentKey) {
+  if (!Node) return;
+  TzvDBTreeNode* NewParent = FindNodeByKey(NewParentKey);
+  if (NewParent && NewParent != Node && NewParent->HasAsParent(Node))
+    throw EInvalidOperation("Cannot move the node \"" + Node->Text() + "\" under its own descendant");
+  if (!VarEqualSafe(Node->FParentFieldValue, NewParentKey)) Node->FParentFieldValue = NewParentKey;
+  if (NewParent == Node->Parent()) return;
+  TzvDBTreeView* View = FTreeView;
+  {
+    TInternalUpdate Update(View);
+    if (NewParent && NewParent != Node) {
+      Node->SetFocused(false);
+      if (View->FOptions.Contains(trSmartRecordLoad)) NewParent->SetChildLoaded(true);
+      NewParent->SetHasChildren(true);
+      Node->MoveTo(NewParent, naAddChild);
+    } else {
+      Node->MoveTo(nullptr, naAdd);
+    }
+    std::string Text;
+    View->GetDisplayText(Text);
+    if (Node->Text() != Text) Node->SetText(Text);
+  }
+  if (View->HandleAllocated()) View->Invalidate();
+}
+
+void TzvDBTreeNodes::Clear() {
+  // The nodes leave the index all at once, not one by one as they go (while the index is being
+  // destroyed they leave it alone anyway).
+  if (!FDestroying)
+    for (TzvDBTreeNode* Node : FList) Node->FIndexed = false;
+  FTreeView->Items()->Clear();
+  FList.clear();
+  FCustomDrawCount = 0;
+}
+
+void TzvDBTreeNodes::DeleteNode(TzvDBTreeNode* Node) {
+  if (Node) Node->Delete();
+}
+
+// ---- TInsertFieldStruct ----
+
+TInsertFieldStruct::~TInsertFieldStruct() { FreeAndNil(Stream); }
