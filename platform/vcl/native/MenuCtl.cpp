@@ -333,7 +333,11 @@ void OpenLevel(TLoop& L, HMENU Menu, TPoint Pos, UINT Align, const TRect* Avoid,
     Y -= Size.cy;
   else if (Align & TPM_VCENTERALIGN)
     Y -= Size.cy / 2;
-  if (X + Size.cx > Work.Right) X = Avoid ? Avoid->Left - Size.cx + Border : Work.Right - Size.cx;
+  // Past the right edge a menu opens to the left of its point (of its parent item for a submenu).
+  if (X + Size.cx > Work.Right) {
+    const int Flipped = Avoid ? Avoid->Left - Size.cx + Border : Pos.X - Size.cx;
+    X = Flipped >= Work.Left ? Flipped : Work.Right - Size.cx;
+  }
   if (Y + Size.cy > Work.Bottom) Y = Avoid ? Work.Bottom - Size.cy : std::max(Work.Top, Y - Size.cy);
   X = std::max(X, Work.Left);
   Y = std::max(Y, Work.Top);
@@ -701,10 +705,10 @@ BOOL EndMenu() {
   return TRUE;
 }
 
-BOOL GetMenuItemRect(HWND, HMENU Menu, UINT Item, TRect* Rect) {
+BOOL GetMenuItemRect(HWND Wnd, HMENU Menu, UINT Item, TRect* Rect) {
   if (!CurrentLoop || !Rect) return FALSE;
   for (auto& Lv : CurrentLoop->Levels) {
-    if (Lv.Menu != Menu || Item >= Lv.Rects.size()) continue;
+    if ((Menu ? Lv.Menu != Menu : Lv.Wnd != Wnd) || Item >= Lv.Rects.size()) continue;
     TRect R = Lv.Rects[Item];
     TPoint A{R.Left, R.Top}, B{R.Right, R.Bottom};
     ClientToScreen(Lv.Wnd, &A);

@@ -65,7 +65,8 @@ int GetMenuString(HMENU Menu, UINT Item, LPSTR Buffer, int MaxCount, UINT Flags)
 BOOL TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int Reserved, HWND Owner, const TRect* Rect);
 // Closes the menu the loop is showing.
 BOOL EndMenu();
-// Screen rectangle of an item of a menu that is shown now; Wnd may be nullptr.
+// Screen rectangle of an item of a menu that is shown now; Wnd may be nullptr, or Menu when Wnd is the
+// menu's window.
 BOOL GetMenuItemRect(HWND Wnd, HMENU Menu, UINT Item, TRect* Rect);
 // The menu window of the running loop (the innermost open submenu), nullptr when no loop runs.
 HWND GetOpenMenuWindow();
