@@ -3,7 +3,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -41,6 +44,18 @@ cairo_surface_t* Wrap(const TSurface& S) {
   return cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<DWORD*>(S.Bits())), CAIRO_FORMAT_RGB24, S.Width(), S.Height(),
       S.Stride() * 4);
+}
+
+// Whether the size a PNG's header declares fits a surface, read before cairo allocates for it: the
+// signature (8 bytes), the first chunk's length and type "IHDR" (8), then width and height, big-endian.
+bool PngSizeFits(const BYTE* Data, size_t Size) {
+  if (Size < 24 || std::memcmp(Data + 12, "IHDR", 4) != 0) return false;
+  const auto BigEndian32 = [&](size_t P) {
+    return std::uint32_t(Data[P]) << 24 | std::uint32_t(Data[P + 1]) << 16 | std::uint32_t(Data[P + 2]) << 8 | Data[P + 3];
+  };
+  const std::uint32_t W = BigEndian32(16), H = BigEndian32(20);
+  return W > 0 && H > 0 && W <= std::uint32_t(TSurface::MaxSide) && H <= std::uint32_t(TSurface::MaxSide) &&
+         std::uint64_t(W) * H <= std::uint64_t(TSurface::MaxPixels);
 }
 
 std::unique_ptr<TSurface> FromCairo(cairo_surface_t* Img) {
@@ -167,11 +182,13 @@ bool TSurface::SavePng(const std::string& FileName) const {
 }
 
 std::unique_ptr<TSurface> TSurface::LoadPng(const std::string& FileName) {
-  return FromCairo(cairo_image_surface_create_from_png(FileName.c_str()));
+  std::ifstream In(FileName, std::ios::binary);
+  const std::vector<BYTE> Data{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  return LoadPng(Data.data(), Data.size());
 }
 
 std::unique_ptr<TSurface> TSurface::LoadPng(const BYTE* Data, size_t Size) {
-  if (!Data) return nullptr;
+  if (!Data || !PngSizeFits(Data, Size)) return nullptr;
   ReadState S{Data, Size, 0};
   return FromCairo(cairo_image_surface_create_from_png_stream(ReadBytes, &S));
 }
