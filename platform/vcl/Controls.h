@@ -221,6 +221,11 @@ class TPopupMenuBase : public TComponent {
   ZV_CLASS(TPopupMenuBase, TComponent)
   using TComponent::TComponent;
   virtual void Popup(int X, int Y) = 0;
+  // Runs the item whose shortcut a key message (CN_KEYDOWN, CN_SYSKEYDOWN) is; true when one ran.
+  virtual bool IsShortCut(TMessage& Message) {
+    (void)Message;
+    return false;
+  }
   bool AutoPopup() const noexcept { return FAutoPopup; }
   void SetAutoPopup(bool Value) noexcept { FAutoPopup = Value; }
   TComponent* PopupComponent() const noexcept { return FPopupComponent; }
@@ -650,6 +655,8 @@ class TWinControl : public TControl {
   void SetWindowZOrder(bool TopMost);
   void AnchorControls(TRect& Rect);
   bool DoControlMsg(HWND Child, TMessage& Message);
+  // The popup menus of the control and its parents get a key as a shortcut first.
+  bool IsMenuKey(TMessage& Message);
   bool KeyFromQueueUnoffered(const TMessage& Message);
   HWND PrecedingWindow(TWinControl* Control) const;
   void RemoveFocus(bool Removing);

@@ -1059,8 +1059,15 @@ void TWinControl::WMSysChar(TMessage& M) {
   if (M.WParam != VK_SPACE) MessageBeep(0);
 }
 
+bool TWinControl::IsMenuKey(TMessage& M) {
+  for (TControl* C = this; C; C = C->Parent())
+    if (TPopupMenuBase* Menu = C->PopupMenu(); Menu && Menu->IsShortCut(M)) return true;
+  return false;
+}
+
 void TWinControl::CNKeyDown(TMessage& M) {
   M.Result = 1;
+  if (IsMenuKey(M)) return;
   WORD Key = WORD(M.WParam);
   if (Perform(CM_CHILDKEY, Key, LPARAM(this)) != 0) return;
   LRESULT Mask = 0;
@@ -1092,8 +1099,9 @@ void TWinControl::CNChar(TMessage& M) {
 }
 
 void TWinControl::CNSysKeyDown(TMessage& M) {
+  M.Result = 1;
+  if (IsMenuKey(M) || Perform(CM_CHILDKEY, M.WParam, LPARAM(this)) != 0) return;
   M.Result = 0;
-  if (Perform(CM_CHILDKEY, M.WParam, LPARAM(this)) != 0) M.Result = 1;
 }
 
 void TWinControl::CNSysChar(TMessage& M) {

@@ -20,7 +20,13 @@ class TTestPopup : public TPopupMenuBase {
   ZV_CLASS(TTestPopup, TPopupMenuBase)
   using TPopupMenuBase::TPopupMenuBase;
   std::vector<TPoint> Shown;
+  std::vector<WPARAM> ShortCuts;
   void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
+  bool IsShortCut(TMessage& M) override {
+    if (M.WParam != VK_F2) return false;
+    ShortCuts.push_back(M.WParam);
+    return true;
+  }
 };
 
 class Controls : public VclTest {
@@ -342,6 +348,22 @@ TEST_F(Controls, RightClickShowsThePopupMenuOfTheControlOrItsParent) {
   ClickOn(C, 5, 5, VK_RBUTTON);
   EXPECT_EQ(Menu->Shown.size(), 3u);
   EXPECT_EQ(Menu->PopupComponent(), Form);
+}
+
+TEST_F(Controls, PopupMenusOfTheFocusedControlAndItsParentsSeeShortcutsFirst) {
+  auto* Menu = New<TTestPopup>(Form);
+  TTestControl* P = Container(200, 100);
+  auto* C = Child(P, alNone, 60, 20);
+  std::vector<WORD> Keys;
+  C->OnKeyDown = [&](TObject*, WORD& K, TShiftState) { Keys.push_back(K); };
+  P->SetPopupMenu(Menu);
+  Form->Show();
+  Pump();
+  C->SetFocus();
+  Key(VK_F2);
+  Key(VK_F3);
+  EXPECT_EQ(Menu->ShortCuts, (std::vector<WPARAM>{VK_F2}));
+  EXPECT_EQ(Keys, (std::vector<WORD>{VK_F3}));
 }
 
 TEST_F(Controls, PressingAnotherControlCancelsTheActiveControlsMode) {
