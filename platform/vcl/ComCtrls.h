@@ -215,8 +215,9 @@ class TTreeNodes : public TPersistent {
   friend class TTreeNode;
   friend class TCustomTreeView;
   TTreeNode* InternalAdd(TTreeNode* Parent, TTreeNode* Prev, const std::string& S, void* Ptr);
-  // Puts a node (not its children) into the window after its previous sibling.
-  void InsertItem(TTreeNode* Node);
+  // Puts a node (not its children) into the window after its previous sibling; false when a handler
+  // of the insertion deleted the node.
+  bool InsertItem(TTreeNode* Node);
   // Puts a node and its subtree into the window, parents first.
   void InsertSubtree(TTreeNode* Node);
   void ChangedStructure() noexcept { FCacheNode = nullptr; }
@@ -401,6 +402,9 @@ class TCustomTreeView : public TWinControl {
   TTreeNode* FDragNode = nullptr;
   TTreeNode* FLastDropTarget = nullptr;
   TTreeNode* FChangeNode = nullptr;
+  // The node whose item is being inserted, and whether it was deleted meanwhile.
+  TTreeNode* FInsertingNode = nullptr;
+  bool FInsertedGone = false;
 };
 
 class TTreeView : public TCustomTreeView {

@@ -57,6 +57,7 @@ void TTreeNode::BeforeDestruction() {
   if (T->FDragNode == this) T->FDragNode = nullptr;
   if (T->FLastDropTarget == this) T->FLastDropTarget = nullptr;
   if (T->FChangeNode == this) T->FChangeNode = nullptr;
+  if (T->FInsertingNode == this) T->FInsertedGone = true;
   Unlink();
   --FOwner->FCount;
   FOwner->ChangedStructure();
@@ -537,14 +538,13 @@ TTreeNode* TTreeNodes::InternalAdd(TTreeNode* Parent, TTreeNode* Prev, const std
   ChangedStructure();
   if (Parent && Parent->FHasChildren == 0) Parent->FHasChildren = -1;
   if (WindowHolds()) {
-    InsertItem(Node);
-    // A handler of the insertion may have deleted the item, and the node with it.
-    if (!Node->FItemId) return nullptr;
+    const bool Inserted = InsertItem(Node);
+    if (!Inserted) return nullptr;  // a handler deleted the item, and the node with it
   }
   return Node;
 }
 
-void TTreeNodes::InsertItem(TTreeNode* Node) {
+bool TTreeNodes::InsertItem(TTreeNode* Node) {
   TVINSERTSTRUCT I;
   I.hParent = Node->FParent ? Node->FParent->FItemId : TVI_ROOT;
   I.hInsertAfter = TVI_FIRST;
@@ -565,21 +565,26 @@ void TTreeNodes::InsertItem(TTreeNode* Node) {
     I.item.mask |= TVIF_CHILDREN;
     I.item.cChildren = Node->FHasChildren;
   }
-  HWND Wnd = Handle();
-  const auto Item = reinterpret_cast<HTREEITEM>(SendMessage(Wnd, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&I)));
-  if (!Item) return;
-  // Still there? A handler may have taken the item out again, which deleted its node.
-  TVITEM Check;
-  Check.mask = TVIF_PARAM | TVIF_HANDLE;
-  Check.hItem = Item;
-  if (!SendMessage(Wnd, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&Check))) return;
-  Node->FItemId = Item;
+  // A handler of the insertion may take the item out again, which deletes the node: watch for that.
+  TCustomTreeView* T = FOwner;
+  TTreeNode* const OuterNode = T->FInsertingNode;
+  const bool OuterGone = T->FInsertedGone;
+  T->FInsertingNode = Node;
+  T->FInsertedGone = false;
+  const auto Item = reinterpret_cast<HTREEITEM>(SendMessage(Handle(), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&I)));
+  const bool Gone = T->FInsertedGone;
+  T->FInsertingNode = OuterNode;
+  T->FInsertedGone = OuterGone;
+  if (Gone) return false;
+  if (Item) Node->FItemId = Item;
+  return true;
 }
 
 void TTreeNodes::InsertSubtree(TTreeNode* Top) {
-  for (TTreeNode* N = Top; N; N = N->GetNext()) {
-    if (N != Top && !N->HasAsParent(Top)) break;
-    InsertItem(N);
+  for (TTreeNode* N = Top; N;) {
+    if (!InsertItem(N)) return;  // deleted by a handler, its subtree with it
+    N = N->GetNext();
+    if (N && !N->HasAsParent(Top)) return;
   }
 }
 

@@ -200,6 +200,36 @@ TEST_F(TreeViewWrapperTest, DeletionTellsEveryNodeChildrenFirst) {
   EXPECT_EQ(Dump(), "");
 }
 
+TEST_F(TreeViewWrapperTest, AnInsertionTakenBackByAHandlerLeavesNoNode) {
+  ShowForm();
+  TWndMethod Old = Tree->WindowProc;
+  Tree->WindowProc = [&](TMessage& M) {
+    Old(M);
+    if (M.Msg != TVM_INSERTITEM || !M.Result) return;
+    // After the window's own handling, as a descendant does when its write fails.
+    if (Tree->Items()->GetNode(reinterpret_cast<HTREEITEM>(M.Result))->Text() == "bad")
+      TreeView_DeleteItem(Tree->Handle(), reinterpret_cast<HTREEITEM>(M.Result));
+  };
+  TTreeNode* Good = Tree->Items()->Add(nullptr, "good");
+  EXPECT_EQ(Tree->Items()->AddChild(Good, "bad"), nullptr);
+  EXPECT_EQ(Tree->Items()->Count(), 1);
+  EXPECT_EQ(Good->Count(), 0);
+  Tree->WindowProc = Old;
+  EXPECT_EQ(Dump(), "good");
+}
+
+TEST_F(TreeViewWrapperTest, AssignCopiesTheNodes) {
+  AddSample();
+  Node("A2")->SetImageIndex(5);
+  TOwned<TTreeView> Copy(New<TTreeView>(nullptr));
+  Copy->Items()->Add(nullptr, "old");
+  Copy->Items()->Assign(Tree->Items());
+  std::string Got;
+  for (TTreeNode* N = Copy->Items()->GetFirstNode(); N; N = N->GetNext())
+    Got += N->Text() + std::to_string(N->Level()) + (N->ImageIndex() ? "*" : "") + " ";
+  EXPECT_EQ(Got, "A0 A11 A21* A2a2 B0 B11 C0 ");
+}
+
 struct MoveCase {
   TNodeAttachMode Mode;
   const char* Destination;
