@@ -74,6 +74,14 @@ void TCustomzvTreeView::SetSelectedIndex(int Value) {
   for (int I = 0; I < Nodes->Count(); ++I) Nodes->Item(I)->SetSelectedIndex(Value);
 }
 
+void TCustomzvTreeView::SetDragMode(TDragMode Value) {
+  TCustomTreeView::SetDragMode(Value);
+  if (!HandleAllocated()) return;
+  auto Style = DWORD(GetWindowLong(Handle(), GWL_STYLE));
+  DWORD New = Value == dmManual ? (Style | TVS_DISABLEDRAGDROP) : (Style & ~DWORD(TVS_DISABLEDRAGDROP));
+  if (New != Style) SetWindowLong(Handle(), GWL_STYLE, LONG_PTR(New));
+}
+
 TTreeNode* TCustomzvTreeView::CreateNode() {
   TTreeNode* Node = New<TzvTreeNode>(Items());
   if (FSelectedIndex != -1) Node->SetSelectedIndex(FSelectedIndex);

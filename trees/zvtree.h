@@ -70,6 +70,8 @@ class TCustomzvTreeView : public TCustomTreeView {
   void SetImeName(const std::string& Value) { FImeName = Value; }
   // True while a drop builds, copies or moves nodes in this tree.
   bool Copying() const noexcept { return FCopying; }
+  // The control starts node drags by itself only while the tree drags automatically.
+  void SetDragMode(TDragMode Value) override;
 
   // Drops Source (with its subtree) on Destination (nullptr: the top level) as a copy or a move;
   // answers the node that now stands for the subtree here, or nullptr.

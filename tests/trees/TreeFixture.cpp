@@ -45,6 +45,7 @@ TPoint TreeTest::NodePoint(TTreeNode* Node) {
 }
 
 void TreeTest::ClickNode(TTreeNode* Node, UINT Modifiers) {
+  THeadless::RunFor(GetDoubleClickTime() + 1);
   TPoint P = NodePoint(Node);
   THeadless::Click(P.X, P.Y, VK_LBUTTON, Modifiers);
   Pump();
@@ -55,6 +56,8 @@ void TreeTest::DragNode(TTreeNode* Source, TTreeNode* Target, bool Copy) {
 }
 
 void TreeTest::DragNodeTo(TTreeNode* Source, TPoint To, bool Copy) {
+  // A press where the last one was, moments later, would be a double click.
+  THeadless::RunFor(GetDoubleClickTime() + 1);
   TPoint From = NodePoint(Source);
   THeadless::MouseMove(From.X, From.Y);
   THeadless::MouseDown();
