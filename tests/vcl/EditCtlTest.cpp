@@ -517,6 +517,32 @@ TEST_F(EditCtl, HandlingRightButtonUpSuppressesTheMenu) {
   EXPECT_EQ(TextOf(W), "hello");
 }
 
+TEST_F(EditCtl, SelectionHidesWithoutTheFocusUnlessNoHideSel) {
+  HWND Hiding = Make(Single, "WWWWWW", {10, 10, 110, 31});
+  HWND Showing = Make(Single | ES_NOHIDESEL, "WWWWWW", {10, 40, 110, 61});
+  SendMessage(Hiding, EM_SETSEL, 0, -1);
+  SendMessage(Showing, EM_SETSEL, 0, -1);
+  HWND Other = Make(Single, "", {10, 70, 110, 91});
+  SetFocus(Other);
+  UpdateWindow(Hiding);
+  UpdateWindow(Showing);
+  auto Highlighted = [](HWND W) {
+    auto Shot = THeadless::Screenshot();
+    int N = 0;
+    for (int X = 0; X < 40; ++X) {
+      TPoint P{X, 8};
+      ClientToScreen(W, &P);
+      if (Shot->PixelColor(P.X, P.Y) == GetSysColor(COLOR_HIGHLIGHT)) ++N;
+    }
+    return N;
+  };
+  EXPECT_EQ(Highlighted(Hiding), 0);
+  EXPECT_GT(Highlighted(Showing), 5);
+  SetFocus(Hiding);
+  UpdateWindow(Hiding);
+  EXPECT_GT(Highlighted(Hiding), 5);
+}
+
 TEST_F(EditCtl, EditMessagesToOtherWindowsAreHarmless) {
   DWORD Start = 77, End = 77;
   EXPECT_EQ(SendMessage(Parent, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End)), 0);
