@@ -226,6 +226,8 @@ class TMessageForm : public TForm {
   bool FPlatformBox;
   void Respond() {
     if (!Responder() || ModalResult() != mrNone) return;
+    // The responder sees the dialog as a person would: painted.
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     TModalResult Answer = Responder()(Info);
     if (Answer == mrNone) return;
     for (TMessageButton* B : Buttons)

@@ -144,6 +144,23 @@ TEST_F(AppTest, ClickingADialogButtonAnswers) {
   EXPECT_EQ(MessageDlg("Which?", mtInformation, TMsgDlgButtons{mbOK, mbCancel}), mrCancel);
 }
 
+TEST_F(AppTest, TheDialogIsPaintedWhenTheResponderSeesIt) {
+  DWORD IconCentre = 0, Face = 0;  // 0xRRGGBB
+  SetMessageDialogResponder([&](const TMessageDialogInfo&) {
+    TWinControl* Dialog = FindControl(GetActiveWindow());
+    auto Shot = THeadless::Screenshot();
+    TPoint Icon = Dialog->ClientToScreen({8 + 6, 8 + 16});  // left of the mark
+    TPoint Corner = Dialog->ClientToScreen({2, 2});
+    IconCentre = Shot->Pixel(Icon.X, Icon.Y) & 0xFFFFFF;
+    Face = Shot->Pixel(Corner.X, Corner.Y) & 0xFFFFFF;
+    return mrOk;
+  });
+  EXPECT_EQ(Application->MessageBox("The file could not be written.", "Error", MB_OK | MB_ICONSTOP), IDOK);
+  EXPECT_EQ(IconCentre, 0xFF0000u);  // the red stop sign
+  COLORREF F = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(Face, (DWORD(GetRValue(F)) << 16) | (DWORD(GetGValue(F)) << 8) | GetBValue(F));
+}
+
 TEST_F(AppTest, ShowMessageHasTheTitleAndOneButton) {
   Answer(mrOk);
   ShowMessage("Done");
