@@ -1,11 +1,15 @@
 // The tree-view control with a million items: adding them, expanding and collapsing all, painting one
-// screen, selecting the last item. Run with FONTCONFIG_FILE=tests/fonts.conf for the test fonts.
+// screen, selecting the last item; and the class library's tree view adding a million nodes under
+// BeginUpdate, FullExpand and FullCollapse. Run with FONTCONFIG_FILE=tests/fonts.conf for the test fonts.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "platform/base/Modules.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/native/TreeViewCtl.h"
 
 namespace {
@@ -178,5 +182,87 @@ void BM_SelectLast(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_SelectLast)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- the class library's tree view ----
+
+TTreeView* MakeTreeView(HWND Parent) {
+  static bool Units = false;
+  if (!Units) {
+    Units = true;
+    RegisterVclUnits();
+    InitializeUnits();
+  }
+  auto* T = New<TTreeView>(nullptr);
+  T->SetBounds(0, 0, 400, 600);
+  T->SetParentWindow(Parent);
+  T->HandleNeeded();
+  return T;
+}
+
+void FillNodes(TTreeView* T) {
+  char Text[32];
+  TTreeNodes* Items = T->Items();
+  Items->BeginUpdate();
+  for (int R = 0; R < Roots; ++R) {
+    std::snprintf(Text, sizeof(Text), "Root %d", R);
+    TTreeNode* Root = Items->AddChild(nullptr, Text);
+    for (int C = 0; C < Children; ++C) {
+      std::snprintf(Text, sizeof(Text), "Child %d.%d", R, C);
+      TTreeNode* Child = Items->AddChild(Root, Text);
+      for (int G = 0; G < GrandChildren; ++G) {
+        std::snprintf(Text, sizeof(Text), "Item %d.%d.%d", R, C, G);
+        Items->AddChild(Child, Text);
+      }
+    }
+  }
+  Items->EndUpdate();
+}
+
+void BM_NodesAddMillion(benchmark::State& State) {
+  TTree& Host = Shared();
+  for (auto _ : State) {
+    State.PauseTiming();
+    TTreeView* T = MakeTreeView(Host.Parent);
+    State.ResumeTiming();
+    FillNodes(T);
+    State.PauseTiming();
+    if (T->Items()->Count() != Roots + Roots * Children + Roots * Children * GrandChildren)
+      State.SkipWithError("wrong count");
+    T->Free();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_NodesAddMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+TTreeView* SharedNodes() {
+  static TTreeView* T = [] {
+    TTreeView* N = MakeTreeView(Shared().Parent);
+    FillNodes(N);
+    return N;
+  }();
+  return T;
+}
+
+void BM_NodesFullExpand(benchmark::State& State) {
+  TTreeView* T = SharedNodes();
+  for (auto _ : State) {
+    State.PauseTiming();
+    T->FullCollapse();
+    State.ResumeTiming();
+    T->FullExpand();
+  }
+}
+BENCHMARK(BM_NodesFullExpand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_NodesFullCollapse(benchmark::State& State) {
+  TTreeView* T = SharedNodes();
+  for (auto _ : State) {
+    State.PauseTiming();
+    T->FullExpand();
+    State.ResumeTiming();
+    T->FullCollapse();
+  }
+}
+BENCHMARK(BM_NodesFullCollapse)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
