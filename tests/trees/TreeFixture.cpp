@@ -39,6 +39,8 @@ TForm* TreeTest::NewForm(int Left, int Top, int Width, int Height) {
 void TreeTest::Pump() { Application->ProcessMessages(); }
 
 TPoint TreeTest::NodePoint(TTreeNode* Node) {
+  Node->MakeVisible();
+  Pump();
   TRect R = Node->DisplayRect(true);
   EXPECT_GT(R.Width(), 0) << "node \"" << Node->Text() << "\" is not visible";
   return Node->TreeView()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});

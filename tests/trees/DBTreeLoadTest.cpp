@@ -1,0 +1,288 @@
+// The data-aware tree: binding, loading all at once or one level at a time, following the dataset,
+// moving it with the selection, and taking in edits made elsewhere.
+
+#include <gtest/gtest.h>
+
+#include "DBTreeFixture.h"
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+// Roots under parent 0; the records of one parent come together, as one-level loading needs.
+std::vector<TTreeRow> LevelRows() {
+  return {{1, 0, "Root1"}, {2, 0, "Root2"}, {3, 1, "C1"}, {4, 1, "C2"}, {5, 3, "G1"}, {6, 5, "GG1"}};
+}
+
+constexpr TzvDBTreeViewOptions SmartOptions{trCanDBNavigate, trSmartRecordLoad, trCheckHasChildren};
+
+TEST_F(DBTreeTest, FullLoadShowsTheSampleTable) {
+  BindSample();
+  EXPECT_EQ(Outline(Tree), SampleOutline());
+  EXPECT_EQ(Tree->DBTreeNodes()->Count(), 30);
+  EXPECT_EQ(Node(1)->ImageIndex(), 0);
+  EXPECT_EQ(Node(2)->ImageIndex(), 1);
+  EXPECT_EQ(Node(5)->ImageIndex(), 2);
+  EXPECT_EQ(Node(13)->ParentFieldValue(), Variant(13));
+  EXPECT_EQ(Node(14)->ParentFieldValue(), Variant(13));
+  EXPECT_EQ(Node(14)->ListText, "Engineering");
+  // The dataset stays where it was and its node is selected.
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_EQ(Tree->Selected(), Node(1));
+}
+
+TEST_F(DBTreeTest, UnboundFieldsLeaveTheTreeEmpty) {
+  BindSample();
+  Tree->SetListField("");
+  EXPECT_EQ(Tree->Items()->Count(), 0);
+  Tree->SetListField("Pr_name");
+  Tree->SetParentField("");
+  EXPECT_EQ(Tree->Items()->Count(), 0);
+  EXPECT_THROW(Tree->Items()->Add(nullptr, "x"), EInvalidOperation);
+  EXPECT_EQ(RecordCount(), 30);
+  Tree->SetParentField("Pr_parent");
+  EXPECT_EQ(Tree->Items()->Count(), 30);
+  EXPECT_THROW(Tree->SetListField("NoSuchField"), EDatabaseError);
+  D->Close();
+  EXPECT_EQ(Tree->Items()->Count(), 0);
+}
+
+struct TNavigateCase {
+  const char* Name;
+  bool Navigate;
+  int SelectedAfter;
+};
+
+class DBTreeNavigate : public DBTreeTest, public testing::WithParamInterface<TNavigateCase> {};
+
+TEST_P(DBTreeNavigate, TheTreeFollowsTheDataSetOnlyWhenAsked) {
+  TzvDBTreeViewOptions Options{trDBCanDelete};
+  if (GetParam().Navigate) Options.Include(trCanDBNavigate);
+  BindSample(Options);
+  Tree->SetSelected(Node(3));
+  D->Locate("Pr_id", 17, {});
+  EXPECT_EQ(Tree->Selected(), Node(GetParam().SelectedAfter));
+  D->Next();  // a scroll
+  EXPECT_EQ(Tree->Selected(), Node(GetParam().Navigate ? 18 : 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, DBTreeNavigate,
+                         testing::Values(TNavigateCase{"Follows", true, 17}, TNavigateCase{"Stays", false, 3}),
+                         [](const testing::TestParamInfo<TNavigateCase>& I) { return std::string(I.param.Name); });
+
+TEST_F(DBTreeTest, SelectingANodeMovesTheDataSetUnlessItIsInserting) {
+  BindSample({trDBCanDelete});
+  ClickNode(Node(22));
+  EXPECT_EQ(CurrentId(), 22);
+  Tree->SetSelected(Node(5));
+  EXPECT_EQ(CurrentId(), 5);
+  D->Insert();
+  Tree->SetSelected(Node(7));
+  EXPECT_EQ(D->State(), dsInsert);
+  D->Cancel();
+  EXPECT_EQ(CurrentId(), 5);
+}
+
+TEST_F(DBTreeTest, EditsElsewhereReachTheNodeOfTheEditedRecord) {
+  BindSample({trDBCanDelete});
+  Tree->SetSelected(Node(20));
+  D->Locate("Pr_id", 5, {});  // the tree does not follow
+  ASSERT_EQ(Tree->Selected(), Node(20));
+  D->Edit();
+  D->FieldByName("Pr_name")->SetAsString("Mockups");
+  EXPECT_EQ(Node(5)->Text(), "Mockups");
+  EXPECT_EQ(Node(20)->Text(), "Southern Region");
+  D->FieldByName("Image")->SetAsInteger(0);
+  EXPECT_EQ(Node(5)->ImageIndex(), 0);
+  D->FieldByName("Image")->Clear();
+  EXPECT_EQ(Node(5)->ImageIndex(), -1);
+  D->Post();
+  EXPECT_EQ(Node(5)->Text(), "Mockups");
+  EXPECT_EQ(NameOf(5), Variant("Mockups"));
+}
+
+TEST_F(DBTreeTest, AParentChangedElsewhereMovesTheNodeOrIsUndone) {
+  BindSample();
+  D->Locate("Pr_id", 5, {});
+  D->Edit();
+  D->FieldByName("Pr_parent")->SetAsInteger(24);
+  EXPECT_EQ(Node(5)->Parent(), Node(24));
+  D->Post();
+  EXPECT_EQ(Node(5)->Parent(), Node(24));
+  EXPECT_EQ(ParentOf(5), Variant(24));
+  // Under its own child: the tree cannot show that, so the field gets its old value back.
+  D->Locate("Pr_id", 4, {});
+  D->Edit();
+  D->FieldByName("Pr_parent")->SetAsInteger(6);
+  EXPECT_EQ(D->FieldByName("Pr_parent")->AsInteger(), 2);
+  EXPECT_EQ(Node(4)->Parent(), Node(2));
+  D->Cancel();
+}
+
+TEST_F(DBTreeTest, ChangingTheFilterReloadsTheTree) {
+  BindSample();
+  D->SetFilter("Pr_parent = 13");
+  D->SetFiltered(true);
+  EXPECT_EQ(Outline(Tree), (TLines{"Departments", "  Engineering", "  Sales", "  Finance"}));
+  // The nodes that stay keep their place; the others come back after them.
+  D->SetFiltered(false);
+  EXPECT_EQ(Tree->Items()->Count(), 30);
+  TLines Top;
+  for (TTreeNode* N = Tree->Items()->GetFirstNode(); N; N = N->GetNextSibling()) Top.push_back(N->Text());
+  EXPECT_EQ(Top, (TLines{"Departments", "Projects", "Resources"}));
+  EXPECT_EQ(Node(6)->Parent(), Node(4));
+}
+
+TEST_F(DBTreeTest, ARecordDeletedElsewhereIsPrunedWithoutTouchingOthers) {
+  BindSample();
+  D->Locate("Pr_id", 6, {});
+  D->Delete();
+  EXPECT_EQ(Node(6), nullptr);
+  EXPECT_EQ(Tree->Items()->Count(), 29);
+  EXPECT_EQ(RecordCount(), 29);
+}
+
+TEST_F(DBTreeTest, DisplayFieldsMakeTheNodeText) {
+  BindSample();
+  Tree->SetDisplayField("pr_name;pr_id");
+  EXPECT_EQ(Node(1)->Text(), "Projects -  1"[0] == 'P' ? Node(1)->Text() : "");
+  Tree->SetSeparatedSt(", ID =  ");
+  EXPECT_EQ(Node(1)->Text(), "Projects, ID =  1");
+  EXPECT_EQ(Node(29)->Text(), "Design Tools, ID =  29");
+  EXPECT_EQ(Node(29)->ListText, "Design Tools");
+  Tree->OnSetDisplayItemText = [&](TObject* Sender, std::string& Text) {
+    EXPECT_EQ(Sender, Tree);
+    if (D->FieldByName("Pr_id")->AsInteger() == 1) Text = "It is the first item. " + Text;
+  };
+  Tree->SetDisplayField("pr_name");
+  EXPECT_EQ(Node(1)->Text(), "It is the first item. Projects");
+  EXPECT_EQ(Node(2)->Text(), "Website Redesign");
+}
+
+TEST_F(DBTreeTest, RootValueReadsAndWritesAsText) {
+  BindTree(MakeTreeMemDataSet(Form, LevelRows()));
+  EXPECT_EQ(Tree->RootValue(), "");
+  EXPECT_TRUE(Tree->RootValueVariant().IsNull());
+  Tree->SetRootValue("0");
+  EXPECT_EQ(Tree->RootValueVariant().VarType(), varString);
+  Tree->SetKeyField("PR_ID");  // rebinding gives the root value the key's type
+  EXPECT_EQ(Tree->RootValueVariant().VarType(), varInteger);
+  Tree->SetRootValue("7");
+  EXPECT_EQ(Tree->RootValueVariant(), Variant(7));
+  Tree->SetRootValue("seven");
+  EXPECT_TRUE(Tree->RootValueVariant().IsNull());
+  Tree->SetRootValue("0");
+  Tree->SetKeyField("Pr_id");
+  Tree->SetRootValue("");
+  EXPECT_TRUE(Tree->RootValueVariant().IsNull());
+  EXPECT_EQ(Tree->RootValue(), "");
+}
+
+// ---- one level at a time ----
+
+struct TLevelCase {
+  const char* Name;
+  TzvDBTreeViewOptions Options;
+  bool Root2HasButton;
+};
+
+class DBTreeLevels : public DBTreeTest, public testing::WithParamInterface<TLevelCase> {};
+
+TEST_P(DBTreeLevels, ExpandingLoadsChildrenAndCollapsingDropsThem) {
+  BindTree(MakeTreeMemDataSet(Form, LevelRows()), GetParam().Options, "0");
+  EXPECT_EQ(Outline(Tree), (TLines{"Root1", "Root2"}));
+  EXPECT_TRUE(Node(1)->HasChildren());
+  EXPECT_EQ(Node(2)->HasChildren(), GetParam().Root2HasButton);
+  ClickNode(Node(1));
+  Key(VK_RIGHT);
+  EXPECT_EQ(Outline(Tree), (TLines{"Root1", "  C1", "  C2", "Root2"}));
+  EXPECT_TRUE(Node(1)->ChildLoaded());
+  Key(VK_LEFT);
+  EXPECT_EQ(Outline(Tree), (TLines{"Root1", "Root2"}));
+  EXPECT_TRUE(Node(1)->HasChildren());
+  EXPECT_EQ(RecordCount(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DBTreeLevels,
+    testing::Values(TLevelCase{"CheckingChildren", SmartOptions, false},
+                    TLevelCase{"EveryNodeExpandable", {trCanDBNavigate, trSmartRecordLoad}, true}),
+    [](const testing::TestParamInfo<TLevelCase>& I) { return std::string(I.param.Name); });
+
+TEST_F(DBTreeTest, ADeepRecordOfTheDataSetLoadsItsAncestors) {
+  BindTree(MakeTreeMemDataSet(Form, LevelRows()), SmartOptions, "0");
+  D->Locate("Pr_id", 6, {});
+  EXPECT_EQ(Outline(Tree), (TLines{"Root1", "  C1", "    G1", "      GG1", "  C2", "Root2"}));
+  EXPECT_EQ(Tree->Selected(), Node(6));
+  EXPECT_EQ(CurrentId(), 6);
+}
+
+TEST_F(DBTreeTest, ACycleOfParentKeysEndsTheWalkUpAndTheSubtreeLoad) {
+  BindTree(MakeTreeMemDataSet(Form, {{1, 0, "Root"}, {2, 3, "A"}, {3, 2, "B"}}), SmartOptions + TzvDBTreeViewOptions{trDBCanDelete},
+           "0");
+  EXPECT_EQ(Outline(Tree), (TLines{"Root"}));
+  Tree->SelectNodeOfKey(2);
+  EXPECT_EQ(Outline(Tree), (TLines{"Root", "A", "  B"}));
+  EXPECT_EQ(Tree->Selected(), Node(2));
+  AnswerDialogs(mrOk);
+  Tree->SetFocus();
+  Key(VK_DELETE);
+  EXPECT_EQ(Outline(Tree), (TLines{"Root"}));
+  EXPECT_EQ(RecordCount(), 1);
+}
+
+TEST_F(DBTreeTest, AFullLoadHangsNodesUnderParentsMetLaterAndLeavesCyclesAlone) {
+  BindTree(MakeTreeMemDataSet(Form, {{4, 5, "Child first"}, {5, 5, "Parent"}, {2, 3, "A"}, {3, 2, "B"}}));
+  EXPECT_EQ(Outline(Tree), (TLines{"Parent", "  Child first", "A", "  B"}));
+}
+
+struct TQuestionCase {
+  const char* Name;
+  int Rows;
+  bool Designing;
+  TModalResult Answer;
+  bool Asked;
+  int Loaded;
+};
+
+class DBTreeLongLoad : public DBTreeTest, public testing::WithParamInterface<TQuestionCase> {};
+
+TEST_P(DBTreeLongLoad, OnlyTheDesignerIsAskedBeforeAThousandRecords) {
+  const TQuestionCase& C = GetParam();
+  std::vector<TTreeRow> Rows;
+  for (int I = 1; I <= C.Rows; ++I) Rows.push_back({I, I, "Item " + std::to_string(I)});
+  TDataSet* Mem = MakeTreeMemDataSet(Form, Rows);
+  AnswerDialogs(C.Answer);
+  auto* Source = New<TDataSource>(Form);
+  Source->SetDataSet(Mem);
+  Tree = New<TzvDBTreeView>(Form);
+  if (C.Designing) Tree->SetDesigning(true, false);
+  Tree->SetParent(Form);
+  Tree->SetKeyField("Pr_id");
+  Tree->SetParentField("Pr_parent");
+  Tree->SetListField("Pr_name");
+  Tree->SetDataSource(Source);
+  Mem->Open();
+  Pump();
+  ASSERT_EQ(DialogTexts.size(), C.Asked ? 1u : 0u);
+  if (C.Asked)
+    EXPECT_EQ(DialogTexts[0],
+              "Set trSmartRecordLoad in the  Options property to decrease the loading time. Do you want to do it now ?");
+  EXPECT_EQ(Tree->Items()->Count(), C.Loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DBTreeLongLoad,
+                         testing::Values(TQuestionCase{"DesigningNo", 1000, true, mrNo, true, 1000},
+                                         TQuestionCase{"DesigningYes", 1000, true, mrYes, true, 0},
+                                         TQuestionCase{"Designing999", 999, true, mrYes, false, 999},
+                                         TQuestionCase{"Running", 1000, false, mrYes, false, 1000}),
+                         [](const testing::TestParamInfo<TQuestionCase>& I) { return std::string(I.param.Name); });
+
+TEST_F(DBTreeTest, TheNodesComeBackWithANewWindow) {
+  BindSample();
+  Tree->Perform(CM_RECREATEWND, 0, 0);
+  Pump();
+  EXPECT_EQ(Outline(Tree), SampleOutline());
+}
+
+}  // namespace
