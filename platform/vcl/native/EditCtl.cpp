@@ -609,7 +609,7 @@ void Char(HWND Wnd, char32_t Ch) {
       if (E->Multiline) UserReplace(Wnd, "\t", TKind::Typing);
       return;
     default:
-      if (Ch < 0x20 || Ch == 0x7F) return;
+      if (Ch < 0x20 || Ch == 0x7F || Ch > 0x10FFFF || (Ch >= 0xD800 && Ch <= 0xDFFF)) return;
       std::string S;
       zv::detail::AppendUtf8(S, Ch);
       UserReplace(Wnd, S, TKind::Typing);

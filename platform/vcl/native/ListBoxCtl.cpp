@@ -414,7 +414,7 @@ void KeyDown(HWND Wnd, UINT Key) {
 // Typing selects the next item starting with what was typed within a second.
 void Char(HWND Wnd, char32_t Ch) {
   TListBox* L = Get(Wnd);
-  if (!L || Ch < 0x20 || !HasStrings(*L)) return;
+  if (!L || Ch < 0x20 || Ch > 0x10FFFF || (Ch >= 0xD800 && Ch <= 0xDFFF) || !HasStrings(*L)) return;
   const DWORD Now = GetTickCount();
   if (Now - L->TypedAt > 1000) L->Typed.clear();
   L->TypedAt = Now;
