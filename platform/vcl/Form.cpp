@@ -435,6 +435,8 @@ TModalResult TCustomForm::ShowModal() {
     Application->ModalFinished();
   };
   TModalResult Result = mrNone;
+  // A headless run that waits here with nothing to come says which form it waited for.
+  THeadless::TIdleContext Waiting("the modal form \"" + Caption() + "\"");
   try {
     Show();
     try {

@@ -88,7 +88,6 @@ class TCustomForm : public TWinControl {
   TPoint ClientOrigin() override;
   TRect ClientRect() override;
   void SetVisible(bool Value) override;
-  void Hide() { SetVisible(false); }
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TNotifyEvent OnCreate;

@@ -161,6 +161,16 @@ TEST_F(AppTest, TheDialogIsPaintedWhenTheResponderSeesIt) {
   EXPECT_EQ(Face, (DWORD(GetRValue(F)) << 16) | (DWORD(GetGValue(F)) << 8) | GetBValue(F));
 }
 
+TEST_F(AppTest, MessageDlgPosPlacesTheDialog) {
+  TRect Placed;
+  SetMessageDialogResponder([&](const TMessageDialogInfo&) {
+    GetWindowRect(GetActiveWindow(), &Placed);
+    return mrOk;
+  });
+  MessageDlgPos("Here", mtInformation, TMsgDlgButtons{mbOK}, 0, 30, 40);
+  EXPECT_EQ(Placed.TopLeft(), Point(30, 40));
+}
+
 TEST_F(AppTest, ShowMessageHasTheTitleAndOneButton) {
   Answer(mrOk);
   ShowMessage("Done");

@@ -122,7 +122,12 @@ TEST_F(VclTest, ClosingAModalFormAnswersCancel) {
 TEST_F(VclTest, AModalLoopWithNothingToWaitForFailsInsteadOfHanging) {
   TForm* Dialog = NewForm();
   Dialog->SetCaption("Nobody answers");
-  EXPECT_THROW(Dialog->ShowModal(), EHeadlessIdle);
+  try {
+    Dialog->ShowModal();
+    ADD_FAILURE() << "ShowModal returned";
+  } catch (const EHeadlessIdle& E) {
+    EXPECT_NE(E.Message().find("Nobody answers"), std::string::npos) << E.Message();
+  }
   EXPECT_EQ(Application->ModalLevel(), 0);
   EXPECT_FALSE(Dialog->Visible());
 }
