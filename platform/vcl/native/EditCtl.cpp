@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/SysUtils.h"
@@ -66,6 +67,8 @@ struct TEdit {
   bool Focused = false;
   bool Tracking = false;
   char32_t PasswordChar = '*';
+  // Measured pieces of text (offsets from the piece's start): a long memo measures only what changed.
+  mutable std::unordered_map<std::string, TGeometry> Measured;
 };
 
 TEdit* Get(HWND Wnd) { return reinterpret_cast<TEdit*>(GetWindowLongPtr(Wnd, 0)); }
@@ -104,6 +107,7 @@ std::string FitPrefix(const std::string& S, std::size_t Room) {
 // ---- measuring and layout ----
 
 void ApplyFont(TEdit& E, HFONT Font) {
+  E.Measured.clear();
   E.Font = Font ? Font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   if (!E.Measure) E.Measure = CreateCompatibleDC(nullptr);
   HGDIOBJ Old = SelectObject(E.Measure, E.Font);
@@ -114,7 +118,7 @@ void ApplyFont(TEdit& E, HFONT Font) {
   E.AveWidth = std::max<int>(1, TM.tmAveCharWidth);
 }
 
-TGeometry Geometry(const TEdit& E, std::size_t Start, std::size_t End) {
+TGeometry Measure(const TEdit& E, std::size_t Start, std::size_t End) {
   TGeometry G;
   const std::string& S = E.T.Text();
   const bool Pw = Password(E);
@@ -171,12 +175,31 @@ TGeometry Geometry(const TEdit& E, std::size_t Start, std::size_t End) {
   return G;
 }
 
+// The geometry of [Start, End) with offsets from Start, measured once per distinct piece of text.
+const TGeometry& Cached(const TEdit& E, std::size_t Start, std::size_t End) {
+  std::string Key = E.T.Text().substr(Start, End - Start);
+  auto It = E.Measured.find(Key);
+  if (It == E.Measured.end()) {
+    if (E.Measured.size() >= 65536) E.Measured.clear();
+    TGeometry G = Measure(E, Start, End);
+    for (auto& O : G.Offs) O -= Start;
+    It = E.Measured.emplace(std::move(Key), std::move(G)).first;
+  }
+  return It->second;
+}
+
+TGeometry Geometry(const TEdit& E, std::size_t Start, std::size_t End) {
+  TGeometry G = Cached(E, Start, End);
+  for (auto& O : G.Offs) O += Start;
+  return G;
+}
+
 bool BlankAt(const std::string& S, std::size_t P) { return P < S.size() && (S[P] == ' ' || S[P] == '\t'); }
 
 void WrapParagraph(TEdit& E, std::size_t Start, std::size_t End, std::size_t Next) {
   const std::string& S = E.T.Text();
   const int Width = std::max(1, E.Format.Width());
-  TGeometry G = Geometry(E, Start, End);
+  const TGeometry& G = Cached(E, Start, End);
   const std::size_t N = G.Count();
   std::size_t A = 0;
   while (true) {
@@ -184,20 +207,20 @@ void WrapParagraph(TEdit& E, std::size_t Start, std::size_t End, std::size_t Nex
     std::size_t K = A + 1;
     while (K < N && G.Xs[K + 1] - G.Xs[A] <= Width) ++K;
     std::size_t Break = K;
-    if (BlankAt(S, G.Offs[K])) {
+    if (BlankAt(S, Start + G.Offs[K])) {
       // Blanks may hang past the edge.
-      while (Break < N && BlankAt(S, G.Offs[Break])) ++Break;
+      while (Break < N && BlankAt(S, Start + G.Offs[Break])) ++Break;
     } else {
       std::size_t J = K;
-      while (J > A && !BlankAt(S, G.Offs[J - 1])) --J;
+      while (J > A && !BlankAt(S, Start + G.Offs[J - 1])) --J;
       if (J > A) Break = J;
     }
     if (Break >= N) break;
-    E.Lines.push_back({G.Offs[A], G.Offs[Break], G.Offs[Break]});
+    E.Lines.push_back({Start + G.Offs[A], Start + G.Offs[Break], Start + G.Offs[Break]});
     E.MaxWidth = std::max(E.MaxWidth, G.Xs[Break] - G.Xs[A]);
     A = Break;
   }
-  E.Lines.push_back({G.Offs[A], End, Next});
+  E.Lines.push_back({Start + G.Offs[A], End, Next});
   E.MaxWidth = std::max(E.MaxWidth, G.Xs[N] - G.Xs[A]);
 }
 
@@ -216,7 +239,7 @@ void Layout(TEdit& E) {
   const std::string& S = E.T.Text();
   if (!E.Multiline) {
     E.Lines.push_back({0, S.size(), S.size()});
-    E.MaxWidth = Geometry(E, 0, S.size()).Width();
+    E.MaxWidth = Cached(E, 0, S.size()).Width();
     return;
   }
   const bool Wrap = Wraps(E);
@@ -233,7 +256,7 @@ void Layout(TEdit& E) {
       WrapParagraph(E, P, End, Next);
     } else {
       E.Lines.push_back({P, End, Next});
-      E.MaxWidth = std::max(E.MaxWidth, Geometry(E, P, End).Width());
+      E.MaxWidth = std::max(E.MaxWidth, Cached(E, P, End).Width());
     }
     if (End == S.size()) break;
     P = Next;
@@ -901,6 +924,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_STYLECHANGED:
     case WM_ENABLE:
+      E->Measured.clear();  // a password style draws other characters
       Layout(*E);
       ClampScroll(*E);
       Repaint(*E);
@@ -1028,6 +1052,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     case EM_SETPASSWORDCHAR: {
       E->PasswordChar = char32_t(WParam);
+      E->Measured.clear();
       LONG_PTR St = GetWindowLongPtr(Wnd, GWL_STYLE);
       SetWindowLongPtr(Wnd, GWL_STYLE, WParam ? (St | LONG_PTR(ES_PASSWORD)) : (St & ~LONG_PTR(ES_PASSWORD)));
       if ((E = Get(Wnd))) {
