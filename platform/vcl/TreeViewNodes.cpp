@@ -317,7 +317,7 @@ void TTreeNode::SetSelected(bool Value) {
 }
 
 bool TTreeNode::Focused() { return ItemState(TVIS_FOCUSED) != 0; }
-void TTreeNode::SetFocused(bool Value) { SetItemState(TVIS_FOCUSED, Value ? TVIS_FOCUSED : 0); }
+void TTreeNode::SetFocused(bool Value) { SetItemState(TVIS_FOCUSED, Value ? UINT(TVIS_FOCUSED) : 0u); }
 
 bool TTreeNode::DropTarget() { return TreeView()->DropTarget() == this; }
 
@@ -329,7 +329,7 @@ void TTreeNode::SetDropTarget(bool Value) {
 }
 
 bool TTreeNode::Cut() { return ItemState(TVIS_CUT) != 0; }
-void TTreeNode::SetCut(bool Value) { SetItemState(TVIS_CUT, Value ? TVIS_CUT : 0); }
+void TTreeNode::SetCut(bool Value) { SetItemState(TVIS_CUT, Value ? UINT(TVIS_CUT) : 0u); }
 
 void TTreeNode::ExpandItem(bool Expand, bool Recurse) {
   TCustomTreeView* T = TreeView();
@@ -372,8 +372,7 @@ void TTreeNode::EndEdit(bool Cancel) {
 TRect TTreeNode::DisplayRect(bool TextOnly) {
   TRect R{};
   if (!FItemId || !FOwner->WindowHolds()) return R;
-  *reinterpret_cast<HTREEITEM*>(&R) = FItemId;
-  if (!SendMessage(Handle(), TVM_GETITEMRECT, TextOnly, reinterpret_cast<LPARAM>(&R))) R = {};
+  if (!TreeView_GetItemRect(Handle(), FItemId, &R, TextOnly)) R = {};
   return R;
 }
 

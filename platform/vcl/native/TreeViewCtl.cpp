@@ -199,7 +199,9 @@ LRESULT TTreeViewCtl::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case TVM_GETITEMRECT: {
       auto* R = reinterpret_cast<TRect*>(LParam);
       if (!R) return FALSE;
-      const TIndex I = FItems.Find(*reinterpret_cast<HTREEITEM*>(R));
+      HTREEITEM Asked = nullptr;
+      std::memcpy(&Asked, R, sizeof(Asked));
+      const TIndex I = FItems.Find(Asked);
       return I != None && GetItemRect(I, WParam != 0, *R);
     }
     case TVM_GETCOUNT: return LRESULT(FItems.Count());

@@ -4,6 +4,8 @@
 //
 // Item handles are never reused: a handle of a deleted item is refused by every message.
 
+#include <cstring>
+
 #include "platform/vcl/native/CommCtrl.h"
 #include "platform/win/Windows.h"
 
@@ -260,7 +262,7 @@ inline BOOL TreeView_Expand(HWND Wnd, HTREEITEM Item, UINT Code) {
 }
 inline BOOL TreeView_GetItemRect(HWND Wnd, HTREEITEM Item, TRect* Rect, BOOL TextOnly) {
   if (!Rect) return FALSE;
-  *reinterpret_cast<HTREEITEM*>(Rect) = Item;
+  std::memcpy(static_cast<void*>(Rect), &Item, sizeof(Item));  // the item goes where the rectangle comes back
   return BOOL(SendMessage(Wnd, TVM_GETITEMRECT, WPARAM(TextOnly), reinterpret_cast<LPARAM>(Rect)));
 }
 inline UINT TreeView_GetCount(HWND Wnd) { return UINT(SendMessage(Wnd, TVM_GETCOUNT, 0, 0)); }
