@@ -9,18 +9,20 @@
 #include <iterator>
 #include <map>
 
+#include "platform/base/ByteOrder.h"
 #include "platform/gdi/Internal.h"
 
 namespace {
+
+using zv::detail::AppendLE16;
+using zv::detail::AppendLE32;
 
 struct Reader {
   const BYTE* Data;
   size_t Size;
   bool Has(size_t Pos, size_t N) const { return Pos <= Size && N <= Size - Pos; }
-  DWORD U32(size_t Pos) const {
-    return DWORD(Data[Pos]) | DWORD(Data[Pos + 1]) << 8 | DWORD(Data[Pos + 2]) << 16 | DWORD(Data[Pos + 3]) << 24;
-  }
-  WORD U16(size_t Pos) const { return WORD(Data[Pos] | Data[Pos + 1] << 8); }
+  DWORD U32(size_t Pos) const { return zv::detail::GetLE32(Data + Pos); }
+  WORD U16(size_t Pos) const { return zv::detail::GetLE16(Data + Pos); }
   LONG S32(size_t Pos) const { return LONG(U32(Pos)); }
 };
 
@@ -234,11 +236,6 @@ bool ReadBmp(const BYTE* Data, size_t Size, TBmpImage& Image, std::string* Error
 
 namespace {
 
-void Put16(std::vector<BYTE>& O, WORD V) { O.push_back(BYTE(V)), O.push_back(BYTE(V >> 8)); }
-void Put32(std::vector<BYTE>& O, DWORD V) {
-  for (int I = 0; I < 4; ++I) O.push_back(BYTE(V >> (8 * I)));
-}
-
 // A 6x6x6 colour cube and a grey ramp for 8-bit files with too many colours.
 const std::vector<DWORD>& StandardColors256() {
   static const std::vector<DWORD> C = [] {
@@ -284,21 +281,21 @@ bool WriteBmp(const TSurface& Pixels, int BitCount, std::vector<BYTE>& Out, std:
   const size_t Total = Offset + RowBytes * size_t(H);
   Out.reserve(Total);
   Out.push_back('B'), Out.push_back('M');
-  Put32(Out, DWORD(Total));
-  Put32(Out, 0);
-  Put32(Out, DWORD(Offset));
-  Put32(Out, 40);
-  Put32(Out, DWORD(W));
-  Put32(Out, DWORD(H));
-  Put16(Out, 1);
-  Put16(Out, WORD(BitCount));
-  Put32(Out, BI_RGB);
-  Put32(Out, DWORD(RowBytes * size_t(H)));
-  Put32(Out, 3780);  // 96 dpi in pixels per metre
-  Put32(Out, 3780);
-  Put32(Out, DWORD(Palette.size()));
-  Put32(Out, 0);
-  for (DWORD C : Palette) Put32(Out, C);
+  AppendLE32(Out, DWORD(Total));
+  AppendLE32(Out, 0);
+  AppendLE32(Out, DWORD(Offset));
+  AppendLE32(Out, 40);
+  AppendLE32(Out, DWORD(W));
+  AppendLE32(Out, DWORD(H));
+  AppendLE16(Out, 1);
+  AppendLE16(Out, WORD(BitCount));
+  AppendLE32(Out, BI_RGB);
+  AppendLE32(Out, DWORD(RowBytes * size_t(H)));
+  AppendLE32(Out, 3780);  // 96 dpi in pixels per metre
+  AppendLE32(Out, 3780);
+  AppendLE32(Out, DWORD(Palette.size()));
+  AppendLE32(Out, 0);
+  for (DWORD C : Palette) AppendLE32(Out, C);
   std::vector<BYTE> Row(RowBytes);
   for (int Y = H - 1; Y >= 0; --Y) {
     std::fill(Row.begin(), Row.end(), 0);

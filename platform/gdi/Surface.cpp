@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/base/ByteOrder.h"
+
 namespace {
 
 int ClampSide(int V) { return std::clamp(V, 0, TSurface::MaxSide); }
@@ -50,10 +52,7 @@ cairo_surface_t* Wrap(const TSurface& S) {
 // signature (8 bytes), the first chunk's length and type "IHDR" (8), then width and height, big-endian.
 bool PngSizeFits(const BYTE* Data, size_t Size) {
   if (Size < 24 || std::memcmp(Data + 12, "IHDR", 4) != 0) return false;
-  const auto BigEndian32 = [&](size_t P) {
-    return std::uint32_t(Data[P]) << 24 | std::uint32_t(Data[P + 1]) << 16 | std::uint32_t(Data[P + 2]) << 8 | Data[P + 3];
-  };
-  const std::uint32_t W = BigEndian32(16), H = BigEndian32(20);
+  const std::uint32_t W = zv::detail::GetBE32(Data + 16), H = zv::detail::GetBE32(Data + 20);
   return W > 0 && H > 0 && W <= std::uint32_t(TSurface::MaxSide) && H <= std::uint32_t(TSurface::MaxSide) &&
          std::uint64_t(W) * H <= std::uint64_t(TSurface::MaxPixels);
 }

@@ -37,18 +37,6 @@ uint64_t Checksum(const uint8_t* Data, size_t Count) {
   return H;
 }
 
-void PutLE64(std::vector<uint8_t>& Out, uint64_t V) {
-  for (int I = 0; I < 8; ++I) Out.push_back(uint8_t(V >> (8 * I)));
-}
-void PutLE32To(std::vector<uint8_t>& Out, uint32_t V) {
-  for (int I = 0; I < 4; ++I) Out.push_back(uint8_t(V >> (8 * I)));
-}
-uint64_t GetLE64(const uint8_t* P) {
-  uint64_t V = 0;
-  for (int I = 7; I >= 0; --I) V = (V << 8) | P[I];
-  return V;
-}
-
 struct TSaved {
   uint8_t File;
   uint64_t Offset;
@@ -173,19 +161,19 @@ void TPxJournal::Apply(TPxFile* const* Files, size_t FileCount, const std::vecto
   }
 
   std::vector<uint8_t> Image(JournalMagic, JournalMagic + 8);
-  PutLE64(Image, 0);  // the length, filled in below
-  PutLE32To(Image, uint32_t(FileCount));
-  for (uint64_t Size : Sizes) PutLE64(Image, Size);
-  PutLE32To(Image, uint32_t(Saved.size()));
+  AppendLE64(Image, 0);  // the length, filled in below
+  AppendLE32(Image, uint32_t(FileCount));
+  for (uint64_t Size : Sizes) AppendLE64(Image, Size);
+  AppendLE32(Image, uint32_t(Saved.size()));
   for (const TSaved& S : Saved) {
     Image.push_back(S.File);
-    PutLE64(Image, S.Offset);
-    PutLE32To(Image, uint32_t(S.Data.size()));
+    AppendLE64(Image, S.Offset);
+    AppendLE32(Image, uint32_t(S.Data.size()));
     Image.insert(Image.end(), S.Data.begin(), S.Data.end());
   }
   uint64_t Length = Image.size();
   for (int I = 0; I < 8; ++I) Image[8 + I] = uint8_t(Length >> (8 * I));
-  PutLE64(Image, Checksum(Image.data(), Image.size()));
+  AppendLE64(Image, Checksum(Image.data(), Image.size()));
 
   // Whatever an earlier, longer journal left after this one is outside its length and ignored.
   if (!FFile.IsOpen()) FFile.Create(FPath);

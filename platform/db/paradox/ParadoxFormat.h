@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ByteOrder.h"  // the little-endian helpers of the headers
 #include "platform/db/paradox/CodePage.h"
 #include "platform/db/paradox/ParadoxTypes.h"
 
@@ -61,21 +62,6 @@ std::vector<uint8_t> BuildIndexHeader(const TPxHeader& Index);
 void EncodeFieldValue(const TPxFieldDef& Field, const TPxValue& Value, uint8_t* Out, const TCodePage& CodePage);
 TPxValue DecodeFieldValue(const TPxFieldDef& Field, const uint8_t* In, const TCodePage& CodePage);
 
-// Little-endian helpers for headers.
-inline uint16_t GetLE16(const uint8_t* P) noexcept { return uint16_t(P[0] | (P[1] << 8)); }
-inline uint32_t GetLE32(const uint8_t* P) noexcept {
-  return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
-}
-inline void PutLE16(uint8_t* P, uint32_t V) noexcept {
-  P[0] = uint8_t(V);
-  P[1] = uint8_t(V >> 8);
-}
-inline void PutLE32(uint8_t* P, uint32_t V) noexcept {
-  P[0] = uint8_t(V);
-  P[1] = uint8_t(V >> 8);
-  P[2] = uint8_t(V >> 16);
-  P[3] = uint8_t(V >> 24);
-}
 // A 16-bit number in field encoding (index files keep block numbers and counts this way).
 inline void PutFieldWord(uint8_t* P, uint16_t V) noexcept {
   P[0] = uint8_t((V >> 8) ^ 0x80);
