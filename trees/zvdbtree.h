@@ -293,7 +293,6 @@ class TzvDBTreeView : public TCustomzvTreeView {
   HTREEITEM ItemOf(TTreeNode* Node) const;
   // Sets a node's text, in the control too while the node's item is being inserted.
   void SetNodeText(TTreeNode* Node, const std::string& Text);
-  void FreeFailedNodes();
   void RenameNode(TzvDBTreeNode* Node);
   void SelectionMovesDataSet(TTreeNode* Node);
   void ItemInserted(HTREEITEM Item, const TVINSERTSTRUCT* Insert);
@@ -342,9 +341,4 @@ class TzvDBTreeView : public TCustomzvTreeView {
   // The node whose item the control is inserting, and that item.
   TTreeNode* FInsertNode = nullptr;
   HTREEITEM FInsertItem = nullptr;
-  // Nodes whose records could not be written: out of the control, freed once the insertion is over.
-  std::vector<TzvDBTreeNode*> FFailedNodes;
 };
-
-// Posted by the tree to itself to free the nodes of failed insertions.
-inline constexpr UINT ZVM_FREEFAILEDNODES = WM_APP + 0x70;

@@ -75,8 +75,6 @@ void TzvDBTreeNode::SetKeyFieldValue(const Variant& Key) {
 
 void TzvDBTreeNode::BeforeDestruction() {
   TzvDBTreeView* View = Tree();
-  auto& Failed = View->FFailedNodes;
-  Failed.erase(std::remove(Failed.begin(), Failed.end(), this), Failed.end());
   Variant Key;
   bool Quiet = FNodes->Destroying() || View->ComponentState().Contains(csDestroying);
   if (!Quiet) {

@@ -593,7 +593,6 @@ void TzvDBTreeView::WndProc(TMessage& Message) {
       TCustomzvTreeView::WndProc(Message);
       DrawFocusFrame();
       return;
-    case ZVM_FREEFAILEDNODES: FreeFailedNodes(); return;
     default: TCustomzvTreeView::WndProc(Message);
   }
 }

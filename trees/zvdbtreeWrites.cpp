@@ -69,11 +69,6 @@ void TzvDBTreeView::SetNodeText(TTreeNode* Node, const std::string& Text) {
   }
 }
 
-void TzvDBTreeView::FreeFailedNodes() {
-  TInternalUpdate Update(this);
-  while (!FFailedNodes.empty()) FFailedNodes.back()->Free();
-}
-
 void TzvDBTreeView::ItemInserted(HTREEITEM Item, const TVINSERTSTRUCT*) {
   auto* Node = dynamic_cast<TzvDBTreeNode*>(Items()->GetNode(Item));
   if (!Node) return;
@@ -166,19 +161,11 @@ void TzvDBTreeView::InsertNodeRecord(TzvDBTreeNode* Node, TzvDBTreeNode* Parent)
 }
 
 void TzvDBTreeView::RemoveFailedNode(TzvDBTreeNode* Node) {
-  // The item leaves the control at once. The node itself may still be in the hands of the code
-  // that is adding it, so it is freed once that is over: the item no longer names it meanwhile.
-  FDBTreeNodes->RemoveSubtree(Node);
-  if (HTREEITEM Item = ItemOf(Node); Item && HandleAllocated()) {
-    TVITEM V;
-    V.mask = TVIF_PARAM | TVIF_HANDLE;
-    V.hItem = Item;
-    V.lParam = 0;
-    TreeView_SetItem(Handle(), &V);
+  // The control deletes the item and the node goes with it; the record is not touched.
+  if (HTREEITEM Item = ItemOf(Node); Item && HandleAllocated())
     TreeView_DeleteItem(Handle(), Item);
-  }
-  FFailedNodes.push_back(Node);
-  if (HandleAllocated()) PostMessage(Handle(), ZVM_FREEFAILEDNODES, 0, 0);
+  else
+    Node->Delete();
 }
 
 // ---- a moved node ----
