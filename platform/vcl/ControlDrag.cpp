@@ -123,6 +123,8 @@ class TDragManager {
   static void MoveTo(TPoint Pos);
   static void Done(bool Drop);
   static void CaptureProc(TMessage& M);
+  // Esc cancels; other keys (Ctrl for copying) may change what the target accepts and the cursor.
+  static void KeyDuringDrag(bool Down, WPARAM Key);
 
  private:
   static TControl* FindTarget(TPoint Pos);
@@ -278,6 +280,18 @@ void TDragManager::Done(bool Drop) {
   if (OwnSaved) Saved->Free();
 }
 
+void TDragManager::KeyDuringDrag(bool Down, WPARAM Key) {
+  if (!Object) return;
+  if (Down && Key == VK_ESCAPE) {
+    Done(false);
+    return;
+  }
+  if (!Active) return;
+  TPoint P;
+  GetCursorPos(&P);
+  MoveTo(P);
+}
+
 void TDragManager::CaptureProc(TMessage& M) {
   try {
     switch (M.Msg) {
@@ -294,10 +308,11 @@ void TDragManager::CaptureProc(TMessage& M) {
         return;
       case CN_KEYDOWN:
       case WM_KEYDOWN:
-        if (M.WParam == VK_ESCAPE) Done(false);
+      case CN_KEYUP:
+      case WM_KEYUP:
+        KeyDuringDrag(M.Msg == CN_KEYDOWN || M.Msg == WM_KEYDOWN, M.WParam);
         M.Result = 1;
         return;
-      case CN_KEYUP:
       case CN_CHAR:
       case CN_SYSKEYDOWN:
       case CN_SYSCHAR: M.Result = 1; return;
@@ -312,7 +327,7 @@ namespace zv::detail {
 
 bool DragKeyMessage(UINT Msg, WPARAM Key) {
   if (!TDragManager::Object) return false;
-  if (Msg == WM_KEYDOWN && Key == VK_ESCAPE) TDragManager::Done(false);
+  if (Msg == WM_KEYDOWN || Msg == WM_KEYUP) TDragManager::KeyDuringDrag(Msg == WM_KEYDOWN, Key);
   return true;
 }
 

@@ -89,6 +89,21 @@ TEST_F(Drag, ARefusingTargetShowsNoDropAndGetsNothing) {
   EXPECT_EQ(Log, (std::vector<std::string>{"start", "enter", "leave", "end none 0,0"}));
 }
 
+TEST_F(Drag, KeysDuringADragAskTheTargetAgain) {
+  Target->OnDragOver = [&](TObject*, TObject*, int, int, TDragState, bool& Ok) { Ok = GetKeyState(VK_CONTROL) < 0; };
+  Press(Source, 5, 5);
+  MoveTo(Target, 20, 10);
+  EXPECT_EQ(GetCursor(), Cursor(crNoDrop));
+  THeadless::KeyDown(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(GetCursor(), Cursor(crDrag));
+  THeadless::KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(GetCursor(), Cursor(crNoDrop));
+  EXPECT_TRUE(Source->Dragging());
+  Release();
+}
+
 TEST_F(Drag, LeavingATargetForAControlThatTakesNothing) {
   Press(Source, 5, 5);
   MoveTo(Target, 20, 10);
