@@ -543,6 +543,18 @@ TEST_F(EditCtl, SelectionHidesWithoutTheFocusUnlessNoHideSel) {
   EXPECT_GT(Highlighted(Hiding), 5);
 }
 
+TEST_F(EditCtl, DialogCodes) {
+  HWND S1 = Make(Single, "");
+  HWND M = Make(Multi, "", {10, 40, 210, 100});
+  const LRESULT Base = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  EXPECT_EQ(SendMessage(S1, WM_GETDLGCODE, 0, 0), Base);
+  EXPECT_EQ(SendMessage(M, WM_GETDLGCODE, 0, 0), Base | DLGC_WANTALLKEYS);
+  MSG Esc;
+  Esc.message = WM_KEYDOWN;
+  Esc.wParam = VK_ESCAPE;
+  EXPECT_EQ(SendMessage(M, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&Esc)), Base);
+}
+
 TEST_F(EditCtl, EditMessagesToOtherWindowsAreHarmless) {
   DWORD Start = 77, End = 77;
   EXPECT_EQ(SendMessage(Parent, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End)), 0);

@@ -952,7 +952,14 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return LRESULT(N);
     }
     case WM_GETTEXTLENGTH: return LRESULT(E->T.Size());
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (E->Multiline ? DLGC_WANTALLKEYS : 0);
+    case WM_GETDLGCODE: {
+      LRESULT Code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if (E->Multiline) Code |= DLGC_WANTALLKEYS;
+      // Esc stays with the dialog even in a memo.
+      const auto* Asked = reinterpret_cast<const MSG*>(LParam);
+      if (Asked && Asked->message == WM_KEYDOWN && Asked->wParam == VK_ESCAPE) Code &= ~DLGC_WANTALLKEYS;
+      return Code;
+    }
     case WM_SETFOCUS:
       E->Focused = true;
       CreateCaret(Wnd, nullptr, 1, E->LineHeight);
