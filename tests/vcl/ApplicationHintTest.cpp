@@ -81,6 +81,19 @@ TEST_F(Hints, OnShowHintCanChangeTheText) {
   EXPECT_EQ(Application->HintWindow()->Caption(), "Changed");
 }
 
+TEST_F(Hints, AControlAnsweringCMHintShowKeepsItsHintHidden) {
+  A->WindowProc = [Old = A->WindowProc](TMessage& M) {
+    if (M.Msg == CM_HINTSHOW) {
+      M.Result = 1;
+      return;
+    }
+    Old(M);
+  };
+  MoveTo(A);
+  THeadless::RunFor(Application->HintPause() + 10);
+  EXPECT_FALSE(HintVisible());
+}
+
 TEST_F(Hints, NoHintsWhenTheApplicationShowsNone) {
   Application->SetShowHint(false);
   MoveTo(A);

@@ -260,6 +260,23 @@ TEST_F(Controls, TheScreenCursorOverridesTheControls) {
   EXPECT_EQ(GetCursor(), Screen->Cursors(crHandPoint));
 }
 
+TEST_F(Controls, SystemColourChangesReachTheControlsOfAForm) {
+  TTestControl* P = Container(100, 100);
+  auto* C = Child(P, alNone, 10, 10);
+  int Seen = 0;
+  C->WindowProc = [&, Old = C->WindowProc](TMessage& M) {
+    if (M.Msg == CM_SYSCOLORCHANGE) ++Seen;
+    Old(M);
+  };
+  Form->HandleNeeded();
+  int Element = COLOR_BTNFACE;
+  COLORREF Value = RGB(200, 200, 200);
+  SetSysColors(1, &Element, &Value);
+  Pump();
+  EXPECT_EQ(Seen, 1);
+  ResetSysColors();
+}
+
 TEST_F(Controls, IdleWorkRunsWhenTheQueueIsEmpty) {
   int Calls = 0;
   Application->OnIdle = [&](TObject*, bool& Done) {
