@@ -91,7 +91,7 @@ class TPopupMenu : public TPopupMenuBase {
   // OnClick has run) or the menu was cancelled.
   void Popup(int X, int Y) override;
   // Clicks the enabled item whose ShortCut is the key of a key message; true when there was one.
-  bool IsShortCut(TMessage& Message);
+  bool IsShortCut(TMessage& Message) override;
   TMenuItem* FindItemByShortCut(TShortCut ShortCut) const;
 
   TNotifyEvent OnPopup;

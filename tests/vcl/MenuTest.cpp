@@ -217,6 +217,13 @@ TEST_F(Menus, ShortCuts) {
   EXPECT_TRUE(Menu->IsShortCut(F2));
   EXPECT_EQ(Clicked, (std::vector<std::string>{"&Open", "&Alpha"}));
   EXPECT_EQ(StripHotkey("E&xit && &more"), "Exit & more");
+  // Keys reach the popup menu of the focused control.
+  auto* E = Add<TEdit>(10, 10, 150, 21);
+  E->SetPopupMenu(Menu);
+  E->SetFocus();
+  Key('O', THeadless::Ctrl);
+  Key(VK_F2);
+  EXPECT_EQ(Clicked, (std::vector<std::string>{"&Open", "&Alpha", "&Open", "&Alpha"}));
 }
 
 TEST_F(Menus, ItemsStreamAsNestedObjects) {
