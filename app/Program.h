@@ -1,0 +1,7 @@
+#pragma once
+// The program's main block: tallowin [--headless] [--screenshot FILE]. Answers the exit code.
+
+int RunTallowin(int argc, char** argv);
+
+// Registers the units the program uses (call before InitializeUnits).
+void RegisterProgramUnits();

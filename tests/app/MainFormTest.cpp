@@ -1,0 +1,158 @@
+// The demonstration's main window over Data.db beside the executable, and the program's start-up.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "app/Program.h"
+#include "platform/base/Modules.h"
+#include "platform/base/SysUtils.h"
+#include "platform/db/DBUnits.h"
+#include "platform/db/paradox/SampleTable.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Windows.h"
+
+namespace {
+
+std::string ExeFolder() { return ExtractFilePath(Application->ExeName()); }
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    THeadless::Reset();
+    static bool Initialized = [] {
+      RegisterProgramUnits();
+      InitializeUnits();
+      return true;
+    }();
+    (void)Initialized;
+    FreeAndNil(Application);
+    FreeAndNil(Screen);
+    Screen = New<TScreen>(nullptr);
+    Application = New<TApplication>(nullptr);
+    MakeSampleTable(ExeFolder());
+  }
+  void TearDown() override {
+    SetMessageDialogResponder({});
+    FreeAndNil(Application);
+    FreeAndNil(Screen);
+    Screen = New<TScreen>(nullptr);
+    Application = New<TApplication>(nullptr);
+    MainForm = nullptr;
+    std::error_code Ignored;
+    std::filesystem::remove(ExeFolder() + "Data.db", Ignored);
+  }
+
+  TMainForm* ShowMainForm() {
+    Application->CreateForm(MainForm);
+    MainForm->Show();
+    Pump();
+    return MainForm;
+  }
+  static void Pump() { Application->ProcessMessages(); }
+  static void ClickNode(TTreeNode* Node, UINT Modifiers = 0) {
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    Node->MakeVisible();
+    Pump();
+    TRect R = Node->DisplayRect(true);
+    TPoint P = Node->TreeView()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    THeadless::Click(P.X, P.Y, VK_LBUTTON, Modifiers);
+    Pump();
+  }
+  TzvDBTreeNode* Node(int Key) { return MainForm->DBTreeView->DBTreeNodes()->FindNodeByKey(Key); }
+  std::string StatusText() { return MainForm->StatusBar->Panels()->Items(0)->Text(); }
+};
+
+TEST_F(MainFormTest, TheMainWindowShowsTheSampleTree) {
+  TMainForm* F = ShowMainForm();
+  EXPECT_EQ(F->Caption(), "VarnekDBTree Demo");
+  EXPECT_EQ(F->Width(), 540);
+  EXPECT_EQ(F->Height(), 425);
+  TzvDBTreeView* Tree = F->DBTreeView;
+  EXPECT_EQ(Tree->Items()->Count(), 30);
+  EXPECT_EQ(Tree->Items()->GetFirstNode()->Text(), "Projects");
+  EXPECT_EQ(Tree->Indent(), 20);
+  EXPECT_FALSE(Tree->HideSelection());
+  EXPECT_FALSE(Tree->ShowNodeHint());
+  EXPECT_EQ(Tree->SeparatedSt(), ", ID =  ");
+  EXPECT_FALSE(Tree->Options().Contains(trSmartRecordLoad));
+  EXPECT_EQ(Tree->Images(), F->ImageList);
+  EXPECT_EQ(F->ImageList->Count(), 3);
+  EXPECT_EQ(F->StatusBar->Panels()->Count(), 1);
+  EXPECT_EQ(F->StatusBar->Panels()->Items(0)->Width(), 50);
+  EXPECT_EQ(F->T1->DatabaseName(), ExeFolder());
+  EXPECT_TRUE(F->T2->Active());
+  EXPECT_EQ(F->CarriedImageIndex(), -1);
+}
+
+TEST_F(MainFormTest, SelectingANodeWritesItsPathIntoTheStatusBar) {
+  ShowMainForm();
+  ClickNode(Node(5));
+  EXPECT_EQ(StatusText(), "Projects . Website Redesign . Visual Design . Home Page Mockups");
+  EXPECT_EQ(MainForm->T1->FieldByName("Pr_id")->AsInteger(), 5);
+  // The selected node shows its own image once painted.
+  MainForm->DBTreeView->Invalidate();
+  MainForm->DBTreeView->Update();
+  EXPECT_EQ(Node(5)->SelectedIndex(), 2);
+  ClickNode(Node(13));
+  EXPECT_EQ(StatusText(), "Departments");
+}
+
+TEST_F(MainFormTest, ACtrlPressCarriesTheImageToTheNextNewNodeOnly) {
+  ShowMainForm();
+  ClickNode(Node(5));
+  ClickNode(Node(5), THeadless::Ctrl);
+  EXPECT_EQ(MainForm->CarriedImageIndex(), 2);
+  MainForm->bsAddNodeClick(nullptr);
+  TTreeNode* First = MainForm->DBTreeView->Selected();
+  ASSERT_NE(First, nullptr);
+  EXPECT_EQ(First->Text(), "New Item");
+  EXPECT_EQ(First->Parent(), Node(4));
+  EXPECT_EQ(First->ImageIndex(), 2);
+  EXPECT_EQ(MainForm->CarriedImageIndex(), -1);
+  MainForm->bbAddChildClick(nullptr);
+  TTreeNode* Second = MainForm->DBTreeView->Selected();
+  EXPECT_EQ(Second->Text(), "Child of New Item");
+  EXPECT_EQ(Second->Parent(), First);
+  EXPECT_EQ(Second->ImageIndex(), -1);
+  EXPECT_EQ(MainForm->T1->RecordCount(), 32);
+}
+
+TEST_F(MainFormTest, AddChildWithoutASelectionDoesNothing) {
+  ShowMainForm();
+  MainForm->DBTreeView->SetSelected(nullptr);
+  MainForm->bbAddChildClick(nullptr);
+  EXPECT_EQ(MainForm->DBTreeView->Items()->Count(), 30);
+  MainForm->bsAddNodeClick(nullptr);
+  EXPECT_EQ(MainForm->DBTreeView->Items()->Count(), 31);
+  EXPECT_EQ(MainForm->DBTreeView->Selected()->Parent(), nullptr);
+}
+
+// Runs the program's main block with Args and ends the process with its exit code.
+[[noreturn]] void RunProgram(std::vector<std::string> Args) {
+  std::vector<char*> Argv;
+  for (std::string& A : Args) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+  std::exit(RunTallowin(int(Args.size()), Argv.data()));
+}
+
+TEST_F(MainFormTest, TheProgramWritesAScreenshotAndEnds) {
+  std::string Shot = ExeFolder() + "tallowin-test.png";
+  std::filesystem::remove(Shot);
+  EXPECT_EXIT(RunProgram({"tallowin", "--headless", "--screenshot", Shot}), testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(std::filesystem::exists(Shot));
+  std::filesystem::remove(Shot);
+}
+
+TEST_F(MainFormTest, AMissingTableEndsTheProgramWithTheEnginesMessage) {
+  std::filesystem::remove(ExeFolder() + "Data.db");
+  EXPECT_EXIT(RunProgram({"tallowin", "--headless", "--screenshot", "/nonexistent.png"}),
+              testing::ExitedWithCode(1), "tallowin: .*Data");
+}
+
+}  // namespace
