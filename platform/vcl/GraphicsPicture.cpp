@@ -72,11 +72,14 @@ void ReadIconDib(std::span<const std::uint8_t> Dib, std::unique_ptr<TSurface>& P
   Pixels = std::move(Image.Pixels);
   Mask = std::make_unique<TSurface>(L.Width, L.Height);
   const std::uint64_t Colour = L.PixelOffset, ColourBytes = L.RowBytes * std::uint64_t(L.Height);
+  // Compressed colour rows are shorter than RowBytes * Height: such an image has neither alpha nor a
+  // mask that can be found, and is drawn opaque.
+  const bool Uncompressed = Colour + ColourBytes <= Dib.size();
   bool HasAlpha = false;
-  if (L.BitCount == 32)
+  if (L.BitCount == 32 && Uncompressed)
     for (std::uint64_t K = 3; K < ColourBytes && !HasAlpha; K += 4) HasAlpha = Dib[Colour + K] != 0;
   const std::uint64_t MaskRow = (std::uint64_t(L.Width) + 31) / 32 * 4;
-  const bool HasMask = Dib.size() - Colour - ColourBytes >= MaskRow * std::uint64_t(L.Height);
+  const bool HasMask = Uncompressed && Dib.size() - Colour - ColourBytes >= MaskRow * std::uint64_t(L.Height);
   for (int Y = 0; Y < L.Height; ++Y) {
     const int Row = L.Height - 1 - Y;  // bottom-up
     for (int X = 0; X < L.Width; ++X) {
