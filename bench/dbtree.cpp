@@ -1,0 +1,273 @@
+// The data-aware tree over a Paradox table shaped like the sample: a full load of every record, a
+// one-level load of the top level, selecting a deep record one level at a time (its ancestors load on
+// the way) and deleting a subtree of 10,000 nodes with its records.
+//
+// Run with --benchmark_repetitions=3 --benchmark_report_aggregates_only=true for medians. The
+// counters give the heap the tree takes per node beyond the table's own rows and the peak resident
+// size of the process.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/base/Modules.h"
+#include "platform/db/DBUnits.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Table.h"
+#include "platform/db/paradox/ParadoxStore.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Windows.h"
+#include "trees/zvdbtree.h"
+
+namespace {
+
+size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+// The largest resident size of the process so far, in megabytes.
+double PeakResidentMB() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmHWM:", 0) == 0) return std::stod(Line.substr(6)) / 1024.0;
+  return 0;
+}
+
+void InitializeOnce() {
+  static bool Done = [] {
+    THeadless::Reset();
+    RegisterVclUnits();
+    RegisterComCtrlsUnit();
+    RegisterDbUnits();
+    RegisterTreeUnits();
+    InitializeUnits();
+    return true;
+  }();
+  (void)Done;
+}
+
+// A random tree of Rows records whose keys run level by level (breadth first), so that the top level
+// (parent 0) and the children of each record come together in key order, as one-level loading needs.
+struct TBenchTree {
+  std::vector<int> Parent;  // by key; 0 for the top level
+  int DeepKey = 0;          // a record at the greatest depth
+  int SubtreeRoot = 0;      // a record whose subtree holds about 10,000 records
+  int SubtreeSize = 0;
+};
+
+TBenchTree MakeTree(int Rows) {
+  std::mt19937 Random{uint32_t(Rows)};
+  // A random tree: each record hangs under an earlier one, about one in a thousand at the top.
+  std::vector<int> RandomParent(size_t(Rows) + 1, 0);
+  std::vector<std::vector<int>> Children(size_t(Rows) + 1);
+  std::vector<int> Top;
+  for (int I = 1; I <= Rows; ++I) {
+    bool IsTop = I == 1 || Random() % 1000 == 0;
+    if (IsTop) {
+      Top.push_back(I);
+    } else {
+      RandomParent[size_t(I)] = int(Random() % uint32_t(I - 1)) + 1;
+      Children[size_t(RandomParent[size_t(I)])].push_back(I);
+    }
+  }
+  // Renumber breadth first.
+  std::vector<int> NewKey(size_t(Rows) + 1, 0);
+  std::vector<int> Order(Top);
+  for (size_t At = 0; At < Order.size(); ++At)
+    for (int Child : Children[size_t(Order[At])]) Order.push_back(Child);
+  for (size_t I = 0; I < Order.size(); ++I) NewKey[size_t(Order[I])] = int(I) + 1;
+  TBenchTree T;
+  T.Parent.assign(size_t(Rows) + 1, 0);
+  for (int Old = 1; Old <= Rows; ++Old)
+    T.Parent[size_t(NewKey[size_t(Old)])] = RandomParent[size_t(Old)] ? NewKey[size_t(RandomParent[size_t(Old)])] : 0;
+  // The deepest record, and subtree sizes (children have greater keys than their parents).
+  std::vector<int> Depth(size_t(Rows) + 1, 0), Size(size_t(Rows) + 1, 1);
+  for (int K = 1; K <= Rows; ++K) {
+    if (T.Parent[size_t(K)]) Depth[size_t(K)] = Depth[size_t(T.Parent[size_t(K)])] + 1;
+    if (Depth[size_t(K)] > Depth[size_t(T.DeepKey)]) T.DeepKey = K;
+  }
+  for (int K = Rows; K >= 1; --K)
+    if (T.Parent[size_t(K)]) Size[size_t(T.Parent[size_t(K)])] += Size[size_t(K)];
+  for (int K = 1; K <= Rows; ++K)
+    if (std::abs(Size[size_t(K)] - 10000) < std::abs(T.SubtreeSize - 10000)) {
+      T.SubtreeRoot = K;
+      T.SubtreeSize = Size[size_t(K)];
+    }
+  return T;
+}
+
+class TBenchTables {
+ public:
+  ~TBenchTables() {
+    std::error_code Ignored;
+    if (!FFolder.empty()) std::filesystem::remove_all(FFolder, Ignored);
+  }
+  const std::string& Folder() {
+    if (FFolder.empty()) {
+      std::string Template = (std::filesystem::temp_directory_path() / "zvdbtree-XXXXXX").string();
+      if (!mkdtemp(Template.data())) throw std::runtime_error("no temporary folder");
+      FFolder = Template;
+    }
+    return FFolder;
+  }
+  const TBenchTree& Tree(int Rows) {
+    auto It = FTrees.find(Rows);
+    if (It == FTrees.end()) It = FTrees.emplace(Rows, MakeTree(Rows)).first;
+    return It->second;
+  }
+  // (Re)writes the table of Rows records and answers its name.
+  std::string Write(int Rows) {
+    const TBenchTree& T = Tree(Rows);
+    std::vector<TPxRow> Data;
+    Data.reserve(size_t(Rows));
+    for (int K = 1; K <= Rows; ++K)
+      Data.push_back({TPxValue::Integer(K), TPxValue::Integer(T.Parent[size_t(K)]),
+                      TPxValue::Text("Item " + std::to_string(K)), TPxValue::Integer(K % 3)});
+    std::string Name = "Tree" + std::to_string(Rows) + ".db";
+    TParadoxStore::CreateTable(Folder(), Name,
+                               {{"Pr_id", TPxFieldType::Long, 4},
+                                {"Pr_parent", TPxFieldType::Long, 4},
+                                {"Pr_name", TPxFieldType::Alpha, 50},
+                                {"Image", TPxFieldType::Short, 2}},
+                               1, Data);
+    return Name;
+  }
+  std::string Table(int Rows) {
+    if (!FWritten.count(Rows)) FWritten[Rows] = Write(Rows);
+    return FWritten[Rows];
+  }
+
+ private:
+  std::string FFolder;
+  std::map<int, TBenchTree> FTrees;
+  std::map<int, std::string> FWritten;
+};
+
+TBenchTables& Tables() {
+  static TBenchTables T;
+  return T;
+}
+
+// A form with a tree over an open table; the tree is bound but loads nothing until its list field is set.
+struct TBench {
+  explicit TBench(int Rows, TzvDBTreeViewOptions Options, bool Fresh = false) {
+    InitializeOnce();
+    std::string Name = Fresh ? Tables().Write(Rows) : Tables().Table(Rows);
+    Form = New<TForm>(Application, 0);
+    Form->SetBounds(0, 0, 400, 600);
+    Table = New<TTable>(Form);
+    Table->SetDatabaseName(Tables().Folder());
+    Table->SetTableName(Name);
+    Source = New<TDataSource>(Form);
+    Source->SetDataSet(Table);
+    Tree = New<TzvDBTreeView>(Form);
+    Tree->SetParent(Form);
+    Tree->SetAlign(alClient);
+    Tree->SetOptions(Options);
+    Tree->SetRootValue("0");
+    Tree->SetKeyField("Pr_id");
+    Tree->SetParentField("Pr_parent");
+    Tree->SetImageIndexField("Image");
+    Tree->SetDataSource(Source);
+    Tree->HandleNeeded();
+    Table->Open();
+  }
+  ~TBench() { Form->Free(); }
+  void Load() { Tree->SetListField("Pr_name"); }
+  void Unload() { Tree->SetListField(""); }
+
+  TForm* Form;
+  TTable* Table;
+  TDataSource* Source;
+  TzvDBTreeView* Tree;
+};
+
+constexpr TzvDBTreeViewOptions FullOptions{trDBCanDelete, trCanDBNavigate};
+constexpr TzvDBTreeViewOptions LevelOptions{trDBCanDelete, trCanDBNavigate, trSmartRecordLoad};
+
+void BM_FullLoad(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TBench B(Rows, FullOptions);
+  size_t Before = HeapInUse();
+  size_t PerNode = 0;
+  for (auto _ : State) {
+    B.Load();
+    State.PauseTiming();
+    PerNode = (HeapInUse() - Before) / size_t(std::max(B.Tree->Items()->Count(), 1));
+    if (B.Tree->Items()->Count() != Rows) State.SkipWithError("not every record was loaded");
+    B.Unload();
+    State.ResumeTiming();
+  }
+  State.counters["bytes/node"] = double(PerNode);
+  State.counters["peakMB"] = PeakResidentMB();
+}
+BENCHMARK(BM_FullLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OneLevelLoad(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TBench B(Rows, LevelOptions);
+  int Nodes = 0;
+  for (auto _ : State) {
+    B.Load();
+    State.PauseTiming();
+    Nodes = B.Tree->Items()->Count();
+    B.Unload();
+    State.ResumeTiming();
+  }
+  State.counters["nodes"] = Nodes;
+}
+BENCHMARK(BM_OneLevelLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_SelectDeepRecord(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TBench B(Rows, LevelOptions);
+  int Key = Tables().Tree(Rows).DeepKey;
+  int Nodes = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    B.Load();
+    State.ResumeTiming();
+    B.Tree->SelectNodeOfKey(Key);
+    State.PauseTiming();
+    Nodes = B.Tree->Items()->Count();
+    if (!B.Tree->Selected() || B.Tree->Selected() != B.Tree->DBTreeNodes()->FindNodeByKey(Key))
+      State.SkipWithError("the deep record was not selected");
+    B.Unload();
+    State.ResumeTiming();
+  }
+  State.counters["nodes"] = Nodes;
+}
+BENCHMARK(BM_SelectDeepRecord)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DeleteSubtree(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  const TBenchTree& T = Tables().Tree(Rows);
+  std::optional<TBench> B;
+  for (auto _ : State) {
+    State.PauseTiming();
+    B.emplace(Rows, FullOptions, true);
+    B->Load();
+    int Before = B->Table->RecordCount();
+    TTreeNode* Root = B->Tree->DBTreeNodes()->FindNodeByKey(T.SubtreeRoot);
+    State.ResumeTiming();
+    Root->Delete();
+    State.PauseTiming();
+    if (B->Table->RecordCount() != Before - T.SubtreeSize) State.SkipWithError("the records were not deleted");
+    B.reset();
+    State.ResumeTiming();
+  }
+  State.counters["subtree"] = T.SubtreeSize;
+}
+BENCHMARK(BM_DeleteSubtree)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
