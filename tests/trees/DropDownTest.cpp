@@ -1,0 +1,339 @@
+// The drop-down tree editors: the band helpers, opening, choosing, closing, placement and the field-bound
+// and lookup editors.
+
+#include <gtest/gtest.h>
+
+#include "DBTreeFixture.h"
+#include "TreeFixture.h"
+#include "platform/db/Fields.h"
+#include "platform/win/System.h"
+#include "trees/zvdbtrel.h"
+#include "trees/zvdropframe.h"
+
+namespace {
+
+TEST(DropDownFrame, BandHeightWithStandardMetrics) { EXPECT_EQ(DropDownBandHeight(), 19); }
+
+TEST(DropDownFrame, GripCornerAndHitCode) {
+  struct Case {
+    TRect Control, DropDown;
+    TzvGripCorner Corner;
+    int Hit;
+  } Cases[] = {
+      {{10, 10, 110, 31}, {10, 31, 200, 200}, gcBottomRight, HTBOTTOMRIGHT},
+      {{10, 300, 110, 321}, {10, 100, 200, 300}, gcTopRight, HTTOPRIGHT},
+      {{300, 300, 400, 321}, {100, 100, 300, 300}, gcTopLeft, HTTOPLEFT},
+      {{300, 10, 400, 31}, {100, 31, 300, 200}, gcBottomLeft, HTBOTTOMLEFT},
+  };
+  for (const Case& C : Cases) {
+    TzvGripCorner Corner = CalcGripCorner(C.Control, C.DropDown);
+    EXPECT_EQ(Corner, C.Corner);
+    EXPECT_EQ(GripCornerHitTest(Corner), C.Hit);
+  }
+}
+
+TEST(DropDownFrame, CloseButtonSitsOppositeTheGrip) {
+  HDC DC = CreateCompatibleDC(nullptr);
+  HBITMAP Bitmap = CreateCompatibleBitmap(GetDC(nullptr), 200, 40);
+  SelectObject(DC, Bitmap);
+  TRect Bottom{0, 0, 200, 19};
+  DrawBandCloseButton(DC, Bottom, false, false, gcBottomRight);
+  TRect Top{0, 0, 200, 19};
+  DrawBandCloseButton(DC, Top, false, false, gcTopLeft);
+  EXPECT_EQ(Bottom.Left, 1);
+  EXPECT_EQ(Top.Right, 199);
+  EXPECT_EQ(Bottom.Top, Top.Top + 1);
+  TRect Grip{0, 0, 200, 19};
+  DrawCornerSizeGrip(DC, Grip, gcBottomRight);
+  EXPECT_EQ(Grip.Right, 200);
+  EXPECT_EQ(Grip.Width(), GetSystemMetrics(SM_CXVSCROLL));
+  DeleteDC(DC);
+  DeleteObject(Bitmap);
+}
+
+class DropDownTest : public TreeTest {
+ protected:
+  void SetUp() override {
+    TreeTest::SetUp();
+    static bool Registered = [] {
+      RegisterDropDownTreeUnits();
+      InitializeUnits();
+      return true;
+    }();
+    (void)Registered;
+    Form = NewForm(100, 100, 300, 200);
+  }
+
+  template <class T>
+  T* NewEdit(int Left = 4, int Top = 20) {
+    auto* E = New<T>(Form);
+    E->SetParent(Form);
+    E->SetBounds(Left, Top, 245, 21);
+    Pump();
+    return E;
+  }
+
+  static void FillItems(TCustomzvTreeViewEdit* E) {
+    TTreeNodes* Items = E->Items();
+    TTreeNode* A = Items->AddChild(nullptr, "A");
+    TTreeNode* B = Items->AddChild(A, "B");
+    Items->AddChild(B, "C");
+    Items->AddChild(nullptr, "D");
+  }
+
+  static TTreeNode* Find(TCustomzvVTreeViewEdit* E, const std::string& Text) {
+    for (TTreeNode* N = E->TreeView()->Items()->GetFirstNode(); N; N = N->GetNext())
+      if (N->Text() == Text) return N;
+    return nullptr;
+  }
+
+  static TPoint ButtonPoint(TCustomzvVTreeViewEdit* E) {
+    return E->ClientToScreen({E->ClientWidth() - 4, E->ClientHeight() / 2});
+  }
+  static void ClickAt(TPoint P) {
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    THeadless::Click(P.X, P.Y);
+    Pump();
+  }
+  static TRect TreeRect(TCustomzvVTreeViewEdit* E) {
+    TRect R{};
+    GetWindowRect(E->TreeView()->Handle(), &R);
+    return R;
+  }
+
+  TForm* Form = nullptr;
+};
+
+TEST_F(DropDownTest, DISABLED_OpensWithButtonAltDownAndF4AndClosesWithEsc) {
+  auto* E = NewEdit<TzvTreeViewEdit>();
+  FillItems(E);
+  ClickAt(ButtonPoint(E));
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_TRUE(IsWindowVisible(E->TreeView()->Handle()));
+  EXPECT_EQ(GetFocus(), E->TreeView()->Handle());
+  EXPECT_EQ(GetActiveWindow(), Form->Handle()) << "the drop-down never takes the activation";
+  TRect R = TreeRect(E);
+  TRect W{};
+  GetWindowRect(E->Handle(), &W);
+  EXPECT_EQ(R.Top, W.Bottom);
+  EXPECT_EQ(R.Left, W.Left);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_FALSE(IsWindowVisible(E->TreeView()->Handle()));
+  EXPECT_EQ(E->Text(), "");
+
+  for (UINT Modifiers : {UINT(THeadless::Alt), UINT(0)}) {
+    E->SetFocus();
+    Pump();
+    Key(Modifiers ? VK_DOWN : VK_F4, Modifiers);
+    EXPECT_TRUE(E->DroppedDown());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(E->DroppedDown());
+  }
+}
+
+TEST_F(DropDownTest, DISABLED_EnterAndMouseChooseAndPathSelectsAgain) {
+  auto* E = NewEdit<TzvTreeViewEdit>();
+  E->SetTextStyle(tvtsFull);
+  FillItems(E);
+  std::vector<std::pair<std::string, bool>> Closes;
+  E->OnCloseUp = [&](TObject*, bool Accept) { Closes.push_back({E->Text(), Accept}); };
+  E->SetFocus();
+  Key(VK_DOWN, THeadless::Alt);
+  E->TreeView()->FullExpand();
+  E->TreeView()->SetSelected(Find(E, "C"));
+  Key(VK_RETURN);
+  EXPECT_EQ(E->Text(), "A.B.C");
+  Key(VK_DOWN, THeadless::Alt);
+  EXPECT_EQ(E->GetSelected(), Find(E, "C"));
+  // A double click on an item chooses it.
+  TTreeNode* D = Find(E, "D");
+  TPoint P = NodePoint(D);
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  THeadless::DoubleClick(P.X, P.Y);
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(E->Text(), "D");
+  ASSERT_EQ(Closes.size(), 2u);
+  EXPECT_TRUE(Closes[1].second);
+}
+
+TEST_F(DropDownTest, ParentsRefusedWhenNotSelectable) {
+  auto* E = NewEdit<TzvTreeViewEdit>();
+  E->SetCanSelectParents(false);
+  FillItems(E);
+  E->SetFocus();
+  Key(VK_F4);
+  E->TreeView()->FullExpand();
+  E->TreeView()->SetSelected(Find(E, "A"));
+  EXPECT_NE(E->GetSelected(), Find(E, "A"));
+  E->TreeView()->SetSelected(Find(E, "C"));
+  EXPECT_EQ(E->GetSelected(), Find(E, "C"));
+  Key(VK_RETURN);
+  EXPECT_EQ(E->Text(), "C");
+}
+
+TEST_F(DropDownTest, DISABLED_PressingElsewhereClosesWithoutChoosing) {
+  auto* E = NewEdit<TzvTreeViewEdit>();
+  auto* Other = NewEdit<TzvTreeViewEdit>(4, 80);
+  FillItems(E);
+  ClickAt(ButtonPoint(E));
+  ASSERT_TRUE(E->DroppedDown());
+  ClickAt(Other->ClientToScreen({5, 5}));
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(E->Text(), "");
+}
+
+TEST_F(DropDownTest, DISABLED_FlipsAboveNearTheScreenBottomAndKeepsTheMinimum) {
+  Form->SetBounds(100, 600, 300, 160);
+  Pump();
+  auto* E = NewEdit<TzvTreeViewEdit>(4, 60);
+  FillItems(E);
+  ClickAt(ButtonPoint(E));
+  ASSERT_TRUE(E->DroppedDown());
+  TRect W{};
+  GetWindowRect(E->Handle(), &W);
+  TRect R = TreeRect(E);
+  EXPECT_EQ(R.Bottom, W.Top);
+  Key(VK_ESCAPE);
+
+  // Few rows still give the window its minimum tracking height.
+  E->SetDropDownRows(0);
+  E->SetFocus();
+  Key(VK_F4);
+  EXPECT_GE(TreeRect(E).Height(), 100);
+  Key(VK_ESCAPE);
+  EXPECT_GE(E->DropDownRows(), 2);
+}
+
+TEST_F(DropDownTest, GripResizesAndTheSizeIsRemembered) {
+  auto* E = NewEdit<TzvTreeViewEdit>();
+  FillItems(E);
+  ClickAt(ButtonPoint(E));
+  ASSERT_TRUE(E->DroppedDown());
+  TRect R = TreeRect(E);
+  TPoint Grip{R.Right - 4, R.Bottom - 4};
+  THeadless::MouseMove(Grip.X, Grip.Y);
+  Pump();
+  THeadless::MouseDown();
+  THeadless::MouseMove(Grip.X + 60, Grip.Y + 80);
+  THeadless::MouseUp();
+  Pump();
+  TRect Sized = TreeRect(E);
+  EXPECT_EQ(Sized.Width(), R.Width() + 60);
+  EXPECT_EQ(Sized.Height(), R.Height() + 80);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(E->DropDownWidth(), Sized.Width());
+  E->SetFocus();
+  Key(VK_F4);
+  EXPECT_EQ(TreeRect(E).Width(), Sized.Width());
+  EXPECT_NEAR(TreeRect(E).Height(), Sized.Height(), 13);
+}
+
+TEST_F(DropDownTest, OwnItemsSurviveANewParentWindow) {
+  auto* E = NewEdit<TzvTreeViewEdit>();
+  FillItems(E);
+  Find(E, "C")->SetImageIndex(2);
+  Find(E, "C")->SetSelectedIndex(3);
+  TForm* Other = NewForm(400, 100, 300, 200);
+  E->SetParent(Other);
+  Pump();
+  ASSERT_EQ(E->Items()->Count(), 4);
+  EXPECT_EQ(Find(E, "C")->ImageIndex(), 2);
+  EXPECT_EQ(Find(E, "C")->SelectedIndex(), 3);
+  ClickAt(ButtonPoint(E));
+  EXPECT_TRUE(E->DroppedDown());
+  Key(VK_ESCAPE);
+}
+
+class DropDownDBTest : public DropDownTest {
+ protected:
+  void SetUp() override {
+    DropDownTest::SetUp();
+    Data = MakeTreeMemDataSet(Form, {{1, 0, "Alpha"}, {2, 1, "Beta"}, {3, 2, "Gamma"}, {4, 0, "Delta"}});
+    DataSource = New<TDataSource>(Form);
+    DataSource->SetDataSet(Data);
+    Data->Open();
+    List = MakeTreeMemDataSet(Form, {{1, 0, "Alpha"}, {2, 1, "Beta"}, {3, 2, "Gamma"}, {4, 0, "Delta"}});
+    ListSource = New<TDataSource>(Form);
+    ListSource->SetDataSet(List);
+    List->Open();
+  }
+  template <class T>
+  T* NewLookup() {
+    auto* E = NewEdit<T>();
+    E->SetListSource(ListSource);
+    E->SetKeyField("Pr_id");
+    E->SetParentField("Pr_parent");
+    E->SetListField("Pr_name");
+    return E;
+  }
+  TMemDataSet* Data = nullptr;
+  TDataSource* DataSource = nullptr;
+  TMemDataSet* List = nullptr;
+  TDataSource* ListSource = nullptr;
+};
+
+TEST_F(DropDownDBTest, DISABLED_DBEditWritesTheChosenText) {
+  auto* E = NewEdit<TzvDBTreeViewEdit>();
+  FillItems(E);
+  E->SetDataSource(DataSource);
+  E->SetDataField("Pr_name");
+  Pump();
+  EXPECT_EQ(E->Text(), "Alpha");
+  E->SetFocus();
+  Key(VK_F4);
+  E->TreeView()->SetSelected(Find(E, "D"));
+  Key(VK_RETURN);
+  EXPECT_EQ(E->Text(), "D");
+  EXPECT_EQ(Data->FieldByName("Pr_name")->AsString(), "D");
+  Data->Post();
+  EXPECT_EQ(Data->Lookup("Pr_id", 1, "Pr_name").AsString(), "D");
+}
+
+TEST_F(DropDownDBTest, DISABLED_LookupRemembersTheKeyAndShowsTheListText) {
+  auto* E = NewLookup<TzvLookupTreeView>();
+  E->SetFocus();
+  Key(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  auto* Tree = E->DBTreeView();
+  Tree->SelectNodeOfKey(3);
+  Key(VK_RETURN);
+  EXPECT_EQ(E->Text(), "Gamma");
+  EXPECT_EQ(E->KeyValue().AsInteger(), 3);
+  EXPECT_EQ(Tree->DataSource(), nullptr) << "closed, the tree does not follow the list";
+  Key(VK_F4);
+  ASSERT_NE(Tree->Selected(), nullptr);
+  EXPECT_EQ(Tree->Selected()->Text(), "Gamma");
+  Key(VK_ESCAPE);
+}
+
+TEST_F(DropDownDBTest, DBLookupWritesTheKeyAndShowsThePath) {
+  auto* E = NewLookup<TzvDBLookupTreeView>();
+  E->SetTextStyle(tvtsFull);
+  E->SetDataSource(DataSource);
+  E->SetDataField("Pr_parent");
+  Data->Locate("Pr_id", 4, {});
+  Pump();
+  E->SetFocus();
+  Key(VK_F4);
+  E->DBTreeView()->SelectNodeOfKey(3);
+  Key(VK_RETURN);
+  EXPECT_EQ(Data->FieldByName("Pr_parent")->AsInteger(), 3);
+  Data->Post();
+  Pump();
+  EXPECT_EQ(E->Text(), "Alpha.Beta.Gamma");
+  // Esc shows the field's value again.
+  Key(VK_F4);
+  E->DBTreeView()->SelectNodeOfKey(4);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(E->Text(), "Alpha.Beta.Gamma");
+}
+
+TEST_F(DropDownDBTest, CircularLinksAreRefused) {
+  auto* E = NewLookup<TzvDBLookupTreeView>();
+  E->SetDataField("Pr_name");
+  EXPECT_THROW(E->SetDataSource(ListSource), EDatabaseError);
+}
+
+}  // namespace

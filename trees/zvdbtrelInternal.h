@@ -1,0 +1,14 @@
+#pragma once
+// What the drop-down editors' files share.
+
+#include "platform/vcl/Messages.h"
+#include "trees/zvdbtrel.h"
+
+namespace zv::trel {
+
+// The smallest size the user can give a drop-down by its grip.
+inline constexpr int MinTrackSize = 100;
+
+inline void RecreateTree(TCustomzvTreeView* Tree) { Tree->Perform(CM_RECREATEWND, 0, 0); }
+
+}  // namespace zv::trel
