@@ -367,7 +367,10 @@ void TCustomzvVTreeViewEdit::CloseUp(bool Accept) {
                  SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
     TCustomForm* Form = GetParentForm(this);
     if (Form && Form->HandleAllocated()) {
-      if (CanFocus())
+      // The form still names this control active: give its window the keys back directly.
+      if (CanFocus() && Form->ActiveControl() == this)
+        ::SetFocus(Handle());
+      else if (CanFocus())
         SetFocus();
       else
         ::SetFocus(Form->Handle());

@@ -104,7 +104,7 @@ class DropDownTest : public TreeTest {
   TForm* Form = nullptr;
 };
 
-TEST_F(DropDownTest, DISABLED_OpensWithButtonAltDownAndF4AndClosesWithEsc) {
+TEST_F(DropDownTest, OpensWithButtonAltDownAndF4AndClosesWithEsc) {
   auto* E = NewEdit<TzvTreeViewEdit>();
   FillItems(E);
   ClickAt(ButtonPoint(E));
@@ -125,6 +125,7 @@ TEST_F(DropDownTest, DISABLED_OpensWithButtonAltDownAndF4AndClosesWithEsc) {
   for (UINT Modifiers : {UINT(THeadless::Alt), UINT(0)}) {
     E->SetFocus();
     Pump();
+    EXPECT_EQ(GetFocus(), E->Handle());
     Key(Modifiers ? VK_DOWN : VK_F4, Modifiers);
     EXPECT_TRUE(E->DroppedDown());
     Key(VK_ESCAPE);
@@ -132,7 +133,7 @@ TEST_F(DropDownTest, DISABLED_OpensWithButtonAltDownAndF4AndClosesWithEsc) {
   }
 }
 
-TEST_F(DropDownTest, DISABLED_EnterAndMouseChooseAndPathSelectsAgain) {
+TEST_F(DropDownTest, EnterAndMouseChooseAndPathSelectsAgain) {
   auto* E = NewEdit<TzvTreeViewEdit>();
   E->SetTextStyle(tvtsFull);
   FillItems(E);
@@ -184,7 +185,7 @@ TEST_F(DropDownTest, DISABLED_PressingElsewhereClosesWithoutChoosing) {
   EXPECT_EQ(E->Text(), "");
 }
 
-TEST_F(DropDownTest, DISABLED_FlipsAboveNearTheScreenBottomAndKeepsTheMinimum) {
+TEST_F(DropDownTest, FlipsAboveNearTheScreenBottomAndKeepsTheMinimum) {
   Form->SetBounds(100, 600, 300, 160);
   Pump();
   auto* E = NewEdit<TzvTreeViewEdit>(4, 60);
@@ -291,7 +292,7 @@ TEST_F(DropDownDBTest, DISABLED_DBEditWritesTheChosenText) {
   EXPECT_EQ(Data->Lookup("Pr_id", 1, "Pr_name").AsString(), "D");
 }
 
-TEST_F(DropDownDBTest, DISABLED_LookupRemembersTheKeyAndShowsTheListText) {
+TEST_F(DropDownDBTest, LookupRemembersTheKeyAndShowsTheListText) {
   auto* E = NewLookup<TzvLookupTreeView>();
   E->SetFocus();
   Key(VK_F4);
