@@ -56,6 +56,39 @@ using TDBTreeRefreshNodeEvent = std::function<void(TObject* Sender, TzvDBTreeNod
 
 // ---- nodes ----
 
+namespace zv::detail {
+
+// A Variant kept small: integers in place, other values on the heap. Keys of a large tree are
+// nearly always integers, and every node holds two.
+class TzvKeyValue {
+ public:
+  TzvKeyValue() = default;
+  explicit TzvKeyValue(const Variant& Value) { Assign(Value); }
+  TzvKeyValue(const TzvKeyValue&) = delete;
+  TzvKeyValue& operator=(const TzvKeyValue&) = delete;
+  TzvKeyValue& operator=(const Variant& Value) {
+    Assign(Value);
+    return *this;
+  }
+
+  Variant Get() const;
+  bool IsNull() const noexcept { return FType == varNull; }
+  // Held in place as an integer (Int() is its value).
+  bool IsInteger() const noexcept { return IsIntegerType(FType); }
+  int64_t Int() const noexcept { return FInt; }
+  static bool IsIntegerType(TVarType Type) noexcept {
+    return Type == varSmallint || Type == varInteger || Type == varByte || Type == varInt64;
+  }
+
+ private:
+  void Assign(const Variant& Value);
+  int64_t FInt = 0;
+  TVarType FType = varNull;
+  std::unique_ptr<Variant> FOther;
+};
+
+}  // namespace zv::detail
+
 // The look a node starts with: the tree font's colour, style and name when it was made. Nodes made
 // under the same font share one.
 struct TzvDBTreeNodeLook {
@@ -88,10 +121,10 @@ class TzvDBTreeNode : public TzvTreeNode {
   void SetFontName(const std::string& Value);
 
   TzvDBTreeNodes* Nodes() const noexcept { return FNodes; }
-  const Variant& KeyFieldValue() const noexcept { return FKeyFieldValue; }
+  Variant KeyFieldValue() const { return FKeyFieldValue.Get(); }
   // A different key re-files the node in the index.
   void SetKeyFieldValue(const Variant& Key);
-  const Variant& ParentFieldValue() const noexcept { return FParentFieldValue; }
+  Variant ParentFieldValue() const { return FParentFieldValue.Get(); }
   void SetParentFieldValue(const Variant& Value) { FParentFieldValue = Value; }
   // Whether the children have been read from the dataset (one level at a time). False deletes the
   // child nodes but keeps the expand button.
@@ -108,12 +141,14 @@ class TzvDBTreeNode : public TzvTreeNode {
   void LoadChildrenOf(std::vector<Variant>& Visited, bool Recursive);
 
   TzvDBTreeNodes* FNodes;
-  Variant FKeyFieldValue;
-  Variant FParentFieldValue;
+  zv::detail::TzvKeyValue FKeyFieldValue;
+  zv::detail::TzvKeyValue FParentFieldValue;
   bool FChildLoaded = false;
   bool FHasOwnColors = false;
   bool FIndexed = false;  // in the index's list
-  std::shared_ptr<TzvDBTreeNodeLook> FLook;
+  bool FMark = false;     // scratch mark of the index's passes
+  bool FOwnLook = false;  // the look is this node's alone
+  TzvDBTreeNodeLook* FLook;  // owned by the index
 };
 
 // The index of all nodes of a tree, ascending by key; lookups by binary search.
@@ -157,13 +192,15 @@ class TzvDBTreeNodes : public TObject {
   void RemoveNodes(const std::unordered_set<TzvDBTreeNode*>& Going);
   void RemoveSubtree(TzvDBTreeNode* Root);
   int PositionOf(TzvDBTreeNode* Node) const;
-  std::shared_ptr<TzvDBTreeNodeLook> CurrentLook();
+  TzvDBTreeNodeLook* CurrentLook();
+  TzvDBTreeNodeLook* NewLook(const TzvDBTreeNodeLook& From);
 
   TzvDBTreeView* FTreeView;
   std::vector<TzvDBTreeNode*> FList;
   int FCustomDrawCount = 0;
   bool FDestroying = false;
-  std::shared_ptr<TzvDBTreeNodeLook> FLook;
+  // The looks nodes were made with or gave themselves; they live as long as the index.
+  std::vector<std::unique_ptr<TzvDBTreeNodeLook>> FLooks;
 };
 
 // One value of one field read from a source record while copying records.

@@ -11,7 +11,16 @@ using namespace zv::detail;
 
 // ---- guarded comparisons ----
 
+namespace {
+
+bool BothIntegers(const Variant& A, const Variant& B) {
+  return TzvKeyValue::IsIntegerType(A.VarType()) && TzvKeyValue::IsIntegerType(B.VarType());
+}
+
+}  // namespace
+
 bool VarEqualSafe(const Variant& A, const Variant& B) {
+  if (BothIntegers(A, B)) return A.AsInt64() == B.AsInt64();
   try {
     return A == B;
   } catch (...) {
@@ -20,6 +29,7 @@ bool VarEqualSafe(const Variant& A, const Variant& B) {
 }
 
 bool VarGreaterEqualSafe(const Variant& A, const Variant& B) {
+  if (BothIntegers(A, B)) return A.AsInt64() >= B.AsInt64();
   try {
     return A >= B;
   } catch (...) {
@@ -28,12 +38,73 @@ bool VarGreaterEqualSafe(const Variant& A, const Variant& B) {
 }
 
 bool VarGreaterSafe(const Variant& A, const Variant& B) {
+  if (BothIntegers(A, B)) return A.AsInt64() > B.AsInt64();
   try {
     return A > B;
   } catch (...) {
     return false;
   }
 }
+
+// ---- keys ----
+
+namespace zv::detail {
+
+void TzvKeyValue::Assign(const Variant& Value) {
+  FType = Value.VarType();
+  if (IsIntegerType(FType)) {
+    FInt = Value.AsInt64();
+    FOther.reset();
+  } else if (FType == varNull) {
+    FOther.reset();
+  } else {
+    FOther = std::make_unique<Variant>(Value);
+  }
+}
+
+Variant TzvKeyValue::Get() const {
+  switch (FType) {
+    case varNull: return Null();
+    case varSmallint: return Variant(int16_t(FInt));
+    case varInteger: return Variant(int(FInt));
+    case varByte: return Variant(uint8_t(FInt));
+    case varInt64: return Variant(static_cast<long long>(FInt));
+    default: return FOther ? *FOther : Variant();
+  }
+}
+
+}  // namespace zv::detail
+
+namespace {
+
+enum TRelation { rlLess, rlEqual, rlGreater, rlNone };
+
+// Where Key stands against a node's key, by the guarded comparisons (integers directly).
+struct TKeyProbe {
+  explicit TKeyProbe(const Variant& AKey)
+      : Key(AKey), IsInt(TzvKeyValue::IsIntegerType(AKey.VarType())), Int(IsInt ? AKey.AsInt64() : 0) {}
+  bool Equal(const TzvKeyValue& Other) const {
+    if (IsInt && Other.IsInteger()) return Int == Other.Int();
+    return VarEqualSafe(Key, Other.Get());
+  }
+  bool GreaterEqual(const TzvKeyValue& Other) const {
+    if (IsInt && Other.IsInteger()) return Int >= Other.Int();
+    return VarGreaterEqualSafe(Key, Other.Get());
+  }
+  bool Greater(const TzvKeyValue& Other) const {
+    if (IsInt && Other.IsInteger()) return Int > Other.Int();
+    return VarGreaterSafe(Key, Other.Get());
+  }
+  bool Less(const TzvKeyValue& Other) const {  // Other > Key
+    if (IsInt && Other.IsInteger()) return Other.Int() > Int;
+    return VarGreaterSafe(Other.Get(), Key);
+  }
+  const Variant& Key;
+  bool IsInt;
+  int64_t Int;
+};
+
+}  // namespace
 
 // ---- TzvDBTreeNode ----
 
@@ -46,7 +117,10 @@ TzvDBTreeView* TzvDBTreeNode::Tree() const { return FNodes->TreeView(); }
 
 TzvDBTreeNodeLook& TzvDBTreeNode::OwnLook() {
   // Copy on write: nodes share the look they were made with until one changes its own.
-  if (FLook.use_count() > 1) FLook = std::make_shared<TzvDBTreeNodeLook>(*FLook);
+  if (!FOwnLook) {
+    FLook = FNodes->NewLook(*FLook);
+    FOwnLook = true;
+  }
   return *FLook;
 }
 
@@ -64,7 +138,8 @@ void TzvDBTreeNode::SetHasOwnColors(bool Value) {
 void TzvDBTreeNode::SetKeyFieldValue(const Variant& Key) {
   bool Same = false;
   try {
-    Same = Key.VarType() == FKeyFieldValue.VarType() && Key == FKeyFieldValue;
+    Variant Current = FKeyFieldValue.Get();
+    Same = Key.VarType() == Current.VarType() && Key == Current;
   } catch (...) {
   }
   if (Same) return;
@@ -78,7 +153,7 @@ void TzvDBTreeNode::BeforeDestruction() {
   Variant Key;
   bool Quiet = FNodes->Destroying() || View->ComponentState().Contains(csDestroying);
   if (!Quiet) {
-    Key = FKeyFieldValue;
+    Key = FKeyFieldValue.Get();
     if (View->FKeyFieldObj && View->FParentFieldObj && !View->FInternalUpdate && !View->FCollapsing &&
         !View->Copying() && View->HandleAllocated()) {
       if (!View->DoDBAction(this, nullptr, tvaDelete)) Key = Null();
@@ -120,14 +195,14 @@ void TzvDBTreeNode::LoadChildren(bool Recursive) {
   TField* ParentField = View->FParentFieldObj;
   const std::string& ParentName = View->FParentField;
   // Keys whose children were read in this call: a cycle in the parent keys must not recurse forever.
-  std::unordered_set<std::string> Visited{KeyText(FKeyFieldValue)};
+  std::unordered_set<std::string> Visited{KeyText(KeyFieldValue())};
   struct TFrame {
     TzvDBTreeNode* Node;
     TBookmark Resume;  // where the scan of the parent's children goes on
   };
   std::vector<TFrame> Stack;
   auto Start = [&](TzvDBTreeNode* Node) {
-    bool Found = DataSetLocate(D, ParentName, Node->FKeyFieldValue, {});
+    bool Found = DataSetLocate(D, ParentName, Node->KeyFieldValue(), {});
     Node->SetHasChildren(Found);
     return Found;
   };
@@ -135,7 +210,7 @@ void TzvDBTreeNode::LoadChildren(bool Recursive) {
     if (Start(this)) Stack.push_back({this, nullptr});
     while (!Stack.empty()) {
       TzvDBTreeNode* Node = Stack.back().Node;
-      if (D->Eof() || !VarEqualSafe(ParentField->Value(), Node->FKeyFieldValue)) {
+      if (D->Eof() || !VarEqualSafe(ParentField->Value(), Node->KeyFieldValue())) {
         TBookmark Resume = Stack.back().Resume;
         Stack.pop_back();
         if (Resume) {
@@ -147,7 +222,7 @@ void TzvDBTreeNode::LoadChildren(bool Recursive) {
       }
       Variant Key = KeyField->Value();
       // A record that names itself as its parent is a top-level record, not a child.
-      if (VarEqualSafe(Key, Node->FKeyFieldValue)) {
+      if (VarEqualSafe(Key, Node->KeyFieldValue())) {
         D->Next();
         continue;
       }
@@ -180,11 +255,17 @@ TzvDBTreeNodes::~TzvDBTreeNodes() {
   Clear();
 }
 
-std::shared_ptr<TzvDBTreeNodeLook> TzvDBTreeNodes::CurrentLook() {
+TzvDBTreeNodeLook* TzvDBTreeNodes::NewLook(const TzvDBTreeNodeLook& From) {
+  FLooks.push_back(std::make_unique<TzvDBTreeNodeLook>(From));
+  return FLooks.back().get();
+}
+
+TzvDBTreeNodeLook* TzvDBTreeNodes::CurrentLook() {
   TFont* Font = FTreeView->Font();
-  if (!FLook || FLook->Color != Font->Color() || FLook->FontStyle != Font->Style() || FLook->FontName != Font->Name())
-    FLook = std::make_shared<TzvDBTreeNodeLook>(TzvDBTreeNodeLook{Font->Color(), Font->Style(), Font->Name()});
-  return FLook;
+  TzvDBTreeNodeLook* Last = FLooks.empty() ? nullptr : FLooks.back().get();
+  if (!Last || Last->Color != Font->Color() || Last->FontStyle != Font->Style() || Last->FontName != Font->Name())
+    Last = NewLook({Font->Color(), Font->Style(), Font->Name()});
+  return Last;
 }
 
 TzvDBTreeNode* TzvDBTreeNodes::Items(int Index) const {
@@ -195,12 +276,14 @@ TzvDBTreeNode* TzvDBTreeNodes::Items(int Index) const {
 bool TzvDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
   Index = -1;
   int N = Count();
-  if (N == 0 || Key.IsNull() || VarGreaterSafe(FList.front()->FKeyFieldValue, Key)) return false;
-  if (VarGreaterSafe(Key, FList.back()->FKeyFieldValue)) {
+  if (N == 0 || Key.IsNull()) return false;
+  TKeyProbe Probe(Key);
+  if (Probe.Less(FList.front()->FKeyFieldValue)) return false;
+  if (Probe.Greater(FList.back()->FKeyFieldValue)) {
     Index = N;
     return false;
   }
-  auto KeyAt = [this](int I) -> const Variant& { return FList[size_t(I)]->FKeyFieldValue; };
+  auto KeyAt = [this](int I) -> const TzvKeyValue& { return FList[size_t(I)]->FKeyFieldValue; };
   int Lo = 0;
   int Hi = N - 1;
   do {
@@ -210,14 +293,14 @@ bool TzvDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
       if (Hi == Index) Hi = Lo;
     }
     Index = Lo + (Hi - Lo) / 2;
-    if (VarEqualSafe(Key, KeyAt(Index))) break;
-    if (VarGreaterEqualSafe(Key, KeyAt(Index)))
+    if (Probe.Equal(KeyAt(Index))) break;
+    if (Probe.GreaterEqual(KeyAt(Index)))
       Lo = Index;
     else
       Hi = Index;
   } while (Lo != Hi);
-  if (VarEqualSafe(Key, KeyAt(Index))) return true;
-  if (Index < N - 1 && VarGreaterEqualSafe(Key, KeyAt(Index))) ++Index;
+  if (Probe.Equal(KeyAt(Index))) return true;
+  if (Index < N - 1 && Probe.GreaterEqual(KeyAt(Index))) ++Index;
   return false;
 }
 
@@ -226,19 +309,19 @@ TzvDBTreeNode* TzvDBTreeNodes::FindNodeByKey(const Variant& Key) const {
   return FindIndex(Key, Index) ? FList[size_t(Index)] : nullptr;
 }
 
-void TzvDBTreeNodes::GetLastKey(Variant& Key) const { Key = FList.empty() ? Null() : FList.back()->FKeyFieldValue; }
+void TzvDBTreeNodes::GetLastKey(Variant& Key) const { Key = FList.empty() ? Null() : FList.back()->KeyFieldValue(); }
 
 void TzvDBTreeNodes::NodeKey(TzvDBTreeNode* Node, Variant& Key) const {
-  Key = Node ? Node->FKeyFieldValue : Null();
+  Key = Node ? Node->KeyFieldValue() : Null();
 }
 
 void TzvDBTreeNodes::NodeParentKey(TzvDBTreeNode* Node, Variant& Key) const {
-  Key = Node ? Node->FParentFieldValue : Null();
+  Key = Node ? Node->ParentFieldValue() : Null();
 }
 
 void TzvDBTreeNodes::Insert(TzvDBTreeNode* Node) {
   int Index;
-  FindIndex(Node->FKeyFieldValue, Index);
+  FindIndex(Node->KeyFieldValue(), Index);
   if (Index < 0) Index = 0;
   FList.insert(FList.begin() + Index, Node);
   Node->FIndexed = true;
@@ -248,14 +331,14 @@ int TzvDBTreeNodes::PositionOf(TzvDBTreeNode* Node) const {
   // The node sits where its key is, or next to nodes of an equal key; otherwise (keys that do not
   // compare) anywhere.
   int Index;
-  if (FindIndex(Node->FKeyFieldValue, Index) || (Index >= 0 && Index < Count())) {
+  if (FindIndex(Node->KeyFieldValue(), Index) || (Index >= 0 && Index < Count())) {
     for (int I = Index; I >= 0 && I < Count(); --I) {
       if (FList[size_t(I)] == Node) return I;
-      if (!VarEqualSafe(FList[size_t(I)]->FKeyFieldValue, Node->FKeyFieldValue)) break;
+      if (!VarEqualSafe(FList[size_t(I)]->KeyFieldValue(), Node->KeyFieldValue())) break;
     }
     for (int I = Index + 1; I < Count(); ++I) {
       if (FList[size_t(I)] == Node) return I;
-      if (!VarEqualSafe(FList[size_t(I)]->FKeyFieldValue, Node->FKeyFieldValue)) break;
+      if (!VarEqualSafe(FList[size_t(I)]->KeyFieldValue(), Node->KeyFieldValue())) break;
     }
   }
   auto It = std::find(FList.begin(), FList.end(), Node);
@@ -330,14 +413,24 @@ TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
     if (View->FOptions.Contains(trCheckHasChildren)) {
       TControlsDisabled Disabled(D);
       TBookmarkHolder Back(D);
-      Node->SetHasChildren(DataSetLocate(D, View->FParentField, Node->FKeyFieldValue, {}));
+      Node->SetHasChildren(DataSetLocate(D, View->FParentField, Node->KeyFieldValue(), {}));
     } else {
       Node->SetHasChildren(true);
     }
   }
-  Node->ListText = View->FListFieldObj ? View->FListFieldObj->Text() : std::string();
-  if (TField* F = View->FImageIndexFieldObj) Node->SetImageIndex(F->IsNull() ? -1 : F->AsInteger());
-  if (TField* F = View->FStateIndexFieldObj) Node->SetStateIndex(F->IsNull() ? -1 : F->AsInteger());
+  // Without display fields or a handler the text is the list field's already.
+  if (View->FDisplayFieldList->Count() == 0 && !View->OnSetDisplayItemText)
+    Node->ListText = Text;
+  else
+    Node->ListText = View->FListFieldObj ? View->FListFieldObj->Text() : std::string();
+  if (TField* F = View->FImageIndexFieldObj) {
+    int Index = F->IsNull() ? -1 : F->AsInteger();
+    if (Node->ImageIndex() != Index) Node->SetImageIndex(Index);
+  }
+  if (TField* F = View->FStateIndexFieldObj) {
+    int Index = F->IsNull() ? -1 : F->AsInteger();
+    if (Node->StateIndex() != Index) Node->SetStateIndex(Index);
+  }
   Node->Refreshed = true;
   if (View->OnRefreshNode) View->OnRefreshNode(View, Node);
 
@@ -380,43 +473,40 @@ void TzvDBTreeNodes::FreeUnmarked() {
   for (TzvDBTreeNode* Node : Going) Node->Delete();
 }
 
-namespace {
-
-// Whether the pass would leave every node where it is: each node to hang under a parent already is
-// its child, and no child that stays put comes after one that is hung again.
-bool ReparentChangesNothing(const std::vector<TzvDBTreeNode*>& Snapshot, const std::vector<TzvDBTreeNode*>& Targets) {
-  std::unordered_set<TTreeNode*> Moving;
-  for (size_t I = 0; I < Snapshot.size(); ++I) {
-    if (!Targets[I]) continue;
-    if (Snapshot[I]->Parent() != Targets[I]) return false;
-    Moving.insert(Snapshot[I]);
-  }
-  for (TTreeNode* Node : Moving) {
-    TTreeNode* Next = Node->GetNextSibling();
-    if (Next && !Moving.count(Next)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void TzvDBTreeNodes::Reparent() {
   std::vector<TzvDBTreeNode*> Snapshot;
   Snapshot.reserve(FList.size());
   for (TTreeNode* Node = FTreeView->Items()->GetFirstNode(); Node; Node = Node->GetNext())
     Snapshot.push_back(static_cast<TzvDBTreeNode*>(Node));
   std::vector<TzvDBTreeNode*> Targets(Snapshot.size(), nullptr);
+  // Moving each node to the end of its parent's children in tree order changes nothing when every
+  // node to move already is its parent's child and no child that stays comes after one that moves:
+  // then a large tree skips the moves.
+  bool InPlace = true;
   for (size_t I = 0; I < Snapshot.size(); ++I) {
     TzvDBTreeNode* Node = Snapshot[I];
+    Node->FMark = false;
     if (!Node->Refreshed) continue;
-    TzvDBTreeNode* ParentNode = FindNodeByKey(Node->FParentFieldValue);
-    if (ParentNode && ParentNode != Node) Targets[I] = ParentNode;
+    TzvDBTreeNode* ParentNode = FindNodeByKey(Node->ParentFieldValue());
+    if (!ParentNode || ParentNode == Node) continue;
+    Targets[I] = ParentNode;
+    Node->FMark = true;
+    if (Node->Parent() != ParentNode) InPlace = false;
   }
-  // Moving each node to the end of its parent's children in tree order changes nothing when the
-  // loading already hung every node in place; a large tree skips the moves then.
-  if (ReparentChangesNothing(Snapshot, Targets)) {
-    for (size_t I = 0; I < Snapshot.size(); ++I)
-      if (Targets[I]) Targets[I]->SetHasChildren(true);
+  for (size_t I = 0; I < Snapshot.size() && InPlace; ++I) {
+    auto* Next = static_cast<TzvDBTreeNode*>(Snapshot[I]->GetNextSibling());
+    if (Targets[I] && Next && !Next->FMark) InPlace = false;
+  }
+  for (TzvDBTreeNode* Node : Snapshot) Node->FMark = false;
+  if (InPlace) {
+    // Every parent is marked as having children, once.
+    for (TzvDBTreeNode* Parent : Targets) {
+      if (!Parent || Parent->FMark) continue;
+      Parent->FMark = true;
+      Parent->SetHasChildren(true);
+    }
+    for (TzvDBTreeNode* Parent : Targets)
+      if (Parent) Parent->FMark = false;
     return;
   }
   for (size_t I = 0; I < Snapshot.size(); ++I) {
@@ -434,7 +524,7 @@ void TzvDBTreeNodes::ChangeParent(TzvDBTreeNode* Node, const Variant& NewParentK
   TzvDBTreeNode* NewParent = FindNodeByKey(NewParentKey);
   if (NewParent && NewParent != Node && NewParent->HasAsParent(Node))
     throw EInvalidOperation("Cannot move the node \"" + Node->Text() + "\" under its own descendant");
-  if (!VarEqualSafe(Node->FParentFieldValue, NewParentKey)) Node->FParentFieldValue = NewParentKey;
+  if (!VarEqualSafe(Node->ParentFieldValue(), NewParentKey)) Node->FParentFieldValue = NewParentKey;
   if (NewParent == Node->Parent()) return;
   TzvDBTreeView* View = FTreeView;
   {

@@ -265,9 +265,10 @@ TEST_P(DBTreeLongLoad, OnlyTheDesignerIsAskedBeforeAThousandRecords) {
   Mem->Open();
   Pump();
   ASSERT_EQ(DialogTexts.size(), C.Asked ? 1u : 0u);
-  if (C.Asked)
+  if (C.Asked) {
     EXPECT_EQ(DialogTexts[0],
               "Set trSmartRecordLoad in the  Options property to decrease the loading time. Do you want to do it now ?");
+  }
   EXPECT_EQ(Tree->Items()->Count(), C.Loaded);
 }
 
