@@ -192,11 +192,19 @@ class TzvDBTreeNodes : public TObject {
   void RemoveNodes(const std::unordered_set<TzvDBTreeNode*>& Going);
   void RemoveSubtree(TzvDBTreeNode* Root);
   int PositionOf(TzvDBTreeNode* Node) const;
+  bool FindIntIndex(int64_t Key, int& Index) const;
   TzvDBTreeNodeLook* CurrentLook();
   TzvDBTreeNodeLook* NewLook(const TzvDBTreeNodeLook& From);
 
   TzvDBTreeView* FTreeView;
-  std::vector<TzvDBTreeNode*> FList;
+  // The nodes by key, each with its key when that is an integer, so that searching reads no node
+  // while every key is one (FOtherKeys counts the keys of other kinds).
+  struct TEntry {
+    int64_t Int;
+    TzvDBTreeNode* Node;
+  };
+  std::vector<TEntry> FList;
+  int FOtherKeys = 0;
   int FCustomDrawCount = 0;
   bool FDestroying = false;
   // The looks nodes were made with or gave themselves; they live as long as the index.

@@ -270,7 +270,7 @@ TzvDBTreeNodeLook* TzvDBTreeNodes::CurrentLook() {
 
 TzvDBTreeNode* TzvDBTreeNodes::Items(int Index) const {
   if (Index < 0 || Index >= Count()) return nullptr;
-  return FList[size_t(Index)];
+  return FList[size_t(Index)].Node;
 }
 
 bool TzvDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
@@ -278,12 +278,13 @@ bool TzvDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
   int N = Count();
   if (N == 0 || Key.IsNull()) return false;
   TKeyProbe Probe(Key);
-  if (Probe.Less(FList.front()->FKeyFieldValue)) return false;
-  if (Probe.Greater(FList.back()->FKeyFieldValue)) {
+  if (Probe.IsInt && FOtherKeys == 0) return FindIntIndex(Probe.Int, Index);
+  if (Probe.Less(FList.front().Node->FKeyFieldValue)) return false;
+  if (Probe.Greater(FList.back().Node->FKeyFieldValue)) {
     Index = N;
     return false;
   }
-  auto KeyAt = [this](int I) -> const TzvKeyValue& { return FList[size_t(I)]->FKeyFieldValue; };
+  auto KeyAt = [this](int I) -> const TzvKeyValue& { return FList[size_t(I)].Node->FKeyFieldValue; };
   int Lo = 0;
   int Hi = N - 1;
   do {
@@ -304,12 +305,40 @@ bool TzvDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
   return false;
 }
 
-TzvDBTreeNode* TzvDBTreeNodes::FindNodeByKey(const Variant& Key) const {
-  int Index;
-  return FindIndex(Key, Index) ? FList[size_t(Index)] : nullptr;
+bool TzvDBTreeNodes::FindIntIndex(int64_t Key, int& Index) const {
+  // The search above, on keys that are all integers.
+  int N = Count();
+  if (FList.front().Int > Key) return false;
+  if (Key > FList.back().Int) {
+    Index = N;
+    return false;
+  }
+  int Lo = 0;
+  int Hi = N - 1;
+  do {
+    if (Hi - Lo == 1) {
+      if (Lo == Index) Lo = Hi;
+      if (Hi == Index) Hi = Lo;
+    }
+    Index = Lo + (Hi - Lo) / 2;
+    int64_t At = FList[size_t(Index)].Int;
+    if (Key == At) break;
+    if (Key >= At)
+      Lo = Index;
+    else
+      Hi = Index;
+  } while (Lo != Hi);
+  if (Key == FList[size_t(Index)].Int) return true;
+  if (Index < N - 1 && Key >= FList[size_t(Index)].Int) ++Index;
+  return false;
 }
 
-void TzvDBTreeNodes::GetLastKey(Variant& Key) const { Key = FList.empty() ? Null() : FList.back()->KeyFieldValue(); }
+TzvDBTreeNode* TzvDBTreeNodes::FindNodeByKey(const Variant& Key) const {
+  int Index;
+  return FindIndex(Key, Index) ? FList[size_t(Index)].Node : nullptr;
+}
+
+void TzvDBTreeNodes::GetLastKey(Variant& Key) const { Key = FList.empty() ? Null() : FList.back().Node->KeyFieldValue(); }
 
 void TzvDBTreeNodes::NodeKey(TzvDBTreeNode* Node, Variant& Key) const {
   Key = Node ? Node->KeyFieldValue() : Null();
@@ -323,7 +352,9 @@ void TzvDBTreeNodes::Insert(TzvDBTreeNode* Node) {
   int Index;
   FindIndex(Node->KeyFieldValue(), Index);
   if (Index < 0) Index = 0;
-  FList.insert(FList.begin() + Index, Node);
+  const TzvKeyValue& Key = Node->FKeyFieldValue;
+  FList.insert(FList.begin() + Index, TEntry{Key.IsInteger() ? Key.Int() : 0, Node});
+  if (!Key.IsInteger()) ++FOtherKeys;
   Node->FIndexed = true;
 }
 
@@ -333,15 +364,15 @@ int TzvDBTreeNodes::PositionOf(TzvDBTreeNode* Node) const {
   int Index;
   if (FindIndex(Node->KeyFieldValue(), Index) || (Index >= 0 && Index < Count())) {
     for (int I = Index; I >= 0 && I < Count(); --I) {
-      if (FList[size_t(I)] == Node) return I;
-      if (!VarEqualSafe(FList[size_t(I)]->KeyFieldValue(), Node->KeyFieldValue())) break;
+      if (FList[size_t(I)].Node == Node) return I;
+      if (!VarEqualSafe(FList[size_t(I)].Node->KeyFieldValue(), Node->KeyFieldValue())) break;
     }
     for (int I = Index + 1; I < Count(); ++I) {
-      if (FList[size_t(I)] == Node) return I;
-      if (!VarEqualSafe(FList[size_t(I)]->KeyFieldValue(), Node->KeyFieldValue())) break;
+      if (FList[size_t(I)].Node == Node) return I;
+      if (!VarEqualSafe(FList[size_t(I)].Node->KeyFieldValue(), Node->KeyFieldValue())) break;
     }
   }
-  auto It = std::find(FList.begin(), FList.end(), Node);
+  auto It = std::find_if(FList.begin(), FList.end(), [Node](const TEntry& E) { return E.Node == Node; });
   return It == FList.end() ? -1 : int(It - FList.begin());
 }
 
@@ -349,14 +380,20 @@ void TzvDBTreeNodes::Remove(TzvDBTreeNode* Node) {
   if (!Node->FIndexed) return;
   Node->FIndexed = false;
   int Index = PositionOf(Node);
-  if (Index >= 0) FList.erase(FList.begin() + Index);
+  if (Index < 0) return;
+  if (!Node->FKeyFieldValue.IsInteger()) --FOtherKeys;
+  FList.erase(FList.begin() + Index);
 }
 
 void TzvDBTreeNodes::RemoveNodes(const std::unordered_set<TzvDBTreeNode*>& Going) {
   if (Going.empty()) return;
-  for (TzvDBTreeNode* Node : Going) Node->FIndexed = false;
-  FList.erase(std::remove_if(FList.begin(), FList.end(), [&](TzvDBTreeNode* N) { return Going.count(N) != 0; }),
-              FList.end());
+  for (TzvDBTreeNode* Node : Going) {
+    Node->FIndexed = false;
+    if (!Node->FKeyFieldValue.IsInteger()) --FOtherKeys;
+  }
+  FList.erase(
+      std::remove_if(FList.begin(), FList.end(), [&](const TEntry& E) { return Going.count(E.Node) != 0; }),
+      FList.end());
 }
 
 void TzvDBTreeNodes::RemoveSubtree(TzvDBTreeNode* Root) {
@@ -443,14 +480,15 @@ TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
 }
 
 void TzvDBTreeNodes::ClearMarks() {
-  for (TzvDBTreeNode* Node : FList) Node->Refreshed = false;
+  for (const TEntry& E : FList) E.Node->Refreshed = false;
 }
 
 void TzvDBTreeNodes::FreeUnmarked() {
   // One pass: a node whose ancestor goes too leaves with that ancestor's subtree.
   std::vector<TzvDBTreeNode*> Going;
   std::unordered_set<TzvDBTreeNode*> Leaving;
-  for (TzvDBTreeNode* Node : FList) {
+  for (const TEntry& E : FList) {
+    TzvDBTreeNode* Node = E.Node;
     if (Node->Refreshed) continue;
     Leaving.insert(Node);
     bool AncestorGoes = false;
@@ -548,9 +586,10 @@ void TzvDBTreeNodes::Clear() {
   // The nodes leave the index all at once, not one by one as they go (while the index is being
   // destroyed they leave it alone anyway).
   if (!FDestroying)
-    for (TzvDBTreeNode* Node : FList) Node->FIndexed = false;
+    for (const TEntry& E : FList) E.Node->FIndexed = false;
   FTreeView->Items()->Clear();
   FList.clear();
+  FOtherKeys = 0;
   FCustomDrawCount = 0;
 }
 

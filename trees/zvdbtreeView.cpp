@@ -538,6 +538,9 @@ TTreeNode* TzvDBTreeView::CreateNode() {
     GetNewKeyValue(Key);
   auto* Node = New<TzvDBTreeNode>(FDBTreeNodes, Key);
   if (!FInternalUpdate) Node->Inserting = true;
+  // A loaded node takes its record's images before its item exists: the control then asks no more.
+  if (FInternalUpdate && FImageIndexFieldObj)
+    Node->SetImageIndex(FImageIndexFieldObj->IsNull() ? -1 : FImageIndexFieldObj->AsInteger());
   if (SelectedIndex() != -1) Node->SetSelectedIndex(SelectedIndex());
   return Node;
 }

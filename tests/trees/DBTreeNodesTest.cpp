@@ -1,0 +1,104 @@
+// The node index of the data-aware tree: its order by key, the binary search and the guarded
+// comparisons it is built on.
+
+#include <gtest/gtest.h>
+
+#include "DBTreeFixture.h"
+
+namespace {
+
+struct TCompareCase {
+  Variant A, B;
+  bool Equal, GreaterEqual, Greater;
+};
+
+class GuardedCompare : public testing::TestWithParam<TCompareCase> {};
+
+TEST_P(GuardedCompare, AnswersFalseForValuesThatDoNotCompare) {
+  const TCompareCase& C = GetParam();
+  EXPECT_EQ(VarEqualSafe(C.A, C.B), C.Equal);
+  EXPECT_EQ(VarGreaterEqualSafe(C.A, C.B), C.GreaterEqual);
+  EXPECT_EQ(VarGreaterSafe(C.A, C.B), C.Greater);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, GuardedCompare,
+    testing::Values(TCompareCase{2, 1, false, true, true}, TCompareCase{1, 1, true, true, false},
+                    TCompareCase{int16_t(3), 3LL, true, true, false}, TCompareCase{1.5, 1, false, true, true},
+                    TCompareCase{"b", "a", false, true, true}, TCompareCase{"abc", 1, false, false, false},
+                    TCompareCase{1, "abc", false, false, false}, TCompareCase{Null(), Null(), true, true, false},
+                    TCompareCase{Null(), 1, false, false, false}, TCompareCase{VarArrayOf({1, 2}), 1, false, false, false}));
+
+// A tree whose nodes have the given keys and no records.
+class DBTreeIndexTest : public DBTreeTest {
+ protected:
+  void AddKeys(const std::vector<Variant>& Keys) {
+    BindTree(MakeTreeMemDataSet(Form, {}), {trCanDBNavigate}, "0");
+    Tree->OnDBAction = [](TObject*, TzvDBTreeNode*, TzvDBTreeNode*, TzvDBTreeViewAction, bool& Automatic) {
+      Automatic = false;
+    };
+    for (const Variant& Key : Keys) {
+      Tree->OnCreateNewKeyValue = [Key](TObject*, Variant& New) { New = Key; };
+      ASSERT_NE(Tree->Items()->Add(nullptr, VarToStr(Key)), nullptr);
+    }
+  }
+  std::vector<std::string> Order() {
+    std::vector<std::string> Keys;
+    for (int I = 0; I < Tree->DBTreeNodes()->Count(); ++I) Keys.push_back(Tree->DBTreeNodes()->Items(I)->Text());
+    return Keys;
+  }
+};
+
+TEST_F(DBTreeIndexTest, NodesAreFiledInKeyOrder) {
+  AddKeys({30, 10, 20, 5, 40, 25});
+  EXPECT_EQ(Order(), (std::vector<std::string>{"5", "10", "20", "25", "30", "40"}));
+  TzvDBTreeNodes* Index = Tree->DBTreeNodes();
+  struct TFind {
+    Variant Key;
+    bool Found;
+    int Index;
+  };
+  for (const TFind& F : {TFind{5, true, 0}, TFind{40, true, 5}, TFind{25, true, 3}, TFind{1, false, -1},
+                         TFind{22, false, 3}, TFind{41, false, 6}, TFind{Null(), false, -1}, TFind{"x", false, 5}}) {
+    int At = 99;
+    EXPECT_EQ(Index->FindIndex(F.Key, At), F.Found) << F.Key;
+    if (F.Key.VarType() != varString) {
+      EXPECT_EQ(At, F.Index) << F.Key;
+    }
+  }
+  EXPECT_EQ(Index->FindNodeByKey(Null()), nullptr);
+  EXPECT_EQ(Index->FindNodeByKey("25"), Index->Items(3));  // text that is a number compares as one
+  Variant Last;
+  Index->GetLastKey(Last);
+  EXPECT_EQ(Last, Variant(40));
+  EXPECT_EQ(Index->Items(6), nullptr);
+  EXPECT_EQ(Index->Items(-1), nullptr);
+}
+
+TEST_F(DBTreeIndexTest, KeysOfOtherKindsAreSearchedByTheirComparisons) {
+  AddKeys({"pear", "apple", "fig"});
+  EXPECT_EQ(Order(), (std::vector<std::string>{"apple", "fig", "pear"}));
+  EXPECT_NE(Tree->DBTreeNodes()->FindNodeByKey("fig"), nullptr);
+  EXPECT_EQ(Tree->DBTreeNodes()->FindNodeByKey(7), nullptr);
+  // A node's key changes: it is filed again.
+  auto* Fig = Tree->DBTreeNodes()->FindNodeByKey("fig");
+  Fig->SetKeyFieldValue("zucchini");
+  EXPECT_EQ(Tree->DBTreeNodes()->Items(2), Fig);
+  EXPECT_EQ(Tree->DBTreeNodes()->FindNodeByKey("fig"), nullptr);
+}
+
+TEST_F(DBTreeIndexTest, AnEmptyIndexFindsNothing) {
+  AddKeys({});
+  int At = 7;
+  EXPECT_FALSE(Tree->DBTreeNodes()->FindIndex(3, At));
+  EXPECT_EQ(At, -1);
+  Variant Last = 1;
+  Tree->DBTreeNodes()->GetLastKey(Last);
+  EXPECT_TRUE(Last.IsNull());
+  // The first new key is 0 without a handler.
+  Tree->OnCreateNewKeyValue = nullptr;
+  TTreeNode* First = Tree->Items()->Add(nullptr, "first");
+  EXPECT_EQ(static_cast<TzvDBTreeNode*>(First)->KeyFieldValue(), Variant(0));
+}
+
+}  // namespace
