@@ -322,7 +322,8 @@ void TCustomzvTreeView::CMDrag(TMessage& Message) {
       FDragOverObject = Rec ? Rec->Source : nullptr;
       break;
     case dmDragLeave:
-      if (DragSourceNode) {
+      // Only the tree the node belongs to can select it again.
+      if (DragSourceNode && DragSourceNode->TreeView() == this) {
         HideDragImage();
         TreeView_SelectDropTarget(Handle(), nullptr);
         SetSelected(DragSourceNode);
