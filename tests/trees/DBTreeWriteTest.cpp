@@ -240,7 +240,44 @@ TEST_F(DBTreeTest, AMoveThatCannotFindItsRecordRaises) {
   EXPECT_EQ(Outline(Tree).size(), 31u);
 }
 
+TEST_F(DBTreeTest, ARenameThatCannotFindItsRecordRaisesAndWritesNothing) {
+  BindSample();
+  Tree->OnDBAction = [&](TObject*, TzvDBTreeNode*, TzvDBTreeNode*, TzvDBTreeViewAction Action, bool& Automatic) {
+    if (Action == tvaInsert) Automatic = false;
+  };
+  TTreeNode* Lost = Tree->Items()->AddChild(Node(1), "No record");
+  ASSERT_NE(Lost, nullptr);
+  Tree->OnDBAction = nullptr;
+  Tree->SetSelected(Node(3));
+  std::vector<std::string> Raised;
+  Application->OnException = [&](TObject*, Exception& E) { Raised.push_back(E.Message()); };
+  try {
+    Lost->SetText("Renamed");
+  } catch (const Exception& E) {
+    Raised.push_back(E.Message());
+  }
+  EXPECT_EQ(Raised.size(), 1u);
+  EXPECT_EQ(D->State(), dsBrowse);
+  EXPECT_EQ(NameOf(3), Variant("Requirements"));
+  EXPECT_TRUE(D->Lookup("Pr_name", "Renamed", "Pr_id").IsNull());
+}
+
 // ---- copies ----
+
+TEST_F(DBTreeTest, ACopyDroppedAtTheTopLevelNamesItselfAsParent) {
+  BindSample();
+  TTreeNode* Copy = Tree->DropNode(Node(27), nullptr, true);
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_EQ(Copy->Parent(), nullptr);
+  EXPECT_EQ(Copy->Count(), 2);
+  EXPECT_EQ(ParentOf(31), Variant(31));
+  EXPECT_EQ(ParentOf(32), Variant(31));
+  EXPECT_EQ(NameOf(33), Variant("Design Tools"));
+  // Copies show their images only after the next reload.
+  EXPECT_EQ(Node(33)->ImageIndex(), 0);
+  Tree->SetOptions(Tree->Options() + TzvDBTreeViewOptions{trCheckHasChildren});
+  EXPECT_EQ(Node(33)->ImageIndex(), 2);
+}
 
 TEST_F(DBTreeTest, DroppingWithCtrlCopiesTheRecords) {
   BindSample();
@@ -287,7 +324,8 @@ TEST_P(DBTreeCopyFields, ADropFromAnotherTreeCopiesTheOtherFieldsWhenAsked) {
 
   TzvDBTreeViewOptions Options{trCanDBNavigate};
   if (C.SmartCopy) Options.Include(trSmartRecordCopy);
-  BindTree(MakeTreeMemDataSet(Form, {{10, 0, "Right"}}, true), Options, "0");
+  // The image field is of another size here: its value comes through the field's conversion.
+  BindTree(MakeTreeMemDataSet(Form, {{10, 0, "Right"}}, true, ftInteger), Options, "0");
   Pump();
   DragNode(SourceTree->DBTreeNodes()->FindNodeByKey(2), Node(10));
   EXPECT_EQ(Outline(Tree), (TLines{"Right", "  Note holder"}));
@@ -296,6 +334,9 @@ TEST_P(DBTreeCopyFields, ADropFromAnotherTreeCopiesTheOtherFieldsWhenAsked) {
   EXPECT_EQ(D->FieldByName("Notes")->AsString(), C.CopiedNotes);
   EXPECT_EQ(D->FieldByName("Picture")->AsString().size(), C.SmartCopy ? 3u : 0u);
   EXPECT_EQ(D->FieldByName("Image")->IsNull(), !C.SmartCopy);
+  if (C.SmartCopy) {
+    EXPECT_EQ(D->FieldByName("Image")->AsInteger(), 2);
+  }
   // A move between trees deletes the source records.
   EXPECT_FALSE(Left->Locate("Pr_id", 2, {}));
 }

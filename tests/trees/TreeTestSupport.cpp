@@ -30,12 +30,13 @@ TTable* MakeSampleTableComponent(TComponent* Owner, const std::string& Folder) {
   return T;
 }
 
-TMemDataSet* MakeTreeMemDataSet(TComponent* Owner, const std::vector<TTreeRow>& Rows, bool Blob) {
+TMemDataSet* MakeTreeMemDataSet(TComponent* Owner, const std::vector<TTreeRow>& Rows, bool Blob,
+                                TFieldType ImageType) {
   auto* D = New<TMemDataSet>(Owner);
   D->FieldDefs()->Add("Pr_id", ftInteger);
   D->FieldDefs()->Add("Pr_parent", ftInteger);
   D->FieldDefs()->Add("Pr_name", ftString, 50);
-  D->FieldDefs()->Add("Image", ftSmallint);
+  D->FieldDefs()->Add("Image", ImageType);
   if (Blob) {
     D->FieldDefs()->Add("Notes", ftMemo);
     D->FieldDefs()->Add("Picture", ftBlob);

@@ -32,4 +32,5 @@ struct TTreeRow {
 
 // A closed in-memory dataset with Pr_id (integer), Pr_parent (integer), Pr_name (string 50), Image
 // (smallint) and, with Blob, Notes (memo) and Picture (blob), holding Rows in that order.
-TMemDataSet* MakeTreeMemDataSet(TComponent* Owner, const std::vector<TTreeRow>& Rows, bool Blob = false);
+TMemDataSet* MakeTreeMemDataSet(TComponent* Owner, const std::vector<TTreeRow>& Rows, bool Blob = false,
+                                TFieldType ImageType = ftSmallint);
