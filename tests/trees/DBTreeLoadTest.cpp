@@ -287,3 +287,56 @@ TEST_F(DBTreeTest, TheNodesComeBackWithANewWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DBTreeTest, ARecordInsertedElsewhereAppearsAsItsFieldsAreTyped) {
+  BindSample();
+  std::vector<int> Added;
+  Tree->OnAddNewItem = [&](TObject* Sender, TzvDBTreeNode*& Node) {
+    EXPECT_EQ(Sender, nullptr);
+    Added.push_back(Node->KeyFieldValue().AsInteger());
+  };
+  D->Append();
+  D->FieldByName("Pr_id")->SetAsInteger(50);
+  ASSERT_NE(Node(50), nullptr);
+  EXPECT_TRUE(Added.empty());  // no parent yet
+  D->FieldByName("Pr_parent")->SetAsInteger(9);
+  D->FieldByName("Pr_name")->SetAsString("Watch App");
+  // The node stays where it was made until the post reloads the tree.
+  EXPECT_EQ(Node(50)->Parent(), nullptr);
+  EXPECT_EQ(Node(50)->ParentFieldValue(), Variant(9));
+  EXPECT_EQ(Node(50)->Text(), "Watch App");
+  EXPECT_EQ(Tree->Selected(), Node(50));
+  EXPECT_EQ(Added, (std::vector<int>{50, 50}));
+  D->Post();
+  EXPECT_EQ(ParentOf(50), Variant(9));
+  EXPECT_EQ(Node(50)->Parent(), Node(9));
+}
+
+TEST_F(DBTreeTest, TheSelectionIsFramedWhileTheTreeHasNoFocus) {
+  BindSample();
+  auto* Other = New<TzvTreeView>(Form);
+  Other->SetParent(Form);
+  Other->SetAlign(alBottom);
+  Other->SetHeight(40);
+  Pump();
+  Tree->SetSelected(Node(13));
+  Other->SetFocus();
+  Tree->Invalidate();
+  Pump();
+  TRect R = Node(13)->DisplayRect(true);
+  auto Shot = THeadless::Screenshot();
+  TPoint Edge = Tree->ClientToScreen({R.Left, R.Top + 1});
+  EXPECT_EQ(Shot->Pixel(Edge.X, Edge.Y), DWORD(0x000000));
+  TPoint Inside = Tree->ClientToScreen({R.Left + 1, R.Top + 1});
+  EXPECT_EQ(Shot->Pixel(Inside.X, Inside.Y), DWORD(0xFFFFFF));
+  // With the focus the control shows the selection itself.
+  Tree->SetFocus();
+  Tree->Invalidate();
+  Pump();
+  Shot = THeadless::Screenshot();
+  EXPECT_NE(Shot->Pixel(Inside.X, Inside.Y), DWORD(0xFFFFFF));
+}
+
+}  // namespace
