@@ -56,7 +56,7 @@ void InitializeOnce() {
   (void)Done;
 }
 
-// A random tree of Rows records whose keys run level by level (breadth first), so that the top level
+// A random tree of Rows records (100 at the top level) whose keys run level by level (breadth first), so that the top level
 // (parent 0) and the children of each record come together in key order, as one-level loading needs.
 struct TBenchTree {
   std::vector<int> Parent;  // by key; 0 for the top level
@@ -67,12 +67,12 @@ struct TBenchTree {
 
 TBenchTree MakeTree(int Rows) {
   std::mt19937 Random{uint32_t(Rows)};
-  // A random tree: each record hangs under an earlier one, about one in a thousand at the top.
+  // A random tree: 100 records at the top, every other hangs under an earlier one.
   std::vector<int> RandomParent(size_t(Rows) + 1, 0);
   std::vector<std::vector<int>> Children(size_t(Rows) + 1);
   std::vector<int> Top;
   for (int I = 1; I <= Rows; ++I) {
-    bool IsTop = I == 1 || Random() % 1000 == 0;
+    bool IsTop = I <= 100;
     if (IsTop) {
       Top.push_back(I);
     } else {
@@ -268,6 +268,6 @@ void BM_DeleteSubtree(benchmark::State& State) {
   }
   State.counters["subtree"] = T.SubtreeSize;
 }
-BENCHMARK(BM_DeleteSubtree)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeleteSubtree)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
