@@ -270,4 +270,31 @@ void BM_DeleteSubtree(benchmark::State& State) {
 }
 BENCHMARK(BM_DeleteSubtree)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same tree in the class library's plain tree view: what the window's items and the platform's
+// nodes take by themselves, for comparison with the data-aware tree's bytes per node.
+void BM_PlainTreeNodes(benchmark::State& State) {
+  InitializeOnce();
+  int Rows = int(State.range(0));
+  const TBenchTree& T = Tables().Tree(Rows);
+  size_t PerNode = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto* Form = New<TForm>(Application, 0);
+    auto* Tree = New<TTreeView>(Form);
+    Tree->SetParent(Form);
+    Tree->HandleNeeded();
+    std::vector<TTreeNode*> Nodes(size_t(Rows) + 1, nullptr);
+    size_t Before = HeapInUse();
+    State.ResumeTiming();
+    for (int K = 1; K <= Rows; ++K)
+      Nodes[size_t(K)] = Tree->Items()->AddChild(Nodes[size_t(T.Parent[size_t(K)])], "Item " + std::to_string(K));
+    State.PauseTiming();
+    PerNode = (HeapInUse() - Before) / size_t(Rows);
+    Form->Free();
+    State.ResumeTiming();
+  }
+  State.counters["bytes/node"] = double(PerNode);
+}
+BENCHMARK(BM_PlainTreeNodes)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
