@@ -6,11 +6,10 @@
 #include <string>
 
 #include "app/MainForm.h"
-#include "platform/base/ClassRegistry.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Headless.h"
+#include "trees/zvdbtrel.h"
 #include "trees/zvtree.h"
 
 namespace {
@@ -24,11 +23,9 @@ int Usage() {
 
 void RegisterProgramUnits() {
   RegisterVclUnits();
-  RegisterStdControlUnits();
-  // The class library registers no image list for form text yet; the main window streams one.
-  RegisterUnit("ImgList", {"Controls"}, [] { RegisterClass(TImageList::StaticClass()); });
   RegisterDbUnits();
   RegisterTreeUnits();
+  RegisterDropDownTreeUnits();
 }
 
 int RunTallowin(int argc, char** argv) {

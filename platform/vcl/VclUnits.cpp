@@ -6,8 +6,11 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/IdentMaps.h"
 #include "platform/base/Modules.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timers.h"
 #include "platform/win/Windows.h"
 
@@ -156,4 +159,7 @@ void RegisterVclUnits() {
         FreeAndNil(Application);
         FreeAndNil(Screen);
       });
+  RegisterUnit("ImgList", {"Controls"}, [] { RegisterClass(TImageList::StaticClass()); });
+  RegisterStdControlUnits();
+  RegisterComCtrlsUnit();
 }
