@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Filer.h"
 #include "platform/base/Streams.h"
 #include "platform/gdi/Bmp.h"
@@ -64,18 +65,6 @@ constexpr size_t HeaderSize = 28;
 constexpr std::int64_t MaxDataBytes = 256LL * 1024 * 1024;
 
 [[noreturn]] void InvalidData(const std::string& Why) { throw EReadError("Image list data is not valid: " + Why); }
-
-std::uint32_t Le32(const std::uint8_t* P) {
-  return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
-}
-void Put16(std::vector<std::uint8_t>& Out, unsigned V) {
-  Out.push_back(std::uint8_t(V));
-  Out.push_back(std::uint8_t(V >> 8));
-}
-void Put32(std::vector<std::uint8_t>& Out, std::uint32_t V) {
-  Put16(Out, V & 0xFFFF);
-  Put16(Out, V >> 16);
-}
 
 std::unique_ptr<TSurface> DecodeStrip(const std::uint8_t* Data, size_t Size, int Width, int Height, const char* What) {
   TBmpImage Image;
@@ -462,13 +451,13 @@ void TCustomImageList::WriteData(TStream& Stream) {
     if (Info.hbmMask) WriteBmp(*GetBitmapSurface(Info.hbmMask), 1, Mask);
   }
   std::vector<std::uint8_t> Header(Magic, Magic + 4);
-  Put16(Header, Version);
-  Put16(Header, FMasked ? 1 : 0);
-  Put32(Header, std::uint32_t(FWidth));
-  Put32(Header, std::uint32_t(FHeight));
-  Put32(Header, std::uint32_t(N));
-  Put32(Header, std::uint32_t(Image.size()));
-  Put32(Header, std::uint32_t(Mask.size()));
+  zv::detail::AppendLE16(Header, Version);
+  zv::detail::AppendLE16(Header, FMasked ? 1 : 0);
+  zv::detail::AppendLE32(Header, std::uint32_t(FWidth));
+  zv::detail::AppendLE32(Header, std::uint32_t(FHeight));
+  zv::detail::AppendLE32(Header, std::uint32_t(N));
+  zv::detail::AppendLE32(Header, std::uint32_t(Image.size()));
+  zv::detail::AppendLE32(Header, std::uint32_t(Mask.size()));
   Stream.WriteBuffer(Header.data(), std::int64_t(Header.size()));
   if (!Image.empty()) Stream.WriteBuffer(Image.data(), std::int64_t(Image.size()));
   if (!Mask.empty()) Stream.WriteBuffer(Mask.data(), std::int64_t(Mask.size()));
@@ -483,8 +472,9 @@ void TCustomImageList::ReadData(TStream& Stream) {
   if (std::memcmp(Data.data(), Magic, 4) != 0) InvalidData("wrong signature");
   if ((Data[4] | Data[5] << 8) != Version) InvalidData("unknown version");
   const bool Masked = (Data[6] | Data[7] << 8) & 1;
-  const std::uint32_t Width = Le32(&Data[8]), Height = Le32(&Data[12]), N = Le32(&Data[16]);
-  const std::uint64_t ImageBytes = Le32(&Data[20]), MaskBytes = Le32(&Data[24]);
+  using zv::detail::GetLE32;
+  const std::uint32_t Width = GetLE32(&Data[8]), Height = GetLE32(&Data[12]), N = GetLE32(&Data[16]);
+  const std::uint64_t ImageBytes = zv::detail::GetLE32(&Data[20]), MaskBytes = zv::detail::GetLE32(&Data[24]);
   if (Width < 1 || Width > MaxImageSide || Height < 1 || Height > MaxImageSide) InvalidData("wrong image size");
   if (N > 65536) InvalidData("too many images");
   if (HeaderSize + ImageBytes + MaskBytes > Data.size()) InvalidData("the bitmaps are truncated");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/base/SysUtils.h"
+#include "platform/base/SysUtilsUtf8.h"
 #include "platform/vcl/native/TreeViewCtlImpl.h"
 
 namespace zv::detail {
@@ -12,24 +13,6 @@ namespace {
 
 // Typed characters within this many milliseconds of each other form one search string.
 constexpr DWORD SearchTimeout = 1000;
-
-void AppendUtf8(std::string& S, UINT C) {
-  if (C < 0x80) {
-    S += char(C);
-  } else if (C < 0x800) {
-    S += char(0xC0 | (C >> 6));
-    S += char(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    S += char(0xE0 | (C >> 12));
-    S += char(0x80 | ((C >> 6) & 0x3F));
-    S += char(0x80 | (C & 0x3F));
-  } else if (C < 0x110000) {
-    S += char(0xF0 | (C >> 18));
-    S += char(0x80 | ((C >> 12) & 0x3F));
-    S += char(0x80 | ((C >> 6) & 0x3F));
-    S += char(0x80 | (C & 0x3F));
-  }
-}
 
 // The first Count characters of a UTF-8 string.
 std::string_view Leading(std::string_view S, std::size_t Count) {
@@ -304,7 +287,7 @@ void TTreeViewCtl::OnChar(UINT Char) {
   if (Now - FSearchTime > SearchTimeout) FSearch.clear();
   FSearchTime = Now;
   if (FSearch.empty() && Char == ' ') return;
-  AppendUtf8(FSearch, Char);
+  zv::detail::AppendUtf8(FSearch, char32_t(Char));
   // One character typed again and again steps through the items starting with it; anything else
   // extends the match from the current item.
   const std::string_view First = Leading(FSearch, 1);
