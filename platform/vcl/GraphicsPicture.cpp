@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Filer.h"
 #include "platform/base/Streams.h"
 #include "platform/base/SysUtils.h"
@@ -54,9 +55,6 @@ TGraphic* NewGraphicOf(TGraphicClass Class) {
 constexpr std::int64_t MaxIconBytes = 64LL * 1024 * 1024;
 constexpr std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-std::uint32_t Le32(const std::uint8_t* P) {
-  return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8 | std::uint32_t(P[2]) << 16 | std::uint32_t(P[3]) << 24;
-}
 
 [[noreturn]] void InvalidIcon(const std::string& Why) { throw EInvalidGraphic("Icon image is not valid: " + Why); }
 
@@ -264,7 +262,7 @@ void TIcon::LoadFromStream(TStream* Stream) {
   if (Bytes.size() < 6 + 16 || Bytes[0] != 0 || Bytes[1] != 0 || Bytes[2] != 1 || Bytes[3] != 0)
     InvalidIcon("no icon file header");
   if (Bytes[4] == 0 && Bytes[5] == 0) InvalidIcon("the file holds no image");
-  const std::uint32_t Size = Le32(&Bytes[6 + 8]), Offset = Le32(&Bytes[6 + 12]);
+  const std::uint32_t Size = zv::detail::GetLE32(&Bytes[6 + 8]), Offset = zv::detail::GetLE32(&Bytes[6 + 12]);
   if (Offset > Bytes.size() || Size > Bytes.size() - Offset) InvalidIcon("the image lies outside the file");
   const std::span<const std::uint8_t> Image(Bytes.data() + Offset, Size);
 
