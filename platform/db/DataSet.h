@@ -350,6 +350,17 @@ class TDataSet : public TComponent {
   void UpdateBufferCount();
   TRecordBuffer* ActiveBuffer();
   const TRecordBuffer* ActiveBuffer() const;
+  // The buffer's record at Index (0 <= Index < FBufferCount); FBuffers is a ring starting at FFirstBuffer.
+  TRecordBuffer& Slot(int Index) {
+    size_t P = FFirstBuffer + size_t(Index);
+    return FBuffers[P >= FBuffers.size() ? P - FBuffers.size() : P];
+  }
+  const TRecordBuffer& Slot(int Index) const { return const_cast<TDataSet*>(this)->Slot(Index); }
+  // Turns the ring back so that the first record is FBuffers[0].
+  void LinearizeBuffers();
+  // Moves the ring's start one slot back / forward: the slot before the first record becomes the first.
+  void RingBack() { FFirstBuffer = FFirstBuffer == 0 ? FBuffers.size() - 1 : FFirstBuffer - 1; }
+  void RingForward() { FFirstBuffer = FFirstBuffer + 1 == FBuffers.size() ? 0 : FFirstBuffer + 1; }
   void InsertFront(TRowId Row);
   // Selects a buffered record for field reads, without notification (data links use it).
   void SetActiveRecord(int Value);
@@ -394,7 +405,8 @@ class TDataSet : public TComponent {
   TFieldDefs* FFieldDefs = nullptr;
   int FCalcFieldCount = 0;  // calculated and lookup fields
 
-  std::vector<TRecordBuffer> FBuffers;  // FBufferCount allocated, FRecordCount filled
+  std::vector<TRecordBuffer> FBuffers;  // FBufferCount allocated, FRecordCount filled (a ring, see Slot)
+  size_t FFirstBuffer = 0;
   int FBufferCount = 1;
   int FRecordCount = 0;
   int FActiveRecord = 0;

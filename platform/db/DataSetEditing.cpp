@@ -71,13 +71,14 @@ void TDataSet::Insert() {
   TRecordBuffer New = NewRecordBuffer();
   if (FRecordCount == 0 || !FHasInsertOrigin) {
     ClearBuffers();
-    FBuffers[0] = std::move(New);
+    Slot(0) = std::move(New);
     FRecordCount = 1;
   } else {
     // The new record goes in front of the current one; a full buffer loses its last row.
     New.Kind = bkInserted;
     New.Row = FInsertOrigin;
     if (FRecordCount < FBufferCount) ++FRecordCount;
+    LinearizeBuffers();
     std::rotate(FBuffers.begin() + FActiveRecord, FBuffers.begin() + FRecordCount - 1,
                 FBuffers.begin() + FRecordCount);
     FBuffers[size_t(FActiveRecord)] = std::move(New);
@@ -90,7 +91,7 @@ void TDataSet::Insert() {
 void TDataSet::Append() {
   BeginInsertAppend();
   ClearBuffers();
-  FBuffers[0] = NewRecordBuffer();
+  Slot(0) = NewRecordBuffer();
   FRecordCount = 1;
   FillBackward();
   FActiveRecord = FRecordCount - 1;

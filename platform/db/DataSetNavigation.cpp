@@ -11,17 +11,22 @@
 
 // ---- buffers ----
 
-TDataSet::TRecordBuffer* TDataSet::ActiveBuffer() {
-  return FRecordCount > 0 ? &FBuffers[size_t(FActiveRecord)] : nullptr;
-}
+TDataSet::TRecordBuffer* TDataSet::ActiveBuffer() { return FRecordCount > 0 ? &Slot(FActiveRecord) : nullptr; }
 
 const TDataSet::TRecordBuffer* TDataSet::ActiveBuffer() const {
-  return FRecordCount > 0 ? &FBuffers[size_t(FActiveRecord)] : nullptr;
+  return FRecordCount > 0 ? &Slot(FActiveRecord) : nullptr;
 }
 
 void TDataSet::ClearBuffers() {
   FRecordCount = 0;
   FActiveRecord = 0;
+  FFirstBuffer = 0;
+}
+
+void TDataSet::LinearizeBuffers() {
+  if (FFirstBuffer == 0) return;
+  std::rotate(FBuffers.begin(), FBuffers.begin() + ptrdiff_t(FFirstBuffer), FBuffers.end());
+  FFirstBuffer = 0;
 }
 
 void TDataSet::LoadBuffer(TRecordBuffer& Buffer, TRowId Row) {
@@ -108,18 +113,19 @@ bool TDataSet::RowNear(int Position, TRowId& Row) {
 
 // ---- the window ----
 
+// Only while the buffer has a free slot: that slot (behind the last record in the ring) becomes the first.
 void TDataSet::InsertFront(TRowId Row) {
-  std::rotate(FBuffers.begin(), FBuffers.begin() + FRecordCount, FBuffers.begin() + FRecordCount + 1);
+  RingBack();
   ++FRecordCount;
   ++FActiveRecord;
-  LoadBuffer(FBuffers[0], Row);
+  LoadBuffer(Slot(0), Row);
 }
 
 int TDataSet::FillForward() {
   int Added = 0;
   TRowId Row;
-  while (FRecordCount > 0 && FRecordCount < FBufferCount && NextRow(FBuffers[size_t(FRecordCount - 1)], Row)) {
-    LoadBuffer(FBuffers[size_t(FRecordCount)], Row);
+  while (FRecordCount > 0 && FRecordCount < FBufferCount && NextRow(Slot(FRecordCount - 1), Row)) {
+    LoadBuffer(Slot(FRecordCount), Row);
     ++FRecordCount;
     ++Added;
   }
@@ -129,7 +135,7 @@ int TDataSet::FillForward() {
 int TDataSet::FillBackward() {
   int Added = 0;
   TRowId Row;
-  while (FRecordCount > 0 && FRecordCount < FBufferCount && PriorRow(FBuffers[0], Row)) {
+  while (FRecordCount > 0 && FRecordCount < FBufferCount && PriorRow(Slot(0), Row)) {
     InsertFront(Row);
     ++Added;
   }
@@ -140,10 +146,10 @@ int TDataSet::FillBackward() {
 void TDataSet::FillWindow(TRowId Row, bool Center) {
   int Before = Center ? (FBufferCount - 1) / 2 : std::min(FActiveRecord, FBufferCount - 1);
   ClearBuffers();
-  LoadBuffer(FBuffers[0], Row);
+  LoadBuffer(Slot(0), Row);
   FRecordCount = 1;
   TRowId Prior;
-  while (FActiveRecord < Before && PriorRow(FBuffers[0], Prior)) InsertFront(Prior);
+  while (FActiveRecord < Before && PriorRow(Slot(0), Prior)) InsertFront(Prior);
   FillForward();
   FillBackward();
 }
@@ -157,6 +163,7 @@ void TDataSet::UpdateBufferCount() {
 
 void TDataSet::SetBufferCount(int Value) {
   if (Value != FBufferCount) {
+    LinearizeBuffers();
     if (!Active()) {
       FBufferCount = Value;
     } else if (Value < FBufferCount) {
@@ -199,7 +206,7 @@ void TDataSet::LoadFirstWindow() {
   ClearBuffers();
   TRowId Row;
   if (FirstRow(Row)) {
-    LoadBuffer(FBuffers[0], Row);
+    LoadBuffer(Slot(0), Row);
     FRecordCount = 1;
     FillForward();
   }
@@ -220,7 +227,7 @@ void TDataSet::Last() {
   ClearBuffers();
   TRowId Row;
   if (LastRow(Row)) {
-    LoadBuffer(FBuffers[0], Row);
+    LoadBuffer(Slot(0), Row);
     FRecordCount = 1;
     FillBackward();
   }
@@ -243,14 +250,14 @@ int TDataSet::MoveBy(int Distance) {
     while (Distance > 0) {
       if (FActiveRecord < FRecordCount - 1) {
         ++FActiveRecord;
-      } else if (FRecordCount > 0 && NextRow(FBuffers[size_t(FRecordCount - 1)], Row)) {
+      } else if (FRecordCount > 0 && NextRow(Slot(FRecordCount - 1), Row)) {
         if (FRecordCount == FBufferCount) {
-          std::rotate(FBuffers.begin(), FBuffers.begin() + 1, FBuffers.begin() + FRecordCount);
+          RingForward();  // the first record's slot takes the new last one
           --Shift;
         } else {
           ++FRecordCount;
         }
-        LoadBuffer(FBuffers[size_t(FRecordCount - 1)], Row);
+        LoadBuffer(Slot(FRecordCount - 1), Row);
         FActiveRecord = FRecordCount - 1;
       } else {
         FEOF = true;
@@ -262,15 +269,13 @@ int TDataSet::MoveBy(int Distance) {
     while (Distance < 0) {
       if (FActiveRecord > 0) {
         --FActiveRecord;
-      } else if (FRecordCount > 0 && PriorRow(FBuffers[0], Row)) {
-        if (FRecordCount == FBufferCount) {
-          std::rotate(FBuffers.begin(), FBuffers.begin() + FRecordCount - 1, FBuffers.begin() + FRecordCount);
+      } else if (FRecordCount > 0 && PriorRow(Slot(0), Row)) {
+        RingBack();  // the last record's slot (or a free one) takes the new first one
+        if (FRecordCount == FBufferCount)
           ++Shift;
-        } else {
-          std::rotate(FBuffers.begin(), FBuffers.begin() + FRecordCount, FBuffers.begin() + FRecordCount + 1);
+        else
           ++FRecordCount;
-        }
-        LoadBuffer(FBuffers[0], Row);
+        LoadBuffer(Slot(0), Row);
         FActiveRecord = 0;
       } else {
         FBOF = true;
