@@ -519,8 +519,10 @@ void TzvDBTreeViewEdit::DataChange(TObject*) {
 }
 
 void TzvDBTreeViewEdit::UpdateData(TObject*) {
+  // Putting the record into edit state shows the field's value again: keep the text to write first.
+  const std::string Chosen = Text();
   if (Field() && FDataLink->Edit())
-    Field()->SetText(Text());
+    Field()->SetText(Chosen);
   else
     SetText({});
 }

@@ -174,15 +174,17 @@ TEST_F(DropDownTest, ParentsRefusedWhenNotSelectable) {
   EXPECT_EQ(E->Text(), "C");
 }
 
-TEST_F(DropDownTest, DISABLED_PressingElsewhereClosesWithoutChoosing) {
-  auto* E = NewEdit<TzvTreeViewEdit>();
-  auto* Other = NewEdit<TzvTreeViewEdit>(4, 80);
+TEST_F(DropDownTest, PressingElsewhereClosesWithoutChoosing) {
+  // The other control sits above, where the drop-down does not cover it.
+  auto* E = NewEdit<TzvTreeViewEdit>(4, 80);
+  auto* Other = NewEdit<TzvTreeViewEdit>(4, 20);
   FillItems(E);
   ClickAt(ButtonPoint(E));
   ASSERT_TRUE(E->DroppedDown());
   ClickAt(Other->ClientToScreen({5, 5}));
   EXPECT_FALSE(E->DroppedDown());
   EXPECT_EQ(E->Text(), "");
+  EXPECT_EQ(Form->ActiveControl(), Other);
 }
 
 TEST_F(DropDownTest, FlipsAboveNearTheScreenBottomAndKeepsTheMinimum) {
@@ -275,7 +277,7 @@ class DropDownDBTest : public DropDownTest {
   TDataSource* ListSource = nullptr;
 };
 
-TEST_F(DropDownDBTest, DISABLED_DBEditWritesTheChosenText) {
+TEST_F(DropDownDBTest, DBEditWritesTheChosenText) {
   auto* E = NewEdit<TzvDBTreeViewEdit>();
   FillItems(E);
   E->SetDataSource(DataSource);
