@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/FindForm.h"
 #include "app/MainForm.h"
+#include "app/MoreForm.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
 #include "platform/win/Headless.h"
@@ -50,6 +52,8 @@ int RunTallowin(int argc, char** argv) {
     Application->Initialize();
     Application->SetTitle("VarnekDBTree Demo");
     Application->CreateForm(MainForm);
+    Application->CreateForm(MoreForm);
+    Application->CreateForm(FindForm);
     if (Screenshot.empty()) {
       Application->Run();
     } else {
@@ -71,5 +75,7 @@ int RunTallowin(int argc, char** argv) {
     if (ExitCode == 0) ExitCode = 1;
   }
   MainForm = nullptr;
+  MoreForm = nullptr;
+  FindForm = nullptr;
   return ExitCode;
 }

@@ -1,0 +1,187 @@
+// The "Additional Components..." window: its four drop-down tree editors over the main window's data.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/MainForm.h"
+#include "app/MoreForm.h"
+#include "app/Program.h"
+#include "platform/base/Modules.h"
+#include "platform/base/SysUtils.h"
+#include "platform/db/paradox/SampleTable.h"
+#include "platform/win/Headless.h"
+#include "platform/win/Windows.h"
+
+namespace {
+
+std::string ExeFolder() { return ExtractFilePath(Application->ExeName()); }
+
+class MoreFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    THeadless::Reset();
+    static bool Initialized = [] {
+      RegisterProgramUnits();
+      InitializeUnits();
+      return true;
+    }();
+    (void)Initialized;
+    FreshApplication();
+    MakeSampleTable(ExeFolder());
+    Application->CreateForm(MainForm);
+    Application->CreateForm(MoreForm);
+    MainForm->Show();
+    MoreForm->Show();
+    Pump();
+  }
+  void TearDown() override {
+    FreshApplication();
+    MainForm = nullptr;
+    MoreForm = nullptr;
+    std::error_code Ignored;
+    std::filesystem::remove(ExeFolder() + "Data.db", Ignored);
+  }
+  static void FreshApplication() {
+    FreeAndNil(Application);
+    FreeAndNil(Screen);
+    Screen = New<TScreen>(nullptr);
+    Application = New<TApplication>(nullptr);
+  }
+  static void Pump() { Application->ProcessMessages(); }
+  static void Key(UINT VirtKey) {
+    THeadless::KeyPress(VirtKey);
+    Pump();
+  }
+  static TTreeNode* Find(TCustomzvVTreeViewEdit* E, const std::string& Text) {
+    for (TTreeNode* N = E->TreeView()->Items()->GetFirstNode(); N; N = N->GetNext())
+      if (N->Text() == Text) return N;
+    return nullptr;
+  }
+  // Text(image,selected) of every own node, children in brackets.
+  static std::string Dump(TTreeNodes* Items) {
+    std::string S;
+    for (TTreeNode* N = Items->GetFirstNode(); N; N = N->GetNext()) {
+      if (!S.empty()) S += ' ';
+      S += std::string(size_t(N->Level()), '>') + N->Text() + "(" + std::to_string(N->ImageIndex()) + "," +
+           std::to_string(N->SelectedIndex()) + (N->StateIndex() == -1 ? "" : ",state") + ")";
+    }
+    return S;
+  }
+  // Opens E's drop-down, selects the node Text and paints the tree.
+  static TTreeNode* DropAndSelect(TCustomzvVTreeViewEdit* E, const std::string& Text) {
+    E->SetFocus();
+    Pump();
+    Key(VK_F4);
+    EXPECT_TRUE(E->DroppedDown());
+    E->TreeView()->FullExpand();
+    TTreeNode* Node = Find(E, Text);
+    EXPECT_NE(Node, nullptr) << Text;
+    if (!Node) return nullptr;
+    E->TreeView()->SetSelected(Node);
+    E->TreeView()->Invalidate();
+    E->TreeView()->Update();
+    return Node;
+  }
+  static int CurrentId() { return MainForm->T1->FieldByName("Pr_id")->AsInteger(); }
+};
+
+TEST_F(MoreFormTest, TheWindowLoadsWithItsEditorsOnTheMainWindowsData) {
+  TMoreForm* F = MoreForm;
+  EXPECT_EQ(F->Caption(), "Additional Components...");
+  EXPECT_EQ(F->Width(), 261);
+  EXPECT_EQ(F->Height(), 209);
+  EXPECT_EQ(F->BorderIcons(), TBorderIcons{biSystemMenu});
+  EXPECT_EQ(F->Position(), poScreenCenter);
+
+  TCustomzvVTreeViewEdit* Editors[] = {F->zvTreeViewEdit1, F->zvDBTreeViewEdit1, F->zvLookupTreeView,
+                                       F->zvDBLookupTreeView};
+  const char* Captions[] = {"zvTreeViewEdit", "zvDBTreeViewEdit", "zvLookupTreeView", "zvDBLookupTreeView"};
+  for (int I = 0; I < 4; ++I) {
+    TCustomzvVTreeViewEdit* E = Editors[I];
+    SCOPED_TRACE(E->Name());
+    const int Top = 20 + 44 * I;
+    EXPECT_EQ(E->BoundsRect(), (TRect{4, Top, 249, Top + 21}));
+    EXPECT_EQ(E->TabOrder(), I);
+    EXPECT_TRUE(E->CanSelectParents());
+    EXPECT_FALSE(E->ParentColor());
+    EXPECT_EQ(E->Alignment(), taLeftJustify);
+    EXPECT_EQ(E->TreeViewImages(), MainForm->ImageList);
+    EXPECT_EQ(E->TreeViewIndent(), 19);
+    EXPECT_EQ(E->TreeViewFont()->Height(), -11);
+    EXPECT_TRUE(E->TreeViewShowButtons() && E->TreeViewShowLines() && E->TreeViewShowRoot());
+    EXPECT_FALSE(E->TreeViewReadOnly() || E->TreeViewShowHint());
+    EXPECT_EQ(E->DividedChar(), '.');
+    EXPECT_EQ(E->TextStyle(), tvtsShort);
+    auto* Label = dynamic_cast<TLabel*>(F->FindComponent("Label" + std::to_string(I + 1)));
+    ASSERT_NE(Label, nullptr);
+    EXPECT_EQ(Label->Caption(), Captions[I]);
+    EXPECT_EQ(Label->Top(), Top - 16);
+  }
+
+  EXPECT_EQ(Dump(F->zvTreeViewEdit1->Items()),
+            "Item 1(0,0) >Item 1.1(1,1) >Item 1.2(1,1) >Item 1.3(1,1) Item 2(0,0) >Item 2.1(2,3) >Item 2.2(2,3) "
+            "Item 3(0,0) Item 4(0,0)");
+  EXPECT_EQ(Dump(F->zvDBTreeViewEdit1->Items()),
+            "Item 1(0,0) >Item 1.1(1,0) >Item 1.2(1,0) >Item 1.3(1,0) Item 2(0,0) >Item 2.1(1,0) >Item 2.2(1,0) "
+            ">Item 2.3(1,0) >Item 2.4(1,0) Item 3(2,0)");
+
+  EXPECT_EQ(F->zvDBTreeViewEdit1->DataSource(), MainForm->DS1);
+  EXPECT_EQ(F->zvDBTreeViewEdit1->DataField(), "Pr_name");
+  EXPECT_EQ(F->zvDBTreeViewEdit1->Text(), "Projects");
+  for (TCustomzvLookupTreeView* L : {static_cast<TCustomzvLookupTreeView*>(F->zvLookupTreeView),
+                                     static_cast<TCustomzvLookupTreeView*>(F->zvDBLookupTreeView)}) {
+    SCOPED_TRACE(L->Name());
+    EXPECT_EQ(L->ListSource(), MainForm->DS2);
+    EXPECT_EQ(L->KeyField(), "Pr_id");
+    EXPECT_EQ(L->ParentField(), "Pr_parent");
+    EXPECT_EQ(L->ListField(), "Pr_name");
+    EXPECT_EQ(L->ImageIndexField(), "Image");
+    EXPECT_EQ(L->Options(), (TzvDBTreeViewOptions{trDBCanDelete, trDBConfirmDelete, trCanDBNavigate,
+                                                   trSmartRecordCopy, trCheckHasChildren}));
+  }
+  EXPECT_EQ(F->zvDBLookupTreeView->AssignField(), "Pr_name");
+  EXPECT_EQ(F->zvDBLookupTreeView->DataSource(), MainForm->DS1);
+  EXPECT_EQ(F->zvDBLookupTreeView->DataField(), "Pr_name");
+}
+
+TEST_F(MoreFormTest, ChoosingANodeInTheFieldEditorWritesItsTextAndImage) {
+  TzvDBTreeViewEdit* E = MoreForm->zvDBTreeViewEdit1;
+  MainForm->T1->Locate("Pr_id", 5, {});
+  Pump();
+  DropAndSelect(E, "Item 3");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(MainForm->T1->FieldByName("Pr_name")->AsString(), "Home Page Mockups") << "a cancelled choice writes nothing";
+
+  DropAndSelect(E, "Item 3");
+  Key(VK_RETURN);
+  EXPECT_FALSE(E->DroppedDown());
+  TTable* T1 = MainForm->T1;
+  EXPECT_EQ(T1->State(), dsBrowse);
+  EXPECT_EQ(CurrentId(), 5);
+  EXPECT_EQ(T1->FieldByName("Pr_name")->AsString(), "Item 3");
+  EXPECT_EQ(T1->FieldByName("Image")->AsInteger(), 2);
+  EXPECT_EQ(MainForm->DBTreeView->DBTreeNodes()->FindNodeByKey(5)->Text(), "Item 3");
+}
+
+TEST_F(MoreFormTest, EverySelectedNodeShowsItsOwnImage) {
+  struct Case {
+    TCustomzvVTreeViewEdit* Edit;
+    const char* Node;
+  } Cases[] = {{MoreForm->zvTreeViewEdit1, "Item 2.1"},
+               {MoreForm->zvDBTreeViewEdit1, "Item 3"},
+               {MoreForm->zvLookupTreeView, "Home Page Mockups"},
+               {MoreForm->zvDBLookupTreeView, "Backend Team"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Node);
+    TTreeNode* Node = DropAndSelect(C.Edit, C.Node);
+    ASSERT_NE(Node, nullptr);
+    EXPECT_EQ(Node->ImageIndex(), 2);
+    EXPECT_EQ(Node->SelectedIndex(), 2);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(C.Edit->DroppedDown());
+  }
+}
+
+}  // namespace
