@@ -148,21 +148,21 @@ TEST_F(MoreFormTest, TheWindowLoadsWithItsEditorsOnTheMainWindowsData) {
 
 TEST_F(MoreFormTest, ChoosingANodeInTheFieldEditorWritesItsTextAndImage) {
   TzvDBTreeViewEdit* E = MoreForm->zvDBTreeViewEdit1;
-  MainForm->T1->Locate("Pr_id", 5, {});
+  MainForm->T1->Locate("Pr_id", 9, {});  // a record whose image is 1
   Pump();
   DropAndSelect(E, "Item 3");
   Key(VK_ESCAPE);
-  EXPECT_EQ(MainForm->T1->FieldByName("Pr_name")->AsString(), "Home Page Mockups") << "a cancelled choice writes nothing";
+  EXPECT_EQ(MainForm->T1->FieldByName("Pr_name")->AsString(), "Mobile App") << "a cancelled choice writes";
 
   DropAndSelect(E, "Item 3");
   Key(VK_RETURN);
   EXPECT_FALSE(E->DroppedDown());
   TTable* T1 = MainForm->T1;
   EXPECT_EQ(T1->State(), dsBrowse);
-  EXPECT_EQ(CurrentId(), 5);
+  EXPECT_EQ(CurrentId(), 9);
   EXPECT_EQ(T1->FieldByName("Pr_name")->AsString(), "Item 3");
   EXPECT_EQ(T1->FieldByName("Image")->AsInteger(), 2);
-  EXPECT_EQ(MainForm->DBTreeView->DBTreeNodes()->FindNodeByKey(5)->Text(), "Item 3");
+  EXPECT_EQ(MainForm->DBTreeView->DBTreeNodes()->FindNodeByKey(9)->Text(), "Item 3");
 }
 
 TEST_F(MoreFormTest, EverySelectedNodeShowsItsOwnImage) {
