@@ -354,6 +354,8 @@ void TCustomzvVTreeViewEdit::DropDown() {
 
 void TCustomzvVTreeViewEdit::CloseUp(bool Accept) {
   if (!FDroppedDown || !FTreeView) return;
+  // Closing frees a lookup tree's nodes: not under a key handler of the drop-down that still works on one.
+  if (zv::trel::DeferCloseUp(this, Accept)) return;
   HWND Tree = FTreeView->Handle();
   TRect R{};
   GetWindowRect(Tree, &R);

@@ -11,4 +11,7 @@ inline constexpr int MinTrackSize = 100;
 
 inline void RecreateTree(TCustomzvTreeView* Tree) { Tree->Perform(CM_RECREATEWND, 0, 0); }
 
+// True while the drop-down of Edit handles a key: the close is then made when the handler is done.
+bool DeferCloseUp(TCustomzvVTreeViewEdit* Edit, bool Accept);
+
 }  // namespace zv::trel

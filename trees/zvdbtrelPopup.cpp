@@ -44,6 +44,8 @@ void SetHot(HWND Wnd, TzvDropDownBand& Band, bool Hot) {
 struct TCloseState {
   int KeyDepth = 0;
   bool Pending = false;
+  bool Accept = false;
+  TCustomzvVTreeViewEdit* KeyEdit = nullptr;  // whose drop-down handles the key
 };
 TCloseState CloseState;
 
@@ -131,16 +133,19 @@ bool PopupMessage(TCustomzvTreeView* Tree, TzvDropDownBand& Band, TMessage& M,
         M.Result = 0;
         return true;
       } else {
-        ++CloseState.KeyDepth;
+        if (CloseState.KeyDepth++ == 0) CloseState.KeyEdit = Edit;
         try {
           Inherited(M);
         } catch (...) {
-          --CloseState.KeyDepth;
+          if (--CloseState.KeyDepth == 0) CloseState.KeyEdit = nullptr;
           throw;
         }
+        if (CloseState.KeyDepth == 1) CloseState.KeyEdit = nullptr;
         if (--CloseState.KeyDepth == 0 && CloseState.Pending) {
+          const bool Accept = CloseState.Accept;
           CloseState.Pending = false;
-          if (Edit) Edit->CloseUp(false);
+          CloseState.Accept = false;
+          if (Edit) Edit->CloseUp(Accept);
         }
         return true;
       }
@@ -246,6 +251,13 @@ bool PopupMessage(TCustomzvTreeView* Tree, TzvDropDownBand& Band, TMessage& M,
 }
 
 }  // namespace
+
+bool zv::trel::DeferCloseUp(TCustomzvVTreeViewEdit* Edit, bool Accept) {
+  if (CloseState.KeyDepth == 0 || Edit != CloseState.KeyEdit) return false;
+  CloseState.Pending = true;
+  CloseState.Accept = CloseState.Accept || Accept;
+  return true;
+}
 
 TPopupTreeView::TPopupTreeView(TComponent* AOwner) : TzvTreeView(AOwner) {
   FDragMode = dmManual;

@@ -51,6 +51,19 @@ TEST(DropDownFrame, CloseButtonSitsOppositeTheGrip) {
   DeleteObject(Bitmap);
 }
 
+// How the confirmation of a deletion answers, and whether it closes the drop-down itself meanwhile.
+struct TDropDownDeleteCase {
+  const char* Name;
+  TModalResult Answer;
+  bool CloseInDialog;
+};
+
+const auto DeleteCases = testing::Values(TDropDownDeleteCase{"Confirmed", mrOk, false},
+                                         TDropDownDeleteCase{"Cancelled", mrCancel, false},
+                                         TDropDownDeleteCase{"ConfirmedAfterClosing", mrOk, true},
+                                         TDropDownDeleteCase{"CancelledAfterClosing", mrCancel, true});
+std::string DeleteCaseName(const testing::TestParamInfo<TDropDownDeleteCase>& I) { return I.param.Name; }
+
 class DropDownTest : public TreeTest {
  protected:
   void SetUp() override {
@@ -99,6 +112,29 @@ class DropDownTest : public TreeTest {
     TRect R{};
     GetWindowRect(E->TreeView()->Handle(), &R);
     return R;
+  }
+
+  // The centre of the band's close button of an open drop-down whose band runs along its bottom.
+  static TPoint CloseButtonPoint(TCustomzvVTreeViewEdit* E) {
+    TRect W = TreeRect(E);
+    const int Border = GetSystemMetrics(SM_CXBORDER);
+    TRect Band{W.Left + Border, W.Bottom - Border - DropDownBandHeight() + 1, W.Right - Border, W.Bottom - Border};
+    HDC DC = CreateCompatibleDC(nullptr);
+    HBITMAP Bitmap = CreateCompatibleBitmap(GetDC(nullptr), W.Right + 1, W.Bottom + 1);
+    SelectObject(DC, Bitmap);
+    DrawBandCloseButton(DC, Band, false, false, gcBottomRight);
+    DeleteDC(DC);
+    DeleteObject(Bitmap);
+    return {(Band.Left + Band.Right) / 2, (Band.Top + Band.Bottom) / 2};
+  }
+
+  // Answers the confirmation of a deletion as Case says, closing the drop-down of E first when it says so.
+  void AnswerDeletion(TCustomzvVTreeViewEdit* E, const TDropDownDeleteCase& Case) {
+    SetMessageDialogResponder([this, E, Case](const TMessageDialogInfo& Info) {
+      DialogTexts.push_back(Info.Text);
+      if (Case.CloseInDialog) E->CloseUp(false);
+      return Case.Answer;
+    });
   }
 
   TForm* Form = nullptr;
@@ -249,6 +285,66 @@ TEST_F(DropDownTest, OwnItemsSurviveANewParentWindow) {
   Key(VK_ESCAPE);
 }
 
+TEST_F(DropDownTest, BandCloseButtonClosesWithoutChoosing) {
+  auto* E = NewEdit<TzvTreeViewEdit>();
+  FillItems(E);
+  std::vector<bool> Closes;
+  E->OnCloseUp = [&](TObject*, bool Accept) { Closes.push_back(Accept); };
+  ClickAt(ButtonPoint(E));
+  ASSERT_TRUE(E->DroppedDown());
+  E->TreeView()->SetSelected(Find(E, "D"));
+  TPoint P = CloseButtonPoint(E);
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  THeadless::MouseMove(P.X, P.Y);
+  Pump();
+  THeadless::MouseDown();
+  Pump();
+  EXPECT_TRUE(E->DroppedDown()) << "the press alone does not close";
+  THeadless::MouseUp();
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_FALSE(IsWindowVisible(E->TreeView()->Handle()));
+  EXPECT_EQ(E->Text(), "");
+  EXPECT_EQ(Closes, std::vector<bool>{false});
+  EXPECT_EQ(GetFocus(), E->Handle());
+}
+
+class DropDownDeleteTest : public DropDownTest, public testing::WithParamInterface<TDropDownDeleteCase> {};
+
+TEST_P(DropDownDeleteTest, DeleteKeyInTheDropDownAsksAndDeletes) {
+  auto* E = NewEdit<TzvTreeViewEdit>();
+  FillItems(E);
+  E->TreeView()->SetOptions({trCanDelete, trConfirmDelete});
+  AnswerDeletion(E, GetParam());
+  E->SetFocus();
+  Key(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  E->TreeView()->FullExpand();
+  E->TreeView()->SetSelected(Find(E, "B"));
+  Key(VK_DELETE);
+  ASSERT_EQ(DialogTexts.size(), 1u);
+  EXPECT_EQ(DialogTexts[0], "Do you want to delete the item \"B\"");
+  const bool Deleted = GetParam().Answer == mrOk;
+  EXPECT_EQ(Find(E, "B") == nullptr, Deleted);
+  EXPECT_EQ(Find(E, "C") == nullptr, Deleted) << "the subtree goes with its node";
+  EXPECT_EQ(E->Items()->Count(), Deleted ? 2 : 4);
+  EXPECT_EQ(E->Text(), "") << "a deletion chooses nothing";
+  // Whatever state the question left, the editor goes on working.
+  if (GetParam().CloseInDialog) {
+    EXPECT_FALSE(E->DroppedDown()) << "the close asked for meanwhile is made after the key";
+  }
+  if (E->DroppedDown()) Key(VK_ESCAPE);
+  EXPECT_FALSE(E->DroppedDown());
+  E->SetFocus();
+  Key(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  E->TreeView()->SetSelected(Find(E, "D"));
+  Key(VK_RETURN);
+  EXPECT_EQ(E->Text(), "D");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DropDownDeleteTest, DeleteCases, DeleteCaseName);
+
 class DropDownDBTest : public DropDownTest {
  protected:
   void SetUp() override {
@@ -338,5 +434,43 @@ TEST_F(DropDownDBTest, CircularLinksAreRefused) {
   E->SetDataField("Pr_name");
   EXPECT_THROW(E->SetDataSource(ListSource), EDatabaseError);
 }
+
+class DropDownDBDeleteTest : public DropDownDBTest, public testing::WithParamInterface<TDropDownDeleteCase> {};
+
+TEST_P(DropDownDBDeleteTest, DeleteKeyInTheLookupDropDownDeletesTheListRecord) {
+  auto* E = NewLookup<TzvDBLookupTreeView>();
+  E->SetDataSource(DataSource);
+  E->SetDataField("Pr_parent");
+  E->SetOptions({trDBCanDelete, trDBConfirmDelete});
+  AnswerDeletion(E, GetParam());
+  E->SetFocus();
+  Key(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  E->DBTreeView()->SelectNodeOfKey(4);
+  ASSERT_NE(E->DBTreeView()->Selected(), nullptr);
+  Key(VK_DELETE);
+  ASSERT_EQ(DialogTexts.size(), 1u);
+  EXPECT_EQ(DialogTexts[0], "Do you want to delete the item \"Delta\"");
+  const bool Deleted = GetParam().Answer == mrOk;
+  EXPECT_EQ(List->Locate("Pr_id", 4, {}), !Deleted);
+  EXPECT_EQ(List->RecordCount(), Deleted ? 3 : 4);
+  EXPECT_EQ(Data->FieldByName("Pr_parent")->AsInteger(), 0) << "a deletion writes nothing into the field";
+  if (GetParam().CloseInDialog) {
+    EXPECT_FALSE(E->DroppedDown()) << "the close asked for meanwhile is made after the key";
+  }
+  if (E->DroppedDown()) Key(VK_ESCAPE);
+  EXPECT_FALSE(E->DroppedDown());
+  // Opened again, the tree shows the list as it now is and still chooses.
+  E->SetFocus();
+  Key(VK_F4);
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_EQ(E->DBTreeView()->Items()->Count(), Deleted ? 3 : 4);
+  E->DBTreeView()->SelectNodeOfKey(2);
+  ASSERT_NE(E->DBTreeView()->Selected(), nullptr);
+  Key(VK_RETURN);
+  EXPECT_EQ(Data->FieldByName("Pr_parent")->AsInteger(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DropDownDBDeleteTest, DeleteCases, DeleteCaseName);
 
 }  // namespace
