@@ -77,17 +77,17 @@ std::string FromStrftime(std::string_view Format) {
       continue;
     }
     if (++I >= Format.size()) return {};
-    char Spec = Format[I];
-    if (Spec == 'E' || Spec == 'O' || Spec == '-' || Spec == '0') {  // modifiers and padding flags
-      const bool Unpadded = Spec == '-';
+    char Directive = Format[I];
+    if (Directive == 'E' || Directive == 'O' || Directive == '-' || Directive == '0') {  // modifiers and padding flags
+      const bool Unpadded = Directive == '-';
       if (++I >= Format.size()) return {};
-      Spec = Format[I];
-      if (Unpadded && (Spec == 'd' || Spec == 'm' || Spec == 'H' || Spec == 'I')) {
-        Out += Spec == 'd' ? "d" : Spec == 'm' ? "m" : "h";
+      Directive = Format[I];
+      if (Unpadded && (Directive == 'd' || Directive == 'm' || Directive == 'H' || Directive == 'I')) {
+        Out += Directive == 'd' ? "d" : Directive == 'm' ? "m" : "h";
         continue;
       }
     }
-    switch (Spec) {
+    switch (Directive) {
       case 'd': Out += "dd"; break;
       case 'e': Out += "d"; break;
       case 'm': Out += "mm"; break;
