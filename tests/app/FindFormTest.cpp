@@ -7,7 +7,7 @@
 
 #include "app/FindForm.h"
 #include "app/MainForm.h"
-#include "app/Program.h"
+#include "tests/app/ProgramFixture.h"
 #include "platform/base/Modules.h"
 #include "platform/base/SysUtils.h"
 #include "platform/db/paradox/SampleTable.h"
@@ -16,20 +16,10 @@
 
 namespace {
 
-std::string ExeFolder() { return ExtractFilePath(Application->ExeName()); }
-
-class FindFormTest : public ::testing::Test {
+class FindFormTest : public TProgramTest {
  protected:
   void SetUp() override {
-    THeadless::Reset();
-    static bool Initialized = [] {
-      RegisterProgramUnits();
-      InitializeUnits();
-      return true;
-    }();
-    (void)Initialized;
-    FreshApplication();
-    MakeSampleTable(ExeFolder());
+    TProgramTest::SetUp();
     Application->CreateForm(MainForm);
     Application->CreateForm(FindForm);
     MainForm->Show();
@@ -37,19 +27,9 @@ class FindFormTest : public ::testing::Test {
     Pump();
   }
   void TearDown() override {
-    FreshApplication();
-    MainForm = nullptr;
+    TProgramTest::TearDown();
     FindForm = nullptr;
-    std::error_code Ignored;
-    std::filesystem::remove(ExeFolder() + "Data.db", Ignored);
   }
-  static void FreshApplication() {
-    FreeAndNil(Application);
-    FreeAndNil(Screen);
-    Screen = New<TScreen>(nullptr);
-    Application = New<TApplication>(nullptr);
-  }
-  static void Pump() { Application->ProcessMessages(); }
   static int CurrentId() { return MainForm->T1->FieldByName("Pr_id")->AsInteger(); }
   static void Type(const std::string& Text) {
     FindForm->SerachEdit->SetFocus();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "app/Program.h"
+#include "tests/app/ProgramFixture.h"
 #include "platform/base/Modules.h"
 #include "platform/base/SysUtils.h"
 #include "platform/db/DBUnits.h"
@@ -19,42 +19,14 @@
 
 namespace {
 
-std::string ExeFolder() { return ExtractFilePath(Application->ExeName()); }
-
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public TProgramTest {
  protected:
-  void SetUp() override {
-    THeadless::Reset();
-    static bool Initialized = [] {
-      RegisterProgramUnits();
-      InitializeUnits();
-      return true;
-    }();
-    (void)Initialized;
-    FreeAndNil(Application);
-    FreeAndNil(Screen);
-    Screen = New<TScreen>(nullptr);
-    Application = New<TApplication>(nullptr);
-    MakeSampleTable(ExeFolder());
-  }
-  void TearDown() override {
-    SetMessageDialogResponder({});
-    FreeAndNil(Application);
-    FreeAndNil(Screen);
-    Screen = New<TScreen>(nullptr);
-    Application = New<TApplication>(nullptr);
-    MainForm = nullptr;
-    std::error_code Ignored;
-    std::filesystem::remove(ExeFolder() + "Data.db", Ignored);
-  }
-
   TMainForm* ShowMainForm() {
     Application->CreateForm(MainForm);
     MainForm->Show();
     Pump();
     return MainForm;
   }
-  static void Pump() { Application->ProcessMessages(); }
   static void ClickNode(TTreeNode* Node, UINT Modifiers = 0) {
     THeadless::RunFor(GetDoubleClickTime() + 1);
     Node->MakeVisible();

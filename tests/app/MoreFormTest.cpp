@@ -7,7 +7,7 @@
 
 #include "app/MainForm.h"
 #include "app/MoreForm.h"
-#include "app/Program.h"
+#include "tests/app/ProgramFixture.h"
 #include "platform/base/Modules.h"
 #include "platform/base/SysUtils.h"
 #include "platform/db/paradox/SampleTable.h"
@@ -16,20 +16,10 @@
 
 namespace {
 
-std::string ExeFolder() { return ExtractFilePath(Application->ExeName()); }
-
-class MoreFormTest : public ::testing::Test {
+class MoreFormTest : public TProgramTest {
  protected:
   void SetUp() override {
-    THeadless::Reset();
-    static bool Initialized = [] {
-      RegisterProgramUnits();
-      InitializeUnits();
-      return true;
-    }();
-    (void)Initialized;
-    FreshApplication();
-    MakeSampleTable(ExeFolder());
+    TProgramTest::SetUp();
     Application->CreateForm(MainForm);
     Application->CreateForm(MoreForm);
     MainForm->Show();
@@ -37,19 +27,9 @@ class MoreFormTest : public ::testing::Test {
     Pump();
   }
   void TearDown() override {
-    FreshApplication();
-    MainForm = nullptr;
+    TProgramTest::TearDown();
     MoreForm = nullptr;
-    std::error_code Ignored;
-    std::filesystem::remove(ExeFolder() + "Data.db", Ignored);
   }
-  static void FreshApplication() {
-    FreeAndNil(Application);
-    FreeAndNil(Screen);
-    Screen = New<TScreen>(nullptr);
-    Application = New<TApplication>(nullptr);
-  }
-  static void Pump() { Application->ProcessMessages(); }
   static void Key(UINT VirtKey) {
     THeadless::KeyPress(VirtKey);
     Pump();
