@@ -103,17 +103,8 @@ void TGraphicControl::Dispatch(TMessage& M) {
 
 void TGraphicControl::WMPaint(TMessage& M) {
   if (!M.WParam || ComponentState().Contains(csDestroying)) return;
-  FCanvas->Lock();
-  FCanvas->SetHandle(reinterpret_cast<HDC>(M.WParam));
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  TCanvasDCScope Scope(FCanvas, reinterpret_cast<HDC>(M.WParam));
+  Paint();
 }
 
 // ---- TCustomControl ----
@@ -137,15 +128,6 @@ void TCustomControl::WMPaint(TMessage& M) {
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  TCanvasDCScope Scope(FCanvas, DC);
+  Paint();
 }

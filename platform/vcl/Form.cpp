@@ -631,17 +631,8 @@ void TCustomForm::CMDialogKey(TMessage& M) {
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  TCanvasDCScope Scope(FCanvas, DC);
+  Paint();
 }
 
 void TCustomForm::Paint() {

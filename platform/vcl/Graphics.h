@@ -320,6 +320,25 @@ class TCanvas : public TPersistent {
 };
 
 // A canvas of its own memory context, for measuring text without a window.
+// Binds a canvas to a device context for one piece of painting: locked and drawing on the DC while it
+// lives, let go again on every path.
+class TCanvasDCScope {
+ public:
+  TCanvasDCScope(TCanvas* Canvas, HDC DC) : FCanvas(Canvas) {
+    FCanvas->Lock();
+    FCanvas->SetHandle(DC);
+  }
+  ~TCanvasDCScope() {
+    FCanvas->SetHandle(nullptr);
+    FCanvas->Unlock();
+  }
+  TCanvasDCScope(const TCanvasDCScope&) = delete;
+  TCanvasDCScope& operator=(const TCanvasDCScope&) = delete;
+
+ private:
+  TCanvas* FCanvas;
+};
+
 class TMeasureCanvas : public TCanvas {
   ZV_CLASS(TMeasureCanvas, TCanvas)
   TMeasureCanvas() = default;

@@ -321,28 +321,19 @@ void TCustomListBox::CNDrawItem(TMessage& M) {
   if (DI->itemState & ODS_CHECKED) State.Include(odChecked);
   if (DI->itemState & ODS_FOCUS) State.Include(odFocused);
   if (DI->itemState & ODS_DEFAULT) State.Include(odDefault);
-  FCanvas->Lock();
-  FCanvas->SetHandle(DI->hDC);
+  TCanvasDCScope Scope(FCanvas, DI->hDC);
   FCanvas->SetFont(Font());
   FCanvas->SetBrush(Brush());
   const int Index = int(DI->itemID);
-  try {
-    if (Index >= 0 && State.Contains(odSelected)) {
-      FCanvas->Brush()->SetColor(clHighlight);
-      FCanvas->Font()->SetColor(clHighlightText);
-    }
-    if (Index >= 0)
-      DrawItem(Index, DI->rcItem, State);
-    else
-      FCanvas->FillRect(DI->rcItem);
-    if (State.Contains(odFocused)) DrawFocusRect(DI->hDC, &DI->rcItem);
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
+  if (Index >= 0 && State.Contains(odSelected)) {
+    FCanvas->Brush()->SetColor(clHighlight);
+    FCanvas->Font()->SetColor(clHighlightText);
   }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  if (Index >= 0)
+    DrawItem(Index, DI->rcItem, State);
+  else
+    FCanvas->FillRect(DI->rcItem);
+  if (State.Contains(odFocused)) DrawFocusRect(DI->hDC, &DI->rcItem);
   M.Result = TRUE;
 }
 
