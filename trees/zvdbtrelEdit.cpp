@@ -542,16 +542,21 @@ void TzvDBTreeViewEdit::DropDown() {
 std::string TzvDBTreeViewEdit::PaintCopyText() { return Field() ? Field()->Text() : std::string(); }
 
 void TzvDBTreeViewEdit::WndProc(TMessage& M) {
+  if (zv::trel::HandleFieldLinkMessage(this, FDataLink, M)) return;
+  TCustomzvTreeViewEdit::WndProc(M);
+}
+
+bool zv::trel::HandleFieldLinkMessage(TWinControl* Control, TFieldDataLink* Link, TMessage& M) {
   if (M.Msg == CM_EXIT) {
     try {
-      FDataLink->UpdateRecord();
+      Link->UpdateRecord();
     } catch (...) {
-      SetFocus();
+      Control->SetFocus();
       throw;
     }
   } else if (M.Msg == CM_GETDATALINK) {
-    M.Result = LRESULT(FDataLink);
-    return;
+    M.Result = LRESULT(Link);
+    return true;
   }
-  TCustomzvTreeViewEdit::WndProc(M);
+  return false;
 }

@@ -14,4 +14,8 @@ inline void RecreateTree(TCustomzvTreeView* Tree) { Tree->Perform(CM_RECREATEWND
 // True while the drop-down of Edit handles a key: the close is then made when the handler is done.
 bool DeferCloseUp(TCustomzvVTreeViewEdit* Edit, bool Accept);
 
+// The messages a field-bound editor answers for its data link: leaving the control writes the field
+// (and keeps the focus when that fails); CM_GETDATALINK names the link. True when the message is done.
+bool HandleFieldLinkMessage(TWinControl* Control, TFieldDataLink* Link, TMessage& M);
+
 }  // namespace zv::trel

@@ -225,16 +225,6 @@ void TzvDBLookupTreeView::CheckCircularLinks() {
 }
 
 void TzvDBLookupTreeView::WndProc(TMessage& M) {
-  if (M.Msg == CM_EXIT) {
-    try {
-      FDataLink->UpdateRecord();
-    } catch (...) {
-      SetFocus();
-      throw;
-    }
-  } else if (M.Msg == CM_GETDATALINK) {
-    M.Result = LRESULT(FDataLink);
-    return;
-  }
+  if (zv::trel::HandleFieldLinkMessage(this, FDataLink, M)) return;
   TCustomzvLookupTreeView::WndProc(M);
 }
