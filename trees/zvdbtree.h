@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -59,11 +60,13 @@ using TDBTreeRefreshNodeEvent = std::function<void(TObject* Sender, TzvDBTreeNod
 namespace zv::detail {
 
 // A Variant kept small: integers in place, other values on the heap. Keys of a large tree are
-// nearly always integers, and every node holds two.
+// nearly always integers, and every node holds two; the value is kept in 32-bit halves so that two
+// of them and the node's flags pack without padding.
 class TzvKeyValue {
  public:
   TzvKeyValue() = default;
   explicit TzvKeyValue(const Variant& Value) { Assign(Value); }
+  ~TzvKeyValue() { Release(); }
   TzvKeyValue(const TzvKeyValue&) = delete;
   TzvKeyValue& operator=(const TzvKeyValue&) = delete;
   TzvKeyValue& operator=(const Variant& Value) {
@@ -75,16 +78,19 @@ class TzvKeyValue {
   bool IsNull() const noexcept { return FType == varNull; }
   // Held in place as an integer (Int() is its value).
   bool IsInteger() const noexcept { return IsIntegerType(FType); }
-  int64_t Int() const noexcept { return FInt; }
+  int64_t Int() const noexcept { return int64_t(uint64_t(FHigh) << 32 | FLow); }
   static bool IsIntegerType(TVarType Type) noexcept {
     return Type == varSmallint || Type == varInteger || Type == varByte || Type == varInt64;
   }
 
  private:
   void Assign(const Variant& Value);
-  int64_t FInt = 0;
+  void Release() noexcept;
+  // The heap value of a key that is neither Null nor an integer.
+  Variant* Other() const noexcept;
+  uint32_t FLow = 0;
+  uint32_t FHigh = 0;
   TVarType FType = varNull;
-  std::unique_ptr<Variant> FOther;
 };
 
 }  // namespace zv::detail
@@ -92,6 +98,7 @@ class TzvKeyValue {
 // The look a node starts with: the tree font's colour, style and name when it was made. Nodes made
 // under the same font share one.
 struct TzvDBTreeNodeLook {
+  TColor BkColor;
   TColor Color;
   TFontStyles FontStyle;
   std::string FontName;
@@ -103,16 +110,15 @@ class TzvDBTreeNode : public TzvTreeNode {
   TzvDBTreeNode(TzvDBTreeNodes* ANodes, const Variant& Key);
   void BeforeDestruction() override;
 
-  // The node was made by the program or the user and its record is still to be written.
-  bool Inserting = false;
-  // Made or refreshed from its record during the current load; the load prunes the others.
-  bool Refreshed = false;
-  // Text of the list field at the last refresh (shown when display fields make the node text).
-  std::string ListText;
+  // Text of the list field at the last refresh (shown when display fields make the node text). The
+  // index keeps it only where it differs from the node's text.
+  std::string ListText() const;
+  void SetListText(const std::string& Value);
   // Own colours and font, used when drawing while HasOwnColors is set.
-  TColor BkColor = clWindow;
   bool HasOwnColors() const noexcept { return FHasOwnColors; }
   void SetHasOwnColors(bool Value);
+  TColor BkColor() const noexcept { return FLook->BkColor; }
+  void SetBkColor(TColor Value);
   TColor Color() const noexcept { return FLook->Color; }
   void SetColor(TColor Value);
   TFontStyles FontStyle() const noexcept { return FLook->FontStyle; }
@@ -120,7 +126,8 @@ class TzvDBTreeNode : public TzvTreeNode {
   const std::string& FontName() const noexcept { return FLook->FontName; }
   void SetFontName(const std::string& Value);
 
-  TzvDBTreeNodes* Nodes() const noexcept { return FNodes; }
+  // The tree's index; nullptr once the tree has let it go.
+  TzvDBTreeNodes* Nodes() const noexcept;
   Variant KeyFieldValue() const { return FKeyFieldValue.Get(); }
   // A different key re-files the node in the index.
   void SetKeyFieldValue(const Variant& Key);
@@ -140,15 +147,24 @@ class TzvDBTreeNode : public TzvTreeNode {
   TzvDBTreeNodeLook& OwnLook();
   void LoadChildrenOf(std::vector<Variant>& Visited, bool Recursive);
 
-  TzvDBTreeNodes* FNodes;
+  // A large tree holds one node per record: these fields follow the platform node's 128 bytes
+  // without padding.
+  TzvDBTreeNodeLook* FLook;  // owned by the index
   zv::detail::TzvKeyValue FKeyFieldValue;
   zv::detail::TzvKeyValue FParentFieldValue;
+
+ public:
+  // The node was made by the program or the user and its record is still to be written.
+  bool Inserting = false;
+  // Made or refreshed from its record during the current load; the load prunes the others.
+  bool Refreshed = false;
+
+ private:
   bool FChildLoaded = false;
   bool FHasOwnColors = false;
   bool FIndexed = false;  // in the index's list
   bool FMark = false;     // scratch mark of the index's passes
   bool FOwnLook = false;  // the look is this node's alone
-  TzvDBTreeNodeLook* FLook;  // owned by the index
 };
 
 // The index of all nodes of a tree, ascending by key; lookups by binary search.
@@ -209,6 +225,9 @@ class TzvDBTreeNodes : public TObject {
   bool FDestroying = false;
   // The looks nodes were made with or gave themselves; they live as long as the index.
   std::vector<std::unique_ptr<TzvDBTreeNodeLook>> FLooks;
+  TzvDBTreeNodeLook* FSharedLook = nullptr;  // the look new nodes take
+  // List texts that differ from their node's text (display fields make the node text).
+  std::unordered_map<const TzvDBTreeNode*, std::string> FListTexts;
 };
 
 // One value of one field read from a source record while copying records.

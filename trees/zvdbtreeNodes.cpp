@@ -51,25 +51,36 @@ bool VarGreaterSafe(const Variant& A, const Variant& B) {
 namespace zv::detail {
 
 void TzvKeyValue::Assign(const Variant& Value) {
+  Release();
   FType = Value.VarType();
-  if (IsIntegerType(FType)) {
-    FInt = Value.AsInt64();
-    FOther.reset();
-  } else if (FType == varNull) {
-    FOther.reset();
-  } else {
-    FOther = std::make_unique<Variant>(Value);
-  }
+  uint64_t Bits = 0;
+  if (IsIntegerType(FType))
+    Bits = uint64_t(Value.AsInt64());
+  else if (FType != varNull)
+    Bits = uint64_t(reinterpret_cast<uintptr_t>(new Variant(Value)));
+  FLow = uint32_t(Bits);
+  FHigh = uint32_t(Bits >> 32);
+}
+
+Variant* TzvKeyValue::Other() const noexcept {
+  if (FType == varNull || IsIntegerType(FType)) return nullptr;
+  return reinterpret_cast<Variant*>(uintptr_t(uint64_t(FHigh) << 32 | FLow));
+}
+
+void TzvKeyValue::Release() noexcept {
+  delete Other();
+  FType = varNull;
+  FLow = FHigh = 0;
 }
 
 Variant TzvKeyValue::Get() const {
   switch (FType) {
     case varNull: return Null();
-    case varSmallint: return Variant(int16_t(FInt));
-    case varInteger: return Variant(int(FInt));
-    case varByte: return Variant(uint8_t(FInt));
-    case varInt64: return Variant(static_cast<long long>(FInt));
-    default: return FOther ? *FOther : Variant();
+    case varSmallint: return Variant(int16_t(Int()));
+    case varInteger: return Variant(int(Int()));
+    case varByte: return Variant(uint8_t(Int()));
+    case varInt64: return Variant(static_cast<long long>(Int()));
+    default: return *Other();
   }
 }
 
@@ -108,22 +119,46 @@ struct TKeyProbe {
 
 // ---- TzvDBTreeNode ----
 
+// One node per record: what the node adds to the platform's stays within 40 bytes.
+static_assert(sizeof(TzvDBTreeNode) <= sizeof(TTreeNode) + 40);
+
 TzvDBTreeNode::TzvDBTreeNode(TzvDBTreeNodes* ANodes, const Variant& Key)
-    : TzvTreeNode(ANodes->TreeView()->Items()), FNodes(ANodes), FKeyFieldValue(Key), FLook(ANodes->CurrentLook()) {
-  FNodes->Insert(this);
+    : TzvTreeNode(ANodes->TreeView()->Items()), FLook(ANodes->CurrentLook()), FKeyFieldValue(Key) {
+  ANodes->Insert(this);
 }
 
-TzvDBTreeView* TzvDBTreeNode::Tree() const { return FNodes->TreeView(); }
+// Only the data-aware tree makes these nodes.
+TzvDBTreeView* TzvDBTreeNode::Tree() const { return static_cast<TzvDBTreeView*>(TreeView()); }
+
+TzvDBTreeNodes* TzvDBTreeNode::Nodes() const noexcept { return Tree()->FDBTreeNodes; }
+
+std::string TzvDBTreeNode::ListText() const {
+  if (TzvDBTreeNodes* Index = Nodes()) {
+    auto It = Index->FListTexts.find(this);
+    if (It != Index->FListTexts.end()) return It->second;
+  }
+  return Text();
+}
+
+void TzvDBTreeNode::SetListText(const std::string& Value) {
+  TzvDBTreeNodes* Index = Nodes();
+  if (!Index) return;
+  if (Value == Text())
+    Index->FListTexts.erase(this);
+  else
+    Index->FListTexts[this] = Value;
+}
 
 TzvDBTreeNodeLook& TzvDBTreeNode::OwnLook() {
   // Copy on write: nodes share the look they were made with until one changes its own.
   if (!FOwnLook) {
-    FLook = FNodes->NewLook(*FLook);
+    FLook = Nodes()->NewLook(*FLook);
     FOwnLook = true;
   }
   return *FLook;
 }
 
+void TzvDBTreeNode::SetBkColor(TColor Value) { OwnLook().BkColor = Value; }
 void TzvDBTreeNode::SetColor(TColor Value) { OwnLook().Color = Value; }
 void TzvDBTreeNode::SetFontStyle(TFontStyles Value) { OwnLook().FontStyle = Value; }
 void TzvDBTreeNode::SetFontName(const std::string& Value) { OwnLook().FontName = Value; }
@@ -131,7 +166,7 @@ void TzvDBTreeNode::SetFontName(const std::string& Value) { OwnLook().FontName =
 void TzvDBTreeNode::SetHasOwnColors(bool Value) {
   if (Value == FHasOwnColors) return;
   FHasOwnColors = Value;
-  FNodes->FCustomDrawCount += Value ? 1 : -1;
+  Nodes()->FCustomDrawCount += Value ? 1 : -1;
   if (Tree()->HandleAllocated()) Tree()->Invalidate();
 }
 
@@ -143,15 +178,18 @@ void TzvDBTreeNode::SetKeyFieldValue(const Variant& Key) {
   } catch (...) {
   }
   if (Same) return;
-  FNodes->Remove(this);
+  Nodes()->Remove(this);
   FKeyFieldValue = Key;
-  FNodes->Insert(this);
+  Nodes()->Insert(this);
 }
 
 void TzvDBTreeNode::BeforeDestruction() {
   TzvDBTreeView* View = Tree();
+  TzvDBTreeNodes* Index = Nodes();
   Variant Key;
-  bool Quiet = FNodes->Destroying() || View->ComponentState().Contains(csDestroying);
+  bool Quiet = !Index || Index->Destroying() || View->ComponentState().Contains(csDestroying);
+  // A node made later at the same address must not find this one's list text.
+  if (Index && !Index->Destroying()) Index->FListTexts.erase(this);
   if (!Quiet) {
     Key = FKeyFieldValue.Get();
     if (View->FKeyFieldObj && View->FParentFieldObj && !View->FInternalUpdate && !View->FCollapsing &&
@@ -162,8 +200,8 @@ void TzvDBTreeNode::BeforeDestruction() {
       if (View->FOptions.Contains(trSmartRecordLoad) && FIndexed) LoadChildren(true);
     }
     // The whole subtree leaves the index in one pass rather than node by node.
-    if (FIndexed) FNodes->RemoveSubtree(this);
-    if (FHasOwnColors) --FNodes->FCustomDrawCount;
+    if (FIndexed) Index->RemoveSubtree(this);
+    if (FHasOwnColors) --Index->FCustomDrawCount;
   }
   // The children go first, each deleting its own record before this one's.
   DeleteChildren();
@@ -226,8 +264,8 @@ void TzvDBTreeNode::LoadChildren(bool Recursive) {
         D->Next();
         continue;
       }
-      TzvDBTreeNode* Child = FNodes->FindNodeByKey(Key);
-      if (!Child) Child = FNodes->AddCurrentRecord();
+      TzvDBTreeNode* Child = Nodes()->FindNodeByKey(Key);
+      if (!Child) Child = Nodes()->AddCurrentRecord();
       if (Recursive && Child && Visited.insert(KeyText(Key)).second) {
         TBookmark Resume = D->GetBookmark();
         if (Start(Child)) {
@@ -261,11 +299,13 @@ TzvDBTreeNodeLook* TzvDBTreeNodes::NewLook(const TzvDBTreeNodeLook& From) {
 }
 
 TzvDBTreeNodeLook* TzvDBTreeNodes::CurrentLook() {
+  // New nodes share the look of the tree's font until the font changes; a node's own look (copied
+  // when it changes one of its colours) is never shared.
   TFont* Font = FTreeView->Font();
-  TzvDBTreeNodeLook* Last = FLooks.empty() ? nullptr : FLooks.back().get();
-  if (!Last || Last->Color != Font->Color() || Last->FontStyle != Font->Style() || Last->FontName != Font->Name())
-    Last = NewLook({Font->Color(), Font->Style(), Font->Name()});
-  return Last;
+  TzvDBTreeNodeLook* L = FSharedLook;
+  if (!L || L->Color != Font->Color() || L->FontStyle != Font->Style() || L->FontName != Font->Name())
+    FSharedLook = NewLook({clWindow, Font->Color(), Font->Style(), Font->Name()});
+  return FSharedLook;
 }
 
 TzvDBTreeNode* TzvDBTreeNodes::Items(int Index) const {
@@ -457,9 +497,9 @@ TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
   }
   // Without display fields or a handler the text is the list field's already.
   if (View->FDisplayFieldList->Count() == 0 && !View->OnSetDisplayItemText)
-    Node->ListText = Text;
+    Node->SetListText(Text);
   else
-    Node->ListText = View->FListFieldObj ? View->FListFieldObj->Text() : std::string();
+    Node->SetListText(View->FListFieldObj ? View->FListFieldObj->Text() : std::string());
   if (TField* F = View->FImageIndexFieldObj) {
     int Index = F->IsNull() ? -1 : F->AsInteger();
     if (Node->ImageIndex() != Index) Node->SetImageIndex(Index);
@@ -589,6 +629,7 @@ void TzvDBTreeNodes::Clear() {
     for (const TEntry& E : FList) E.Node->FIndexed = false;
   FTreeView->Items()->Clear();
   FList.clear();
+  FListTexts.clear();
   FOtherKeys = 0;
   FCustomDrawCount = 0;
 }

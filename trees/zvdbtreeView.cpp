@@ -507,7 +507,7 @@ void TzvDBTreeView::DoCustomDraw(TTreeNode* TreeNode, TFont* AFont, TColor& ACol
     AFont->SetStyle(Node->FontStyle());
     AFont->SetName(Node->FontName());
     AColor = Node->Color();
-    ABkColor = Node->BkColor;
+    ABkColor = Node->BkColor();
   }
 }
 
@@ -516,7 +516,7 @@ bool TzvDBTreeView::IsCustomDraw() { return bool(OnCustomDraw) || FDBTreeNodes->
 void TzvDBTreeView::GetNodeText(TTreeNode* Node, std::string& Text) {
   auto* DBNode = dynamic_cast<TzvDBTreeNode*>(Node);
   if (FDisplayFieldList->Count() > 0 && DBNode)
-    Text = DBNode->ListText;
+    Text = DBNode->ListText();
   else if (Node)
     Text = Node->Text();
 }

@@ -8,8 +8,10 @@
 // window procedure (descendants see TVM_INSERTITEM, TVM_SETITEM ... in WndProc), and the items carry
 // their node in lParam, so an item handle finds its node at once.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Exceptions.h"
 #include "platform/vcl/Controls.h"
@@ -150,25 +152,26 @@ class TTreeNode : public TPersistent {
   // Orders the children by Less (stable) in the nodes and in the window.
   void SortChildren(const std::function<bool(TTreeNode*, TTreeNode*)>& Less, bool Recurse);
 
+  // A large tree holds one node per record: the fields are ordered and sized so that a node stays at
+  // 128 bytes (it holds its text; the window asks for it when it draws the item).
   TTreeNodes* FOwner;
   TTreeNode* FParent = nullptr;
   TTreeNode* FFirstChild = nullptr;
   TTreeNode* FLastChild = nullptr;
   TTreeNode* FNext = nullptr;
   TTreeNode* FPrev = nullptr;
-  int FCount = 0;
   HTREEITEM FItemId = nullptr;
   std::string FText;
   void* FData = nullptr;
+  int FCount = 0;
   int FImageIndex = 0;
   int FSelectedIndex = 0;
   int FStateIndex = -1;
   int FOverlayIndex = -1;
-  int FHasChildren = -1;  // -1: as the children are; 0 or 1: set
-  UINT FStates = 0;       // the state bits kept while no window holds them (TVIS_EXPANDED, CUT, ...)
-  bool FDeleting = false;
-  bool FDeletionTold = false;  // OnDeletion ran from the window's announcement
-  int FSortRank = 0;
+  std::uint16_t FStates = 0;     // the state bits kept while no window holds them (TVIS_EXPANDED, CUT, ...)
+  std::int8_t FHasChildren = -1;  // -1: as the children are; 0 or 1: set
+  bool FDeleting : 1 = false;
+  bool FDeletionTold : 1 = false;  // OnDeletion ran from the window's announcement
 };
 
 class TTreeNodes : public TPersistent {
@@ -220,6 +223,9 @@ class TTreeNodes : public TPersistent {
   bool InsertItem(TTreeNode* Node);
   // Puts a node and its subtree into the window, parents first.
   void InsertSubtree(TTreeNode* Node);
+  // Links Kids (the children of Parent, or the top level for nullptr) in their new order and gives the
+  // window the same order.
+  void Reorder(TTreeNode* Parent, const std::vector<TTreeNode*>& Kids);
   void ChangedStructure() noexcept { FCacheNode = nullptr; }
   bool WindowHolds() const;
   void ReadData(TStream& Stream);

@@ -218,6 +218,8 @@ void TCustomTreeView::DoNotify(TMessage& M) {
       auto* D = reinterpret_cast<TVDISPINFO*>(M.LParam);
       TTreeNode* Node = NodeOf(D->item);
       if (!Node) return;
+      // The window copies the text before anything can change the node.
+      if (D->item.mask & TVIF_TEXT) D->item.pszText = const_cast<char*>(Node->FText.c_str());
       if (D->item.mask & TVIF_IMAGE) {
         GetImageIndex(Node);
         D->item.iImage = Node->ImageIndex();
@@ -689,26 +691,7 @@ void TCustomTreeView::CustomSort(PFNTVCOMPARE Compare, LPARAM Data, bool Recurse
     return CompareNodes(A, B, Data) < 0;
   };
   std::stable_sort(Roots.begin(), Roots.end(), Less);
-  TTreeNode* Prev = nullptr;
-  int Rank = 0;
-  for (TTreeNode* N : Roots) {
-    N->FPrev = Prev;
-    if (Prev) Prev->FNext = N;
-    N->FSortRank = Rank++;
-    Prev = N;
-  }
-  if (Prev) Prev->FNext = nullptr;
-  FTreeNodes->FFirst = Roots.empty() ? nullptr : Roots.front();
-  FTreeNodes->FLast = Prev;
-  FTreeNodes->ChangedStructure();
-  if (FTreeNodes->WindowHolds() && Roots.size() > 1) {
-    TVSORTCB S;
-    S.hParent = TVI_ROOT;
-    S.lpfnCompare = [](LPARAM A, LPARAM B, LPARAM) {
-      return reinterpret_cast<TTreeNode*>(A)->FSortRank - reinterpret_cast<TTreeNode*>(B)->FSortRank;
-    };
-    SendMessage(Handle(), TVM_SORTCHILDRENCB, FALSE, LPARAM(&S));
-  }
+  FTreeNodes->Reorder(nullptr, Roots);
   if (Recurse)
     for (TTreeNode* N : Roots) N->CustomSort(Compare, Data, true);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Filer.h"
@@ -31,6 +32,9 @@ constexpr UINT KeptStates =
 }  // namespace
 
 // ---- TTreeNode ----
+
+// Nodes of a large tree are many: keep one at two cache lines.
+static_assert(sizeof(TTreeNode) <= 128);
 
 TTreeNode::TTreeNode(TTreeNodes* AOwner) : FOwner(AOwner) {}
 
@@ -126,7 +130,7 @@ UINT TTreeNode::ItemState(UINT Mask) const {
 }
 
 void TTreeNode::SetItemState(UINT Mask, UINT State) {
-  FStates = (FStates & ~Mask) | (State & Mask);
+  FStates = std::uint16_t((FStates & ~Mask) | (State & Mask));
   if (!FItemId || !FOwner->WindowHolds()) return;
   TVITEM V;
   V.mask = TVIF_STATE | TVIF_HANDLE;
@@ -139,11 +143,11 @@ void TTreeNode::SetItemState(UINT Mask, UINT State) {
 void TTreeNode::SetText(const std::string& Value) {
   FText = Value;
   if (FItemId && FOwner->WindowHolds()) {
-    std::string Copy = Value;
+    // The window still asks the node for the text; this tells it the text changed.
     TVITEM V;
     V.mask = TVIF_TEXT | TVIF_HANDLE;
     V.hItem = FItemId;
-    V.pszText = Copy.data();
+    V.pszText = LPSTR_TEXTCALLBACK;
     SendMessage(Handle(), TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&V));
   }
   const TSortType Sort = TreeView()->SortType();
@@ -339,7 +343,7 @@ void TTreeNode::ExpandItem(bool Expand, bool Recurse) {
       TFlagScope Manual(T->FManualNotify, true);
       SendMessage(Handle(), TVM_EXPAND, Expand ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(FItemId));
     } else {
-      FStates = Expand ? (FStates | TVIS_EXPANDED | TVIS_EXPANDEDONCE) : (FStates & ~UINT(TVIS_EXPANDED));
+      FStates = std::uint16_t(Expand ? (FStates | TVIS_EXPANDED | TVIS_EXPANDEDONCE) : (FStates & ~UINT(TVIS_EXPANDED)));
     }
     if (Expand)
       T->Expand(this);
@@ -425,7 +429,7 @@ void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode) {
     TTreeNode* SelectedNode = T->Selected();
     if (SelectedNode != this && !(SelectedNode && SelectedNode->HasAsParent(this))) SelectedNode = nullptr;
     for (TTreeNode* N = this; N && (N == this || N->HasAsParent(this)); N = N->GetNext())
-      N->FStates = N->ItemState(KeptStates);
+      N->FStates = std::uint16_t(N->ItemState(KeptStates));
     T->FMoving = this;  // the items' announcements leave the nodes alone
     SendMessage(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItemId));
     T->FMoving = nullptr;
@@ -446,27 +450,7 @@ void TTreeNode::SortChildren(const std::function<bool(TTreeNode*, TTreeNode*)>& 
   std::vector<TTreeNode*> Kids;
   for (TTreeNode* N = FFirstChild; N; N = N->FNext) Kids.push_back(N);
   std::stable_sort(Kids.begin(), Kids.end(), Less);
-  TTreeNode* Prev = nullptr;
-  int Rank = 0;
-  for (TTreeNode* N : Kids) {
-    N->FPrev = Prev;
-    if (Prev) Prev->FNext = N;
-    N->FSortRank = Rank++;
-    Prev = N;
-  }
-  if (Prev) Prev->FNext = nullptr;
-  FFirstChild = Kids.empty() ? nullptr : Kids.front();
-  FLastChild = Prev;
-  FOwner->ChangedStructure();
-  if (FItemId && FOwner->WindowHolds() && Kids.size() > 1) {
-    // The window takes the same order: by the ranks just given.
-    TVSORTCB S;
-    S.hParent = FItemId;
-    S.lpfnCompare = [](LPARAM A, LPARAM B, LPARAM) {
-      return reinterpret_cast<TTreeNode*>(A)->FSortRank - reinterpret_cast<TTreeNode*>(B)->FSortRank;
-    };
-    SendMessage(Handle(), TVM_SORTCHILDRENCB, FALSE, reinterpret_cast<LPARAM>(&S));
-  }
+  FOwner->Reorder(this, Kids);
   if (Recurse)
     for (TTreeNode* N : Kids) N->SortChildren(Less, true);
 }
@@ -552,9 +536,9 @@ bool TTreeNodes::InsertItem(TTreeNode* Node) {
       I.hInsertAfter = P->FItemId;
       break;
     }
-  std::string Text = Node->FText;
+  // The node keeps the text; the window asks for it when it needs it (TVN_GETDISPINFO).
   I.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
-  I.item.pszText = Text.data();
+  I.item.pszText = LPSTR_TEXTCALLBACK;
   I.item.iImage = I_IMAGECALLBACK;
   I.item.iSelectedImage = I_IMAGECALLBACK;
   I.item.lParam = reinterpret_cast<LPARAM>(Node);
@@ -585,6 +569,33 @@ void TTreeNodes::InsertSubtree(TTreeNode* Top) {
     N = N->GetNext();
     if (N && !N->HasAsParent(Top)) return;
   }
+}
+
+void TTreeNodes::Reorder(TTreeNode* Parent, const std::vector<TTreeNode*>& Kids) {
+  TTreeNode* Prev = nullptr;
+  for (TTreeNode* N : Kids) {
+    N->FPrev = Prev;
+    if (Prev) Prev->FNext = N;
+    Prev = N;
+  }
+  if (Prev) Prev->FNext = nullptr;
+  (Parent ? Parent->FFirstChild : FFirst) = Kids.empty() ? nullptr : Kids.front();
+  (Parent ? Parent->FLastChild : FLast) = Prev;
+  ChangedStructure();
+  if (Kids.size() < 2 || !WindowHolds() || (Parent && !Parent->FItemId)) return;
+  // The window sorts its items by the place each node now has.
+  std::unordered_map<LPARAM, std::size_t> Rank;
+  Rank.reserve(Kids.size());
+  for (std::size_t I = 0; I < Kids.size(); ++I) Rank[reinterpret_cast<LPARAM>(Kids[I])] = I;
+  TVSORTCB S;
+  S.hParent = Parent ? Parent->FItemId : TVI_ROOT;
+  S.lParam = reinterpret_cast<LPARAM>(&Rank);
+  S.lpfnCompare = [](LPARAM A, LPARAM B, LPARAM Ranks) {
+    const auto& R = *reinterpret_cast<const std::unordered_map<LPARAM, std::size_t>*>(Ranks);
+    const std::size_t RA = R.at(A), RB = R.at(B);
+    return RA < RB ? -1 : RA > RB ? 1 : 0;
+  };
+  SendMessage(Handle(), TVM_SORTCHILDRENCB, FALSE, reinterpret_cast<LPARAM>(&S));
 }
 
 void TTreeNodes::Delete(TTreeNode* Node) {

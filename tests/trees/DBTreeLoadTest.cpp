@@ -25,7 +25,7 @@ TEST_F(DBTreeTest, FullLoadShowsTheSampleTable) {
   EXPECT_EQ(Node(5)->ImageIndex(), 2);
   EXPECT_EQ(Node(13)->ParentFieldValue(), Variant(13));
   EXPECT_EQ(Node(14)->ParentFieldValue(), Variant(13));
-  EXPECT_EQ(Node(14)->ListText, "Engineering");
+  EXPECT_EQ(Node(14)->ListText(), "Engineering");
   // The dataset stays where it was and its node is selected.
   EXPECT_EQ(CurrentId(), 1);
   EXPECT_EQ(Tree->Selected(), Node(1));
@@ -149,7 +149,7 @@ TEST_F(DBTreeTest, DisplayFieldsMakeTheNodeText) {
   Tree->SetSeparatedSt(", ID =  ");
   EXPECT_EQ(Node(1)->Text(), "Projects, ID =  1");
   EXPECT_EQ(Node(29)->Text(), "Design Tools, ID =  29");
-  EXPECT_EQ(Node(29)->ListText, "Design Tools");
+  EXPECT_EQ(Node(29)->ListText(), "Design Tools");
   Tree->OnSetDisplayItemText = [&](TObject* Sender, std::string& Text) {
     EXPECT_EQ(Sender, Tree);
     if (D->FieldByName("Pr_id")->AsInteger() == 1) Text = "It is the first item. " + Text;

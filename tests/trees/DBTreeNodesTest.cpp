@@ -101,4 +101,27 @@ TEST_F(DBTreeIndexTest, AnEmptyIndexFindsNothing) {
   EXPECT_EQ(static_cast<TzvDBTreeNode*>(First)->KeyFieldValue(), Variant(0));
 }
 
+TEST_F(DBTreeIndexTest, ANodesOwnColoursStayItsOwn) {
+  AddKeys({1, 2});
+  TzvDBTreeNodes* Index = Tree->DBTreeNodes();
+  TzvDBTreeNode* One = Index->FindNodeByKey(1);
+  TzvDBTreeNode* Two = Index->FindNodeByKey(2);
+  One->SetBkColor(clYellow);
+  One->SetHasOwnColors(true);
+  EXPECT_EQ(Index->CustomDrawCount(), 1);
+  // Nodes made before and after keep the tree font's look, also when the first node changes again.
+  Tree->OnCreateNewKeyValue = [](TObject*, Variant& New) { New = 3; };
+  auto* Three = static_cast<TzvDBTreeNode*>(Tree->Items()->Add(nullptr, "3"));
+  One->SetColor(clBlue);
+  for (TzvDBTreeNode* Plain : {Two, Three}) {
+    EXPECT_EQ(Plain->Color(), Tree->Font()->Color());
+    EXPECT_EQ(Plain->BkColor(), clWindow);
+    EXPECT_FALSE(Plain->HasOwnColors());
+  }
+  EXPECT_EQ(One->Color(), clBlue);
+  EXPECT_EQ(One->BkColor(), clYellow);
+  One->Delete();
+  EXPECT_EQ(Index->CustomDrawCount(), 0);
+}
+
 }  // namespace
