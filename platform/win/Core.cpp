@@ -87,7 +87,11 @@ void TQueue::Notify() {
   if (auto* B = zv::win::Backend()) B->Wake();
 }
 
-TQueue& MyQueue() { return *MyQueueRef(); }
+TQueue& MyQueue() {
+  // Every message asks for the queue: no reference count traffic once it exists.
+  if (!Mine.Queue) MyQueueRef();
+  return *Mine.Queue;
+}
 
 TQueueRef MyQueueRef() {
   if (!Mine.Queue) {

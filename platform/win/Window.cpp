@@ -811,11 +811,26 @@ BOOL SetWindowText(HWND Wnd, LPCSTR Text) {
 // ---- Properties ---------------------------------------------------------------------------------------
 
 namespace {
+// Property names compare without regard to ASCII case; atoms are kept as "#<number>".
 std::string PropKey(LPCSTR Name) {
   if (IS_INTRESOURCE(Name)) return std::string("#").append(std::to_string(reinterpret_cast<UINT_PTR>(Name)));
   std::string K = Name;
-  for (char& C : K) C = char(std::tolower(static_cast<unsigned char>(C)));
+  for (char& C : K)
+    if (C >= 'A' && C <= 'Z') C = char(C - 'A' + 'a');
   return K;
+}
+
+// Whether a stored key names Name; asked on every message a control receives, so nothing is built.
+bool PropIs(const std::string& Key, LPCSTR Name) {
+  if (IS_INTRESOURCE(Name)) return Key == PropKey(Name);
+  std::size_t I = 0;
+  for (; Name[I]; ++I) {
+    if (I == Key.size()) return false;
+    unsigned char C = static_cast<unsigned char>(Name[I]);
+    if (C >= 'A' && C <= 'Z') C = static_cast<unsigned char>(C - 'A' + 'a');
+    if (static_cast<unsigned char>(Key[I]) != C) return false;
+  }
+  return I == Key.size();
 }
 }  // namespace
 
@@ -823,13 +838,12 @@ BOOL SetProp(HWND Wnd, LPCSTR Name, HANDLE Data) {
   TServerLock L;
   TWnd* W = Find(Wnd);
   if (!W || !Name) return FALSE;
-  std::string K = PropKey(Name);
   for (auto& P : W->Props)
-    if (P.first == K) {
+    if (PropIs(P.first, Name)) {
       P.second = Data;
       return TRUE;
     }
-  W->Props.emplace_back(std::move(K), Data);
+  W->Props.emplace_back(PropKey(Name), Data);
   return TRUE;
 }
 
@@ -837,9 +851,8 @@ HANDLE GetProp(HWND Wnd, LPCSTR Name) {
   TServerLock L;
   TWnd* W = Find(Wnd);
   if (!W || !Name) return nullptr;
-  std::string K = PropKey(Name);
   for (auto& P : W->Props)
-    if (P.first == K) return P.second;
+    if (PropIs(P.first, Name)) return P.second;
   return nullptr;
 }
 
@@ -847,9 +860,8 @@ HANDLE RemoveProp(HWND Wnd, LPCSTR Name) {
   TServerLock L;
   TWnd* W = Find(Wnd);
   if (!W || !Name) return nullptr;
-  std::string K = PropKey(Name);
   for (auto It = W->Props.begin(); It != W->Props.end(); ++It)
-    if (It->first == K) {
+    if (PropIs(It->first, Name)) {
       HANDLE Data = It->second;
       W->Props.erase(It);
       return Data;
