@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/native/TreeViewCtlItems.h"
@@ -15,18 +16,20 @@ constexpr TIndex Root = TTreeItems::Root;
 
 TIndex AddLast(TTreeItems& Items, TIndex Parent) { return Items.Insert(Parent, Items[Parent].LastChild); }
 
-// Every item in pre-order, and the visible ones, by plain recursion.
-void Walk(const TTreeItems& Items, TIndex Parent, bool Shown, std::vector<TIndex>& All, std::vector<TIndex>& Visible) {
+// Every item in pre-order, and the visible ones, by plain recursion; levels checked on the way.
+void Walk(const TTreeItems& Items, TIndex Parent, std::uint32_t Depth, bool Shown, std::vector<TIndex>& All,
+          std::vector<TIndex>& Visible) {
   for (TIndex C = Items[Parent].FirstChild; C != Root; C = Items[C].Next) {
     All.push_back(C);
     if (Shown) Visible.push_back(C);
-    Walk(Items, C, Shown && Items.Expanded(C), All, Visible);
+    ASSERT_EQ(Items.Level(C), Depth);
+    Walk(Items, C, Depth + 1, Shown && Items.Expanded(C), All, Visible);
   }
 }
 
 void ExpectConsistent(const TTreeItems& Items) {
   std::vector<TIndex> All, Visible;
-  Walk(Items, Root, true, All, Visible);
+  Walk(Items, Root, 0, true, All, Visible);
   ASSERT_EQ(Items.Count(), All.size());
   ASSERT_EQ(Items.TotalRows(), Visible.size());
   for (std::size_t R = 0; R < Visible.size(); ++R) {
@@ -85,7 +88,7 @@ TEST(TreeViewItems, InsertLinksSiblingsInOrder) {
   EXPECT_EQ(Items[C].Prev, B);
   EXPECT_EQ(Items[Root].LastChild, C);
   EXPECT_EQ(Items[X].Parent, A);
-  EXPECT_EQ(Items[X].Level, 1u);
+  EXPECT_EQ(Items.Level(X), 1u);
   EXPECT_FALSE(Items.Visible(X)) << "under a collapsed parent";
   EXPECT_EQ(Items.TotalRows(), 3u);
   Items.SetExpanded(A, true);
@@ -178,6 +181,42 @@ TEST(TreeViewItems, SortIsStableAndRecursesOnRequest) {
   EXPECT_EQ(Items[Top[0]].FirstChild, Kids.back());
   EXPECT_EQ(Items[Root].LastChild, Top.front());
   ExpectConsistent(Items);
+}
+
+TEST(TreeViewItems, OwnTextsFollowTheirSlots) {
+  TTreeItems Items;
+  std::vector<TIndex> Slots;
+  for (int I = 0; I < 700; ++I) {  // texts over several pages
+    Slots.push_back(AddLast(Items, Root));
+    Items.SetText(Slots.back(), "item " + std::to_string(I));
+  }
+  Items.SetTextWidth(Slots[1], 42);
+  EXPECT_EQ(Items.TextWidth(Slots[1]), 42);
+  Items.SetText(Slots[1], "other");
+  EXPECT_EQ(Items.TextWidth(Slots[1]), -1) << "a new text forgets the old width";
+  Items.SetTextWidth(Slots[2], 7);
+  Items.ResetTextWidths();
+  EXPECT_EQ(Items.TextWidth(Slots[2]), -1);
+
+  // A freed slot's text does not reach the item that reuses it, whole pages freed included.
+  for (int I = 0; I < 600; I += 2) DeleteSubtree(Items, Slots[I]);
+  for (int I = 0; I < 600; I += 2) {
+    const TIndex Again = AddLast(Items, Root);
+    EXPECT_EQ(Items.Text(Again), "") << Again;
+    EXPECT_EQ(Items.TextWidth(Again), -1);
+  }
+  EXPECT_EQ(Items.Text(Slots[3]), "item 3");
+  EXPECT_EQ(Items.Text(Slots[699]), "item 699");
+
+  // An empty text keeps nothing, not even a width.
+  Items.SetText(Slots[3], "");
+  Items.SetTextWidth(Slots[3], 5);
+  EXPECT_EQ(Items.Text(Slots[3]), "");
+  EXPECT_EQ(Items.TextWidth(Slots[3]), -1);
+
+  Items.Clear();
+  const TIndex Fresh = AddLast(Items, Root);
+  EXPECT_EQ(Items.Text(Fresh), "");
 }
 
 }  // namespace

@@ -107,6 +107,26 @@ TEST_F(TreeViewPaintTest, CustomDrawStagesStatesAndColours) {
   EXPECT_EQ(States[0].second, UINT(CDIS_CHECKED));
 }
 
+TEST_F(TreeViewPaintTest, CustomDrawGivesEachItemsLevel) {
+  AddSample();
+  Add(Item("A2a"), "A2a1");
+  for (const char* N : {"A", "A2", "A2a", "B"}) TreeView_Expand(Tree, Item(N), TVE_EXPAND);
+  // Sorting relinks the siblings; the levels stay.
+  TreeView_SortChildren(Tree, nullptr, TRUE);
+  std::string Levels;
+  Answer = [&](NMHDR* H) -> LRESULT {
+    if (H->code != NM_CUSTOMDRAW) return 0;
+    auto* D = reinterpret_cast<NMTVCUSTOMDRAW*>(H);
+    if (D->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (D->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+      Levels += Name(reinterpret_cast<HTREEITEM>(D->nmcd.dwItemSpec)) + ":" + std::to_string(D->iLevel) + " ";
+    return CDRF_DODEFAULT;
+  };
+  InvalidateRect(Tree, nullptr, FALSE);
+  UpdateWindow(Tree);
+  EXPECT_EQ(Levels, "A:0 A1:1 A2:1 A2a:2 A2a1:3 B:0 B1:1 B2:1 C:0 ");
+}
+
 TEST_F(TreeViewPaintTest, ANewFontSelectedByTheParentIsUsed) {
   Add(TVI_ROOT, "Wide");
   TRect Label;

@@ -144,6 +144,51 @@ TEST_F(TreeViewTest, CallbackTextAsksAndKeepsTheAnswerWhenTold) {
   EXPECT_EQ(Asked, 3) << "stored after TVIF_DI_SETITEM";
 }
 
+TEST_F(TreeViewTest, ADeletedItemsTextGoesWithIt) {
+  // A callback item told to keep its answer, then deleted: the callback item reusing its slot asks again.
+  TVINSERTSTRUCT Ins;
+  Ins.hParent = TVI_ROOT;
+  Ins.item.mask = TVIF_TEXT;
+  Ins.item.pszText = LPSTR_TEXTCALLBACK;
+  const char* Reply = "kept";
+  bool Keep = true;
+  int Asked = 0;
+  Answer = [&](NMHDR* H) -> LRESULT {
+    if (H->code != TVN_GETDISPINFO) return 0;
+    auto* D = reinterpret_cast<TVDISPINFO*>(H);
+    ++Asked;
+    std::strncpy(D->item.pszText, Reply, size_t(D->item.cchTextMax));
+    if (Keep) D->item.mask |= TVIF_DI_SETITEM;
+    return 0;
+  };
+  HTREEITEM Old = TreeView_InsertItem(Tree, &Ins);
+  EXPECT_EQ(Text(Old), "kept");
+  ASSERT_TRUE(TreeView_DeleteItem(Tree, Old));
+  Reply = "fresh";
+  Keep = false;
+  HTREEITEM New = TreeView_InsertItem(Tree, &Ins);
+  EXPECT_EQ(Text(New), "fresh");
+  EXPECT_EQ(Asked, 2);
+
+  // An item with its own text, deleted: an item inserted without text has none.
+  HTREEITEM Named = Add(TVI_ROOT, "named");
+  ASSERT_TRUE(TreeView_DeleteItem(Tree, Named));
+  Ins.item.mask = TVIF_PARAM;
+  HTREEITEM Plain = TreeView_InsertItem(Tree, &Ins);
+  EXPECT_EQ(Text(Plain), "");
+  EXPECT_EQ(Asked, 2);
+
+  // Setting an item's text to a callback drops its own text.
+  HTREEITEM Switched = Add(TVI_ROOT, "own");
+  TVITEM S;
+  S.hItem = Switched;
+  S.mask = TVIF_TEXT;
+  S.pszText = LPSTR_TEXTCALLBACK;
+  ASSERT_TRUE(TreeView_SetItem(Tree, &S));
+  EXPECT_EQ(Text(Switched), "fresh");
+  EXPECT_EQ(Asked, 3);
+}
+
 TEST_F(TreeViewTest, DeleteAnnouncesChildrenFirstAndMovesTheSelection) {
   AddSample();
   TreeView_SelectItem(Tree, Item("A2a"));

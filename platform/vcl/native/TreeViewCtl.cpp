@@ -351,18 +351,20 @@ LRESULT TTreeViewCtl::NotifyTreeView(UINT Code, UINT Action, TIndex Old, TIndex 
 }
 
 void TTreeViewCtl::GetDispInfo(TIndex I, UINT Mask, TVITEM& Answer, std::string& Text) {
-  std::vector<char> Buffer(1024, '\0');
+  // Runs for every painted callback item: the answer goes to the stack, zeroed so that a handler that
+  // leaves its text unterminated still yields a bounded string.
+  char Buffer[1024] = {};
   TVDISPINFO D;
   FillItem(D.item, I);
   D.item.mask = Mask | TVIF_HANDLE;
-  D.item.pszText = Buffer.data();
-  D.item.cchTextMax = int(Buffer.size());
+  D.item.pszText = Buffer;
+  D.item.cchTextMax = int(sizeof(Buffer));
   const HTREEITEM H = HandleOf(I);
   Notify(D.hdr, TVN_GETDISPINFO);
   Answer = D.item;
   Text.clear();
-  if (D.item.pszText == Buffer.data())
-    Text.assign(Buffer.data(), strnlen(Buffer.data(), Buffer.size()));
+  if (D.item.pszText == Buffer)
+    Text.assign(Buffer, strnlen(Buffer, sizeof(Buffer)));
   else if (D.item.pszText && D.item.pszText != LPSTR_TEXTCALLBACK)
     Text = D.item.pszText;
   const TIndex Now = FItems.Find(H);
@@ -370,8 +372,7 @@ void TTreeViewCtl::GetDispInfo(TIndex I, UINT Mask, TVITEM& Answer, std::string&
   TTreeItems::TItem& Item = FItems[Now];
   if ((Mask & TVIF_TEXT) && Item.TextCallback) {
     Item.TextCallback = false;
-    Item.Text = Text;
-    Item.TextWidth = -1;
+    FItems.SetText(Now, Text);
   }
   if ((Mask & TVIF_IMAGE) && Item.Image == I_IMAGECALLBACK) Item.Image = D.item.iImage;
   if ((Mask & TVIF_SELECTEDIMAGE) && Item.SelectedImage == I_IMAGECALLBACK) Item.SelectedImage = D.item.iSelectedImage;
@@ -383,7 +384,7 @@ void TTreeViewCtl::GetDispInfo(TIndex I, UINT Mask, TVITEM& Answer, std::string&
 
 std::string TTreeViewCtl::ItemText(TIndex I) {
   if (I == None) return {};
-  if (!FItems[I].TextCallback) return FItems[I].Text;
+  if (!FItems[I].TextCallback) return FItems.Text(I);
   TVITEM Answer;
   std::string Text;
   GetDispInfo(I, TVIF_TEXT, Answer, Text);
@@ -448,14 +449,14 @@ LRESULT TTreeViewCtl::InsertItem(const TVINSERTSTRUCT* Insert) {
 
   const TIndex I = FItems.Insert(Parent, Prev);
   TTreeItems::TItem& Item = FItems[I];
-  Item.Text = std::move(Text);
+  FItems.SetText(I, std::move(Text));
   Item.TextCallback = Callback;
   if (V.mask & TVIF_IMAGE) Item.Image = V.iImage;
   if (V.mask & TVIF_SELECTEDIMAGE) Item.SelectedImage = V.iSelectedImage;
   if (V.mask & TVIF_PARAM) Item.Param = V.lParam;
   if (V.mask & TVIF_CHILDREN) Item.Children = ChildrenFrom(V.cChildren);
   if (V.mask & TVIF_STATE) {
-    Item.State = (V.state & V.stateMask) & ~UINT(TVIS_EXPANDED);
+    Item.State = std::uint16_t((V.state & V.stateMask) & ~UINT(TVIS_EXPANDED));
     if (V.state & V.stateMask & TVIS_EXPANDED) FItems.SetExpanded(I, true);
     if (Item.State & TVIS_DROPHILITED) {
       Item.State &= ~UINT(TVIS_DROPHILITED);
@@ -521,7 +522,7 @@ bool TTreeViewCtl::DeleteItem(TIndex I) {
       if (NewTop == None) NewTop = FItems.PrevVisible(I);
       InvalidateAll();
     } else {
-      if (FTop != None && FItems.CompareOrder(I, FTop) < 0) FTopRow -= FItems[I].Rows;
+      if (FTop != None && FItems.CompareOrder(I, FTop) < 0) FTopRow -= FItems.Rows(I);
       InvalidateFrom(I);
     }
   }
@@ -612,8 +613,7 @@ BOOL TTreeViewCtl::SetItem(const TVITEM* V) {
   TTreeItems::TItem& Item = FItems[I];
   if (V->mask & TVIF_TEXT) {
     Item.TextCallback = V->pszText == LPSTR_TEXTCALLBACK;
-    Item.Text = V->pszText && !Item.TextCallback ? V->pszText : "";
-    Item.TextWidth = -1;
+    FItems.SetText(I, V->pszText && !Item.TextCallback ? V->pszText : "");
   }
   if (V->mask & TVIF_IMAGE) Item.Image = V->iImage;
   if (V->mask & TVIF_SELECTEDIMAGE) Item.SelectedImage = V->iSelectedImage;
@@ -623,7 +623,7 @@ BOOL TTreeViewCtl::SetItem(const TVITEM* V) {
     const UINT Mask = V->stateMask;
     const UINT New = (Item.State & ~Mask) | (V->state & Mask);
     const UINT Changed = Item.State ^ New;
-    Item.State = (New & ~UINT(TVIS_EXPANDED | TVIS_DROPHILITED)) | (Item.State & (TVIS_EXPANDED | TVIS_DROPHILITED));
+    Item.State = std::uint16_t((New & ~UINT(TVIS_EXPANDED | TVIS_DROPHILITED)) | (Item.State & (TVIS_EXPANDED | TVIS_DROPHILITED)));
     if (Changed & TVIS_DROPHILITED) SetDropHilite((New & TVIS_DROPHILITED) ? I : None);
     if (Changed & TVIS_EXPANDED) SetExpandedState(I, New & TVIS_EXPANDED);
   }
@@ -812,7 +812,7 @@ bool TTreeViewCtl::SortChildren(TIndex Parent, bool Recurse, PFNTVCOMPARE Compar
   } else {
     FItems.SortChildren(Parent, Recurse, [&](TIndex A, TIndex B) {
       if (FItems[A].TextCallback || FItems[B].TextCallback) return AnsiCompareText(ItemText(A), ItemText(B)) < 0;
-      return AnsiCompareText(FItems[A].Text, FItems[B].Text) < 0;
+      return AnsiCompareText(FItems.Text(A), FItems.Text(B)) < 0;
     });
   }
   if (FTop != None) FTopRow = FItems.RowOf(FTop);
@@ -865,7 +865,7 @@ TRect TTreeViewCtl::RowRect(int Row) const noexcept {
 int TTreeViewCtl::ItemIndentLeft(TIndex I) const noexcept {
   const DWORD Style = DWORD(GetWindowLong(FWnd, GWL_STYLE));
   const bool RootColumn = (Style & TVS_LINESATROOT) && (Style & (TVS_HASLINES | TVS_HASBUTTONS));
-  return int(FItems[I].Level + (RootColumn ? 1 : 0)) * FIndent - FScrollX;
+  return int(FItems.Level(I) + (RootColumn ? 1 : 0)) * FIndent - FScrollX;
 }
 
 TTreeViewCtl::TItemGeometry TTreeViewCtl::Geometry(TIndex I, int Row, HDC MeasureDC) {
@@ -901,17 +901,20 @@ TTreeViewCtl::TItemGeometry TTreeViewCtl::Geometry(TIndex I, int Row, HDC Measur
 }
 
 int TTreeViewCtl::TextWidth(TIndex I, const std::string& Text) {
-  TTreeItems::TItem& Item = FItems[I];
-  if (!Item.TextCallback && Item.TextWidth >= 0) return Item.TextWidth;
+  const TTreeItems::TItem& Item = FItems[I];
+  if (!Item.TextCallback) {
+    const int Known = FItems.TextWidth(I);
+    if (Known >= 0) return Known;
+  }
   SelectObject(FMeasureDC, (Item.State & TVIS_BOLD) ? BoldFont() : Font());
   TSize S;
   GetTextExtentPoint32(FMeasureDC, Text.data(), int(Text.size()), &S);
-  if (!Item.TextCallback) Item.TextWidth = S.cx;
+  if (!Item.TextCallback) FItems.SetTextWidth(I, S.cx);
   return S.cx;
 }
 
 void TTreeViewCtl::ResetTextWidths() {
-  for (TIndex I = FItems.FirstRoot(); I != None; I = FItems.NextInOrder(I)) FItems[I].TextWidth = -1;
+  FItems.ResetTextWidths();
   FMaxWidth = 0;
 }
 
@@ -957,7 +960,7 @@ TTreeViewCtl::TIndex TTreeViewCtl::HitTest(TPoint P, UINT& Flags) {
   const DWORD Style = DWORD(GetWindowLong(FWnd, GWL_STYLE));
   const int Left = G.StateImage.Left;
   if (P.X < Left) {
-    const bool ButtonColumn = FItems[J].Level > 0 || ((Style & TVS_LINESATROOT) && (Style & (TVS_HASLINES | TVS_HASBUTTONS)));
+    const bool ButtonColumn = FItems[J].Parent != None || ((Style & TVS_LINESATROOT) && (Style & (TVS_HASLINES | TVS_HASBUTTONS)));
     if ((Style & TVS_HASBUTTONS) && ButtonColumn && P.X >= Left - FIndent && HasChildren(J))
       Flags = TVHT_ONITEMBUTTON;
     else

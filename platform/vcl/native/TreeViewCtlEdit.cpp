@@ -132,8 +132,7 @@ bool TTreeViewCtl::EndEdit(bool Cancel) {
         if (!Alive()) return false;
         I = FItems.Find(H);
       } else {
-        FItems[I].Text = Text;
-        FItems[I].TextWidth = -1;
+        FItems.SetText(I, Text);
       }
     }
   }

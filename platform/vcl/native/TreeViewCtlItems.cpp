@@ -12,12 +12,13 @@ constexpr std::uint32_t MaxGeneration = 0x7FFFFFFFu;  // keeps handles clear of 
 
 }  // namespace
 
-TTreeItems::TTreeItems() {
+TTreeItems::TTreeItems() { Reset(); }
+
+void TTreeItems::Reset() {
   FItems.resize(1);
+  FItems[Root] = TItem{};
   FItems[Root].Alive = true;
   FItems[Root].State = TVIS_EXPANDED;
-  FItems[Root].Rows = 0;
-  FItems[Root].Generation = 1;
 }
 
 HTREEITEM TTreeItems::Handle(TIndex I) const noexcept {
@@ -49,7 +50,6 @@ TTreeItems::TIndex TTreeItems::Insert(TIndex Parent, TIndex Prev) {
   Item.Alive = true;
   Item.Parent = Parent;
   Item.Prev = Prev;
-  Item.Level = Parent == Root ? 0 : P.Level + 1;
   Item.Next = Prev == Root ? P.FirstChild : FItems[Prev].Next;
   if (Prev == Root)
     P.FirstChild = I;
@@ -93,7 +93,7 @@ std::vector<HTREEITEM> TTreeItems::Detach(TIndex I) {
       J = FItems[J].Parent;
     }
   }
-  AddRows(FItems[I].Parent, -std::int64_t(FItems[I].Rows));
+  AddRows(FItems[I].Parent, -std::int64_t(Rows(I)));
   Unlink(I);
   // The subtree keeps its links (and its parent link) so the items still answer while their deletion
   // is announced; row changes inside it stop here.
@@ -107,6 +107,7 @@ void TTreeItems::Free(TIndex I) {
   while (FItems[I].FirstChild != Root) Free(FItems[I].FirstChild);
   // Inside a detached subtree an item leaves its parent's list; the top already left.
   if (!FItems[I].Detached) Unlink(I);
+  SetText(I, {});
   TItem& Item = FItems[I];
   const std::uint32_t Generation = Item.Generation >= MaxGeneration ? 1 : Item.Generation + 1;
   Item = TItem{};
@@ -123,11 +124,9 @@ void TTreeItems::Clear() {
   FItems.clear();
   FItems.shrink_to_fit();
   FFree.clear();
+  FTextPages.clear();
   FCount = 0;
-  FItems.resize(1);
-  FItems[Root].Alive = true;
-  FItems[Root].State = TVIS_EXPANDED;
-  FItems[Root].Rows = 0;
+  Reset();
   FItems[Root].Generation = Max >= MaxGeneration ? 1 : Max + 1;
 }
 
@@ -135,9 +134,8 @@ void TTreeItems::AddRows(TIndex P, std::int64_t Delta) noexcept {
   for (;;) {
     TItem& Item = FItems[P];
     Item.ChildRows = std::uint32_t(std::int64_t(Item.ChildRows) + Delta);
-    if (P == Root || !(Item.State & TVIS_EXPANDED)) return;
-    Item.Rows = std::uint32_t(std::int64_t(Item.Rows) + Delta);
-    if (Item.Detached) return;
+    // Only an expanded item's own rows change with its children's.
+    if (P == Root || !(Item.State & TVIS_EXPANDED) || Item.Detached) return;
     P = Item.Parent;
   }
 }
@@ -151,8 +149,61 @@ void TTreeItems::SetExpanded(TIndex I, bool Expand) {
     Item.State |= TVIS_EXPANDED;
   else
     Item.State &= ~UINT(TVIS_EXPANDED);
-  Item.Rows = std::uint32_t(std::int64_t(Item.Rows) + Delta);
   if (Delta && !Item.Detached) AddRows(Item.Parent, Delta);
+}
+
+std::uint32_t TTreeItems::Level(TIndex I) const noexcept {
+  std::uint32_t L = 0;
+  if (I == Root) return L;
+  for (TIndex P = FItems[I].Parent; P != Root; P = FItems[P].Parent) ++L;
+  return L;
+}
+
+TTreeItems::TOwnText* TTreeItems::OwnText(TIndex I) const noexcept {
+  const std::size_t Page = I >> TextPageBits;
+  if (Page >= FTextPages.size() || !FTextPages[Page]) return nullptr;
+  return &FTextPages[Page]->Entries[I & (TextPageSize - 1)];
+}
+
+const std::string& TTreeItems::Text(TIndex I) const noexcept {
+  static const std::string Empty;
+  const TOwnText* Own = OwnText(I);
+  return Own ? Own->Text : Empty;
+}
+
+void TTreeItems::SetText(TIndex I, std::string Text) {
+  const std::size_t Page = I >> TextPageBits;
+  if (Text.empty()) {
+    if (!OwnText(I)) return;
+    TTextPage& P = *FTextPages[Page];
+    TOwnText& Own = P.Entries[I & (TextPageSize - 1)];
+    if (!Own.Text.empty()) --P.Used;
+    Own = TOwnText{};
+    if (P.Used == 0) FTextPages[Page].reset();
+    return;
+  }
+  if (Page >= FTextPages.size()) FTextPages.resize(Page + 1);
+  if (!FTextPages[Page]) FTextPages[Page] = std::make_unique<TTextPage>();
+  TTextPage& P = *FTextPages[Page];
+  TOwnText& Own = P.Entries[I & (TextPageSize - 1)];
+  if (Own.Text.empty()) ++P.Used;
+  Own.Text = std::move(Text);
+  Own.Width = -1;
+}
+
+int TTreeItems::TextWidth(TIndex I) const noexcept {
+  const TOwnText* Own = OwnText(I);
+  return Own ? Own->Width : -1;
+}
+
+void TTreeItems::SetTextWidth(TIndex I, int Width) noexcept {
+  if (TOwnText* Own = OwnText(I); Own && !Own->Text.empty()) Own->Width = Width;
+}
+
+void TTreeItems::ResetTextWidths() noexcept {
+  for (auto& Page : FTextPages)
+    if (Page)
+      for (TOwnText& Own : Page->Entries) Own.Width = -1;
 }
 
 bool TTreeItems::Visible(TIndex I) const noexcept {
@@ -210,13 +261,13 @@ std::uint32_t TTreeItems::RowOf(TIndex I) const noexcept {
     TIndex Back = FItems[J].Prev, Fwd = J;
     for (;;) {
       if (Back == Root) break;
-      Before += FItems[Back].Rows;
+      Before += Rows(Back);
       Back = FItems[Back].Prev;
       if (Fwd == Root) {
         Before = FItems[P].ChildRows - From;
         break;
       }
-      From += FItems[Fwd].Rows;
+      From += Rows(Fwd);
       Fwd = FItems[Fwd].Next;
     }
     Row += Before;
@@ -237,14 +288,14 @@ TTreeItems::TIndex TTreeItems::ItemAtRow(std::uint32_t Row) const noexcept {
     std::uint64_t HitStart = 0;
     while (Hit == Root) {
       if (Fwd == Root || Back == Root) return Root;  // counts out of step; never with a sound store
-      if (R < FwdStart + FItems[Fwd].Rows) {
+      if (R < FwdStart + Rows(Fwd)) {
         Hit = Fwd;
         HitStart = FwdStart;
         break;
       }
-      FwdStart += FItems[Fwd].Rows;
+      FwdStart += Rows(Fwd);
       Fwd = FItems[Fwd].Next;
-      const std::uint64_t BackStart = BackEnd - FItems[Back].Rows;
+      const std::uint64_t BackStart = BackEnd - Rows(Back);
       if (R >= BackStart) {
         Hit = Back;
         HitStart = BackStart;
@@ -265,10 +316,11 @@ int TTreeItems::CompareOrder(TIndex A, TIndex B) const noexcept {
   if (A == Root) return -1;
   if (B == Root) return 1;
   // Bring both to the same depth; an ancestor comes first.
+  const std::uint32_t LevelA = Level(A), LevelB = Level(B);
   TIndex X = A, Y = B;
-  while (FItems[X].Level > FItems[Y].Level) X = FItems[X].Parent;
-  while (FItems[Y].Level > FItems[X].Level) Y = FItems[Y].Parent;
-  if (X == Y) return FItems[A].Level < FItems[B].Level ? -1 : 1;
+  for (std::uint32_t L = LevelA; L > LevelB; --L) X = FItems[X].Parent;
+  for (std::uint32_t L = LevelB; L > LevelA; --L) Y = FItems[Y].Parent;
+  if (X == Y) return LevelA < LevelB ? -1 : 1;
   while (FItems[X].Parent != FItems[Y].Parent) {
     X = FItems[X].Parent;
     Y = FItems[Y].Parent;

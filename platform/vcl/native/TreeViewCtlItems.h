@@ -3,14 +3,19 @@
 // generation (a stale handle is refused), sibling links, and the row bookkeeping that keeps expanding,
 // collapsing, inserting and deleting linear in the items they touch.
 //
-// Rows: every item keeps ChildRows, the rows its children show when it is expanded, and Rows, the rows
-// its subtree shows when the item itself is shown (1 + ChildRows when expanded, else 1). A change
+// Rows: every item keeps ChildRows, the rows its children show when it is expanded; the rows its subtree
+// shows when the item itself is shown follow from it (1 + ChildRows when expanded, else 1). A change
 // climbs only through expanded ancestors. The row of an item and the item at a row are found by
-// summing siblings' Rows, walking from both ends of each sibling list at once, so they cost the
+// summing siblings' rows, walking from both ends of each sibling list at once, so they cost the
 // smaller side, not the whole list.
+//
+// An item is kept small (a million of them is an ordinary tree): its level is found by walking its
+// parents, and its own text lives beside it in pages by slot, so callback items carry none.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,10 +29,9 @@ class TTreeItems {
   // The hidden root; also "no item" in links (the root is never anybody's child or sibling).
   static constexpr TIndex Root = 0;
 
-  enum class TChildren : std::int8_t { Auto, No, Yes, Callback };
+  enum class TChildren : std::uint8_t { Auto, No, Yes, Callback };
 
   struct TItem {
-    std::string Text;
     LPARAM Param = 0;
     TIndex Parent = Root;
     TIndex FirstChild = Root;
@@ -35,18 +39,16 @@ class TTreeItems {
     TIndex Next = Root;
     TIndex Prev = Root;
     std::uint32_t Generation = 0;
-    std::uint32_t Rows = 1;
     std::uint32_t ChildRows = 0;
-    std::uint32_t Level = 0;  // 0 for root items
     int Image = 0;
     int SelectedImage = 0;
-    UINT State = 0;
-    int TextWidth = -1;  // measured label text width, -1 unknown
+    std::uint16_t State = 0;  // the TVIS_ bits, overlay and state image included; higher bits are not kept
     TChildren Children = TChildren::Auto;
-    bool TextCallback = false;
-    bool Alive = false;
-    bool Detached = false;  // the top of a subtree taken out by Detach
+    bool TextCallback : 1 = false;
+    bool Alive : 1 = false;
+    bool Detached : 1 = false;  // the top of a subtree taken out by Detach
   };
+  static_assert(sizeof(TItem) <= 48);
 
   TTreeItems();
 
@@ -57,6 +59,23 @@ class TTreeItems {
   const TItem& operator[](TIndex I) const noexcept { return FItems[I]; }
   // Live items, the root not counted.
   std::size_t Count() const noexcept { return FCount; }
+
+  // Rows the subtree of a shown item takes.
+  std::uint32_t Rows(TIndex I) const noexcept {
+    const TItem& Item = FItems[I];
+    return (Item.State & TVIS_EXPANDED) ? 1 + Item.ChildRows : 1;
+  }
+  // 0 for root items.
+  std::uint32_t Level(TIndex I) const noexcept;
+
+  // The item's own text; empty for callback items and items without text.
+  const std::string& Text(TIndex I) const noexcept;
+  // Replaces the own text and forgets its measured width.
+  void SetText(TIndex I, std::string Text);
+  // Measured width of the own text, -1 unknown. An empty text keeps no width.
+  int TextWidth(TIndex I) const noexcept;
+  void SetTextWidth(TIndex I, int Width) noexcept;
+  void ResetTextWidths() noexcept;
 
   // A new item under Parent after Prev (Root: first). Prev must be a child of Parent.
   TIndex Insert(TIndex Parent, TIndex Prev);
@@ -95,11 +114,27 @@ class TTreeItems {
   void SortChildren(TIndex Parent, bool Recurse, const std::function<bool(TIndex, TIndex)>& Less);
 
  private:
+  // Own texts by slot, a page allocated while one of its slots has a non-empty text.
+  static constexpr unsigned TextPageBits = 8;
+  static constexpr TIndex TextPageSize = TIndex(1) << TextPageBits;
+  struct TOwnText {
+    std::string Text;
+    int Width = -1;
+  };
+  struct TTextPage {
+    std::array<TOwnText, TextPageSize> Entries;
+    std::uint32_t Used = 0;  // entries with text
+  };
+  // The entry of slot I when its page exists (pages are owned, so a const store still hands it out).
+  TOwnText* OwnText(TIndex I) const noexcept;
+
+  void Reset();
   void AddRows(TIndex I, std::int64_t Delta) noexcept;
   void Unlink(TIndex I) noexcept;
 
   std::vector<TItem> FItems;
   std::vector<TIndex> FFree;
+  std::vector<std::unique_ptr<TTextPage>> FTextPages;
   std::size_t FCount = 0;
 };
 

@@ -53,7 +53,7 @@ LRESULT TTreeViewCtl::CustomDraw(HDC DC, DWORD Stage, const TRect& R, TIndex I, 
   CD.nmcd.lItemlParam = I != None ? FItems[I].Param : 0;
   CD.clrText = Text;
   CD.clrTextBk = Back;
-  CD.iLevel = I != None ? int(FItems[I].Level) : 0;
+  CD.iLevel = I != None ? int(FItems.Level(I)) : 0;
   const LRESULT Result = Notify(CD.nmcd.hdr, NM_CUSTOMDRAW);
   Text = CD.clrText;
   Back = CD.clrTextBk;
@@ -173,7 +173,7 @@ void TTreeViewCtl::PaintLines(HDC DC, TIndex I, const TItemGeometry& G) {
   if (!(Style & TVS_HASLINES)) return;
   const bool RootColumn = (Style & TVS_LINESATROOT) != 0;
   const TTreeItems::TItem& Item = FItems[I];
-  if (Item.Level == 0 && !RootColumn) return;
+  if (Item.Parent == None && !RootColumn) return;
   const int H = FItemHeight;
   const int X = G.ButtonCenter;
   const int Y = G.Row.Top + H / 2;
@@ -184,13 +184,13 @@ void TTreeViewCtl::PaintLines(HDC DC, TIndex I, const TItemGeometry& G) {
   SetBkColor(DC, BackColor());
   HGDIOBJ Old = SelectObject(DC, FDotBrush);
   PatBlt(DC, X, Y, std::max(0, G.StateImage.Left - X), 1, PATCOPY);
-  const int Top = (Item.Prev != None || Item.Level > 0) ? G.Row.Top : Y;
+  const int Top = (Item.Prev != None || Item.Parent != None) ? G.Row.Top : Y;
   const int Bottom = Item.Next != None ? G.Row.Bottom : Y + 1;
   PatBlt(DC, X, Top, 1, Bottom - Top, PATCOPY);
   int AX = X;
   for (TIndex P = Item.Parent; P != None; P = FItems[P].Parent) {
     AX -= FIndent;
-    if (FItems[P].Level == 0 && !RootColumn) break;
+    if (FItems[P].Parent == None && !RootColumn) break;
     if (FItems[P].Next != None) PatBlt(DC, AX, G.Row.Top, 1, H, PATCOPY);
   }
   SelectObject(DC, Old);
@@ -200,7 +200,7 @@ void TTreeViewCtl::PaintButton(HDC DC, TIndex I, const TItemGeometry& G) {
   const DWORD Style = DWORD(GetWindowLong(FWnd, GWL_STYLE));
   if (!(Style & TVS_HASBUTTONS)) return;
   const bool RootColumn = (Style & TVS_LINESATROOT) != 0;
-  if (FItems[I].Level == 0 && !RootColumn) return;
+  if (FItems[I].Parent == None && !RootColumn) return;
   const HTREEITEM Handle = HandleOf(I);
   if (!HasChildren(I) || !Alive() || (I = FItems.Find(Handle)) == None) return;
   const int X = G.ButtonCenter;
