@@ -1,5 +1,5 @@
 // The tree-view control with a million items: adding them, expanding and collapsing all, painting one
-// screen, selecting the last item; and the class library's tree view adding a million nodes under
+// screen, selecting the last item; adding and painting a million items whose text the parent supplies; and the class library's tree view adding a million nodes under
 // BeginUpdate, FullExpand and FullCollapse. Run with FONTCONFIG_FILE=tests/fonts.conf for the test fonts.
 
 #include <benchmark/benchmark.h>
@@ -17,8 +17,16 @@ namespace {
 // 100 roots x 100 children x 99 grandchildren: 1,000,100 items.
 constexpr int Roots = 100, Children = 100, GrandChildren = 99;
 
+// The control whose items ask their parent for text (the class library's trees answer for themselves).
+HWND CallbackTree = nullptr;
+
 LRESULT ParentProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (Msg == WM_NOTIFY) return 0;
+  if (Msg == WM_NOTIFY) {
+    auto* D = reinterpret_cast<TVDISPINFO*>(LParam);
+    if (D->hdr.hwndFrom == CallbackTree && D->hdr.code == TVN_GETDISPINFO && (D->item.mask & TVIF_TEXT))
+      std::snprintf(D->item.pszText, std::size_t(D->item.cchTextMax), "Item %ld", long(D->item.lParam));
+    return 0;
+  }
   return DefWindowProc(Wnd, Msg, WParam, LParam);
 }
 
@@ -60,6 +68,32 @@ HTREEITEM Insert(HWND Tree, HTREEITEM Parent, const char* Text) {
   I.item.mask = TVIF_TEXT;
   I.item.pszText = const_cast<char*>(Text);
   return TreeView_InsertItem(Tree, &I);
+}
+
+HTREEITEM InsertCallback(HWND Tree, HTREEITEM Parent, LPARAM Param) {
+  TVINSERTSTRUCT I;
+  I.hParent = Parent;
+  I.hInsertAfter = TVI_LAST;
+  I.item.mask = TVIF_TEXT | TVIF_PARAM;
+  I.item.pszText = LPSTR_TEXTCALLBACK;
+  I.item.lParam = Param;
+  return TreeView_InsertItem(Tree, &I);
+}
+
+// The same shape with callback text, as a data-aware tree inserts its records.
+void FillCallback(TTree& T) {
+  CallbackTree = T.Tree;
+  LPARAM N = 0;
+  T.Parents.reserve(Roots + Roots * Children);
+  for (int R = 0; R < Roots; ++R) {
+    HTREEITEM Root = InsertCallback(T.Tree, TVI_ROOT, N++);
+    T.Parents.push_back(Root);
+    for (int C = 0; C < Children; ++C) {
+      HTREEITEM Child = InsertCallback(T.Tree, Root, N++);
+      T.Parents.push_back(Child);
+      for (int G = 0; G < GrandChildren; ++G) T.Last = InsertCallback(T.Tree, Child, N++);
+    }
+  }
 }
 
 void Fill(TTree& T) {
@@ -182,6 +216,40 @@ void BM_SelectLast(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_SelectLast)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_AddMillionCallbackItems(benchmark::State& State) {
+  for (auto _ : State) {
+    State.PauseTiming();
+    TTree T = MakeWindow();
+    State.ResumeTiming();
+    FillCallback(T);
+    State.PauseTiming();
+    if (TreeView_GetCount(T.Tree) != UINT(Roots + Roots * Children + Roots * Children * GrandChildren))
+      State.SkipWithError("wrong count");
+    Destroy(T);
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AddMillionCallbackItems)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_PaintScreenCallback(benchmark::State& State) {
+  TTree T = MakeWindow();
+  FillCallback(T);
+  ExpandAll(T);
+  TreeView_SelectSetFirstVisible(T.Tree, T.Parents[Roots + Roots * Children / 2]);
+  UpdateWindow(T.Tree);
+  for (auto _ : State) {
+    InvalidateRect(T.Tree, nullptr, FALSE);
+    UpdateWindow(T.Tree);
+  }
+  State.counters["rows"] = double(TreeView_GetVisibleCount(T.Tree));
+  Destroy(T);
+}
+BENCHMARK(BM_PaintScreenCallback)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // ---- the class library's tree view ----
 
