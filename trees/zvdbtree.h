@@ -6,6 +6,7 @@
 // elsewhere, and writes its own changes (new nodes, renames, moves, dropped copies, deletions) into the
 // dataset, asking OnDBAction before each write.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -204,6 +205,8 @@ class TzvDBTreeNodes : public TObject {
   friend class TzvDBTreeView;
   void Insert(TzvDBTreeNode* Node);
   void Remove(TzvDBTreeNode* Node);
+  // Room for Count nodes, so that a full load does not grow the list by doubling.
+  void Reserve(int Count) { FList.reserve(size_t(std::max(Count, 0))); }
   // Takes the nodes out of the list in one pass.
   void RemoveNodes(const std::unordered_set<TzvDBTreeNode*>& Going);
   void RemoveSubtree(TzvDBTreeNode* Root);

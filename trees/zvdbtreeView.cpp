@@ -319,6 +319,7 @@ void TzvDBTreeView::LoadNodes() {
         TBookmarkHolder Back(D);
         if (!FOptions.Contains(trSmartRecordLoad)) {
           if (LoadFullQuestion()) {
+            if (!D->Filtered()) FDBTreeNodes->Reserve(D->RecordCount());
             for (D->First(); !D->Eof(); D->Next()) FDBTreeNodes->AddCurrentRecord();
           }
         } else {
