@@ -473,7 +473,12 @@ bool TTable::InternalCanModify() const { return FStore && !FStore->ReadOnly(); }
 // The leading key fields with exact values: a search of the key instead of a scan.
 bool TTable::InternalFind(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
                           TLocateOptions Options, int& Found) {
-  if (FCustomOrder || !Options.Empty() || int(Fields.size()) > FStore->KeyFieldCount()) return false;
+  if (!Options.Empty()) return false;
+  return FindByKey(Fields, Values, Found) || FindByScan(Fields, Values, Found);
+}
+
+bool TTable::FindByKey(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found) {
+  if (FCustomOrder || int(Fields.size()) > FStore->KeyFieldCount()) return false;
   TPxRow Key;
   try {
     for (size_t I = 0; I < Fields.size(); ++I) {
@@ -495,4 +500,37 @@ bool TTable::InternalFind(const std::vector<TField*>& Fields, const std::vector<
   } catch (Exception&) {
     return false;  // a value the key cannot hold: let the scan decide
   }
+}
+
+bool TTable::FindByScan(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found) {
+  // Compares the stored values of the searched fields alone, without reading whole records, where a
+  // stored value equals the search value exactly when the fields' comparison would say so: integers
+  // in integer fields and non-empty text in text fields. Anything else takes the dataset's scan.
+  std::vector<std::pair<int, TPxValue>> Wanted;
+  for (size_t I = 0; I < Fields.size(); ++I) {
+    const TField* F = Fields[I];
+    const Variant& V = Values[I];
+    if (F->FieldKind() != fkData || F->FieldNo() < 1 || F->FieldNo() > FStore->FieldCount()) return false;
+    const int Index = F->FieldNo() - 1;
+    const TPxFieldType Type = FStore->Fields()[size_t(Index)].Type;
+    const TVarType VT = V.VarType();
+    const bool IntegerValue = VT == varSmallint || VT == varInteger || VT == varByte || VT == varInt64;
+    const bool IntegerField =
+        Type == TPxFieldType::Short || Type == TPxFieldType::Long || Type == TPxFieldType::AutoInc;
+    const bool Text = Type == TPxFieldType::Alpha && VT == varString && !V.AsString().empty();
+    if (!(IntegerField && IntegerValue) && !Text) return false;
+    Wanted.emplace_back(Index, PxValueOf(V, Type));
+  }
+  Found = -1;
+  const int Count = InternalRowCount();
+  for (int P = 0; P < Count; ++P) {
+    const TRowId Row = InternalRowAt(P);
+    bool Match = true;
+    for (size_t I = 0; I < Wanted.size() && Match; ++I) Match = FStore->Value(Row, Wanted[I].first) == Wanted[I].second;
+    if (Match) {
+      Found = P;
+      break;
+    }
+  }
+  return true;
 }

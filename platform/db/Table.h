@@ -65,6 +65,10 @@ class TTable : public TDataSet {
                     int& Found) override;
 
  private:
+  // Locate without options: through the primary key when the fields lead it, else by comparing the
+  // stored values of the searched fields; false when neither applies.
+  bool FindByKey(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found);
+  bool FindByScan(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found);
   void StoreChanged(const TPxChange& Change);
   void SetupOrder();
   int CompareRows(TRowId A, TRowId B) const;

@@ -142,6 +142,13 @@ TEST(Table, IndexFieldNamesOrdersByOtherFields) {
   T->FieldByName("Parent")->SetAsInteger(2);
   T->Post();
   EXPECT_EQ(AllIds(T), (std::vector<int>{2, 1, 8, 3, 4, 5, 6, 7}));
+  // Locate finds the first match in this order, not in key order.
+  EXPECT_TRUE(T->Locate("Parent", 1, {}));
+  EXPECT_EQ(T->FieldByName("ID")->AsInteger(), 2);
+  EXPECT_TRUE(T->Locate("Name", "b", {}));
+  EXPECT_EQ(T->FieldByName("ID")->AsInteger(), 2);
+  EXPECT_TRUE(T->Locate("Parent;Name", VarArrayOf({2, "b"}), {}));
+  EXPECT_EQ(T->FieldByName("ID")->AsInteger(), 8);
   // Records without a parent come first.
   T->Append();
   T->FieldByName("ID")->SetAsInteger(9);
