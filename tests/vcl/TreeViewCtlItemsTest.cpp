@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,6 +150,48 @@ TEST(TreeViewItems, RowsMatchAPlainWalkUnderRandomChanges) {
   }
   for (TIndex I : Live) Items.SetExpanded(I, true);
   ExpectConsistent(Items);
+}
+
+TEST(TreeViewItems, SlotsAcrossManyPagesKeepTheirItemsAndHandles) {
+  TTreeItems Items;
+  std::vector<TIndex> Slots;
+  std::vector<HTREEITEM> Handles;
+  TIndex Parent = Root;
+  for (int I = 0; I < 5000; ++I) {  // several pages of slots, every tenth item a new parent
+    const TIndex S = AddLast(Items, Parent);
+    Items[S].Param = LPARAM(I);
+    Slots.push_back(S);
+    Handles.push_back(Items.Handle(S));
+    if (I % 10 == 0) Parent = S;
+  }
+  for (std::size_t K = 0; K < Slots.size(); ++K) {
+    ASSERT_EQ(Items[Slots[K]].Param, LPARAM(K)) << "items keep their contents while the store grows";
+    ASSERT_EQ(Items.Find(Handles[K]), Slots[K]);
+  }
+  // Free a chain in the middle: its slots come back with new handles, the rest stay put.
+  const std::size_t Cut = 2500;
+  const std::size_t Before = Items.Count();
+  DeleteSubtree(Items, Slots[Cut]);
+  const std::size_t Freed = Before - Items.Count();
+  for (std::size_t K = Cut; K < Slots.size(); ++K) ASSERT_EQ(Items.Find(Handles[K]), Root) << K;
+  std::vector<TIndex> Again;
+  for (std::size_t K = 0; K < Freed + 3; ++K) Again.push_back(AddLast(Items, Slots[0]));
+  EXPECT_EQ(*std::max_element(Again.begin(), Again.end()), TIndex(Slots.size() + 3)) << "reuse before growth";
+  for (std::size_t K = 0; K < Cut; ++K) {
+    ASSERT_EQ(Items[Slots[K]].Param, LPARAM(K));
+    ASSERT_EQ(Items.Find(Handles[K]), Slots[K]);
+  }
+  for (std::size_t K = Cut; K < Slots.size(); ++K) ASSERT_EQ(Items.Find(Handles[K]), Root) << K;
+  ExpectConsistent(Items);
+
+  // After Clear no handle from any page answers, and the store grows again from the root.
+  Items.Clear();
+  EXPECT_EQ(Items.Count(), 0u);
+  EXPECT_EQ(Items.TotalRows(), 0u);
+  TIndex Last = Root;
+  for (int I = 0; I < 3000; ++I) Last = Items.Insert(Root, Last);
+  for (HTREEITEM H : Handles) ASSERT_EQ(Items.Find(H), Root);
+  EXPECT_EQ(Items.RowOf(Last), 2999u);
 }
 
 TEST(TreeViewItems, RowLookupsOnAWideListCostTheNearEnd) {

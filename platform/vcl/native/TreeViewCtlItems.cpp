@@ -12,17 +12,27 @@ constexpr std::uint32_t MaxGeneration = 0x7FFFFFFFu;  // keeps handles clear of 
 
 }  // namespace
 
+TTreeItems::TIndex TTreeItems::TItemPages::Add() {
+  if ((FSize & PageMask) == 0) FPages.push_back(std::make_unique<TItem[]>(PageSize));
+  return FSize++;
+}
+
+void TTreeItems::TItemPages::Clear() noexcept {
+  FPages.clear();
+  FPages.shrink_to_fit();
+  FSize = 0;
+}
+
 TTreeItems::TTreeItems() { Reset(); }
 
 void TTreeItems::Reset() {
-  FItems.resize(1);
-  FItems[Root] = TItem{};
+  FItems.Add();
   FItems[Root].Alive = true;
   FItems[Root].State = TVIS_EXPANDED;
 }
 
 HTREEITEM TTreeItems::Handle(TIndex I) const noexcept {
-  if (I == Root || I >= FItems.size()) return nullptr;
+  if (I == Root || I >= FItems.Size()) return nullptr;
   return reinterpret_cast<HTREEITEM>((std::uint64_t(FItems[I].Generation) << 32) | I);
 }
 
@@ -30,7 +40,7 @@ TTreeItems::TIndex TTreeItems::Find(HTREEITEM H) const noexcept {
   const auto V = std::uint64_t(reinterpret_cast<std::uintptr_t>(H));
   const auto I = TIndex(V & 0xFFFFFFFFu);
   const auto Generation = std::uint32_t(V >> 32);
-  if (I == Root || I >= FItems.size()) return Root;
+  if (I == Root || I >= FItems.Size()) return Root;
   const TItem& Item = FItems[I];
   return Item.Alive && Item.Generation == Generation ? I : Root;
 }
@@ -41,8 +51,7 @@ TTreeItems::TIndex TTreeItems::Insert(TIndex Parent, TIndex Prev) {
     I = FFree.back();
     FFree.pop_back();
   } else {
-    I = TIndex(FItems.size());
-    FItems.emplace_back();
+    I = FItems.Add();
     FItems[I].Generation = FItems[Root].Generation;  // fresh slots start past every handle ever issued
   }
   TItem& Item = FItems[I];
@@ -102,7 +111,7 @@ std::vector<HTREEITEM> TTreeItems::Detach(TIndex I) {
 }
 
 void TTreeItems::Free(TIndex I) {
-  if (I == Root || I >= FItems.size() || !FItems[I].Alive) return;
+  if (I == Root || I >= FItems.Size() || !FItems[I].Alive) return;
   // Children added while the deletion was announced go with it.
   while (FItems[I].FirstChild != Root) Free(FItems[I].FirstChild);
   // Inside a detached subtree an item leaves its parent's list; the top already left.
@@ -120,10 +129,10 @@ void TTreeItems::Free(TIndex I) {
 void TTreeItems::Clear() {
   const std::uint32_t Next = FItems[Root].Generation;
   std::uint32_t Max = Next;
-  for (const TItem& Item : FItems) Max = std::max(Max, Item.Generation);
-  FItems.clear();
-  FItems.shrink_to_fit();
+  for (TIndex I = 0; I < FItems.Size(); ++I) Max = std::max(Max, FItems[I].Generation);
+  FItems.Clear();
   FFree.clear();
+  FFree.shrink_to_fit();
   FTextPages.clear();
   FCount = 0;
   Reset();

@@ -10,7 +10,9 @@
 // smaller side, not the whole list.
 //
 // An item is kept small (a million of them is an ordinary tree): its level is found by walking its
-// parents, and its own text lives beside it in pages by slot, so callback items carry none.
+// parents, and its own text lives beside it in pages by slot, so callback items carry none. The items
+// themselves live in fixed pages allocated as the slots grow: an item never moves, growing never copies
+// the items, and at most one page stands unused.
 
 #include <array>
 #include <cstdint>
@@ -114,6 +116,27 @@ class TTreeItems {
   void SortChildren(TIndex Parent, bool Recurse, const std::function<bool(TIndex, TIndex)>& Less);
 
  private:
+  // Every slot ever handed out (live, free and the root), in pages of PageSize items; slot I is item
+  // I & PageMask of page I >> PageBits.
+  class TItemPages {
+   public:
+    static constexpr unsigned PageBits = 10;
+    static constexpr TIndex PageSize = TIndex(1) << PageBits;
+    static constexpr TIndex PageMask = PageSize - 1;
+
+    TItem& operator[](TIndex I) noexcept { return FPages[I >> PageBits][I & PageMask]; }
+    const TItem& operator[](TIndex I) const noexcept { return FPages[I >> PageBits][I & PageMask]; }
+    std::size_t Size() const noexcept { return FSize; }
+    // A new slot at the end, a default item.
+    TIndex Add();
+    // Releases every page.
+    void Clear() noexcept;
+
+   private:
+    std::vector<std::unique_ptr<TItem[]>> FPages;
+    TIndex FSize = 0;
+  };
+
   // Own texts by slot, a page allocated while one of its slots has a non-empty text.
   static constexpr unsigned TextPageBits = 8;
   static constexpr TIndex TextPageSize = TIndex(1) << TextPageBits;
@@ -132,7 +155,7 @@ class TTreeItems {
   void AddRows(TIndex I, std::int64_t Delta) noexcept;
   void Unlink(TIndex I) noexcept;
 
-  std::vector<TItem> FItems;
+  TItemPages FItems;
   std::vector<TIndex> FFree;
   std::vector<std::unique_ptr<TTextPage>> FTextPages;
   std::size_t FCount = 0;
