@@ -157,7 +157,7 @@ TEST(TreeViewItems, SlotsAcrossManyPagesKeepTheirItemsAndHandles) {
   std::vector<TIndex> Slots;
   std::vector<HTREEITEM> Handles;
   TIndex Parent = Root;
-  for (int I = 0; I < 5000; ++I) {  // several pages of slots, every tenth item a new parent
+  for (int I = 0; I < 9000; ++I) {  // several pages of slots, every tenth item a new parent
     const TIndex S = AddLast(Items, Parent);
     Items[S].Param = LPARAM(I);
     Slots.push_back(S);
@@ -169,7 +169,7 @@ TEST(TreeViewItems, SlotsAcrossManyPagesKeepTheirItemsAndHandles) {
     ASSERT_EQ(Items.Find(Handles[K]), Slots[K]);
   }
   // Free a chain in the middle: its slots come back with new handles, the rest stay put.
-  const std::size_t Cut = 2500;
+  const std::size_t Cut = 4500;
   const std::size_t Before = Items.Count();
   DeleteSubtree(Items, Slots[Cut]);
   const std::size_t Freed = Before - Items.Count();

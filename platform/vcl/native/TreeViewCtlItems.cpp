@@ -3,6 +3,7 @@
 #include "platform/vcl/native/TreeViewCtlItems.h"
 
 #include <algorithm>
+#include <new>
 
 namespace zv::detail {
 
@@ -13,7 +14,11 @@ constexpr std::uint32_t MaxGeneration = 0x7FFFFFFFu;  // keeps handles clear of 
 }  // namespace
 
 TTreeItems::TIndex TTreeItems::TItemPages::Add() {
-  if ((FSize & PageMask) == 0) FPages.push_back(std::make_unique<TItem[]>(PageSize));
+  if ((FSize & PageMask) == 0) {
+    std::unique_ptr<TItem, TRelease> Page(static_cast<TItem*>(::operator new(sizeof(TItem) * PageSize)));
+    FPages.push_back(std::move(Page));
+  }
+  new (&(*this)[FSize]) TItem{};
   return FSize++;
 }
 

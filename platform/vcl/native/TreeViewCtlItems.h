@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/vcl/native/TreeViewCtl.h"
@@ -51,6 +52,7 @@ class TTreeItems {
     bool Detached : 1 = false;  // the top of a subtree taken out by Detach
   };
   static_assert(sizeof(TItem) <= 48);
+  static_assert(std::is_trivially_destructible_v<TItem>);  // pages are released without visiting items
 
   TTreeItems();
 
@@ -117,15 +119,16 @@ class TTreeItems {
 
  private:
   // Every slot ever handed out (live, free and the root), in pages of PageSize items; slot I is item
-  // I & PageMask of page I >> PageBits.
+  // I & PageMask of page I >> PageBits. A page's items are built as their slots are handed out, so a
+  // small tree touches little more of its first page than it uses.
   class TItemPages {
    public:
-    static constexpr unsigned PageBits = 10;
+    static constexpr unsigned PageBits = 12;
     static constexpr TIndex PageSize = TIndex(1) << PageBits;
     static constexpr TIndex PageMask = PageSize - 1;
 
-    TItem& operator[](TIndex I) noexcept { return FPages[I >> PageBits][I & PageMask]; }
-    const TItem& operator[](TIndex I) const noexcept { return FPages[I >> PageBits][I & PageMask]; }
+    TItem& operator[](TIndex I) noexcept { return FPages[I >> PageBits].get()[I & PageMask]; }
+    const TItem& operator[](TIndex I) const noexcept { return FPages[I >> PageBits].get()[I & PageMask]; }
     std::size_t Size() const noexcept { return FSize; }
     // A new slot at the end, a default item.
     TIndex Add();
@@ -133,7 +136,10 @@ class TTreeItems {
     void Clear() noexcept;
 
    private:
-    std::vector<std::unique_ptr<TItem[]>> FPages;
+    struct TRelease {
+      void operator()(TItem* Page) const noexcept { ::operator delete(Page); }
+    };
+    std::vector<std::unique_ptr<TItem, TRelease>> FPages;
     TIndex FSize = 0;
   };
 
