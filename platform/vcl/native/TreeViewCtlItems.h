@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -120,9 +121,13 @@ class TTreeItems {
  private:
   // Every slot ever handed out (live, free and the root), in pages of PageSize items; slot I is item
   // I & PageMask of page I >> PageBits. A page's items are built as their slots are handed out, so a
-  // small tree touches little more of its first page than it uses.
+  // small tree writes only the items it uses.
   class TItemPages {
    public:
+    TItemPages() = default;
+    TItemPages(const TItemPages&) = delete;
+    TItemPages& operator=(const TItemPages&) = delete;
+
     static constexpr unsigned PageBits = 12;
     static constexpr TIndex PageSize = TIndex(1) << PageBits;
     static constexpr TIndex PageMask = PageSize - 1;
