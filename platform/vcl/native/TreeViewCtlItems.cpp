@@ -34,6 +34,7 @@ void TTreeItems::Reset() {
   FItems.Add();
   FItems[Root].Alive = true;
   FItems[Root].State = TVIS_EXPANDED;
+  FItems[Root].Generation = 1;  // no handle is a bare slot number
 }
 
 HTREEITEM TTreeItems::Handle(TIndex I) const noexcept {
