@@ -381,6 +381,7 @@ class TDataSet : public TComponent {
   bool MatchesKey(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, TLocateOptions Options);
   // Fields.
   const Variant* FieldValue(const TField* Field) const;
+  Variant OldFieldValue(const TField* Field);
   void SetFieldData(TField* Field, const Variant& Value);
   void AddField(TField* Field);
   void RemoveField(TField* Field);

@@ -161,6 +161,8 @@ Variant TField::Value() const {
   return V;
 }
 
+Variant TField::OldValue() const { return FDataSet ? FDataSet->OldFieldValue(this) : Null(); }
+
 // A Variant goes in through the accessor of its own type, so each kind converts it its own way (and
 // text that is no number raises EConvertError, as typed text would).
 void TField::SetValue(const Variant& V) {
