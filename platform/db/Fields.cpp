@@ -333,7 +333,11 @@ TField* TFields::FindField(std::string_view FieldName) const {
 
 TField* TFields::FieldByName(std::string_view FieldName) const {
   TField* F = FindField(FieldName);
-  if (!F) DatabaseError(Format("Field '%s' not found", {FieldName}));
+  if (!F) {
+    std::string File = FDataSet ? FDataSet->SourceFileName() : std::string();
+    if (!File.empty()) DatabaseError(Format("Field '%s' not found in table %s", {FieldName, File}));
+    DatabaseError(Format("Field '%s' not found", {FieldName}));
+  }
   return F;
 }
 
