@@ -115,6 +115,7 @@ void THeadless::Reset() {
   S.ScriptTime = ClockStart;
   S.LastActivity = ClockStart;
   S.IdleLimit = 600000;
+  S.TickStep = 0;
   S.IdleContexts.clear();
   if (!Backend()) {
     S.ScreenWidth = 1024;
@@ -150,7 +151,15 @@ void THeadless::SetWorkArea(const TRect& Area) {
   SystemParametersInfo(SPI_SETWORKAREA, 0, &A, SPIF_SENDCHANGE);
 }
 
-DWORD THeadless::Now() { return GetTickCount(); }
+DWORD THeadless::Now() {
+  TServerLock L;
+  return DWORD(NowMs());
+}
+
+void THeadless::SetTickStep(DWORD Milliseconds) {
+  TServerLock L;
+  Srv().TickStep = Milliseconds;
+}
 
 void THeadless::ProcessMessages() {
   TServerLock L;

@@ -32,8 +32,11 @@ class THeadless {
   static void SetScreenSize(int Width, int Height, int BitsPerPixel = 32);
   static void SetWorkArea(const TRect& Area);
 
-  // The virtual clock in milliseconds (what GetTickCount answers).
+  // The virtual clock in milliseconds (what GetTickCount answers), read without stepping it.
   static DWORD Now();
+  // Each GetTickCount read first moves the virtual clock this far (0: off), for code that waits by
+  // reading the clock; timers due meanwhile fire at the next dispatch.
+  static void SetTickStep(DWORD Milliseconds);
   // Moves the clock forward, delivering timers and scripted input in time order as it goes.
   static void RunFor(DWORD Milliseconds);
   // Retrieves, translates and dispatches every message due at the current time.

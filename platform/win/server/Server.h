@@ -295,6 +295,7 @@ struct TServer {
   // The clock.
   std::atomic<std::int64_t> VirtualNow{0};
   std::int64_t IdleLimit = 600000;
+  std::int64_t TickStep = 0;  // each GetTickCount read moves the virtual clock this far
   std::int64_t LastActivity = 0;  // virtual time of the last message that was not a timer
   std::vector<std::string> IdleContexts;
 
