@@ -51,8 +51,12 @@ class THeadless {
   static void Click(int X, int Y, UINT Button = VK_LBUTTON, UINT Modifiers = 0);
   static void DoubleClick(int X, int Y, UINT Button = VK_LBUTTON);
   static void Wheel(int Delta);
+  // A key held down repeats as virtual time passes, as the keyboard settings say (SPI_GETKEYBOARDDELAY,
+  // SPI_GETKEYBOARDSPEED): WM_KEYDOWN with the previous-state bit set, and its characters. Only the last
+  // key pressed repeats; SetKeyRepeat(false) turns repeating off until Reset.
   static void KeyDown(UINT VirtKey);
   static void KeyUp(UINT VirtKey);
+  static void SetKeyRepeat(bool On);
   // Presses the modifiers, the key, and releases them in reverse order.
   static void KeyPress(UINT VirtKey, UINT Modifiers = 0);
   // Types UTF-8 text with the US layout; characters without a key arrive as WM_CHAR alone.
