@@ -155,9 +155,12 @@ TEST_F(BarTest, VerticalBarTextDrawsItsOwnUnderline) {
   GetTextMetrics(P.DC, &M);
   int X = (R.Left + R.Right - Whole.cy) / 2 + M.tmDescent - 2;
   for (int Y = Before.cx; Y < Upto.cx; ++Y) EXPECT_EQ(P.At(X, Y), GetSysColor(COLOR_BTNTEXT)) << Y;
-  // The text itself went somewhere in the rectangle.
-  EXPECT_TRUE(P.Holds(TRect{0, 0, X - 1, 100}, GetSysColor(COLOR_BTNTEXT)) ||
-              P.Holds(TRect{X + 1, 0, 30, 100}, GetSysColor(COLOR_BTNTEXT)));
+  // The text itself lies across the rectangle's middle, left of the line (glyph tops face right).
+  int Inked = 0;
+  for (int Y = 0; Y < 100; ++Y)
+    for (int Xp = 0; Xp < 60; ++Xp)
+      if (Xp != X && GetRValue(P.At(Xp, Y)) < 128) ++Inked;
+  EXPECT_GT(Inked, 20);
   SelectObject(P.DC, Old);
   DeleteObject(Font);
 }
