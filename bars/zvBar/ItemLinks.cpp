@@ -135,13 +135,26 @@ bool TzvBarItemLink::ContainsItem(TzvBarItem* AItem) const {
   return Sub && Sub->ItemLinks()->ContainsItem(AItem);
 }
 
-bool TzvBarItemLink::HasAccelMatch(WORD Key, TShiftState Shift) const {
-  std::string Caption = GetCaption();
-  int Pos = GetAccelCharPos(Caption);
-  if (Pos <= 0) return false;
-  std::string Stripped;
-  StripAccelChars(Caption, Stripped);
-  char C = Stripped[size_t(Pos - 1)];
+namespace {
+
+// The character after the last "&" that is not part of "&&"; 0 when there is none.
+char AccelCharOf(const std::string& S) {
+  char Result = 0;
+  for (size_t I = 0; I + 1 < S.size(); ++I) {
+    if (S[I] != '&') continue;
+    if (S[I + 1] != '&') Result = S[I + 1];
+    ++I;
+  }
+  return Result;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether an accelerator character C answers the key: VkKeyScan of its lower case gives Key, and the
+// Shift and Ctrl it needs equal Shift (an upper-case letter takes Shift as well).
+bool AccelCharMatches(char C, WORD Key, TShiftState Shift) {
   SHORT Scan = VkKeyScan(char(std::tolower(static_cast<unsigned char>(C))));
   if (Scan == -1 || WORD(Scan & 0xFF) != Key) return false;
   TShiftState Expected;
@@ -149,6 +162,17 @@ bool TzvBarItemLink::HasAccelMatch(WORD Key, TShiftState Shift) const {
   if (Scan & 0x200) Expected.Include(ssCtrl);
   if (C >= 'A' && C <= 'Z') Shift.Exclude(ssShift);
   return Expected == Shift;
+}
+
+const std::string& CaptionOf(const TzvBarItemLink* Link) {
+  return Link->UserDefine().Contains(udCaption) || !Link->Item() ? Link->UserCaption() : Link->Item()->Caption();
+}
+
+}  // namespace
+
+bool TzvBarItemLink::HasAccelMatch(WORD Key, TShiftState Shift) const {
+  char C = AccelCharOf(CaptionOf(this));
+  return C && AccelCharMatches(C, Key, Shift);
 }
 
 // ---- setters ----
@@ -573,9 +597,16 @@ TzvBarItemLink* TzvBarItemLinks::FindAccel(WORD Key, TShiftState Shift, TzvBarIt
     auto It = std::find(Candidates.begin(), Candidates.end(), From);
     if (It != Candidates.end()) Start = size_t(It - Candidates.begin()) + 1;
   }
+  // Each character is looked up once per search.
+  signed char Known[256];
+  std::fill(std::begin(Known), std::end(Known), -1);
   for (size_t Step = 0; Step < N; ++Step) {
     TzvBarItemLink* Link = Candidates[(Start + Step) % N];
-    if (Link->FItem && Link->FItem->HasAccel(Link) && Link->HasAccelMatch(Key, Shift)) return Link;
+    char C = AccelCharOf(CaptionOf(Link));
+    if (!C) continue;
+    signed char& Answer = Known[static_cast<unsigned char>(C)];
+    if (Answer < 0) Answer = AccelCharMatches(C, Key, Shift) ? 1 : 0;
+    if (Answer && Link->FItem && Link->FItem->HasAccel(Link)) return Link;
   }
   return nullptr;
 }

@@ -87,8 +87,17 @@ int GetAccelCharPos(const std::string& S) {
 void FitTextToRect(HDC DC, const std::string& Text, const TRect& Rect, std::string& Result) {
   int Width = Rect.Right - Rect.Left;
   size_t Count = Text.size();
-  // Wider prefixes are cut one character at a time; a measure of the whole text settles most calls.
-  while (Count > 0 && Extent(DC, Text, Count).cx > Width) Count = PrevCharStart(Text, Count);
+  if (Width <= 0) {
+    Count = 0;
+  } else if (Extent(DC, Text, Count).cx > Width) {
+    // One measure with the widths of every prefix gives where to start cutting.
+    int Fit = 0;
+    TSize Size{};
+    GetTextExtentExPoint(DC, Text.data(), int(Text.size()), Width, &Fit, nullptr, &Size);
+    Count = std::min(Count, size_t(std::max(Fit, 0)));
+    while (Count > 0 && (static_cast<unsigned char>(Text[Count]) & 0xC0) == 0x80) --Count;
+    while (Count > 0 && Extent(DC, Text, Count).cx > Width) Count = PrevCharStart(Text, Count);
+  }
   Result = Text.substr(0, Count);
 }
 
