@@ -134,7 +134,7 @@ std::string RegistryStorePath() {
 std::optional<std::string> ReadSettingsFile(const std::string& Path) {
   TFileHandle Fd(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
   if (Fd.Get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     throw ESettingsIO(Reason("cannot open the file", errno));
   }
   struct stat Info {};
