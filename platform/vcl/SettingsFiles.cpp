@@ -30,6 +30,13 @@ std::function<void()>& BeforeRename() {
   return Hook;
 }
 
+// ".<name><suffix>" beside Target: the lock and temporary files.
+std::string HiddenBeside(const fs::path& Target, std::string_view Suffix) {
+  std::string Name(".");
+  (Name += Target.filename().string()) += Suffix;
+  return (Target.parent_path() / Name).string();
+}
+
 std::string Reason(const char* What, int Error) { return std::string(What) + ": " + std::strerror(Error); }
 
 // Closes a descriptor on every path.
@@ -166,7 +173,7 @@ std::optional<std::string> ReadSettingsFile(const std::string& Path) {
 void ReplaceFileContent(const std::string& Path, const std::string& Content) {
   const fs::path Target(Path);
   const fs::path Folder = Target.parent_path();
-  std::string Temp = (Folder / ("." + Target.filename().string() + ".tmp.XXXXXX")).string();
+  std::string Temp = HiddenBeside(Target, ".tmp.XXXXXX");
   TFileHandle Fd(::mkstemp(Temp.data()));
   if (Fd.Get() < 0) throw ESettingsIO(Reason("cannot create a temporary file", errno));
   try {
@@ -189,7 +196,7 @@ void WriteSettingsFile(const std::string& Path, bool MakeFolder,
                        const std::function<std::optional<std::string>(const std::optional<std::string>&)>& Merge) {
   const fs::path Target(Path);
   if (MakeFolder) MakeFolders(Target.parent_path());
-  const std::string LockPath = (Target.parent_path() / ("." + Target.filename().string() + ".lock")).string();
+  const std::string LockPath = HiddenBeside(Target, ".lock");
   int Fd = ::open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (Fd < 0 && (errno == EACCES || errno == EROFS)) Fd = ::open(LockPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) throw ESettingsIO(Reason("cannot create the lock file", errno));

@@ -198,7 +198,8 @@ TIniDocument::TSection& TIniDocument::AddSection(std::string_view Name) {
     break;
   }
   TSection Section;
-  Section.Header = "[" + std::string(Name) + "]";
+  Section.Header.reserve(Name.size() + 2);
+  ((Section.Header += '[') += Name) += ']';
   Section.Name = std::string(Name);
   FByteSize += Section.Header.size() + 1;
   FSectionIndex.emplace(FoldName(Name), uint32_t(FSections.size()));
