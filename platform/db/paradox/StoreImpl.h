@@ -2,6 +2,7 @@
 // The inside of TParadoxStore, shared by the files that implement it.
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/db/paradox/BlobFile.h"
@@ -62,6 +63,26 @@ struct TParadoxStore::TImpl {
   std::unique_ptr<zv::detail::TPxBlobFile> Blobs;
   bool IsReadOnly = false;
   bool Broken = false;  // a failed change could not be undone: reopen to recover
+  bool IsDurable = true;
+
+  // A batch: its depth of brackets, whether it was rolled back, and what the store held before its
+  // first change (rows and blocks only as they are first changed).
+  struct TBatchStart {
+    zv::detail::TPxHeader Header;
+    std::vector<uint8_t> HeaderImage, IndexImage;
+    std::vector<uint32_t> LeafOf;
+    size_t LeafCount = 0;
+    size_t Rows = 0;  // RowBlock's size
+    std::vector<uint16_t> RowBlock;
+    std::unordered_map<TPxRowId, std::vector<uint8_t>> Records;
+    size_t BlockCount = 0;
+    std::map<uint16_t, zv::detail::TStoreBlock> Blocks;
+    std::vector<uint16_t> FreeBlocks;
+    std::vector<TPxRowId> Order;
+  };
+  int BatchDepth = 0;
+  bool BatchFailed = false;
+  std::optional<TBatchStart> BatchStart;
   size_t RecordSize = 0, KeySize = 0, BlockSize = 0, PerBlock = 0;
   std::vector<size_t> FieldOffsets;
 
@@ -107,6 +128,9 @@ struct TParadoxStore::TImpl {
   std::vector<uint8_t> IndexImageAfter(const zv::detail::TStoreEdit& Edit, bool& Rebuilt) const;
   void MapLeaves();
   void Commit(zv::detail::TStoreEdit& Edit);
+  void SaveBatchStart();
+  void RevertToBatchStart();
+  void JournalFailed();
   void Notify(const TPxChange& Change);
   [[noreturn]] void KeyViolation() const;
 };
