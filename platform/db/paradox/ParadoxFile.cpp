@@ -256,16 +256,20 @@ TPxJournal::~TPxJournal() {
   }
   if (FFile.IsOpen()) {
     FFile.Close();
-    if (FFailure != Stuck) ::unlink(FPath.c_str());
+    if (FFailure != Stuck) PxFileSystem().Remove(FPath);
   }
 }
 
 void TPxJournal::Start() {
   if (FFile.IsOpen() && !FFile.StillAtPath()) FFile.Close();  // removed under us: it would protect nothing
   if (!FFile.IsOpen()) {
+    FFolderSynced = false;
     FFile.Create(FPath);
     if (FFile.Size() != 0) FFile.Truncate(0);
-    if (FDurable) PxSyncFolderOf(FPath);
+  }
+  if (FDurable && !FFolderSynced) {
+    PxSyncFolderOf(FPath);
+    FFolderSynced = true;
   }
   FSizes.assign(FFiles.size(), 0);
   for (size_t I = 0; I < FFiles.size(); ++I) FSizes[I] = FFiles[I] && FFiles[I]->IsOpen() ? FFiles[I]->Size() : 0;

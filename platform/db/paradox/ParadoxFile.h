@@ -156,6 +156,7 @@ class TPxJournal {
   TPxFile FFile;
   bool FDurable = true;
   bool FLive = false;
+  bool FFolderSynced = false;  // the journal file's entry in its folder is durable
   TFailure FFailure = Refused;
   uint64_t FLength = 0;  // bytes of the live journal
   uint64_t FChain = 0;   // the last checksum written
