@@ -73,8 +73,18 @@ struct TBase {
   }
 };
 
+// Syncing would only slow the fuzzer down.
+struct TNoSync : zv::detail::TPxFileSystem {
+  int Sync(const std::string&, int) override { return 0; }
+  int SyncFolder(const std::string&) override { return 0; }
+};
+
 const TBase& Base() {
-  static const TBase B;
+  static TNoSync NoSync;
+  static const TBase B = [] {
+    zv::detail::PxSetFileSystem(&NoSync);
+    return TBase();
+  }();
   return B;
 }
 

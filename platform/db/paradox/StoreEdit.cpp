@@ -309,7 +309,7 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
 }
 
 void TParadoxStore::TImpl::SaveBatchStart() {
-  TBatchStart& S = BatchStart.emplace();
+  TStoreBatchStart& S = BatchStart.emplace();
   S.Header = Header;
   S.HeaderImage = HeaderImage;
   S.IndexImage = IndexImage;
@@ -325,7 +325,7 @@ void TParadoxStore::TImpl::SaveBatchStart() {
 // The files are back as they were before the batch; so is the store, but row ids stay given out.
 void TParadoxStore::TImpl::RevertToBatchStart() {
   if (!BatchStart) return;
-  TBatchStart& S = *BatchStart;
+  TStoreBatchStart& S = *BatchStart;
   Header = std::move(S.Header);
   HeaderImage = std::move(S.HeaderImage);
   IndexImage = std::move(S.IndexImage);

@@ -35,6 +35,22 @@ struct TStoreEdit {
   int32_t AutoIncrement = 0;
 };
 
+// What a store held before the first change of a batch (rows and blocks only as they are first
+// changed), to put back if the batch is rolled back.
+struct TStoreBatchStart {
+  TPxHeader Header;
+  std::vector<uint8_t> HeaderImage, IndexImage;
+  std::vector<uint32_t> LeafOf;
+  size_t LeafCount = 0;
+  size_t Rows = 0;  // RowBlock's size
+  std::vector<uint16_t> RowBlock;
+  std::unordered_map<TPxRowId, std::vector<uint8_t>> Records;
+  size_t BlockCount = 0;
+  std::map<uint16_t, TStoreBlock> Blocks;
+  std::vector<uint16_t> FreeBlocks;
+  std::vector<TPxRowId> Order;
+};
+
 // Encodes a blob field's value into the field's bytes (leading bytes, then the reference), planning the
 // blob file writes when the value does not fit the record.
 void EncodeBlobField(const TPxFieldDef& Field, const TPxValue& Value, uint8_t* Out, const TCodePage& Page,
@@ -65,24 +81,10 @@ struct TParadoxStore::TImpl {
   bool Broken = false;  // a failed change could not be undone: reopen to recover
   bool IsDurable = true;
 
-  // A batch: its depth of brackets, whether it was rolled back, and what the store held before its
-  // first change (rows and blocks only as they are first changed).
-  struct TBatchStart {
-    zv::detail::TPxHeader Header;
-    std::vector<uint8_t> HeaderImage, IndexImage;
-    std::vector<uint32_t> LeafOf;
-    size_t LeafCount = 0;
-    size_t Rows = 0;  // RowBlock's size
-    std::vector<uint16_t> RowBlock;
-    std::unordered_map<TPxRowId, std::vector<uint8_t>> Records;
-    size_t BlockCount = 0;
-    std::map<uint16_t, zv::detail::TStoreBlock> Blocks;
-    std::vector<uint16_t> FreeBlocks;
-    std::vector<TPxRowId> Order;
-  };
+  // A batch: its depth of brackets, whether it was rolled back, and what the store held before it.
   int BatchDepth = 0;
   bool BatchFailed = false;
-  std::optional<TBatchStart> BatchStart;
+  std::optional<zv::detail::TStoreBatchStart> BatchStart;
   size_t RecordSize = 0, KeySize = 0, BlockSize = 0, PerBlock = 0;
   std::vector<size_t> FieldOffsets;
 
