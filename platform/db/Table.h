@@ -49,6 +49,8 @@ class TTable : public TDataSet {
   void EmptyTable();
   // Removes the table's files; raises while open.
   void DeleteTable();
+  // The open table's file.
+  std::string SourceFileName() const override;
 
   // A batch: the posts and deletes between BeginBatch and EndBatch are written to the files as they
   // happen but committed together at EndBatch, which makes them durable in one go. RollbackBatch, a
