@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/db/paradox/ParadoxStore.h"
 #include "platform/db/paradox/SampleTable.h"
 
 namespace {
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     }
   }
   try {
+    if (!Force && TParadoxStore::Exists(Folder, "Data.db")) {
+      std::fprintf(stderr, "make-sample-table: %s exists; --force replaces it\n", TParadoxStore::FindTable(Folder, "Data.db").c_str());
+      return 1;
+    }
     std::string Path = MakeSampleTable(Folder, Rows, Force);
     std::printf("Wrote %zu records to %s\n", Rows ? Rows : SampleTreeRows().size(), Path.c_str());
   } catch (const std::exception& Error) {
