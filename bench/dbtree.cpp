@@ -1,10 +1,15 @@
 // The data-aware tree over a Paradox table shaped like the sample: a full load of every record, a
 // one-level load of the top level, selecting a deep record one level at a time (its ancestors load on
-// the way) and deleting a subtree of 10,000 nodes with its records.
+// the way), expanding a node and deleting a subtree of 10,000 nodes with its records.
 //
-// Run with --benchmark_repetitions=3 --benchmark_report_aggregates_only=true for medians. The
-// counters give the heap the tree takes per node beyond the table's own rows and the peak resident
-// size of the process.
+// Two layouts of the same kind of tree: keys numbered breadth first (the top level and each record's
+// children come together in key order), and the sample tool's random tree, whose parents are
+// scattered through the key order as in the tables users have. One level at a time the sample tree is
+// read ordered by its parent field, with the top level under parent 0.
+//
+// Run each benchmark in a fresh process (--benchmark_filter) with --benchmark_repetitions=5
+// --benchmark_report_aggregates_only=true for medians. The counters give the heap the tree takes per
+// node beyond the table's own rows and the peak resident size of the process.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -17,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Table.h"
 #include "platform/db/paradox/ParadoxStore.h"
+#include "platform/db/paradox/SampleTable.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
@@ -146,11 +153,25 @@ class TBenchTables {
     if (!FWritten.count(Rows)) FWritten[Rows] = Write(Rows);
     return FWritten[Rows];
   }
+  // The sample tool's table of Rows records; with TopUnderZero its top-level records (their own
+  // parents there) name parent 0 instead, so that one root value finds them all.
+  std::string SampleTable(int Rows, bool TopUnderZero) {
+    std::string Name = "Sample" + std::to_string(Rows) + (TopUnderZero ? "z.db" : ".db");
+    if (FSampleWritten.insert(Name).second) {
+      std::vector<TPxRow> Data = RandomTreeRows(size_t(Rows));
+      if (TopUnderZero)
+        for (TPxRow& Row : Data)
+          if (Row[1] == Row[0]) Row[1] = TPxValue::Integer(0);
+      TParadoxStore::CreateTable(Folder(), Name, SampleTableFields(), 1, Data);
+    }
+    return Name;
+  }
 
  private:
   std::string FFolder;
   std::map<int, TBenchTree> FTrees;
   std::map<int, std::string> FWritten;
+  std::set<std::string> FSampleWritten;
 };
 
 TBenchTables& Tables() {
@@ -158,16 +179,21 @@ TBenchTables& Tables() {
   return T;
 }
 
+enum TLayout { lyBreadthFirst, lySample, lySampleByParent };
+
 // A form with a tree over an open table; the tree is bound but loads nothing until its list field is set.
 struct TBench {
-  explicit TBench(int Rows, TzvDBTreeViewOptions Options, bool Fresh = false) {
+  explicit TBench(int Rows, TzvDBTreeViewOptions Options, bool Fresh = false, TLayout Layout = lyBreadthFirst) {
     InitializeOnce();
-    std::string Name = Fresh ? Tables().Write(Rows) : Tables().Table(Rows);
+    std::string Name = Layout != lyBreadthFirst ? Tables().SampleTable(Rows, Layout == lySampleByParent)
+                       : Fresh                  ? Tables().Write(Rows)
+                                                : Tables().Table(Rows);
     Form = New<TForm>(Application, 0);
     Form->SetBounds(0, 0, 400, 600);
     Table = New<TTable>(Form);
     Table->SetDatabaseName(Tables().Folder());
     Table->SetTableName(Name);
+    if (Layout == lySampleByParent) Table->SetIndexFieldNames("Pr_parent");
     Source = New<TDataSource>(Form);
     Source->SetDataSet(Table);
     Tree = New<TzvDBTreeView>(Form);
@@ -195,9 +221,9 @@ struct TBench {
 constexpr TzvDBTreeViewOptions FullOptions{trDBCanDelete, trCanDBNavigate};
 constexpr TzvDBTreeViewOptions LevelOptions{trDBCanDelete, trCanDBNavigate, trSmartRecordLoad};
 
-void BM_FullLoad(benchmark::State& State) {
+void FullLoad(benchmark::State& State, TLayout Layout) {
   int Rows = int(State.range(0));
-  TBench B(Rows, FullOptions);
+  TBench B(Rows, FullOptions, false, Layout);
   size_t Before = HeapInUse();
   size_t PerNode = 0;
   for (auto _ : State) {
@@ -211,11 +237,16 @@ void BM_FullLoad(benchmark::State& State) {
   State.counters["bytes/node"] = double(PerNode);
   State.counters["peakMB"] = PeakResidentMB();
 }
+
+void BM_FullLoad(benchmark::State& State) { FullLoad(State, lyBreadthFirst); }
 BENCHMARK(BM_FullLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_OneLevelLoad(benchmark::State& State) {
+void BM_FullLoadSample(benchmark::State& State) { FullLoad(State, lySample); }
+BENCHMARK(BM_FullLoadSample)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void OneLevelLoad(benchmark::State& State, TLayout Layout) {
   int Rows = int(State.range(0));
-  TBench B(Rows, LevelOptions);
+  TBench B(Rows, LevelOptions, false, Layout);
   int Nodes = 0;
   for (auto _ : State) {
     B.Load();
@@ -226,7 +257,45 @@ void BM_OneLevelLoad(benchmark::State& State) {
   }
   State.counters["nodes"] = Nodes;
 }
+
+void BM_OneLevelLoad(benchmark::State& State) { OneLevelLoad(State, lyBreadthFirst); }
 BENCHMARK(BM_OneLevelLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_OneLevelLoadSample(benchmark::State& State) { OneLevelLoad(State, lySampleByParent); }
+BENCHMARK(BM_OneLevelLoadSample)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Expanding one top-level node of the sample tree loaded one level at a time: the first (its children
+// come first in the parent order) or the last that has children (they come last). Each expansion
+// loads the children afresh; the collapse that drops them again is not timed.
+void BM_ExpandSample(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TBench B(Rows, LevelOptions, false, lySampleByParent);
+  B.Load();
+  TTreeNodes* Items = B.Tree->Items();
+  TTreeNode* Node = Items->GetFirstNode();
+  if (State.range(1) != 0) {
+    for (Node = Items->Item(Items->Count() - 1); Node; Node = Node->GetPrevSibling()) {
+      Node->Expand(false);
+      bool Has = Node->Count() > 0;
+      Node->Collapse(false);
+      if (Has) break;
+    }
+  }
+  int Children = 0;
+  for (auto _ : State) {
+    Node->Expand(false);
+    State.PauseTiming();
+    Children = Node->Count();
+    Node->Collapse(false);
+    if (Children == 0 || Node->Count() != 0) State.SkipWithError("the node did not load and drop its children");
+    State.ResumeTiming();
+  }
+  State.counters["children"] = Children;
+}
+BENCHMARK(BM_ExpandSample)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"rows", "last"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SelectDeepRecord(benchmark::State& State) {
   int Rows = int(State.range(0));
