@@ -263,6 +263,14 @@ BENCHMARK(BM_OneLevelLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisec
 
 void BM_OneLevelLoadSample(benchmark::State& State) { OneLevelLoad(State, lySampleByParent); }
 BENCHMARK(BM_OneLevelLoadSample)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The first load of a tree whose data link has not read any record yet, as when a form opens.
+BENCHMARK(BM_OneLevelLoadSample)
+    ->Name("BM_FirstOneLevelLoadSample")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Expanding one top-level node of the sample tree loaded one level at a time: the first (its children
 // come first in the parent order) or the last that has children (they come last). Each expansion
@@ -272,22 +280,32 @@ void BM_ExpandSample(benchmark::State& State) {
   TBench B(Rows, LevelOptions, false, lySampleByParent);
   B.Load();
   TTreeNodes* Items = B.Tree->Items();
+  // Expanding and collapsing as the user does, with the Right and Left keys on the selected node (a
+  // collapse the program asks for keeps the children, and then so does the next expansion).
+  auto Press = [&](TTreeNode* Node, WPARAM Key) {
+    if (B.Tree->Selected() != Node) B.Tree->SetSelected(Node);
+    SendMessage(B.Tree->Handle(), WM_KEYDOWN, Key, 0);
+  };
   TTreeNode* Node = Items->GetFirstNode();
   if (State.range(1) != 0) {
     for (Node = Items->Item(Items->Count() - 1); Node; Node = Node->GetPrevSibling()) {
-      Node->Expand(false);
+      Press(Node, VK_RIGHT);
       bool Has = Node->Count() > 0;
-      Node->Collapse(false);
+      Press(Node, VK_LEFT);
       if (Has) break;
     }
   }
+  B.Tree->SetSelected(Node);
   int Children = 0;
   for (auto _ : State) {
-    Node->Expand(false);
+    Press(Node, VK_RIGHT);
     State.PauseTiming();
     Children = Node->Count();
-    Node->Collapse(false);
-    if (Children == 0 || Node->Count() != 0) State.SkipWithError("the node did not load and drop its children");
+    Press(Node, VK_LEFT);
+    if (Children == 0 || Node->Count() != 0) {
+      State.SkipWithError("the node did not load and drop its children");
+      break;
+    }
     State.ResumeTiming();
   }
   State.counters["children"] = Children;
