@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -158,11 +160,25 @@ class TBenchTables {
   std::string SampleTable(int Rows, bool TopUnderZero) {
     std::string Name = "Sample" + std::to_string(Rows) + (TopUnderZero ? "z.db" : ".db");
     if (FSampleWritten.insert(Name).second) {
-      std::vector<TPxRow> Data = RandomTreeRows(size_t(Rows));
-      if (TopUnderZero)
-        for (TPxRow& Row : Data)
-          if (Row[1] == Row[0]) Row[1] = TPxValue::Integer(0);
-      TParadoxStore::CreateTable(Folder(), Name, SampleTableFields(), 1, Data);
+      // Written by a child process, as the sample tool writes it: the million rows made and freed
+      // here would leave this process's heap unlike that of a program that only opens the file.
+      const std::string& Into = Folder();
+      const pid_t Child = fork();
+      if (Child == 0) {
+        try {
+          std::vector<TPxRow> Data = RandomTreeRows(size_t(Rows));
+          if (TopUnderZero)
+            for (TPxRow& Row : Data)
+              if (Row[1] == Row[0]) Row[1] = TPxValue::Integer(0);
+          TParadoxStore::CreateTable(Into, Name, SampleTableFields(), 1, Data);
+          _exit(0);
+        } catch (...) {
+          _exit(1);
+        }
+      }
+      int Status = 0;
+      if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+        throw std::runtime_error("the sample table was not written");
     }
     return Name;
   }
