@@ -318,6 +318,8 @@ void TTable::InternalOpen() {
 
 void TTable::InternalClose() { ReleaseStore(); }
 
+std::string TTable::SourceFileName() const { return FStore ? FStore->FileName() : std::string(); }
+
 void TTable::ReleaseStore() {
   if (!FStore) return;
   if (FObserver) FStore->RemoveObserver(FObserver);

@@ -51,6 +51,8 @@ class TTable : public TDataSet {
   void EmptyTable();
   // Removes the table's files; raises while open.
   void DeleteTable();
+  // The open table's file.
+  std::string SourceFileName() const override;
 
  protected:
   void InternalOpen() override;

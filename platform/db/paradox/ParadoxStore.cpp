@@ -165,10 +165,44 @@ std::string TParadoxStore::FindTable(const std::string& Folder, const std::strin
   return FindFileIgnoringCase(Dir, Name);
 }
 
+namespace {
+
+// What stands under the table's name when it is not a table file; empty when nothing does.
+std::string NonTableFileKind(const std::string& Dir, const std::string& Name, std::string& Path) {
+  std::error_code Error;
+  auto KindOf = [&](const fs::path& P) -> std::string {
+    fs::file_status Link = fs::symlink_status(P, Error);
+    if (Error || !fs::exists(Link)) return {};
+    fs::file_status Target = fs::status(P, Error);
+    if (fs::is_symlink(Link) && !fs::exists(Target)) return "a dangling link";
+    if (fs::is_directory(Target)) return "a directory";
+    if (fs::is_fifo(Target)) return "a FIFO";
+    if (fs::is_socket(Target)) return "a socket";
+    if (fs::is_block_file(Target) || fs::is_character_file(Target)) return "a device";
+    return fs::is_regular_file(Target) ? std::string() : "a special file";
+  };
+  fs::path Exact = fs::path(Dir) / Name;
+  Path = Exact.string();
+  if (std::string Kind = KindOf(Exact); !Kind.empty()) return Kind;
+  for (fs::directory_iterator It(Dir, Error), End; !Error && It != End; It.increment(Error)) {
+    if (!EqualIgnoringCase(It->path().filename().string(), Name)) continue;
+    if (std::string Kind = KindOf(It->path()); !Kind.empty()) {
+      Path = It->path().string();
+      return Kind;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::shared_ptr<TParadoxStore> TParadoxStore::Open(const std::string& Folder, const std::string& TableName) {
   std::string Path = FindTable(Folder, TableName);
   if (Path.empty()) {
     auto [Dir, Name] = SplitTableName(Folder, TableName);
+    std::string Found;
+    std::string Kind = NonTableFileKind(Dir, Name, Found);
+    if (!Kind.empty()) DatabaseError(Found + " is " + Kind + ", not a table file");
     DatabaseError("Table does not exist: " + (fs::path(Dir) / Name).string());
   }
   std::lock_guard Lock(RegistryMutex);
