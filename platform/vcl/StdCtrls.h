@@ -43,7 +43,7 @@ class TCustomEdit : public TWinControl {
   void SetCharCase(TEditCharCase Value);
   bool HideSelection() const noexcept { return FHideSelection; }
   void SetHideSelection(bool Value);
-  // Bytes of text the user may enter; 0 for no limit of ours.
+  // Characters the user may bring the text to by typing or pasting; 0 for the edit's capacity.
   int MaxLength() const noexcept { return FMaxLength; }
   void SetMaxLength(int Value);
   bool Modified();
@@ -53,7 +53,7 @@ class TCustomEdit : public TWinControl {
   bool ReadOnly() const noexcept { return FReadOnly; }
   void SetReadOnly(bool Value);
 
-  // The selection in bytes of the UTF-8 text.
+  // The selection, counted in characters of the text.
   int SelStart();
   void SetSelStart(int Value);
   int SelLength();
@@ -124,7 +124,7 @@ class TCustomMemo : public TCustomEdit {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
-  void KeyPress(char& Key) override;
+  void KeyPress(char32_t& Key) override;
 
  private:
   TStrings* FLines = nullptr;
