@@ -28,6 +28,9 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 
 // ---- edit and memo ----
 
+// String-table id of the text shown in place of a text too long for a memo: "Text exceeds memo capacity".
+inline constexpr int SMemoTooLarge = 65472;
+
 class TCustomEdit : public TWinControl {
   ZV_CLASS(TCustomEdit, TWinControl)
   explicit TCustomEdit(TComponent* AOwner);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StdCtrlsFixture.h"
+#include "platform/base/StringTable.h"
 #include "platform/vcl/native/EditCtl.h"
 
 namespace {
@@ -157,6 +158,10 @@ TEST_F(EditChars, ScreenshotOfASelectionOfMultiByteCharacters) {
   EXPECT_EQ(FirstLit, Place(2));
   EXPECT_GT(Place(9), Place(8) + 4);  // the four-byte character has a width of its own
   EXPECT_EQ(LastLit, Place(9) - 1);
+}
+
+TEST_F(EditChars, MemoCapacityTextIsInTheStringTable) {
+  EXPECT_EQ(LoadStr(SMemoTooLarge), "Text exceeds memo capacity");
 }
 
 }  // namespace
