@@ -44,6 +44,14 @@ struct TGeometry {
   std::size_t Count() const { return Offs.size() - 1; }
 };
 
+// What a scroll bar was last given.
+struct TScrollState {
+  int Max = 0;
+  int Page = 0;
+  int Pos = 0;
+  bool Valid = true;
+};
+
 struct TEdit {
   HWND Wnd = nullptr;
   TEditText T;
@@ -74,6 +82,8 @@ struct TEdit {
   bool Focused = false;
   bool Tracking = false;
   char32_t PasswordChar = '*';
+  TScrollState VertScroll{0, 0, 0, false};
+  TScrollState HorzScroll{0, 0, 0, false};
   // Measured pieces of text (offsets from the piece's start): a long memo measures only what changed.
   mutable std::unordered_map<std::string, TGeometry> Measured;
 };
@@ -310,6 +320,9 @@ void Layout(TEdit& E) {
     Out.Add({0, S.size(), S.size()}, Cached(E, 0, S.size()).Width());
   E.Lines = std::move(Out.Lines);
   E.LineWidths = std::move(Out.Widths);
+  // A long text keeps its lines for long: no room left over from growing.
+  E.Lines.shrink_to_fit();
+  E.LineWidths.shrink_to_fit();
   E.LineChars.resize(E.Lines.size());
   std::size_t Chars = 0;
   for (std::size_t K = 0; K < E.Lines.size(); ++K) {
@@ -327,13 +340,20 @@ std::size_t LineAt(const TEdit& E, std::size_t P) {
   return std::size_t(std::max<std::ptrdiff_t>(0, (It - E.Lines.begin()) - 1));
 }
 
+// Lines laid out again: Count lines from First; Moved when the lines after them moved on the screen too.
+struct TLineSpan {
+  std::size_t First = 0;
+  std::size_t Count = 0;
+  bool Moved = true;
+};
+
 // After the text changed as the text model's last change says: lays out again the paragraphs it touched
 // and shifts the lines after them, so a keystroke in a long memo costs what its paragraph costs.
-void Relayout(TEdit& E) {
+TLineSpan Relayout(TEdit& E) {
   const TEditText::TChange C = E.T.LastChange();
   if (!E.Multiline || E.Lines.empty() || C.OldEnd > E.Lines.back().Next) {
     Layout(E);
-    return;
+    return {};
   }
   auto Soft = [&](std::size_t K) { return K + 1 < E.Lines.size() && E.Lines[K].End == E.Lines[K].Next; };
   std::size_t First = LineAt(E, C.Start);
@@ -352,7 +372,7 @@ void Relayout(TEdit& E) {
   const std::size_t Reached = LayoutParagraphs(E, E.Lines[First].Start, Until, Out);
   if (!ToEnd && Reached != Until) {
     Layout(E);
-    return;
+    return {};
   }
   const std::string& S = E.T.Text();
   std::vector<std::size_t> Chars(Out.Lines.size());
@@ -379,10 +399,12 @@ void Relayout(TEdit& E) {
       V.insert(V.begin() + std::ptrdiff_t(First), With.begin(), With.end());
     }
   };
+  const bool Moved = Out.Lines.size() != Last + 1 - First;
   Splice(E.Lines, Out.Lines);
   Splice(E.LineWidths, Out.Widths);
   Splice(E.LineChars, Chars);
   UpdateMaxWidth(E);
+  return {First, Out.Lines.size(), Moved};
 }
 
 // Byte offset <-> character index, through the lines.
@@ -475,26 +497,26 @@ bool FitToLimit(const TEdit& E, std::string& Value) {
 
 // ---- scrolling, caret, repainting ----
 
+// Sets a scroll bar only when its range, page or position changed: setting one redraws it at once, which
+// would cost more than a change of the selection.
+void SetScroll(TEdit& E, int Bar, int Max, int Page, int Pos) {
+  TScrollState& Last = Bar == SB_VERT ? E.VertScroll : E.HorzScroll;
+  const TScrollState Now{Max, Page, Pos};
+  if (Last.Valid && Last.Max == Now.Max && Last.Page == Now.Page && Last.Pos == Now.Pos) return;
+  Last = Now;
+  SCROLLINFO SI;
+  SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  SI.nMin = 0;
+  SI.nMax = Max;
+  SI.nPage = UINT(Page);
+  SI.nPos = Pos;
+  SetScrollInfo(E.Wnd, Bar, &SI, TRUE);
+}
+
 void UpdateScrollBars(TEdit& E) {
   const DWORD St = Style(E);
-  if (St & WS_VSCROLL) {
-    SCROLLINFO SI;
-    SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    SI.nMin = 0;
-    SI.nMax = std::max(0, LineCount(E) - 1);
-    SI.nPage = UINT(VisibleLines(E));
-    SI.nPos = E.TopLine;
-    SetScrollInfo(E.Wnd, SB_VERT, &SI, TRUE);
-  }
-  if (St & WS_HSCROLL) {
-    SCROLLINFO SI;
-    SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    SI.nMin = 0;
-    SI.nMax = E.MaxWidth;
-    SI.nPage = UINT(std::max(1, E.Format.Width()));
-    SI.nPos = E.XOffset;
-    SetScrollInfo(E.Wnd, SB_HORZ, &SI, TRUE);
-  }
+  if (St & WS_VSCROLL) SetScroll(E, SB_VERT, std::max(0, LineCount(E) - 1), VisibleLines(E), E.TopLine);
+  if (St & WS_HSCROLL) SetScroll(E, SB_HORZ, E.MaxWidth, std::max(1, E.Format.Width()), E.XOffset);
 }
 
 void ClampScroll(TEdit& E) {
@@ -528,8 +550,16 @@ void ScrollCaret(TEdit& E) {
   ClampScroll(E);
 }
 
-void Repaint(TEdit& E) {
-  InvalidateRect(E.Wnd, nullptr, TRUE);
+// Repaints the whole client area, or only the given lines.
+void Repaint(TEdit& E, const TLineSpan* Lines = nullptr) {
+  if (Lines) {
+    TRect Client;
+    GetClientRect(E.Wnd, &Client);
+    const TRect R{Client.Left, LineY(E, int(Lines->First)), Client.Right, LineY(E, int(Lines->First + Lines->Count))};
+    InvalidateRect(E.Wnd, &R, TRUE);
+  } else {
+    InvalidateRect(E.Wnd, nullptr, TRUE);
+  }
   UpdateScrollBars(E);
   UpdateCaret(E);
 }
@@ -541,15 +571,19 @@ enum class TLayout { Changed, Whole, Done };
 void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false, TLayout How = TLayout::Changed) {
   TEdit* E = Get(Wnd);
   if (!E) return;
+  TLineSpan Span;
   if (How == TLayout::Changed)
-    Relayout(*E);
+    Span = Relayout(*E);
   else if (How == TLayout::Whole)
     Layout(*E);
+  const int OldTop = E->TopLine, OldX = E->XOffset;
   if (Scroll)
     ScrollCaret(*E);
   else
     ClampScroll(*E);
-  Repaint(*E);
+  // A change within lines that stay where they were repaints only those lines.
+  const bool Still = !Span.Moved && E->TopLine == OldTop && E->XOffset == OldX;
+  Repaint(*E, Still ? &Span : nullptr);
   if (MaxText) Notify(Wnd, EN_MAXTEXT);
   if (!IsWindow(Wnd)) return;
   Notify(Wnd, EN_UPDATE);
@@ -926,8 +960,13 @@ void Paint(HWND Wnd, HDC Given) {
     int Saved = SaveDC(DC);
     IntersectClipRect(DC, Clip.Left, Clip.Top, Clip.Right, Clip.Bottom);
     const bool ShowSel = E->T.HasSel() && (E->Focused || (Style(*E) & ES_NOHIDESEL));
-    const int Last = std::min(LineCount(*E), E->TopLine + VisibleLines(*E) + 1);
-    for (int Line = E->TopLine; Line < Last; ++Line) PaintLine(*E, DC, Line, Text, Back, ShowSel);
+    // Only the lines the update area reaches.
+    int First = E->TopLine, Last = std::min(LineCount(*E), E->TopLine + VisibleLines(*E) + 1);
+    if (!Given) {
+      while (First < Last && LineY(*E, First) + E->LineHeight <= PS.rcPaint.Top) ++First;
+      while (Last > First && LineY(*E, Last - 1) >= PS.rcPaint.Bottom) --Last;
+    }
+    for (int Line = First; Line < Last; ++Line) PaintLine(*E, DC, Line, Text, Back, ShowSel);
     RestoreDC(DC, Saved);
     SelectObject(DC, OldFont);
   }
@@ -1082,6 +1121,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_STYLECHANGED:
     case WM_ENABLE:
       E->Measured.clear();  // a password style draws other characters
+      E->VertScroll.Valid = E->HorzScroll.Valid = false;
       Layout(*E);
       ClampScroll(*E);
       Repaint(*E);
@@ -1277,6 +1317,16 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 void SetEditCapacity(std::size_t Characters) { Capacity = std::min(Characters, MaxCapacity); }
 std::size_t EditCapacity() { return Capacity; }
+
+TEditLineMemory EditLineMemory(HWND Wnd) {
+  TEditLineMemory M;
+  if (!IsWindow(Wnd) || GetClassLongPtr(Wnd, GCW_ATOM) != RegisterEditClass()) return M;
+  if (const TEdit* E = Get(Wnd)) {
+    M.PositionIndex = E->LineChars.capacity() * sizeof(std::size_t);
+    M.LineTable = E->Lines.capacity() * sizeof(TLine) + M.PositionIndex + E->LineWidths.capacity() * sizeof(int);
+  }
+  return M;
+}
 
 std::size_t EditCharToByte(std::string_view Text, std::size_t Char) {
   std::size_t P = 0;

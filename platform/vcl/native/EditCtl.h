@@ -82,5 +82,13 @@ ATOM RegisterEditClass();
 void SetEditCapacity(std::size_t Characters);
 std::size_t EditCapacity();
 
+// What an edit keeps per line, in bytes: the whole line table and, of it, the index from character
+// positions to bytes. For measuring; zeros for a window that is no edit.
+struct TEditLineMemory {
+  std::size_t LineTable = 0;
+  std::size_t PositionIndex = 0;
+};
+TEditLineMemory EditLineMemory(HWND Wnd);
+
 // The byte offset of character Char of Text, counting characters as the edit does (past the end: the size).
 std::size_t EditCharToByte(std::string_view Text, std::size_t Char);
