@@ -7,6 +7,7 @@
 #include "platform/base/IdentMaps.h"
 #include "platform/base/Modules.h"
 #include "platform/base/StringTable.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
@@ -162,6 +163,7 @@ void RegisterVclUnits() {
         FreeAndNil(Screen);
       });
   RegisterUnit("ImgList", {"Controls"}, [] { RegisterClass(TImageList::StaticClass()); });
+  RegisterUnit("Clipbrd", {"Controls"}, {}, [] { FreeClipboard(); });
   RegisterStdControlUnits();
   RegisterComCtrlsUnit();
 }
