@@ -28,6 +28,9 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 
 // ---- edit and memo ----
 
+// String-table id of the text shown in place of a text too long for a memo: "Text exceeds memo capacity".
+inline constexpr int SMemoTooLarge = 65472;
+
 class TCustomEdit : public TWinControl {
   ZV_CLASS(TCustomEdit, TWinControl)
   explicit TCustomEdit(TComponent* AOwner);
@@ -43,7 +46,7 @@ class TCustomEdit : public TWinControl {
   void SetCharCase(TEditCharCase Value);
   bool HideSelection() const noexcept { return FHideSelection; }
   void SetHideSelection(bool Value);
-  // Bytes of text the user may enter; 0 for no limit of ours.
+  // Characters the user may bring the text to by typing or pasting; 0 for the edit's capacity.
   int MaxLength() const noexcept { return FMaxLength; }
   void SetMaxLength(int Value);
   bool Modified();
@@ -53,7 +56,7 @@ class TCustomEdit : public TWinControl {
   bool ReadOnly() const noexcept { return FReadOnly; }
   void SetReadOnly(bool Value);
 
-  // The selection in bytes of the UTF-8 text.
+  // The selection, counted in characters of the text.
   int SelStart();
   void SetSelStart(int Value);
   int SelLength();
@@ -124,7 +127,7 @@ class TCustomMemo : public TCustomEdit {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
-  void KeyPress(char& Key) override;
+  void KeyPress(char32_t& Key) override;
 
  private:
   TStrings* FLines = nullptr;
