@@ -1,0 +1,9 @@
+// The editors' units.
+
+#include "editors/zvCntner.h"
+#include "editors/zvHalftone.h"
+#include "platform/base/Modules.h"
+
+void RegisterEditorUnits() {
+  RegisterUnit("zvHalftone", {"Controls"}, InitializeHalftone, FinalizeHalftone);
+}
