@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/db/Table.h"
 #include "trees/zvdbtreeInternal.h"
 #include "trees/zvlocate.h"
 
@@ -203,10 +204,13 @@ void TzvDBTreeNode::BeforeDestruction() {
     if (FIndexed) Index->RemoveSubtree(this);
     if (FHasOwnColors) --Index->FCustomDrawCount;
   }
-  // The children go first, each deleting its own record before this one's.
+  // The children go first, each deleting its own record before this one's; a subtree's records go in
+  // one batch, all of them or none.
+  TTableBatch Batch(Quiet ? nullptr : View->DataSet());
   DeleteChildren();
   TzvTreeNode::BeforeDestruction();
   if (!Quiet && !Key.IsNull()) View->DeleteNodeRecord(Key);
+  Batch.Commit();
 }
 
 void TzvDBTreeNode::SetChildLoaded(bool Value) {
