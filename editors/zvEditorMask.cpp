@@ -13,8 +13,7 @@ constexpr char32_t FieldSeparator = U';';
 
 bool IsDigit(char32_t Ch) { return Ch >= U'0' && Ch <= U'9'; }
 
-// TEMP until the platform's Unicode letter test lands: cased characters only.
-bool IsLetter(char32_t Ch) { return zv::detail::ToUpper(Ch) != Ch || zv::detail::ToLower(Ch) != Ch; }
+bool IsLetter(char32_t Ch) { return IsCharAlpha(Ch); }
 
 bool IsOptionalMaskChar(char32_t Ch) {
   return Ch == U'9' || Ch == U'#' || Ch == U'l' || Ch == U'a' || Ch == U'c';
