@@ -357,6 +357,15 @@ bool TzvDBTreeNodes::FindIntIndex(int64_t Key, int& Index) const {
     Index = N;
     return false;
   }
+  // Keys that number the records without gaps stand at their distance from the first key: one look
+  // there finds a key with no equal beside it, which is where the search below ends too.
+  if (const uint64_t Guess = uint64_t(Key - FList.front().Int); Guess < uint64_t(N)) {
+    const size_t G = size_t(Guess);
+    if (FList[G].Int == Key && (G == 0 || FList[G - 1].Int != Key) && (G + 1 == size_t(N) || FList[G + 1].Int != Key)) {
+      Index = int(G);
+      return true;
+    }
+  }
   int Lo = 0;
   int Hi = N - 1;
   do {

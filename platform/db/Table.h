@@ -16,12 +16,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DataSet.h"
 
 class TParadoxStore;
 struct TPxChange;
+class TPxValue;
 
 class TTable : public TDataSet {
   ZV_CLASS(TTable, TDataSet)
@@ -81,12 +83,15 @@ class TTable : public TDataSet {
                     int& Found) override;
 
  private:
-  // Locate without options: through the primary key when the fields lead it, else by comparing the
-  // stored values of the searched fields; false when neither applies.
+  // Locate without options: through the primary key when the fields lead it, by binary search when
+  // they lead the order of IndexFieldNames, else by comparing the stored values of the searched fields;
+  // false when none applies.
   bool FindByKey(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found);
   bool FindByScan(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found);
+  bool FindInOrder(const std::vector<std::pair<int, TPxValue>>& Wanted, int& Found);
   void StoreChanged(const TPxChange& Change);
   void SetupOrder();
+  bool OrderByIntegerField(int Field);
   int CompareRows(TRowId A, TRowId B) const;
   void InsertInOrder(TRowId Row);
   void RemoveFromOrder(TRowId Row);
