@@ -11,7 +11,7 @@
 void RegisterStdControlUnits() {
   RegisterUnit("StdCtrls", {"Controls"}, [] {
     RegisterClasses({TEdit::StaticClass(), TMemo::StaticClass(), TListBox::StaticClass(), TButton::StaticClass(),
-                     TCheckBox::StaticClass(), TLabel::StaticClass()});
+                     TCheckBox::StaticClass(), TLabel::StaticClass(), TComboBox::StaticClass()});
   });
   RegisterUnit("ExtCtrls", {"Controls"}, [] { RegisterClasses({TPanel::StaticClass()}); });
   RegisterUnit("StatusBar", {"Controls"}, [] { RegisterClasses({TStatusBar::StaticClass()}); });
