@@ -254,6 +254,9 @@ class TButton : public TButtonControl {
  protected:
   void Dispatch(TMessage& Message) override;
   void PaintWindow(HDC DC) override;
+  // The frame and face (pushed while held), and the focus rectangle, of every push button.
+  void PaintFace(HDC DC);
+  void PaintFocus(HDC DC);
 
  private:
   bool FCancel = false;
