@@ -252,6 +252,13 @@ TTabSheet* TPageControl::PageAtPos(TPoint Pos) {
   return nullptr;
 }
 
+void TPageControl::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  for (TTabSheet* P : FPages)
+    if (P->Owner() == Root) Proc(P);
+  for (int I = 0; I < ControlCount(); ++I)
+    if (Controls(I)->Owner() == Root && !dynamic_cast<TTabSheet*>(Controls(I))) Proc(Controls(I));
+}
+
 void TPageControl::Loaded() {
   TCustomControl::Loaded();
   if (!FActivePage) SetActivePage(FindNextPage(nullptr, true));

@@ -59,6 +59,8 @@ class TPageControl : public TCustomControl {
   TRect TabRect(int Index);
   // The page whose tab is at a client point, or nullptr.
   TTabSheet* PageAtPos(TPoint Pos);
+  // Pages in page order, then any other children.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
   TNotifyEvent OnChange;
   TTabChangingEvent OnChanging;
