@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/db/Table.h"
 #include "trees/zvdbtreeInternal.h"
 #include "trees/zvlocate.h"
 
@@ -203,10 +204,13 @@ void TzvDBTreeNode::BeforeDestruction() {
     if (FIndexed) Index->RemoveSubtree(this);
     if (FHasOwnColors) --Index->FCustomDrawCount;
   }
-  // The children go first, each deleting its own record before this one's.
+  // The children go first, each deleting its own record before this one's; a subtree's records go in
+  // one batch, all of them or none.
+  TTableBatch Batch(Quiet ? nullptr : View->DataSet());
   DeleteChildren();
   TzvTreeNode::BeforeDestruction();
   if (!Quiet && !Key.IsNull()) View->DeleteNodeRecord(Key);
+  Batch.Commit();
 }
 
 void TzvDBTreeNode::SetChildLoaded(bool Value) {
@@ -352,6 +356,15 @@ bool TzvDBTreeNodes::FindIntIndex(int64_t Key, int& Index) const {
   if (Key > FList.back().Int) {
     Index = N;
     return false;
+  }
+  // Keys that number the records without gaps stand at their distance from the first key: one look
+  // there finds a key with no equal beside it, which is where the search below ends too.
+  if (const uint64_t Guess = uint64_t(Key - FList.front().Int); Guess < uint64_t(N)) {
+    const size_t G = size_t(Guess);
+    if (FList[G].Int == Key && (G == 0 || FList[G - 1].Int != Key) && (G + 1 == size_t(N) || FList[G + 1].Int != Key)) {
+      Index = int(G);
+      return true;
+    }
   }
   int Lo = 0;
   int Hi = N - 1;

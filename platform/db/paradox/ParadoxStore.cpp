@@ -270,14 +270,16 @@ void TParadoxStore::CreateTable(const std::string& Folder, const std::string& Ta
   std::lock_guard Lock(RegistryMutex);
   if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
   std::string IndexPath = CompanionPath(Path, ".px"), BlobPath = CompanionPath(Path, ".mb");
-  std::error_code Ignored;
-  fs::remove(IndexPath, Ignored);
-  fs::remove(BlobPath, Ignored);
-  fs::remove(Path + "-journal", Ignored);
 
-  TPxFile Db, Mb;
+  // The lock another process's store holds on the .db file keeps us out; ours keeps it out while we write.
+  TPxFile Db, Mb, Px;
   Db.Create(Path);
+  if (!Db.TryLock(true)) DatabaseError("Table '" + Path + "' is in use by another program");
   try {
+    PxRemoveFile(IndexPath);
+    PxRemoveFile(BlobPath);
+    PxRemoveFile(Path + "-journal");
+    Db.Truncate(0);
     std::unique_ptr<TPxBlobFile> Blobs;
     if (HasBlobs) {
       Mb.Create(BlobPath);
@@ -316,16 +318,21 @@ void TParadoxStore::CreateTable(const std::string& Folder, const std::string& Ta
     Db.WriteAt(HeaderImage.size(), Data.data(), Data.size());
     if (KeySize > 0) {
       std::vector<uint8_t> Index = BuildPrimaryIndex(H, Leaves);
-      TPxFile Px;
       Px.Create(IndexPath);
       Px.WriteAt(0, Index.data(), Index.size());
     }
+    // A new table is written whole, so it is synced once, at the end.
+    Db.Sync();
+    Mb.Sync();
+    Px.Sync();
+    PxSyncFolderOf(Path);
   } catch (...) {
-    Db.Close();
     Mb.Close();
-    fs::remove(Path, Ignored);
+    Px.Close();
+    std::error_code Ignored;
     fs::remove(IndexPath, Ignored);
     fs::remove(BlobPath, Ignored);
+    fs::remove(Path, Ignored);
     throw;
   }
 }
@@ -338,9 +345,11 @@ void TParadoxStore::DeleteTable(const std::string& Folder, const std::string& Ta
   }
   std::lock_guard Lock(RegistryMutex);
   if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
-  std::error_code Error;
-  for (const std::string& File : {CompanionPath(Path, ".px"), CompanionPath(Path, ".mb"), Path + "-journal", Path})
-    if (!fs::remove(File, Error) && Error) DatabaseError("Cannot delete '" + File + "': " + Error.message());
+  TPxFile Db;
+  Db.Open(Path, false);
+  if (!Db.TryLock(true)) DatabaseError("Table '" + Path + "' is in use by another program");
+  for (const std::string& File : {CompanionPath(Path, ".px"), CompanionPath(Path, ".mb"), Path + "-journal", Path}) PxRemoveFile(File);
+  PxSyncFolderOf(Path);
 }
 
 void TParadoxStore::EmptyTable(const std::string& Folder, const std::string& TableName) { Open(Folder, TableName)->Empty(); }
@@ -444,9 +453,13 @@ void TParadoxStore::TImpl::Load() {
     Mb.Create(BlobPath);
     std::vector<uint8_t> Empty = TPxBlobFile::EmptyImage();
     Mb.WriteAt(0, Empty.data(), Empty.size());
+    Mb.Truncate(Empty.size());
+    Mb.Sync();
+    PxSyncFolderOf(BlobPath);
   }
   Blobs = std::make_unique<TPxBlobFile>(Mb, MbFileIndex);
-  Journal = std::make_unique<TPxJournal>(JournalPath);
+  TPxFile* Files[StoreFileCount] = {&Db, &Px, &Mb};
+  Journal = std::make_unique<TPxJournal>(JournalPath, Files, StoreFileCount);
   PositionsValid = false;
 
   // A keyed table's index is ours to keep right: rewrite it when it is missing or out of date.
@@ -459,9 +472,12 @@ void TParadoxStore::TImpl::Load() {
       Px.ReadAt(0, OnDisk.data(), OnDisk.size());
     }
     if (OnDisk != IndexImage) {
-      if (!Px.IsOpen()) Px.Create(IndexPath);
+      bool Made = !Px.IsOpen();
+      if (Made) Px.Create(IndexPath);
       Px.WriteAt(0, IndexImage.data(), IndexImage.size());
       if (Px.Size() > IndexImage.size()) Px.Truncate(IndexImage.size());
+      Px.Sync();
+      if (Made) PxSyncFolderOf(IndexPath);
     }
   }
 }

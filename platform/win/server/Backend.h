@@ -20,6 +20,8 @@ class TBackend {
   // Real milliseconds since some start.
   virtual std::int64_t Now() = 0;
   virtual TSize ScreenSize() = 0;
+  // The colour depth programs are told (GetDeviceCaps BITSPIXEL).
+  virtual int BitsPerPixel() { return 32; }
 
   // Top-level windows (screen rectangles). Popup windows are not managed by a window manager.
   virtual void WindowShown(HWND Wnd, const TRect& Rect, bool Popup, const std::string& Title) = 0;
