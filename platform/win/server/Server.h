@@ -103,6 +103,7 @@ struct TWnd {
 
   // Painting (client coordinates).
   TRegionData Update;
+  std::uint64_t Validations = 0;  // GetValidateCount: times Update was validated or moved
   bool Erase = false;
   bool NcDirty = false;
   bool InternalPaint = false;
