@@ -21,6 +21,7 @@
 namespace zv::win {
 
 class TBackend;
+struct TWindowRole;
 struct TQueue;
 
 // ---- The server lock --------------------------------------------------------------------------------
@@ -110,6 +111,7 @@ struct TWnd {
   bool InPaint = false;
 
   TRect NormalRect{};  // restored position while minimized or maximized
+  bool RestoreMaximized = false;  // minimized from maximized: SW_RESTORE maximizes again
   TScrollBar Bars[2];  // SB_HORZ, SB_VERT
   std::optional<TRegionData> WindowRgn;  // window coordinates
   std::vector<std::pair<std::string, HANDLE>> Props;
@@ -458,5 +460,7 @@ std::uintptr_t NextSerial();
 
 // The backend in use, nullptr for headless.
 TBackend* Backend();
+// How a shown top-level window meets a window manager.
+TWindowRole WindowRoleOf(const TWnd* W);
 
 }  // namespace zv::win
