@@ -732,6 +732,12 @@ class TX11Backend final : public TBackend {
       case FocusIn: {
         auto It = ByX.find(E.xfocus.window);
         if (It == ByX.end() || E.xfocus.mode != NotifyNormal) break;
+        // A focus change we asked for since overtakes this one: following it would bounce the focus
+        // between windows for good.
+        ::Window Focus = 0;
+        int Revert = 0;
+        XGetInputFocus(Dpy, &Focus, &Revert);
+        if (Focus != E.xfocus.window) break;
         TWnd* W = Find(It->second);
         if (W && Srv().Active != W->Handle && !(W->Style & WS_DISABLED)) ActivateWindow(W, WA_ACTIVE, false);
         break;
