@@ -112,6 +112,7 @@ void BM_Posts(benchmark::State& State) {
   TOwned<TComponent> Owner(New<TComponent>(nullptr));
   TTable* T = MakeTable(Owner.get(), Tables().Table(Rows));
   T->Open();
+  T->SetDurable(false);  // the dataset's and codec's cost; bench_paradox's BM_PostUpdate gives the syncing's
   TField* Title = T->FieldByName("Pr_name");
   std::mt19937 Random(2);
   int Round = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
@@ -265,6 +266,53 @@ void TTable::DeleteTable() {
   TParadoxStore::DeleteTable(FDatabaseName, FTableName);
 }
 
+// ---- batches ----
+
+void TTable::BeginBatch() {
+  CheckActive();
+  FStore->BeginBatch();
+}
+
+void TTable::EndBatch() {
+  CheckActive();
+  FStore->CommitBatch();
+}
+
+void TTable::RollbackBatch() {
+  CheckActive();
+  FStore->RollbackBatch();
+}
+
+bool TTable::InBatch() const noexcept { return FStore && FStore->InBatch(); }
+
+bool TTable::Durable() const noexcept { return FStore ? FStore->Durable() : true; }
+
+void TTable::SetDurable(bool Value) {
+  CheckActive();
+  FStore->SetDurable(Value);
+}
+
+TTableBatch::TTableBatch(TDataSet* DataSet) : FTable(dynamic_cast<TTable*>(DataSet)) {
+  if (FTable && FTable->Active())
+    FTable->BeginBatch();
+  else
+    FTable = nullptr;
+}
+
+TTableBatch::~TTableBatch() {
+  if (!FTable) return;
+  try {
+    FTable->RollbackBatch();
+  } catch (...) {
+    // Raised while the caller's own failure is on its way; the store refuses changes until reopened.
+  }
+}
+
+void TTableBatch::Commit() {
+  TTable* Table = std::exchange(FTable, nullptr);
+  if (Table) Table->EndBatch();
+}
+
 // ---- opening ----
 
 void TTable::InternalOpen() {
@@ -296,6 +344,8 @@ void TTable::InternalOpen() {
 }
 
 void TTable::InternalClose() { ReleaseStore(); }
+
+std::string TTable::SourceFileName() const { return FStore ? FStore->FileName() : std::string(); }
 
 void TTable::ReleaseStore() {
   if (!FStore) return;
@@ -404,6 +454,7 @@ void TTable::StoreChanged(const TPxChange& Change) {
         FOrder.clear();
         FPositionsValid = false;
         break;
+      case TPxChange::Reverted: SetupOrder(); break;
     }
   } else if (HasCurrent) {
     if (Change.Kind == TPxChange::Deleted && Change.Row == Current)

@@ -49,6 +49,22 @@ class TTable : public TDataSet {
   void EmptyTable();
   // Removes the table's files; raises while open.
   void DeleteTable();
+  // The open table's file.
+  std::string SourceFileName() const override;
+
+  // A batch: the posts and deletes between BeginBatch and EndBatch are written to the files as they
+  // happen but committed together at EndBatch, which makes them durable in one go. RollbackBatch, a
+  // failure after the files were touched, or the program dying puts the table back as it was at
+  // BeginBatch (every table on the file then re-reads its records). Brackets nest; the outermost
+  // EndBatch commits; EndBatch raises when the batch was rolled back. TTableBatch brackets a scope.
+  void BeginBatch();
+  void EndBatch();
+  void RollbackBatch();
+  bool InBatch() const noexcept;
+  // Whether a posted change survives a crash of the machine, not only of the program (on by default;
+  // shared by every table on the file). Turning it on syncs what was written without it.
+  bool Durable() const noexcept;
+  void SetDurable(bool Value);
 
  protected:
   void InternalOpen() override;
@@ -92,4 +108,18 @@ class TTable : public TDataSet {
   std::vector<int> FPositions;
   TRowId FIdBase = 0;
   bool FPositionsValid = false;
+};
+
+// Brackets a scope as one batch of the dataset's changes when it is an open TTable (else does
+// nothing): Commit ends it; leaving the scope without Commit (an exception) rolls it back.
+class TTableBatch {
+ public:
+  explicit TTableBatch(TDataSet* DataSet);
+  ~TTableBatch();
+  TTableBatch(const TTableBatch&) = delete;
+  TTableBatch& operator=(const TTableBatch&) = delete;
+  void Commit();
+
+ private:
+  TTable* FTable;
 };

@@ -569,6 +569,14 @@ class TWinControl : public TControl {
   virtual void DestroyWnd();
   virtual void DestroyWindowHandle();
   void DestroyHandle();
+  // Parks the window: the child controls' windows are destroyed, the DCs freed, the window gets its
+  // class procedure back (FindControl no longer finds it) and is forgotten, neither hidden nor
+  // destroyed; answers it (nullptr without one).
+  HWND DetachHandle();
+  // Takes a parked window (in CreateWindowHandle) instead of making one: it must be of the control's
+  // window class and held by no control, else EInvalidOperation. It moves to the control's parent
+  // and bounds.
+  void AdoptHandle(HWND Wnd);
   void RecreateWnd();
   // Makes the control's window of a registered class (such as "EDIT"): messages the control leaves
   // go to that class's procedure.

@@ -6,6 +6,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/IdentMaps.h"
 #include "platform/base/Modules.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
@@ -160,6 +161,7 @@ void RegisterVclUnits() {
         FreeAndNil(Screen);
       });
   RegisterUnit("ImgList", {"Controls"}, [] { RegisterClass(TImageList::StaticClass()); });
+  RegisterUnit("Clipbrd", {"Controls"}, {}, [] { FreeClipboard(); });
   RegisterStdControlUnits();
   RegisterComCtrlsUnit();
 }

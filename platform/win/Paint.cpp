@@ -465,6 +465,14 @@ BOOL EndPaint(HWND Wnd, const PAINTSTRUCT* Paint) {
   return TRUE;
 }
 
+void RecomposeScreen(const TRect* ScreenRect) {
+  TServerLock L;
+  auto& S = Srv();
+  EnsureScreen();
+  MarkScreenDirty(ScreenRect ? *ScreenRect : TRect{0, 0, S.ScreenWidth, S.ScreenHeight});
+  Present();
+}
+
 // ---- Device contexts ----------------------------------------------------------------------------------
 
 HDC GetDCEx(HWND Wnd, HRGN ClipRgn, DWORD Flags) {

@@ -48,6 +48,11 @@ BOOL LockWindowUpdate(HWND Wnd);
 HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Paint);
 BOOL EndPaint(HWND Wnd, const PAINTSTRUCT* Paint);
 
+// Composes the screen area (nullptr: the whole screen) again from the windows' pixels as they last drew
+// them, sending no WM_PAINT, and shows it: what was drawn on the screen DC there is gone, a drag image
+// stays on top.
+void RecomposeScreen(const TRect* ScreenRect);
+
 // Device contexts. GetDC(0) and GetWindowDC(0) draw on the screen above every window.
 HDC GetDC(HWND Wnd);
 HDC GetWindowDC(HWND Wnd);

@@ -188,6 +188,11 @@ class TX11Backend final : public TBackend {
   }
 
   TSize ScreenSize() override { return {DisplayWidth(Dpy, Screen), DisplayHeight(Dpy, Screen)}; }
+  // We draw in 32-bit pixels on 24- and 32-bit visuals alike.
+  int BitsPerPixel() override {
+    const int Depth = DefaultDepth(Dpy, Screen);
+    return Depth == 24 ? 32 : Depth;
+  }
 
   void WindowShown(HWND Wnd, const TRect& R, const TWindowRole& Role, const std::string& Title) override {
     auto It = Windows.find(Wnd);

@@ -2,6 +2,7 @@
 // read-only, and the table operations.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -261,6 +262,42 @@ TEST(Table, MissingReadOnlyAndBusyFilesGiveClearErrors) {
   EXPECT_FALSE(T->CanModify()) << "read-only by choice";
   EXPECT_TRUE(Other->CanModify());
   EXPECT_THROW(T->SetReadOnly(false), EDatabaseError) << "not while open";
+}
+
+TEST(Table, WhatStandsUnderTheNameWhenItIsNoTableFileIsSaid) {
+  TTempFolder Folder;
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  const std::string Dir = Folder.Path();
+  ::mkdir((Dir + "/Folder.db").c_str(), 0755);
+  ::mkfifo((Dir + "/Pipe.db").c_str(), 0644);
+  ::symlink((Dir + "/gone.db").c_str(), (Dir + "/Dangling.db").c_str());
+  ::mkdir((Dir + "/UPPER.DB").c_str(), 0755);
+  struct Case {
+    const char* Table;
+    std::string Expected;
+  } Cases[] = {
+      {"Folder", Dir + "/Folder.db is a directory, not a table file"},
+      {"Pipe.db", Dir + "/Pipe.db is a FIFO, not a table file"},
+      {"Dangling", Dir + "/Dangling.db is a dangling link, not a table file"},
+      {"upper", Dir + "/UPPER.DB is a directory, not a table file"},
+      {"Nowhere", "Table does not exist: " + Dir + "/Nowhere.db"},
+  };
+  auto* T = New<TTable>(Owner.get());
+  T->SetDatabaseName(Dir);
+  for (const Case& C : Cases) {
+    T->SetTableName(C.Table);
+    EXPECT_EQ(MessageOf([&] { T->Open(); }), C.Expected);
+    EXPECT_FALSE(T->Active());
+  }
+}
+
+TEST(Table, AMissingFieldIsNamedWithTheTableFile) {
+  TTempFolder Folder;
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  TParadoxStore::CreateTable(Folder.Path(), "Other", {{"K", TPxFieldType::Long, 0}}, 1);
+  TTable* T = OpenTable(Owner.get(), Folder.Path(), "Other");
+  EXPECT_EQ(MessageOf([&] { T->FieldByName("Pr_id"); }),
+            "Field 'Pr_id' not found in table " + Folder.Path() + "/Other.db");
 }
 
 TEST(Table, CreateEmptyAndDeleteTable) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -149,6 +150,26 @@ TEST_F(X11Child, SceneAndInput) {
       EXPECT_EQ(E.WParam, WPARAM('a'));
     }
   }
+
+  // Another program taking the clipboard tells the listeners, once.
+  ASSERT_TRUE(OpenClipboard(Main));
+  EmptyClipboard();
+  HGLOBAL Text = GlobalAlloc(GMEM_MOVEABLE, 4);
+  std::memcpy(GlobalLock(Text), "ours", 4);
+  GlobalUnlock(Text);
+  SetClipboardData(CF_TEXT, Text);
+  CloseClipboard();
+  ASSERT_TRUE(AddClipboardFormatListener(Child));
+  RunUntil([] { return false; }, 100);
+  ClearLog();
+  ::Window Other = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(D, XInternAtom(D, "CLIPBOARD", False), Other, CurrentTime);
+  XFlush(D);
+  EXPECT_TRUE(RunUntil([&] { return Got(WM_CLIPBOARDUPDATE); }));
+  RunUntil([] { return false; }, 100);
+  EXPECT_EQ(Codes(Child, {WM_CLIPBOARDUPDATE}).size(), 1u);
+  XDestroyWindow(D, Other);
+
   XCloseDisplay(D);
   THeadless::Reset();
   UseHeadlessBackend();

@@ -30,6 +30,8 @@ class TBackend {
   // Real milliseconds since some start.
   virtual std::int64_t Now() = 0;
   virtual TSize ScreenSize() = 0;
+  // The colour depth programs are told (GetDeviceCaps BITSPIXEL).
+  virtual int BitsPerPixel() { return 32; }
 
   // Top-level windows (screen rectangles).
   virtual void WindowShown(HWND Wnd, const TRect& Rect, const TWindowRole& Role, const std::string& Title) = 0;
