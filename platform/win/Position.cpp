@@ -13,15 +13,6 @@ namespace {
 // Reported in WM_WINDOWPOSCHANGED when the minimized/maximized state changed: WM_SIZE always follows.
 constexpr UINT SWP_STATECHANGED = 0x8000;
 
-void NotifyRestack() {
-  auto* B = Backend();
-  if (!B) return;
-  std::vector<HWND> List;
-  for (TWnd* T : Srv().TopLevels)
-    if (T->Style & WS_VISIBLE) List.push_back(T->Handle);
-  B->Restack(List);
-}
-
 int IndexOf(const std::vector<TWnd*>& L, const TWnd* W) {
   auto It = std::find(L.begin(), L.end(), W);
   return It == L.end() ? -1 : int(It - L.begin());
@@ -66,6 +57,15 @@ WPARAM SizeType(TWnd* W) {
 }
 
 }  // namespace
+
+void NotifyRestack() {
+  auto* B = Backend();
+  if (!B) return;
+  std::vector<HWND> List;
+  for (TWnd* T : Srv().TopLevels)
+    if (T->Style & WS_VISIBLE) List.push_back(T->Handle);
+  B->Restack(List);
+}
 
 TWindowRole WindowRoleOf(const TWnd* W) {
   TWindowRole R;

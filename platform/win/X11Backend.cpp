@@ -196,22 +196,13 @@ class TX11Backend final : public TBackend {
 
   void WindowShown(HWND Wnd, const TRect& R, const TWindowRole& Role, const std::string& Title) override {
     auto It = Windows.find(Wnd);
-    if (It == Windows.end()) {
-      XSetWindowAttributes A{};
-      A.override_redirect = Role.Managed ? False : True;
-      A.background_pixmap = None;
-      A.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                     KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask | PropertyChangeMask;
-      A.cursor = CurrentCursor;
-      ::Window X = XCreateWindow(Dpy, Root, R.Left, R.Top, unsigned(std::max(1, R.Width())),
-                                 unsigned(std::max(1, R.Height())), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                 CWOverrideRedirect | CWBackPixmap | CWEventMask | (CurrentCursor ? CWCursor : 0), &A);
-      It = Windows.emplace(Wnd, TXWindow{X, R, !Role.Managed}).first;
-      ByX[X] = Wnd;
-      if (Role.Managed) DescribeToWindowManager(It->second, R, Role);
-      WindowTitle(Wnd, Title);
+    // Hidden as one kind, shown as another: the X window it had no longer fits.
+    if (It != Windows.end() && !Fits(It->second, Role)) {
+      DestroyXWindow(It);
+      It = Windows.end();
     }
-    It->second.Owner = Role.Owner;
+    if (It == Windows.end()) It = CreateXWindow(Wnd, R, Role, Title);
+    else TakeRole(It->second, Role);
     It->second.Rect = R;
     XMoveResizeWindow(Dpy, It->second.Id, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                       unsigned(std::max(1, R.Height())));
@@ -219,6 +210,38 @@ class TX11Backend final : public TBackend {
     It->second.Mapped = true;
     It->second.Iconic = false;
     Exposed(R);
+    XFlush(Dpy);
+  }
+
+  void WindowRoleChanged(HWND Wnd, const TWindowRole& Role) override {
+    auto It = Windows.find(Wnd);
+    if (It == Windows.end() || It->second.Role == Role) return;
+    if (Fits(It->second, Role)) {
+      TakeRole(It->second, Role);
+      XFlush(Dpy);
+      return;
+    }
+    // Override-redirect and the window type are read when a window is mapped: a fresh X window in the
+    // same place takes the new kind, and the next present gives it the old one's pixels.
+    const TXWindow Old = It->second;
+    const bool Focused = FocusWindow() == Old.Id;
+    const bool Grabbed = GrabWindow == Old.Id;
+    const bool Top = TopWindow == Old.Id;
+    DestroyXWindow(It);
+    TXWindow& X = CreateXWindow(Wnd, Old.Rect, Role, Old.Title)->second;
+    if (Top) TopWindow = X.Id;
+    X.Mapped = Old.Mapped;
+    X.Iconic = Old.Iconic;
+    if (X.Mapped && !X.Iconic) {
+      XMapRaised(Dpy, X.Id);
+      Exposed(X.Rect);
+      if (Focused) Activated(Wnd);
+      if (Grabbed) Grab(true);
+    } else if (X.Mapped && Role.Managed && WindowManagerRunning()) {
+      // An icon stays one; a popup cannot be one and waits unmapped to be restored.
+      XMapWindow(Dpy, X.Id);
+      XIconifyWindow(Dpy, X.Id, Screen);
+    }
     XFlush(Dpy);
   }
 
@@ -243,15 +266,14 @@ class TX11Backend final : public TBackend {
   void WindowDestroyed(HWND Wnd) override {
     auto It = Windows.find(Wnd);
     if (It == Windows.end()) return;
-    ByX.erase(It->second.Id);
-    XDestroyWindow(Dpy, It->second.Id);
-    Windows.erase(It);
+    DestroyXWindow(It);
     XFlush(Dpy);
   }
 
   void WindowTitle(HWND Wnd, const std::string& Title) override {
     auto It = Windows.find(Wnd);
     if (It == Windows.end()) return;
+    It->second.Title = Title;
     XStoreName(Dpy, It->second.Id, Title.c_str());
     XChangeProperty(Dpy, It->second.Id, AtomNetName, AtomUtf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(Title.data()), int(Title.size()));
@@ -276,7 +298,7 @@ class TX11Backend final : public TBackend {
       XFlush(Dpy);
       return false;
     }
-    if (X.Popup || !X.Mapped || !WindowManagerRunning()) return false;
+    if (!X.Role.Managed || !X.Mapped || !WindowManagerRunning()) return false;
     X.Iconic = true;
     XIconifyWindow(Dpy, X.Id, Screen);
     XFlush(Dpy);
@@ -370,6 +392,7 @@ class TX11Backend final : public TBackend {
   }
 
   void Grab(bool On) override {
+    GrabWindow = 0;
     if (!On) {
       XUngrabPointer(Dpy, CurrentTime);
       XFlush(Dpy);
@@ -380,8 +403,9 @@ class TX11Backend final : public TBackend {
       for (auto& [H, X] : Windows)
         if (X.Mapped) W = X.Id;
     if (!W) return;
-    XGrabPointer(Dpy, W, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
-                 None, CurrentCursor, CurrentTime);
+    if (XGrabPointer(Dpy, W, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, CurrentCursor, CurrentTime) == GrabSuccess)
+      GrabWindow = W;
     XFlush(Dpy);
   }
 
@@ -431,14 +455,74 @@ class TX11Backend final : public TBackend {
   struct TXWindow {
     ::Window Id = 0;
     TRect Rect{};
-    bool Popup = false;   // override-redirect: no window manager between us and the screen
+    TWindowRole Role;     // not managed: override-redirect, no window manager between us and the screen
     bool Mapped = false;  // shown as far as the server knows
     bool Iconic = false;  // the window manager holds it as an icon
-    HWND Owner = nullptr;
+    std::string Title;
   };
 
+  // Whether an X window made for one role can show another: the owner alone may change in place.
+  static bool Fits(const TXWindow& X, const TWindowRole& Role) {
+    return X.Role.Managed == Role.Managed && (!Role.Managed || X.Role.Kind == Role.Kind);
+  }
+
+  // A new, unmapped X window for Wnd.
+  std::map<HWND, TXWindow>::iterator CreateXWindow(HWND Wnd, const TRect& R, const TWindowRole& Role,
+                                                   const std::string& Title) {
+    XSetWindowAttributes A{};
+    A.override_redirect = Role.Managed ? False : True;
+    A.background_pixmap = None;
+    A.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask | PropertyChangeMask;
+    A.cursor = CurrentCursor;
+    ::Window Id = XCreateWindow(Dpy, Root, R.Left, R.Top, unsigned(std::max(1, R.Width())),
+                                unsigned(std::max(1, R.Height())), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixmap | CWEventMask | (CurrentCursor ? CWCursor : 0), &A);
+    auto It = Windows.insert_or_assign(Wnd, TXWindow{Id, R, Role, false, false, {}}).first;
+    ByX[Id] = Wnd;
+    if (Role.Managed) DescribeToWindowManager(It->second, R);
+    WindowTitle(Wnd, Title);
+    // Windows transient for the one this replaces follow the new one.
+    for (auto& [H, X] : Windows)
+      if (X.Role.Owner == Wnd && X.Role.Managed) DescribeOwner(X);
+    return It;
+  }
+
+  void DestroyXWindow(std::map<HWND, TXWindow>::iterator It) {
+    ByX.erase(It->second.Id);
+    if (TopWindow == It->second.Id) TopWindow = 0;
+    if (GrabWindow == It->second.Id) GrabWindow = 0;
+    XDestroyWindow(Dpy, It->second.Id);
+    Windows.erase(It);
+  }
+
+  // A role the X window fits: only the owner may differ.
+  void TakeRole(TXWindow& X, const TWindowRole& Role) {
+    const bool OwnerChanged = X.Role.Owner != Role.Owner;
+    X.Role = Role;
+    // Window managers follow WM_TRANSIENT_FOR on a mapped window too.
+    if (OwnerChanged) DescribeOwner(X);
+  }
+
+  // WM_TRANSIENT_FOR names the owner's X window, or is gone when the window has no shown owner.
+  void DescribeOwner(const TXWindow& X) {
+    if (!X.Role.Managed) return;
+    if (auto O = Windows.find(X.Role.Owner); O != Windows.end())
+      XSetTransientForHint(Dpy, X.Id, O->second.Id);
+    else
+      XDeleteProperty(Dpy, X.Id, XA_WM_TRANSIENT_FOR);
+  }
+
+  ::Window FocusWindow() {
+    ::Window Focus = 0;
+    int Revert = 0;
+    XGetInputFocus(Dpy, &Focus, &Revert);
+    return Focus;
+  }
+
   // The properties a window manager reads before it maps a managed window.
-  void DescribeToWindowManager(TXWindow& X, const TRect& R, const TWindowRole& Role) {
+  void DescribeToWindowManager(const TXWindow& X, const TRect& R) {
+    const TWindowRole& Role = X.Role;
     XSizeHints Hints{};
     Hints.flags = USPosition | USSize | PPosition | PSize;
     Hints.x = R.Left;
@@ -476,7 +560,7 @@ class TX11Backend final : public TBackend {
                 : Role.Kind == TWindowRole::Dialog ? AtomTypeDialog
                                                    : AtomTypeNormal;
     XChangeProperty(Dpy, X.Id, AtomNetType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Type), 1);
-    if (auto O = Windows.find(Role.Owner); O != Windows.end()) XSetTransientForHint(Dpy, X.Id, O->second.Id);
+    DescribeOwner(X);
   }
 
   // A window manager owns the screen's WM_Sn selection (ICCCM) or names its check window (EWMH).
@@ -517,7 +601,7 @@ class TX11Backend final : public TBackend {
   // Caption-less popups stay above the managed windows the window manager stacks.
   void RaisePopups() {
     for (auto& [H, X] : Windows)
-      if (X.Popup && X.Mapped) XRaiseWindow(Dpy, X.Id);
+      if (!X.Role.Managed && X.Mapped) XRaiseWindow(Dpy, X.Id);
   }
 
   bool EnsureImage(int Width, int Height) {
@@ -693,7 +777,7 @@ class TX11Backend final : public TBackend {
         auto It = ByX.find(E.xconfigure.window);
         if (It == ByX.end()) break;
         TXWindow& X = Windows[It->second];
-        if (X.Popup) break;
+        if (!X.Role.Managed) break;
         // The window manager may have raised it over popups it owns.
         RaisePopups();
         if (X.Iconic) break;
@@ -719,7 +803,7 @@ class TX11Backend final : public TBackend {
         auto It = ByX.find(E.xunmap.window);
         if (It == ByX.end()) break;
         TXWindow& X = Windows[It->second];
-        if (X.Popup || !X.Mapped || X.Iconic || WindowManagerState(X.Id) != IconicState) break;
+        if (!X.Role.Managed || !X.Mapped || X.Iconic || WindowManagerState(X.Id) != IconicState) break;
         X.Iconic = true;
         PostMessage(It->second, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         break;
@@ -797,6 +881,7 @@ class TX11Backend final : public TBackend {
   ::Window Root = 0;
   ::Window Utility = 0;
   ::Window TopWindow = 0;
+  ::Window GrabWindow = 0;  // where the pointer grab is, while there is one
   GC Gc{};
   int WakePipe[2] = {-1, -1};
   std::chrono::steady_clock::time_point Start;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -286,6 +287,141 @@ TEST_F(X11Child, ManagedWindowsDescribeThemselvesToTheWindowManager) {
   RunUntil([] { return false; }, 200);
   ASSERT_TRUE(XGetWindowAttributes(D, MainX, &A));
   EXPECT_EQ(TRect(Bounds(A.x, A.y, A.width, A.height)), Bounds(40, 40, 300, 200));
+
+  XCloseDisplay(D);
+  THeadless::Reset();
+  UseHeadlessBackend();
+}
+
+// Where W is among the root's children, bottom first; -1 when it is not there.
+int StackIndex(Display* D, ::Window W) {
+  ::Window Root, Parent, *Kids = nullptr;
+  unsigned Count = 0;
+  int Index = -1;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Kids, &Count)) return -1;
+  for (unsigned I = 0; I < Count; ++I)
+    if (Kids[I] == W) Index = int(I);
+  if (Kids) XFree(Kids);
+  return Index;
+}
+
+// A toolbar floated, restyled, handed over and docked again is always the X window its kind asks for,
+// where it was, above its owner, with what it showed.
+TEST_F(X11Child, FloatedAndDockedWindowsAreShownAnewAsTheirKind) {
+  if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MatchesHeadlessUnderXvfb";
+  ASSERT_TRUE(UseX11Backend(nullptr));
+  THeadless::Reset();
+  HWND Form = MakeTop("Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(20, 20, 360, 240));
+  HWND Other = MakeTop("Other form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(420, 20, 300, 200));
+  HWND Bar = MakeChild(Form, Bounds(10, 10, 150, 40), WS_VISIBLE);
+  SetWindowText(Bar, "Toolbar");
+  Handlers()[Bar] = [](HWND Self, UINT Msg, WPARAM, LPARAM, LRESULT&) {
+    if (Msg != WM_PAINT) return false;
+    PAINTSTRUCT PS;
+    HDC DC = BeginPaint(Self, &PS);
+    TRect R;
+    GetClientRect(Self, &R);
+    HBRUSH B = CreateSolidBrush(RGB(30, 160, 60));
+    FillRect(DC, &R, B);
+    DeleteObject(B);
+    EndPaint(Self, &PS);
+    return true;
+  };
+  const TRect Floating = Bounds(200, 120, 160, 60);
+  auto Float = [&](DWORD Style) {
+    SetParent(Bar, nullptr);
+    SetWindowLong(Bar, GWL_STYLE, LONG_PTR(Style));
+    SetWindowLong(Bar, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    SetWindowLong(Bar, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Form));
+    SetWindowPos(Bar, nullptr, Floating.Left, Floating.Top, Floating.Width(), Floating.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  };
+  auto Restyle = [&](DWORD Style) {
+    SetWindowLong(Bar, GWL_STYLE, LONG_PTR(Style));
+    SetWindowPos(Bar, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  };
+  const DWORD Captioned = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+  const DWORD Bare = WS_POPUP | WS_BORDER | WS_VISIBLE;
+
+  enum TKind { Docked, Managed, OverrideRedirect };
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+    TKind Kind;
+    HWND Owner;  // docked: the form showing it
+  } Steps[] = {
+      {"floated with a caption", [&] { Float(Captioned); }, Managed, Form},
+      {"caption taken away", [&] { Restyle(Bare); }, OverrideRedirect, Form},
+      {"caption given back while hidden",
+       [&] {
+         ShowWindow(Bar, SW_HIDE);
+         Restyle(Captioned & ~DWORD(WS_VISIBLE));
+         ShowWindow(Bar, SW_SHOWNA);
+       },
+       Managed, Form},
+      {"handed to another owner", [&] { SetWindowLong(Bar, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Other)); },
+       Managed, Other},
+      {"docked again",
+       [&] {
+         SetParent(Bar, Form);
+         SetWindowLong(Bar, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+         SetWindowLong(Bar, GWL_EXSTYLE, 0);
+         SetWindowPos(Bar, nullptr, 10, 10, 150, 40, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+       },
+       Docked, Form},
+      {"floated again without a caption", [&] { Float(Bare); }, OverrideRedirect, Form},
+  };
+
+  Display* D = XOpenDisplay(nullptr);
+  ASSERT_NE(D, nullptr);
+  RunUntil([] { return false; }, 200);
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(Step.What);
+    Step.Do();
+    RunUntil([] { return false; }, 300);
+    const ::Window BarX = FindXWindow(D, "Toolbar");
+    const ::Window OwnerX = FindXWindow(D, Step.Owner == Form ? "Form" : "Other form");
+    ASSERT_NE(OwnerX, 0u);
+    if (Step.Kind == Docked) {
+      EXPECT_EQ(BarX, 0u) << "a docked window has no X window of its own";
+    } else {
+      ASSERT_NE(BarX, 0u);
+      TRect R;
+      GetWindowRect(Bar, &R);
+      EXPECT_EQ(R, Floating);
+      XWindowAttributes A;
+      ASSERT_TRUE(XGetWindowAttributes(D, BarX, &A));
+      EXPECT_EQ(TRect(Bounds(A.x, A.y, A.width, A.height)), Floating) << "the X window is where the window is";
+      EXPECT_EQ(A.map_state, IsViewable);
+      EXPECT_EQ(bool(A.override_redirect), Step.Kind == OverrideRedirect);
+      EXPECT_GT(StackIndex(D, BarX), StackIndex(D, OwnerX)) << "above its owner";
+      ::Window For = 0;
+      const bool Transient = XGetTransientForHint(D, BarX, &For);
+      EXPECT_EQ(Transient, Step.Kind == Managed);
+      if (Step.Kind == Managed) {
+        EXPECT_EQ(For, OwnerX);
+        EXPECT_EQ(Property32(D, BarX, "_NET_WM_WINDOW_TYPE", XA_ATOM),
+                  long(XInternAtom(D, "_NET_WM_WINDOW_TYPE_UTILITY", False)));
+      }
+    }
+    // What it showed is on the screen, in its client area.
+    TRect Client;
+    GetClientRect(Bar, &Client);
+    TPoint Middle{Client.Width() / 2, Client.Height() / 2};
+    ClientToScreen(Bar, &Middle);
+    XImage* Img = XGetImage(D, DefaultRootWindow(D), Middle.X, Middle.Y, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(Img, nullptr);
+    EXPECT_EQ(XGetPixel(Img, 0, 0) & 0xFFFFFF, 0x1EA03Cu);
+    XDestroyImage(Img);
+  }
+
+  // A window the toolbar owns stays transient for it when the toolbar gets a new X window.
+  MakeTop("Toolbar options", Captioned, Bounds(240, 200, 120, 80), 0, Bar);
+  Restyle(Captioned);
+  RunUntil([] { return false; }, 300);
+  ::Window For = 0;
+  ASSERT_TRUE(XGetTransientForHint(D, FindXWindow(D, "Toolbar options"), &For));
+  EXPECT_EQ(For, FindXWindow(D, "Toolbar"));
 
   XCloseDisplay(D);
   THeadless::Reset();

@@ -21,6 +21,8 @@ struct TWindowRole {
   bool Managed = true;
   TKind Kind = Normal;
   HWND Owner = nullptr;  // the owner's top-level window, if it has one
+
+  bool operator==(const TWindowRole&) const = default;
 };
 
 class TBackend {
@@ -39,6 +41,9 @@ class TBackend {
   virtual void WindowMoved(HWND Wnd, const TRect& Rect) = 0;
   virtual void WindowDestroyed(HWND Wnd) = 0;
   virtual void WindowTitle(HWND Wnd, const std::string& Title) = 0;
+  // A shown top-level window became another kind (its popup bit, caption or owner changed, as when a
+  // toolbar is floated or docked): shown anew as that kind, in its place, with what it showed.
+  virtual void WindowRoleChanged(HWND Wnd, const TWindowRole& Role) = 0;
   // The window became the active one: it takes the keyboard.
   virtual void Activated(HWND Wnd) = 0;
   // A top-level window enters (On) or leaves the minimized state. Entering, true when a window manager

@@ -468,5 +468,7 @@ std::uintptr_t NextSerial();
 TBackend* Backend();
 // How a shown top-level window meets a window manager.
 TWindowRole WindowRoleOf(const TWnd* W);
+// Tells the backend the z-order of the shown top-level windows.
+void NotifyRestack();
 
 }  // namespace zv::win
