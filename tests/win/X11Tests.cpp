@@ -330,6 +330,7 @@ TEST_F(X11Child, FloatedAndDockedWindowsAreShownAnewAsTheirKind) {
   const TRect Floating = Bounds(200, 120, 160, 60);
   auto Float = [&](DWORD Style) {
     SetParent(Bar, nullptr);
+    EXPECT_EQ(GetWindow(Bar, GW_OWNER), nullptr) << "a window taken out of its parent has no owner";
     SetWindowLong(Bar, GWL_STYLE, LONG_PTR(Style));
     SetWindowLong(Bar, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
     SetWindowLong(Bar, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Form));
