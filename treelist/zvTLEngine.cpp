@@ -1,6 +1,7 @@
 // The tree list engine: construction, nodes, locks, focus and the visible-node caches.
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 
 #include "platform/vcl/Forms.h"
@@ -105,12 +106,18 @@ void TCustomzvTreeList::ClearNodes() {
     TFlagHolder Clear(FClearing, true);
     ClearSelection();
     ResetNodeState();
-    // Roots free their whole subtree without unlinking; a failing handler leaves the rest for the next call.
-    while (!FNodes.empty()) {
-      TzvTreeListNode* Root = FNodes.back();
-      FNodes.pop_back();
-      Root->Free();
+    // Roots free their whole subtree without unlinking; a raising handler stops no node from going.
+    TzvTreeListNodeList Roots;
+    Roots.swap(FNodes);
+    std::exception_ptr First;
+    for (auto* Root : Roots) {
+      try {
+        Root->Free();
+      } catch (...) {
+        if (!First) First = std::current_exception();
+      }
     }
+    if (First) std::rethrow_exception(First);
   };
   if (Destroying()) {
     Sweep();

@@ -1,6 +1,7 @@
 // Tree list nodes: shape, navigation, moves and deletion.
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/base/StringTable.h"
 #include "treelist/zvTL.h"
@@ -194,7 +195,16 @@ void TzvTreeListNode::DeleteChildren() {
     FItems = nullptr;
     if (!List) return;
     std::unique_ptr<TzvTreeListNodeList> Holder(List);
-    for (auto* Child : *List) Child->Free();
+    // A raising deletion handler frees nothing less: the first exception goes on after the sweep.
+    std::exception_ptr First;
+    for (auto* Child : *List) {
+      try {
+        Child->Free();
+      } catch (...) {
+        if (!First) First = std::current_exception();
+      }
+    }
+    if (First) std::rethrow_exception(First);
     return;
   }
   while (Count() > 0) Items(0)->Free();
