@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/Guards.h"
 #include "platform/vcl/native/EditCtl.h"
 #include "platform/vcl/native/TreeViewCtlImpl.h"
 
@@ -30,18 +31,6 @@ std::string WindowText(HWND Wnd) {
   Text.resize(std::strlen(Text.c_str()));
   return Text;
 }
-
-// Restores a flag on every path out of a scope.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 }  // namespace
 
@@ -101,7 +90,7 @@ HWND TTreeViewCtl::EditLabel(TIndex I) {
 
 bool TTreeViewCtl::EndEdit(bool Cancel) {
   if (!FEdit || FEditEnding) return false;
-  TFlagScope Ending(FEditEnding);
+  TFlagScope Ending(FEditEnding, true);
   HWND E = FEdit;
   const HTREEITEM H = FEditItem;
   const std::string Typed = WindowText(E);
