@@ -12,11 +12,9 @@
 
 namespace {
 
-bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-
 bool IsValidName(std::string_view S) {
   if (S.empty() || !IsIdentStart(S[0])) return false;
-  return std::all_of(S.begin() + 1, S.end(), [](char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); });
+  return std::all_of(S.begin() + 1, S.end(), [](char C) { return IsIdentChar(C); });
 }
 
 void Erase(std::vector<TComponent*>& List, TComponent* Item) {

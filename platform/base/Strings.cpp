@@ -8,13 +8,6 @@
 #include "platform/base/Streams.h"
 #include "platform/base/SysUtils.h"
 
-namespace {
-
-// Spaces and control characters (a NUL byte included) separate items.
-bool IsBlank(char C) { return static_cast<unsigned char>(C) <= ' '; }
-
-}  // namespace
-
 // ---- TStrings ----
 
 void TStrings::CheckIndex(int Index) const {

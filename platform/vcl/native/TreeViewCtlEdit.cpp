@@ -18,12 +18,6 @@ constexpr WPARAM MaxLabelText = 259;
 constexpr const char* EditOwnerProp = "zvTreeViewEditOwner";
 constexpr const char* EditPrevProp = "zvTreeViewEditPrev";
 
-void FillColor(HDC DC, const TRect& R, COLORREF Color) {
-  HBRUSH B = CreateSolidBrush(Color);
-  FillRect(DC, &R, B);
-  DeleteObject(B);
-}
-
 std::string WindowText(HWND Wnd) {
   const int Length = GetWindowTextLength(Wnd);
   std::string Text(std::size_t(std::max(Length, 0)) + 1, '\0');

@@ -16,6 +16,9 @@ constexpr const char* TreeViewTipClass = "zvTreeViewTip";
 // Timers of the control window.
 enum : UINT_PTR { TimerEdit = 1, TimerTip = 2 };
 
+// Fills R with a solid colour (TreeViewCtlPaint.cpp).
+void FillColor(HDC DC, const TRect& R, COLORREF Color);
+
 class TTreeViewCtl {
  public:
   using TIndex = TTreeItems::TIndex;
