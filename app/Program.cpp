@@ -1,15 +1,18 @@
 #include "app/Program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/FindForm.h"
 #include "app/MainForm.h"
 #include "app/MoreForm.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
+#include "platform/gdi/Surface.h"
 #include "platform/win/Headless.h"
 #include "trees/zvdbtrel.h"
 #include "trees/zvtree.h"
@@ -19,6 +22,27 @@ namespace {
 int Usage() {
   std::fprintf(stderr, "usage: tallowin [--headless] [--screenshot FILE]\n");
   return 2;
+}
+
+// Writes the composed screen as a PNG file; false with the system's reason when that fails.
+bool WriteScreenshot(const std::string& FileName, std::string& Reason) {
+  std::vector<BYTE> Png;
+  if (!THeadless::Screenshot()->SavePng(Png)) {
+    Reason = "the screen could not be encoded";
+    return false;
+  }
+  std::FILE* File = std::fopen(FileName.c_str(), "wb");
+  if (!File) {
+    Reason = std::strerror(errno);
+    return false;
+  }
+  const bool Written = std::fwrite(Png.data(), 1, Png.size(), File) == Png.size();
+  const int WriteError = errno;
+  const bool Closed = std::fclose(File) == 0;
+  if (Written && Closed) return true;
+  Reason = std::strerror(Written ? errno : WriteError);
+  std::remove(FileName.c_str());  // no half-written picture is left behind
+  return false;
 }
 
 }  // namespace
@@ -44,6 +68,11 @@ int RunTallowin(int argc, char** argv) {
   const char* Display = std::getenv("DISPLAY");
   if (!Headless && Display && *Display && !UseX11Backend())
     std::fprintf(stderr, "tallowin: cannot open the display %s; running without one\n", Display);
+  if (Screenshot.empty() && IsHeadless()) {
+    // Nothing can be shown and no input will come: the program could only wait forever.
+    std::fprintf(stderr, "tallowin: without a display there is nothing to wait for: --screenshot FILE is needed\n");
+    return Usage();
+  }
 
   int ExitCode = 0;
   try {
@@ -59,8 +88,9 @@ int RunTallowin(int argc, char** argv) {
     } else {
       MainForm->Show();
       Application->ProcessMessages();
-      if (!THeadless::SaveScreenshot(Screenshot)) {
-        std::fprintf(stderr, "tallowin: cannot write the screenshot %s\n", Screenshot.c_str());
+      std::string Reason;
+      if (!WriteScreenshot(Screenshot, Reason)) {
+        std::fprintf(stderr, "tallowin: cannot write the screenshot %s: %s\n", Screenshot.c_str(), Reason.c_str());
         ExitCode = 1;
       }
     }

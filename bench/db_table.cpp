@@ -1,5 +1,6 @@
 // TTable over a Paradox file shaped like the sample (Pr_id key, Pr_parent, Pr_name, Image): opening
-// and loading every record, Locate on the key, and posts on a large table.
+// and loading every record, Locate on the key, reordering by the parent field and Locate on it in that
+// order, and posts on a large table.
 //
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
 
@@ -14,6 +15,7 @@
 #include "platform/base/Component.h"
 #include "platform/db/Table.h"
 #include "platform/db/paradox/ParadoxStore.h"
+#include "platform/db/paradox/SampleTable.h"
 
 namespace {
 
@@ -52,10 +54,19 @@ class TBenchTables {
     FMade[Rows] = true;
     return Name;
   }
+  // The sample tool's table of Rows records.
+  std::string SampleTable(int Rows) {
+    std::string Name = "Sample" + std::to_string(Rows);
+    if (FSampleMade.count(Rows)) return Name;
+    TParadoxStore::CreateTable(Folder(), Name, SampleTableFields(), 1, RandomTreeRows(size_t(Rows)));
+    FSampleMade[Rows] = true;
+    return Name;
+  }
 
  private:
   std::string FFolder;
   std::map<int, bool> FMade;
+  std::map<int, bool> FSampleMade;
 };
 
 TBenchTables& Tables() {
@@ -106,12 +117,42 @@ void BM_LocateKey(benchmark::State& State) {
 }
 BENCHMARK(BM_LocateKey)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// An open sample table put in the order of its parent field (and, untimed, back in key order).
+void BM_OrderByParent(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  TTable* T = MakeTable(Owner.get(), Tables().SampleTable(Rows));
+  T->Open();
+  for (auto _ : State) {
+    T->SetIndexFieldNames("Pr_parent");
+    State.PauseTiming();
+    T->SetIndexFieldNames("");
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OrderByParent)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Locate on the parent field of a sample table ordered by it: the first child of a random record.
+void BM_LocateByParentInParentOrder(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  TTable* T = MakeTable(Owner.get(), Tables().SampleTable(Rows));
+  T->SetIndexFieldNames("Pr_parent");
+  T->Open();
+  std::mt19937 Random(3);
+  int64_t Found = 0;
+  for (auto _ : State) Found += T->Locate("Pr_parent", int(Random() % uint32_t(Rows)) + 1, {});
+  State.counters["found"] = double(Found) / double(State.iterations());
+}
+BENCHMARK(BM_LocateByParentInParentOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
 // 10,000 posts, each an edit of one record's name written through to the file.
 void BM_Posts(benchmark::State& State) {
   int Rows = int(State.range(0));
   TOwned<TComponent> Owner(New<TComponent>(nullptr));
   TTable* T = MakeTable(Owner.get(), Tables().Table(Rows));
   T->Open();
+  T->SetDurable(false);  // the dataset's and codec's cost; bench_paradox's BM_PostUpdate gives the syncing's
   TField* Title = T->FieldByName("Pr_name");
   std::mt19937 Random(2);
   int Round = 0;

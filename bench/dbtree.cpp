@@ -1,14 +1,21 @@
 // The data-aware tree over a Paradox table shaped like the sample: a full load of every record, a
 // one-level load of the top level, selecting a deep record one level at a time (its ancestors load on
-// the way) and deleting a subtree of 10,000 nodes with its records.
+// the way), expanding a node and deleting a subtree of 10,000 nodes with its records.
 //
-// Run with --benchmark_repetitions=3 --benchmark_report_aggregates_only=true for medians. The
-// counters give the heap the tree takes per node beyond the table's own rows and the peak resident
-// size of the process.
+// Two layouts of the same kind of tree: keys numbered breadth first (the top level and each record's
+// children come together in key order), and the sample tool's random tree, whose parents are
+// scattered through the key order as in the tables users have. One level at a time the sample tree is
+// read ordered by its parent field, with the top level under parent 0.
+//
+// Run each benchmark in a fresh process (--benchmark_filter) with --benchmark_repetitions=5
+// --benchmark_report_aggregates_only=true for medians. The counters give the heap the tree takes per
+// node beyond the table's own rows and the peak resident size of the process.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +33,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Table.h"
 #include "platform/db/paradox/ParadoxStore.h"
+#include "platform/db/paradox/SampleTable.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
@@ -146,11 +155,39 @@ class TBenchTables {
     if (!FWritten.count(Rows)) FWritten[Rows] = Write(Rows);
     return FWritten[Rows];
   }
+  // The sample tool's table of Rows records; with TopUnderZero its top-level records (their own
+  // parents there) name parent 0 instead, so that one root value finds them all.
+  std::string SampleTable(int Rows, bool TopUnderZero) {
+    std::string Name = "Sample" + std::to_string(Rows) + (TopUnderZero ? "z.db" : ".db");
+    if (FSampleWritten.insert(Name).second) {
+      // Written by a child process, as the sample tool writes it: the million rows made and freed
+      // here would leave this process's heap unlike that of a program that only opens the file.
+      const std::string& Into = Folder();
+      const pid_t Child = fork();
+      if (Child == 0) {
+        try {
+          std::vector<TPxRow> Data = RandomTreeRows(size_t(Rows));
+          if (TopUnderZero)
+            for (TPxRow& Row : Data)
+              if (Row[1] == Row[0]) Row[1] = TPxValue::Integer(0);
+          TParadoxStore::CreateTable(Into, Name, SampleTableFields(), 1, Data);
+          _exit(0);
+        } catch (...) {
+          _exit(1);
+        }
+      }
+      int Status = 0;
+      if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+        throw std::runtime_error("the sample table was not written");
+    }
+    return Name;
+  }
 
  private:
   std::string FFolder;
   std::map<int, TBenchTree> FTrees;
   std::map<int, std::string> FWritten;
+  std::set<std::string> FSampleWritten;
 };
 
 TBenchTables& Tables() {
@@ -158,16 +195,21 @@ TBenchTables& Tables() {
   return T;
 }
 
+enum TLayout { lyBreadthFirst, lySample, lySampleByParent };
+
 // A form with a tree over an open table; the tree is bound but loads nothing until its list field is set.
 struct TBench {
-  explicit TBench(int Rows, TzvDBTreeViewOptions Options, bool Fresh = false) {
+  explicit TBench(int Rows, TzvDBTreeViewOptions Options, bool Fresh = false, TLayout Layout = lyBreadthFirst) {
     InitializeOnce();
-    std::string Name = Fresh ? Tables().Write(Rows) : Tables().Table(Rows);
+    std::string Name = Layout != lyBreadthFirst ? Tables().SampleTable(Rows, Layout == lySampleByParent)
+                       : Fresh                  ? Tables().Write(Rows)
+                                                : Tables().Table(Rows);
     Form = New<TForm>(Application, 0);
     Form->SetBounds(0, 0, 400, 600);
     Table = New<TTable>(Form);
     Table->SetDatabaseName(Tables().Folder());
     Table->SetTableName(Name);
+    if (Layout == lySampleByParent) Table->SetIndexFieldNames("Pr_parent");
     Source = New<TDataSource>(Form);
     Source->SetDataSet(Table);
     Tree = New<TzvDBTreeView>(Form);
@@ -195,9 +237,9 @@ struct TBench {
 constexpr TzvDBTreeViewOptions FullOptions{trDBCanDelete, trCanDBNavigate};
 constexpr TzvDBTreeViewOptions LevelOptions{trDBCanDelete, trCanDBNavigate, trSmartRecordLoad};
 
-void BM_FullLoad(benchmark::State& State) {
+void FullLoad(benchmark::State& State, TLayout Layout) {
   int Rows = int(State.range(0));
-  TBench B(Rows, FullOptions);
+  TBench B(Rows, FullOptions, false, Layout);
   size_t Before = HeapInUse();
   size_t PerNode = 0;
   for (auto _ : State) {
@@ -211,11 +253,16 @@ void BM_FullLoad(benchmark::State& State) {
   State.counters["bytes/node"] = double(PerNode);
   State.counters["peakMB"] = PeakResidentMB();
 }
+
+void BM_FullLoad(benchmark::State& State) { FullLoad(State, lyBreadthFirst); }
 BENCHMARK(BM_FullLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_OneLevelLoad(benchmark::State& State) {
+void BM_FullLoadSample(benchmark::State& State) { FullLoad(State, lySample); }
+BENCHMARK(BM_FullLoadSample)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void OneLevelLoad(benchmark::State& State, TLayout Layout) {
   int Rows = int(State.range(0));
-  TBench B(Rows, LevelOptions);
+  TBench B(Rows, LevelOptions, false, Layout);
   int Nodes = 0;
   for (auto _ : State) {
     B.Load();
@@ -226,7 +273,63 @@ void BM_OneLevelLoad(benchmark::State& State) {
   }
   State.counters["nodes"] = Nodes;
 }
+
+void BM_OneLevelLoad(benchmark::State& State) { OneLevelLoad(State, lyBreadthFirst); }
 BENCHMARK(BM_OneLevelLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_OneLevelLoadSample(benchmark::State& State) { OneLevelLoad(State, lySampleByParent); }
+BENCHMARK(BM_OneLevelLoadSample)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The first load of a tree whose data link has not read any record yet, as when a form opens.
+BENCHMARK(BM_OneLevelLoadSample)
+    ->Name("BM_FirstOneLevelLoadSample")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Expanding one top-level node of the sample tree loaded one level at a time: the first (its children
+// come first in the parent order) or the last that has children (they come last). Each expansion
+// loads the children afresh; the collapse that drops them again is not timed.
+void BM_ExpandSample(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TBench B(Rows, LevelOptions, false, lySampleByParent);
+  B.Load();
+  TTreeNodes* Items = B.Tree->Items();
+  // Expanding and collapsing as the user does, with the Right and Left keys on the selected node (a
+  // collapse the program asks for keeps the children, and then so does the next expansion).
+  auto Press = [&](TTreeNode* Node, WPARAM Key) {
+    if (B.Tree->Selected() != Node) B.Tree->SetSelected(Node);
+    SendMessage(B.Tree->Handle(), WM_KEYDOWN, Key, 0);
+  };
+  TTreeNode* Node = Items->GetFirstNode();
+  if (State.range(1) != 0) {
+    for (Node = Items->Item(Items->Count() - 1); Node; Node = Node->GetPrevSibling()) {
+      Press(Node, VK_RIGHT);
+      bool Has = Node->Count() > 0;
+      Press(Node, VK_LEFT);
+      if (Has) break;
+    }
+  }
+  B.Tree->SetSelected(Node);
+  int Children = 0;
+  for (auto _ : State) {
+    Press(Node, VK_RIGHT);
+    State.PauseTiming();
+    Children = Node->Count();
+    Press(Node, VK_LEFT);
+    if (Children == 0 || Node->Count() != 0) {
+      State.SkipWithError("the node did not load and drop its children");
+      break;
+    }
+    State.ResumeTiming();
+  }
+  State.counters["children"] = Children;
+}
+BENCHMARK(BM_ExpandSample)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"rows", "last"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SelectDeepRecord(benchmark::State& State) {
   int Rows = int(State.range(0));

@@ -80,10 +80,12 @@ void BM_FindKey(benchmark::State& State) {
 }
 BENCHMARK(BM_FindKey)->Arg(100000)->Arg(1000000);
 
-// A post that changes a record's name and parent in place.
+// A post that changes a record's name and parent in place, with durability off (0: the files written,
+// not synced) or on (1: journal, table files and the emptied journal synced).
 void BM_PostUpdate(benchmark::State& State) {
   size_t Rows = size_t(State.range(0));
   auto Store = TParadoxStore::Open(Tables.Folder(Rows), "Data");
+  Store->SetDurable(State.range(1) != 0);
   uint64_t Seed = 11;
   int64_t Serial = 0;
   for (auto _ : State) {
@@ -91,13 +93,35 @@ void BM_PostUpdate(benchmark::State& State) {
     int64_t Id = Store->Value(Row, 0).AsInteger();
     Store->Update(Row, {TPxValue::Integer(Id), TPxValue::Integer(Id), TPxValue::Text("Posted " + std::to_string(++Serial)), TPxValue::Integer(1)});
   }
+  Store->SetDurable(true);
 }
-BENCHMARK(BM_PostUpdate)->Arg(100000)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostUpdate)->Args({100000, 0})->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostUpdate)->Args({100000, 1})->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The same posts, durable, 100 to a batch (the time is per post).
+void BM_PostUpdateInBatch(benchmark::State& State) {
+  size_t Rows = size_t(State.range(0));
+  auto Store = TParadoxStore::Open(Tables.Folder(Rows), "Data");
+  uint64_t Seed = 11;
+  int64_t Serial = 0;
+  for (auto _ : State) {
+    Store->BeginBatch();
+    for (int I = 0; I < 100; ++I) {
+      TPxRowId Row = Store->RowAt(NextRandom(Seed) % Store->RecordCount());
+      int64_t Id = Store->Value(Row, 0).AsInteger();
+      Store->Update(Row, {TPxValue::Integer(Id), TPxValue::Integer(Id), TPxValue::Text("Posted " + std::to_string(++Serial)), TPxValue::Integer(1)});
+    }
+    Store->CommitBatch();
+  }
+  State.SetItemsProcessed(State.iterations() * 100);
+}
+BENCHMARK(BM_PostUpdateInBatch)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Posts of new records at random key positions, then deleting them again (counted as posts too).
 void BM_PostInsertAndDelete(benchmark::State& State) {
   size_t Rows = size_t(State.range(0));
   auto Store = TParadoxStore::Open(Tables.Folder(Rows), "Data");
+  Store->SetDurable(false);  // the codec's cost; BM_PostUpdate gives the cost of syncing
   uint64_t Seed = 13;
   std::vector<TPxRowId> Added;
   for (auto _ : State) {
@@ -118,6 +142,7 @@ BENCHMARK(BM_PostInsertAndDelete)->Arg(100000)->Iterations(10000)->Unit(benchmar
 void BM_PostKeyChange(benchmark::State& State) {
   size_t Rows = size_t(State.range(0));
   auto Store = TParadoxStore::Open(Tables.Folder(Rows), "Data");
+  Store->SetDurable(false);  // the codec's cost; BM_PostUpdate gives the cost of syncing
   uint64_t Seed = 17;
   for (auto _ : State) {
     TPxRowId Row = Store->RowAt(NextRandom(Seed) % Store->RecordCount());

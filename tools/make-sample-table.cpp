@@ -1,18 +1,20 @@
-// make-sample-table [FOLDER] [--rows N]
+// make-sample-table [FOLDER] [--rows N] [--force]
 // Writes the demonstration table Data.db into FOLDER (default: the current folder): the small sample
 // tree, or with --rows a random tree of N records for benchmarks. The output is the same every run.
+// An existing Data.db is replaced only with --force, and never while a program has it open.
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 
+#include "platform/db/paradox/ParadoxStore.h"
 #include "platform/db/paradox/SampleTable.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: make-sample-table [FOLDER] [--rows N]\n");
+  std::fprintf(stderr, "usage: make-sample-table [FOLDER] [--rows N] [--force]\n");
   return 2;
 }
 
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   std::string Folder = ".";
   size_t Rows = 0;
   bool HaveFolder = false;
+  bool Force = false;
   for (int I = 1; I < argc; ++I) {
     std::string Arg = argv[I];
     if (Arg == "--rows") {
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       Rows = size_t(N);
+    } else if (Arg == "--force") {
+      Force = true;
     } else if (Arg == "-h" || Arg == "--help") {
       Usage();
       return 0;
@@ -46,7 +51,11 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    std::string Path = MakeSampleTable(Folder, Rows);
+    if (!Force && TParadoxStore::Exists(Folder, "Data.db")) {
+      std::fprintf(stderr, "make-sample-table: %s exists; --force replaces it\n", TParadoxStore::FindTable(Folder, "Data.db").c_str());
+      return 1;
+    }
+    std::string Path = MakeSampleTable(Folder, Rows, Force);
     std::printf("Wrote %zu records to %s\n", Rows ? Rows : SampleTreeRows().size(), Path.c_str());
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "make-sample-table: %s\n", Error.what());

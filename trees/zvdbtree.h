@@ -314,6 +314,8 @@ class TzvDBTreeView : public TCustomzvTreeView {
   // The node text of the current record.
   void GetDisplayText(std::string& Text);
   TzvDBTreeNode* NodeOfCurrentRecord();
+  // The node of the record being edited, by its key as it was before the edit.
+  TzvDBTreeNode* NodeOfEditedRecord();
   // Selects the node of Key, loading the chain of its ancestors first when loading one level at a time.
   void SelectNodeOfKey(const Variant& Key);
   void SelectCurrentRecord();

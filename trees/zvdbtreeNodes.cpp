@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/db/Table.h"
 #include "trees/zvdbtreeInternal.h"
 #include "trees/zvlocate.h"
 
@@ -203,10 +204,13 @@ void TzvDBTreeNode::BeforeDestruction() {
     if (FIndexed) Index->RemoveSubtree(this);
     if (FHasOwnColors) --Index->FCustomDrawCount;
   }
-  // The children go first, each deleting its own record before this one's.
+  // The children go first, each deleting its own record before this one's; a subtree's records go in
+  // one batch, all of them or none.
+  TTableBatch Batch(Quiet ? nullptr : View->DataSet());
   DeleteChildren();
   TzvTreeNode::BeforeDestruction();
   if (!Quiet && !Key.IsNull()) View->DeleteNodeRecord(Key);
+  Batch.Commit();
 }
 
 void TzvDBTreeNode::SetChildLoaded(bool Value) {
@@ -352,6 +356,15 @@ bool TzvDBTreeNodes::FindIntIndex(int64_t Key, int& Index) const {
   if (Key > FList.back().Int) {
     Index = N;
     return false;
+  }
+  // Keys that number the records without gaps stand at their distance from the first key: one look
+  // there finds a key with no equal beside it, which is where the search below ends too.
+  if (const uint64_t Guess = uint64_t(Key - FList.front().Int); Guess < uint64_t(N)) {
+    const size_t G = size_t(Guess);
+    if (FList[G].Int == Key && (G == 0 || FList[G - 1].Int != Key) && (G + 1 == size_t(N) || FList[G + 1].Int != Key)) {
+      Index = int(G);
+      return true;
+    }
   }
   int Lo = 0;
   int Hi = N - 1;
@@ -557,6 +570,10 @@ void TzvDBTreeNodes::Reparent() {
   for (TTreeNode* Node = FTreeView->Items()->GetFirstNode(); Node; Node = Node->GetNext())
     Snapshot.push_back(static_cast<TzvDBTreeNode*>(Node));
   std::vector<TzvDBTreeNode*> Targets(Snapshot.size(), nullptr);
+  // A record whose parent was not met (filtered out, say) stands at the top level in a full load; one
+  // level at a time it is not shown at all and goes with its parent's node.
+  const bool Lift = !FTreeView->FOptions.Contains(trSmartRecordLoad);
+  std::vector<bool> Lifted(Lift ? Snapshot.size() : 0, false);
   // Moving each node to the end of its parent's children in tree order changes nothing when every
   // node to move already is its parent's child and no child that stays comes after one that moves:
   // then a large tree skips the moves.
@@ -566,7 +583,14 @@ void TzvDBTreeNodes::Reparent() {
     Node->FMark = false;
     if (!Node->Refreshed) continue;
     TzvDBTreeNode* ParentNode = FindNodeByKey(Node->ParentFieldValue());
-    if (!ParentNode || ParentNode == Node) continue;
+    if (ParentNode && !ParentNode->Refreshed) ParentNode = nullptr;
+    if (!ParentNode || ParentNode == Node) {
+      if (Lift && Node->Parent()) {
+        Lifted[I] = true;
+        InPlace = false;
+      }
+      continue;
+    }
     Targets[I] = ParentNode;
     Node->FMark = true;
     if (Node->Parent() != ParentNode) InPlace = false;
@@ -589,6 +613,7 @@ void TzvDBTreeNodes::Reparent() {
   }
   for (size_t I = 0; I < Snapshot.size(); ++I) {
     TzvDBTreeNode* ParentNode = Targets[I];
+    if (Lift && Lifted[I]) Snapshot[I]->MoveTo(nullptr, naAdd);
     if (!ParentNode) continue;
     // A parent inside the node's own subtree would make a cycle: the node stays where it is.
     if (ParentNode->HasAsParent(Snapshot[I])) continue;

@@ -258,6 +258,13 @@ TzvDBTreeNode* TzvDBTreeView::NodeOfCurrentRecord() {
   return Key.IsNull() ? nullptr : FDBTreeNodes->FindNodeByKey(Key);
 }
 
+TzvDBTreeNode* TzvDBTreeView::NodeOfEditedRecord() {
+  // By the key the record had before the edit: the key may have been typed over already.
+  if (!FKeyFieldObj) return nullptr;
+  Variant Key = FKeyFieldObj->OldValue();
+  return Key.IsNull() ? nullptr : FDBTreeNodes->FindNodeByKey(Key);
+}
+
 bool TzvDBTreeView::DataSetEmpty() const {
   TDataSet* D = DataSet();
   return !D || (D->Eof() && D->Bof());
@@ -420,7 +427,7 @@ void TzvDBTreeView::SelectionMovesDataSet(TTreeNode* Node) {
     }
   } Reselect{this};
   if (D->State() == dsEdit) {
-    TzvDBTreeNode* Edited = NodeOfCurrentRecord();
+    TzvDBTreeNode* Edited = NodeOfEditedRecord();
     if (Edited && Edited != Node) {
       SendMessage(Handle(), WM_SETREDRAW, FALSE, 0);
       Reselect.Node = Node;
@@ -439,10 +446,12 @@ void TzvDBTreeView::SelectionMovesDataSet(TTreeNode* Node) {
 void TzvDBTreeView::UpdateNodeFromField(TField* Field) {
   if (!FKeyFieldObj || UpdatingFromField) return;
   // The node of the edited record, whichever node is selected.
-  TzvDBTreeNode* Node = NodeOfCurrentRecord();
+  TzvDBTreeNode* Node = NodeOfEditedRecord();
   if (!Node) return;
   if (Field == FListFieldObj) {
     std::string Text = Field->Text();
+    // The record already holds the text: nothing goes back to it.
+    TInternalUpdate Update(this);
     if (Node->Text() != Text) Node->SetText(Text);
   } else if (Field == FImageIndexFieldObj || Field == FStateIndexFieldObj) {
     int Index = Field->IsNull() ? -1 : Field->AsInteger();

@@ -7,6 +7,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/vcl/native/EditCtl.h"
 #include "platform/win/Windows.h"
+#include "platform/db/Table.h"
 #include "trees/zvdbtreeInternal.h"
 #include "trees/zvlocate.h"
 
@@ -463,6 +464,8 @@ void TzvDBTreeView::NodesCopied(TList* SourceNodes, TList* NewNodes, bool CopyFi
     }
   }
 
+  // The copied records go in one batch: all of them or none.
+  TTableBatch Batch(D);
   for (int I = 0; I < NewNodes->Count(); ++I) {
     TzvDBTreeNode* Node = NewAt(I);
     auto* Source = dynamic_cast<TzvDBTreeNode*>(SourceAt(I));
@@ -499,6 +502,7 @@ void TzvDBTreeView::NodesCopied(TList* SourceNodes, TList* NewNodes, bool CopyFi
       OnAddNewItem(nullptr, Added);
     }
   }
+  Batch.Commit();
   if (FirstNew && FirstNew->Parent())
     DataSetLocate(D, FKeyField, static_cast<TzvDBTreeNode*>(FirstNew->Parent())->KeyFieldValue(), {});
   if (SourceTree && SourceTree != this && Remembered && SourceTree->DataSet()) {

@@ -364,11 +364,16 @@ void TCustomzvVTreeViewEdit::CloseUp(bool Accept) {
   FDropDownRows = std::max(Rows, 2);
   if (GetCapture() == Tree) ReleaseCapture();
   FDroppedDown = false;
+  // The focus comes back only from the drop-down (a key, a click inside it); a close because the
+  // focus went elsewhere, or after it did, leaves it there.
+  const HWND Focus = GetFocus();
+  const bool GiveFocusBack = !zv::trel::ClosingOnFocusLoss() && Focus &&
+                             (Focus == Tree || IsChild(Tree, Focus) || (HandleAllocated() && Focus == Handle()));
   if (IsWindowVisible(Tree)) {
     SetWindowPos(Tree, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
     TCustomForm* Form = GetParentForm(this);
-    if (Form && Form->HandleAllocated()) {
+    if (GiveFocusBack && Form && Form->HandleAllocated()) {
       // The form still names this control active: give its window the keys back directly.
       if (CanFocus() && Form->ActiveControl() == this)
         ::SetFocus(Handle());

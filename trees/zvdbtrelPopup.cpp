@@ -45,17 +45,30 @@ struct TCloseState {
   int KeyDepth = 0;
   bool Pending = false;
   bool Accept = false;
+  bool PendingFocusLost = false;
   TCustomzvVTreeViewEdit* KeyEdit = nullptr;  // whose drop-down handles the key
+  bool FocusLost = false;  // the close under way comes from the focus leaving the drop-down
 };
 TCloseState CloseState;
 
+void CloseUpFocusLost(TCustomzvVTreeViewEdit* Edit, bool Accept) {
+  struct TLost {
+    bool Saved = CloseState.FocusLost;
+    TLost() { CloseState.FocusLost = true; }
+    ~TLost() { CloseState.FocusLost = Saved; }
+  } Lost;
+  Edit->CloseUp(Accept);
+}
+
+// The focus left the drop-down: it closes and leaves the focus where it went.
 void RequestClose(TCustomzvVTreeViewEdit* Edit) {
   if (!Edit || !Edit->DroppedDown()) return;
   if (CloseState.KeyDepth > 0) {
     CloseState.Pending = true;
+    CloseState.PendingFocusLost = true;
     return;
   }
-  Edit->CloseUp(false);
+  CloseUpFocusLost(Edit, false);
 }
 
 void PaintBand(HWND Wnd, TzvDropDownBand& Band) {
@@ -143,9 +156,14 @@ bool PopupMessage(TCustomzvTreeView* Tree, TzvDropDownBand& Band, TMessage& M,
         if (CloseState.KeyDepth == 1) CloseState.KeyEdit = nullptr;
         if (--CloseState.KeyDepth == 0 && CloseState.Pending) {
           const bool Accept = CloseState.Accept;
+          const bool FocusLost = CloseState.PendingFocusLost;
           CloseState.Pending = false;
           CloseState.Accept = false;
-          if (Edit) Edit->CloseUp(Accept);
+          CloseState.PendingFocusLost = false;
+          if (Edit && FocusLost)
+            CloseUpFocusLost(Edit, Accept);
+          else if (Edit)
+            Edit->CloseUp(Accept);
         }
         return true;
       }
@@ -192,6 +210,7 @@ bool PopupMessage(TCustomzvTreeView* Tree, TzvDropDownBand& Band, TMessage& M,
       }
       return true;
     }
+    case WM_NCLBUTTONDBLCLK:  // a second press soon after the first is a press all the same
     case WM_NCLBUTTONDOWN: {
       const int Hit = int(M.WParam);
       if (Open && Hit == GripCornerHitTest(Band.GripCorner)) {
@@ -251,6 +270,8 @@ bool PopupMessage(TCustomzvTreeView* Tree, TzvDropDownBand& Band, TMessage& M,
 }
 
 }  // namespace
+
+bool zv::trel::ClosingOnFocusLoss() { return CloseState.FocusLost; }
 
 bool zv::trel::DeferCloseUp(TCustomzvVTreeViewEdit* Edit, bool Accept) {
   if (CloseState.KeyDepth == 0 || Edit != CloseState.KeyEdit) return false;

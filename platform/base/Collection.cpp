@@ -8,20 +8,34 @@
 
 // ---- TCollectionItem ----
 
-TCollectionItem::TCollectionItem(TCollection* Collection) { SetCollection(Collection); }
+TCollectionItem::TCollectionItem(TCollection* Collection) : FCollection(Collection) {}
 
-TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
+// An item freed without BeforeDestruction still leaves, silently: the collection must not keep it.
+TCollectionItem::~TCollectionItem() {
+  if (FCollection) FCollection->RemoveItem(this, false);
+}
 
 void TCollectionItem::AfterConstruction() {
   inherited::AfterConstruction();
+  TCollection* Target = FCollection;
+  if (!Target) return;
   // Checked here: the class is only known once construction has finished.
-  if (FCollection && FCollection->FItemClass && !InheritsFrom(FCollection->FItemClass))
+  if (Target->FItemClass && !InheritsFrom(Target->FItemClass)) {
+    FCollection = nullptr;  // never listed: nothing to leave
     throw EListError("Invalid property value");
+  }
+  FCollection = nullptr;
+  Target->InsertItem(this);
+}
+
+void TCollectionItem::BeforeDestruction() {
+  if (FCollection) FCollection->RemoveItem(this, true);
+  inherited::BeforeDestruction();
 }
 
 void TCollectionItem::SetCollection(TCollection* Value) {
   if (FCollection == Value) return;
-  if (FCollection) FCollection->RemoveItem(this);
+  if (FCollection) FCollection->RemoveItem(this, true);
   if (Value) Value->InsertItem(this);
 }
 
@@ -84,6 +98,7 @@ TCollectionItem* TCollection::Add() {
 
 TCollectionItem* TCollection::Insert(int Index) {
   if (Index < 0 || Index > Count()) ListIndexError(Index);
+  TUpdateScope Guard(this);  // one Update, with the item in its place
   TCollectionItem* Item = Add();
   Item->SetIndex(Index);
   return Item;
@@ -121,7 +136,17 @@ void TCollection::Assign(TPersistent* Source) {
   inherited::Assign(Source);
 }
 
+void TCollection::BeforeDestruction() {
+  ++FUpdateCount;  // no Update while going away
+  Clear();
+  inherited::BeforeDestruction();
+}
+
 void TCollection::Update(TCollectionItem*) {}
+
+void TCollection::Added(TCollectionItem*) {}
+
+void TCollection::Deleting(TCollectionItem*) {}
 
 void TCollection::Changed() {
   if (FUpdateCount == 0) Update(nullptr);
@@ -131,14 +156,20 @@ void TCollection::InsertItem(TCollectionItem* Item) {
   FItems.push_back(Item);
   Item->FCollection = this;
   Item->FID = FNextID++;
+  Added(Item);
   Changed();
 }
 
-void TCollection::RemoveItem(TCollectionItem* Item) {
-  if (!FItems.empty() && FItems.back() == Item)
-    FItems.pop_back();
-  else
-    FItems.erase(std::remove(FItems.begin(), FItems.end(), Item), FItems.end());
+void TCollection::RemoveItem(TCollectionItem* Item, bool Notify) {
+  // Searched from the end: Clear and Free of the last item are the common cases.
+  auto Listed = [&] { return std::find(FItems.rbegin(), FItems.rend(), Item); };
+  if (Listed() == FItems.rend()) {  // made but never joined
+    Item->FCollection = nullptr;
+    return;
+  }
+  if (Notify) Deleting(Item);
+  auto It = Listed();  // Deleting may have changed the list
+  if (It != FItems.rend()) FItems.erase(std::next(It).base());
   Item->FCollection = nullptr;
-  Changed();
+  if (Notify) Changed();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // TCollection and TCollectionItem: an owned, ordered list of items of one class, each with a stable ID.
 //
-// An item joins its collection in its constructor and leaves it in its destructor, so Free() on an item
-// is all it takes to delete it.
+// An item's constructor only remembers its collection; the item joins it in AfterConstruction, once its
+// whole class is built, so the collection's Added and Update see the defaults a derived constructor set.
+// It leaves in BeforeDestruction, still whole, so Free() on an item is all it takes to delete it.
 
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ class TCollectionItem : public TPersistent {
 
   TPersistent* GetOwner() override;
   std::string GetNamePath() override;
-  // Raises EListError (and the item is freed) when the item is not of the collection's ItemClass.
+  // Raises EListError (and the item is freed) when the item is not of the collection's ItemClass;
+  // otherwise the item joins its collection.
   void AfterConstruction() override;
+  void BeforeDestruction() override;
 
  protected:
   // Tells the collection (unless it is updating): Update(this), or Update(nullptr) when AllItems.
@@ -65,8 +68,13 @@ class TCollection : public TPersistent {
 
   TPersistent* Owner() { return GetOwner(); }
   void Assign(TPersistent* Source) override;  // item by item from another collection
+  void BeforeDestruction() override;          // the items leave while the whole class still hears of it
 
  protected:
+  // An item has joined: it has its ID and index; Update follows unless updating.
+  virtual void Added(TCollectionItem* Item);
+  // An item is about to leave (freed or moved away): still whole and still listed.
+  virtual void Deleting(TCollectionItem* Item);
   // Told after a change: Item changed alone, or nullptr when the whole collection changed.
   virtual void Update(TCollectionItem* Item);
   void Changed();
@@ -74,7 +82,7 @@ class TCollection : public TPersistent {
  private:
   friend class TCollectionItem;
   void InsertItem(TCollectionItem* Item);
-  void RemoveItem(TCollectionItem* Item);
+  void RemoveItem(TCollectionItem* Item, bool Notify);
 
   TClass FItemClass;
   std::vector<TCollectionItem*> FItems;

@@ -32,7 +32,13 @@ bool TObject::ClassNameIs(std::string_view Name) const noexcept {
 }
 
 void TObject::Free() {
-  BeforeDestruction();
+  // An object whose last step raises is still gone: the exception goes on, the memory does not leak.
+  try {
+    BeforeDestruction();
+  } catch (...) {
+    delete this;
+    throw;
+  }
   delete this;
 }
 

@@ -413,6 +413,18 @@ const Variant* TDataSet::FieldValue(const TField* Field) const {
   return &B->Values[size_t(Field->FSlot)];
 }
 
+Variant TDataSet::OldFieldValue(const TField* Field) {
+  if (FState == dsInsert) return Null();
+  TRowId Row;
+  if (FState != dsEdit || Field->FieldKind() != fkData || !CurrentRow(Row)) return Field->Value();
+  // The edit lives in the record buffer; the stored row still holds what the record was.
+  std::vector<Variant> Values(size_t(FFieldDefs->Count() + FCalcFieldCount));
+  InternalReadRow(Row, Values);
+  if (Field->FSlot < 0 || size_t(Field->FSlot) >= Values.size()) return Null();
+  const Variant& V = Values[size_t(Field->FSlot)];
+  return V.IsEmpty() ? Null() : V;
+}
+
 void TDataSet::SetFieldData(TField* Field, const Variant& Value) {
   switch (FState) {
     case dsEdit:

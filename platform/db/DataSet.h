@@ -219,6 +219,8 @@ class TDataSet : public TComponent {
   // Adds the fields named in "a;b" to List; EDatabaseError for a missing one.
   void GetFieldList(TList* List, const std::string& FieldNames) const;
   std::vector<TField*> GetFieldList(const std::string& FieldNames) const;
+  // The file the records come from, named in messages; empty for a dataset that has none.
+  virtual std::string SourceFileName() const { return {}; }
   TFieldDefs* FieldDefs() const noexcept { return FFieldDefs; }
   // True while the fields are the ones the dataset made itself on open.
   bool DefaultFields() const noexcept { return FDefaultFields; }
@@ -381,6 +383,7 @@ class TDataSet : public TComponent {
   bool MatchesKey(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, TLocateOptions Options);
   // Fields.
   const Variant* FieldValue(const TField* Field) const;
+  Variant OldFieldValue(const TField* Field);
   void SetFieldData(TField* Field, const Variant& Value);
   void AddField(TField* Field);
   void RemoveField(TField* Field);

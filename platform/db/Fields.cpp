@@ -161,6 +161,8 @@ Variant TField::Value() const {
   return V;
 }
 
+Variant TField::OldValue() const { return FDataSet ? FDataSet->OldFieldValue(this) : Null(); }
+
 // A Variant goes in through the accessor of its own type, so each kind converts it its own way (and
 // text that is no number raises EConvertError, as typed text would).
 void TField::SetValue(const Variant& V) {
@@ -331,7 +333,11 @@ TField* TFields::FindField(std::string_view FieldName) const {
 
 TField* TFields::FieldByName(std::string_view FieldName) const {
   TField* F = FindField(FieldName);
-  if (!F) DatabaseError(Format("Field '%s' not found", {FieldName}));
+  if (!F) {
+    std::string File = FDataSet ? FDataSet->SourceFileName() : std::string();
+    if (!File.empty()) DatabaseError(Format("Field '%s' not found in table %s", {FieldName, File}));
+    DatabaseError(Format("Field '%s' not found", {FieldName}));
+  }
   return F;
 }
 

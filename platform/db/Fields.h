@@ -112,6 +112,9 @@ class TField : public TComponent {
   // Values. Writing needs the dataset in dsEdit or dsInsert (or calculating).
   virtual Variant Value() const;
   virtual void SetValue(const Variant& Value);
+  // The value as the record holds it outside the edit: while a record is edited, what it was before;
+  // Null for a record being inserted.
+  Variant OldValue() const;
   Variant AsVariant() const { return Value(); }
   void SetAsVariant(const Variant& V) { SetValue(V); }
   virtual std::string AsString() const;

@@ -3,9 +3,11 @@
 #include "platform/db/Table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
@@ -164,6 +166,25 @@ int ComparePx(const TPxValue& A, const TPxValue& B) {
   }
 }
 
+// Sorts Entries by their bits From..To-1, keeping the order of entries whose bits there are equal: a
+// radix sort, 11 bits a pass, that skips the passes where every entry has the same digit.
+void SortByKeyBits(std::vector<uint64_t>& Entries, int From, int To) {
+  constexpr int DigitBits = 11;
+  constexpr size_t Buckets = size_t(1) << DigitBits;
+  std::vector<uint64_t> Other(Entries.size());
+  std::vector<size_t> Starts(Buckets);
+  for (int Shift = From; Shift < To; Shift += DigitBits) {
+    const uint64_t Mask = (uint64_t(1) << std::min(DigitBits, To - Shift)) - 1;
+    std::fill(Starts.begin(), Starts.end(), 0);
+    for (uint64_t E : Entries) ++Starts[(E >> Shift) & Mask];
+    if (!Entries.empty() && Starts[(Entries[0] >> Shift) & Mask] == Entries.size()) continue;
+    size_t Sum = 0;
+    for (size_t& S : Starts) Sum += std::exchange(S, Sum);
+    for (uint64_t E : Entries) Other[Starts[(E >> Shift) & Mask]++] = E;
+    Entries.swap(Other);
+  }
+}
+
 std::vector<std::string> SplitNames(const std::string& Names) {
   std::vector<std::string> Result;
   size_t Start = 0;
@@ -265,6 +286,53 @@ void TTable::DeleteTable() {
   TParadoxStore::DeleteTable(FDatabaseName, FTableName);
 }
 
+// ---- batches ----
+
+void TTable::BeginBatch() {
+  CheckActive();
+  FStore->BeginBatch();
+}
+
+void TTable::EndBatch() {
+  CheckActive();
+  FStore->CommitBatch();
+}
+
+void TTable::RollbackBatch() {
+  CheckActive();
+  FStore->RollbackBatch();
+}
+
+bool TTable::InBatch() const noexcept { return FStore && FStore->InBatch(); }
+
+bool TTable::Durable() const noexcept { return FStore ? FStore->Durable() : true; }
+
+void TTable::SetDurable(bool Value) {
+  CheckActive();
+  FStore->SetDurable(Value);
+}
+
+TTableBatch::TTableBatch(TDataSet* DataSet) : FTable(dynamic_cast<TTable*>(DataSet)) {
+  if (FTable && FTable->Active())
+    FTable->BeginBatch();
+  else
+    FTable = nullptr;
+}
+
+TTableBatch::~TTableBatch() {
+  if (!FTable) return;
+  try {
+    FTable->RollbackBatch();
+  } catch (...) {
+    // Raised while the caller's own failure is on its way; the store refuses changes until reopened.
+  }
+}
+
+void TTableBatch::Commit() {
+  TTable* Table = std::exchange(FTable, nullptr);
+  if (Table) Table->EndBatch();
+}
+
 // ---- opening ----
 
 void TTable::InternalOpen() {
@@ -296,6 +364,8 @@ void TTable::InternalOpen() {
 }
 
 void TTable::InternalClose() { ReleaseStore(); }
+
+std::string TTable::SourceFileName() const { return FStore ? FStore->FileName() : std::string(); }
 
 void TTable::ReleaseStore() {
   if (!FStore) return;
@@ -331,6 +401,7 @@ void TTable::SetupOrder() {
     return;
   }
   FCustomOrder = true;
+  if (FOrderFields.size() == 1 && OrderByIntegerField(FOrderFields[0])) return;
   size_t Count = FStore->RecordCount();
   struct TEntry {
     TRowId Row;
@@ -348,6 +419,41 @@ void TTable::SetupOrder() {
   });
   FOrder.reserve(Count);
   for (const TEntry& E : Entries) FOrder.push_back(E.Row);
+}
+
+// One field whose values are integers: a sort of the integer keys with each row's position beside
+// them, which is the order of the comparison below (Null first, ties by the table's order) at a fraction
+// of its cost. False, ordering nothing, when a value does not fit.
+bool TTable::OrderByIntegerField(int Field) {
+  switch (FStore->Fields()[size_t(Field)].Type) {
+    case TPxFieldType::Short:
+    case TPxFieldType::Long:
+    case TPxFieldType::AutoInc:
+    case TPxFieldType::Date:
+    case TPxFieldType::Time:
+    case TPxFieldType::Logical: break;
+    default: return false;
+  }
+  const size_t Count = FStore->RecordCount();
+  constexpr int PositionBits = 31;
+  if (Count >= (size_t(1) << PositionBits)) return false;
+  // Each entry: the key moved to 1..2^32 (0 for Null) above the position.
+  std::vector<uint64_t> Entries(Count);
+  for (size_t P = 0; P < Count; ++P) {
+    const TPxValue V = FStore->Value(FStore->RowAt(P), Field);
+    uint64_t Key = 0;
+    if (!V.IsNull()) {
+      const int64_t I = V.AsInteger();
+      if (I < INT32_MIN || I > INT32_MAX) return false;
+      Key = uint64_t(I - int64_t(INT32_MIN)) + 1;
+    }
+    Entries[P] = Key << PositionBits | P;
+  }
+  SortByKeyBits(Entries, PositionBits, 64);
+  FOrder.resize(Count);
+  constexpr uint64_t PositionMask = (uint64_t(1) << PositionBits) - 1;
+  for (size_t I = 0; I < Count; ++I) FOrder[I] = FStore->RowAt(size_t(Entries[I] & PositionMask));
+  return true;
 }
 
 // By the order fields, ties by the table's own order.
@@ -404,6 +510,7 @@ void TTable::StoreChanged(const TPxChange& Change) {
         FOrder.clear();
         FPositionsValid = false;
         break;
+      case TPxChange::Reverted: SetupOrder(); break;
     }
   } else if (HasCurrent) {
     if (Change.Kind == TPxChange::Deleted && Change.Row == Current)
@@ -521,6 +628,7 @@ bool TTable::FindByScan(const std::vector<TField*>& Fields, const std::vector<Va
     if (!(IntegerField && IntegerValue) && !Text) return false;
     Wanted.emplace_back(Index, PxValueOf(V, Type));
   }
+  if (FindInOrder(Wanted, Found)) return true;
   Found = -1;
   const int Count = InternalRowCount();
   for (int P = 0; P < Count; ++P) {
@@ -529,6 +637,31 @@ bool TTable::FindByScan(const std::vector<TField*>& Fields, const std::vector<Va
     for (size_t I = 0; I < Wanted.size() && Match; ++I) Match = FStore->Value(Row, Wanted[I].first) == Wanted[I].second;
     if (Match) {
       Found = P;
+      break;
+    }
+  }
+  return true;
+}
+
+// Ordered by other fields that the searched ones lead, the first match in the order is found by binary
+// search: the first row that compares equal, then, past rows that compare equal but differ (text
+// differing in ways the comparison ignores), the first one whose stored values are the searched ones.
+bool TTable::FindInOrder(const std::vector<std::pair<int, TPxValue>>& Wanted, int& Found) {
+  if (!FCustomOrder || Wanted.size() > FOrderFields.size()) return false;
+  for (size_t I = 0; I < Wanted.size(); ++I)
+    if (Wanted[I].first != FOrderFields[I]) return false;
+  auto Compare = [&](TRowId Row) {
+    for (const auto& [Field, Value] : Wanted)
+      if (int C = ComparePx(FStore->Value(Row, Field), Value)) return C;
+    return 0;
+  };
+  auto It = std::partition_point(FOrder.begin(), FOrder.end(), [&](TRowId Row) { return Compare(Row) < 0; });
+  Found = -1;
+  for (; It != FOrder.end() && Compare(*It) == 0; ++It) {
+    bool Match = true;
+    for (size_t I = 0; I < Wanted.size() && Match; ++I) Match = FStore->Value(*It, Wanted[I].first) == Wanted[I].second;
+    if (Match) {
+      Found = int(It - FOrder.begin());
       break;
     }
   }

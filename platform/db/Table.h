@@ -16,12 +16,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DataSet.h"
 
 class TParadoxStore;
 struct TPxChange;
+class TPxValue;
 
 class TTable : public TDataSet {
   ZV_CLASS(TTable, TDataSet)
@@ -49,6 +51,22 @@ class TTable : public TDataSet {
   void EmptyTable();
   // Removes the table's files; raises while open.
   void DeleteTable();
+  // The open table's file.
+  std::string SourceFileName() const override;
+
+  // A batch: the posts and deletes between BeginBatch and EndBatch are written to the files as they
+  // happen but committed together at EndBatch, which makes them durable in one go. RollbackBatch, a
+  // failure after the files were touched, or the program dying puts the table back as it was at
+  // BeginBatch (every table on the file then re-reads its records). Brackets nest; the outermost
+  // EndBatch commits; EndBatch raises when the batch was rolled back. TTableBatch brackets a scope.
+  void BeginBatch();
+  void EndBatch();
+  void RollbackBatch();
+  bool InBatch() const noexcept;
+  // Whether a posted change survives a crash of the machine, not only of the program (on by default;
+  // shared by every table on the file). Turning it on syncs what was written without it.
+  bool Durable() const noexcept;
+  void SetDurable(bool Value);
 
  protected:
   void InternalOpen() override;
@@ -65,12 +83,15 @@ class TTable : public TDataSet {
                     int& Found) override;
 
  private:
-  // Locate without options: through the primary key when the fields lead it, else by comparing the
-  // stored values of the searched fields; false when neither applies.
+  // Locate without options: through the primary key when the fields lead it, by binary search when
+  // they lead the order of IndexFieldNames, else by comparing the stored values of the searched fields;
+  // false when none applies.
   bool FindByKey(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found);
   bool FindByScan(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found);
+  bool FindInOrder(const std::vector<std::pair<int, TPxValue>>& Wanted, int& Found);
   void StoreChanged(const TPxChange& Change);
   void SetupOrder();
+  bool OrderByIntegerField(int Field);
   int CompareRows(TRowId A, TRowId B) const;
   void InsertInOrder(TRowId Row);
   void RemoveFromOrder(TRowId Row);
@@ -92,4 +113,18 @@ class TTable : public TDataSet {
   std::vector<int> FPositions;
   TRowId FIdBase = 0;
   bool FPositionsValid = false;
+};
+
+// Brackets a scope as one batch of the dataset's changes when it is an open TTable (else does
+// nothing): Commit ends it; leaving the scope without Commit (an exception) rolls it back.
+class TTableBatch {
+ public:
+  explicit TTableBatch(TDataSet* DataSet);
+  ~TTableBatch();
+  TTableBatch(const TTableBatch&) = delete;
+  TTableBatch& operator=(const TTableBatch&) = delete;
+  void Commit();
+
+ private:
+  TTable* FTable;
 };

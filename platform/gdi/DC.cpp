@@ -1,5 +1,6 @@
 #include "platform/gdi/DC.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/gdi/Internal.h"
@@ -160,13 +161,19 @@ BOOL RestoreDC(HDC DC, int Level) {
   return TRUE;
 }
 
+namespace {
+std::atomic<int> ScreenBitsPerPixel{32};
+}
+
+void SetScreenBitsPerPixel(int Bits) { ScreenBitsPerPixel = Bits > 0 ? Bits : 32; }
+
 int GetDeviceCaps(HDC DC, int Index) {
   DCObject* D = FindDC(DC);
   if (!D) return 0;
   switch (Index) {
     case HORZRES: return D->Surface ? D->Surface->Width() : 0;
     case VERTRES: return D->Surface ? D->Surface->Height() : 0;
-    case BITSPIXEL: return 32;  // the device's depth, even for a memory DC holding a monochrome bitmap
+    case BITSPIXEL: return ScreenBitsPerPixel;  // the screen's, even for a memory DC holding a monochrome bitmap
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case RASTERCAPS: return 0x0001 | 0x0008 | 0x0800;  // bit blits, bitmaps over 64K, stretch blits

@@ -69,6 +69,8 @@ enum : int {
   SIZEPALETTE = 104,
 };
 constexpr int ScreenDpi = 96;
+// The screen's colour depth, which GetDeviceCaps(BITSPIXEL) answers for every DC; the window server sets it.
+void SetScreenBitsPerPixel(int Bits);
 
 // Made by the window server: see the comment at the top.
 HDC CreateSurfaceDC(TSurfacePtr Surface, TPoint Origin, const TRegionData& Visible);

@@ -3,6 +3,7 @@
 #include "platform/gdi/Text.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -54,6 +55,7 @@ struct Pango {
   PangoContext* Context = nullptr;
   std::set<std::string> Families;  // lower case
   std::vector<std::string> FamilyNames;
+  std::set<std::string> OutlineFamilies;  // lower case: a face of the family is TRUETYPE_FONTTYPE
 
   Pango() {
     Map = pango_cairo_font_map_new();
@@ -78,6 +80,30 @@ struct Pango {
     }
     g_free(List);
     std::sort(FamilyNames.begin(), FamilyNames.end());
+    ListOutlineFamilies();
+  }
+
+  // Asks fontconfig, which the font map reads, what each family draws with: the face it matches (for
+  // an alias such as "Sans", the face the alias stands for).
+  void ListOutlineFamilies() {
+    for (const std::string& Name : FamilyNames) {
+      FcPattern* Wanted = FcPatternCreate();
+      FcPatternAddString(Wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+      FcConfigSubstitute(nullptr, Wanted, FcMatchPattern);
+      FcDefaultSubstitute(Wanted);
+      FcResult Result = FcResultNoMatch;
+      if (FcPattern* Font = FcFontMatch(nullptr, Wanted, &Result)) {
+        FcChar8* Format = nullptr;
+        FcBool Scalable = FcFalse, Outline = FcFalse;
+        FcPatternGetString(Font, FC_FONTFORMAT, 0, &Format);
+        FcPatternGetBool(Font, FC_SCALABLE, 0, &Scalable);
+        FcPatternGetBool(Font, FC_OUTLINE, 0, &Outline);
+        if (FontTypeOf(Format ? reinterpret_cast<const char*>(Format) : "", Scalable, Outline) == TRUETYPE_FONTTYPE)
+          OutlineFamilies.insert(Lower(Name));
+        FcPatternDestroy(Font);
+      }
+      FcPatternDestroy(Wanted);
+    }
   }
 
   static std::string Lower(std::string S) {
@@ -481,6 +507,13 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rect, const cha
   return TRUE;
 }
 
+DWORD FontTypeOf(std::string_view FontFormat, bool Scalable, bool Outline) {
+  const bool OutlineFormat = FontFormat == "TrueType" || FontFormat == "CFF";
+  return Scalable && Outline && OutlineFormat ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+}
+
+int EnumFonts(HDC DC, const char* Face, FONTENUMPROC Proc, LPARAM Data) { return EnumFontFamilies(DC, Face, Proc, Data); }
+
 int EnumFontFamilies(HDC DC, const char* Family, FONTENUMPROC Proc, LPARAM Data) {
   if (!Proc) return 0;
   (void)DC;
@@ -501,7 +534,8 @@ int EnumFontFamilies(HDC DC, const char* Family, FONTENUMPROC Proc, LPARAM Data)
     L.lfPitchAndFamily = BYTE((Info->Metric.tmPitchAndFamily & TMPF_FIXED_PITCH ? VARIABLE_PITCH : FIXED_PITCH) |
                               (Info->Metric.tmPitchAndFamily & 0xF0));
     L.lfCharSet = ANSI_CHARSET;
-    Result = Proc(&L, &Info->Metric, TRUETYPE_FONTTYPE, Data);
+    const DWORD Type = P().OutlineFamilies.count(Pango::Lower(Name)) ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+    Result = Proc(&L, &Info->Metric, Type, Data);
     if (Result == 0) break;
   }
   return Result;

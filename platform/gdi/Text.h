@@ -7,6 +7,7 @@
 // 96 dpi with hinting off, so they are the same on every machine with the same fonts.
 
 #include <string>
+#include <string_view>
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Objects.h"
@@ -96,5 +97,9 @@ int GetTextFace(HDC DC, int Count, char* Face);
 // Every installed family once (Family nullptr or empty), or the faces of one family. Returns the last
 // value Proc returned (enumeration stops at 0).
 int EnumFontFamilies(HDC DC, const char* Family, FONTENUMPROC Proc, LPARAM Data);
+int EnumFonts(HDC DC, const char* Face, FONTENUMPROC Proc, LPARAM Data);
+// The font type a face reports as fontconfig describes it: TRUETYPE_FONTTYPE for a scalable outline face
+// (TrueType or CFF), else RASTER_FONTTYPE.
+DWORD FontTypeOf(std::string_view FontFormat, bool Scalable, bool Outline);
 // The installed family a face name (and pitch/family hint for an empty name) draws with.
 std::string MapFontFace(const char* Face, BYTE PitchAndFamily = 0);

@@ -128,8 +128,8 @@ class TTreeNode : public TPersistent {
 
   void Delete();
   void DeleteChildren();
-  // Keeps the node and its subtree; a move into its own subtree does nothing. In the window the items
-  // are deleted and inserted again.
+  // Keeps the node and its subtree; a move onto itself or into its own subtree raises ETreeViewError
+  // and changes nothing. In the window the items are deleted and inserted again.
   virtual void MoveTo(TTreeNode* Destination, TNodeAttachMode Mode);
   void AlphaSort(bool Recurse = false);
   // Compare gets the two nodes (as LPARAM) and Data; nullptr sorts as AlphaSort does.
@@ -419,5 +419,5 @@ class TTreeView : public TCustomTreeView {
   static void Publish(TPropertyList& L);
 };
 
-// Registers the unit "ComCtrls" (the tree view classes for form text); call before InitializeUnits().
+// Registers the unit "ComCtrls" (the tree view and page control classes for form text); call before InitializeUnits().
 void RegisterComCtrlsUnit();

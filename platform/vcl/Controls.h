@@ -133,7 +133,8 @@ class TDragObject;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+// Key is one whole character (a code point); 0 swallows it.
+using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 using TDragOverEvent =
     std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
@@ -362,6 +363,9 @@ class TControl : public TComponent {
   virtual void Dispatch(TMessage& Message);
   virtual void DefaultHandler(TMessage& Message);
 
+  // Public so that a control hosting another (an in-place editor's host) can hand it clicks.
+  virtual void DblClick();
+
   // Events.
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -384,7 +388,6 @@ class TControl : public TComponent {
  protected:
   virtual void WndProc(TMessage& Message);
   virtual void Click();
-  virtual void DblClick();
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -559,6 +562,10 @@ class TWinControl : public TControl {
   bool DoKeyDown(TMessage& Message);
   bool DoKeyPress(TMessage& Message);
   bool DoKeyUp(TMessage& Message);
+  // Public so that a control hosting another (an in-place editor's host) can hand it keys.
+  virtual void KeyDown(WORD& Key, TShiftState Shift);
+  virtual void KeyPress(char32_t& Key);
+  virtual void KeyUp(WORD& Key, TShiftState Shift);
 
  protected:
   void WndProc(TMessage& Message) override;
@@ -569,6 +576,14 @@ class TWinControl : public TControl {
   virtual void DestroyWnd();
   virtual void DestroyWindowHandle();
   void DestroyHandle();
+  // Parks the window: the child controls' windows are destroyed, the DCs freed, the window gets its
+  // class procedure back (FindControl no longer finds it) and is forgotten, neither hidden nor
+  // destroyed; answers it (nullptr without one).
+  HWND DetachHandle();
+  // Takes a parked window (in CreateWindowHandle) instead of making one: it must be of the control's
+  // window class and held by no control, else EInvalidOperation. It moves to the control's parent
+  // and bounds.
+  void AdoptHandle(HWND Wnd);
   void RecreateWnd();
   // Makes the control's window of a registered class (such as "EDIT"): messages the control leaves
   // go to that class's procedure.
@@ -588,9 +603,6 @@ class TWinControl : public TControl {
   void SetClientSize(TSize Value) override;
   virtual void DoEnter();
   virtual void DoExit();
-  virtual void KeyDown(WORD& Key, TShiftState Shift);
-  virtual void KeyPress(char& Key);
-  virtual void KeyUp(WORD& Key, TShiftState Shift);
   // Forms and controls without a parent have no place in a tab order to store.
   bool IsTabOrderStored() const noexcept { return FParent != nullptr; }
 

@@ -209,6 +209,10 @@ class TMessageForm : public TForm {
   UINT Sound = 0;
 
  protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    if (Info.Owner && IsWindow(Info.Owner)) Params.WndParent = GetAncestor(Info.Owner, GA_ROOT);
+  }
   void DoShow() override {
     TForm::DoShow();
     if (Sound || FPlatformBox) MessageBeep(Sound);
@@ -332,6 +336,11 @@ TMessageForm* BuildDialog(const std::string& Caption, const std::string& Msg, TM
   return Form;
 }
 
+UINT TypeIcon(TMsgDlgType T) {
+  static const UINT Icons[] = {MB_ICONEXCLAMATION, MB_ICONHAND, MB_ICONASTERISK, MB_ICONQUESTION, 0};
+  return Icons[T];
+}
+
 TMessageForm* BuildMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   std::vector<TButtonSpec> Specs;
   std::vector<TMsgDlgBtn> Kinds;
@@ -351,8 +360,10 @@ TMessageForm* BuildMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgD
   if (Cancel < 0) Cancel = IndexOf(mbNo);
   if (Cancel < 0) Cancel = IndexOf(mbOK);
   auto* Form = BuildDialog(TypeCaption(DlgType), Msg, DlgType, DlgType != mtCustom, Specs, Default, Cancel, false);
-  static const UINT Sounds[] = {MB_ICONEXCLAMATION, MB_ICONHAND, MB_ICONASTERISK, MB_ICONQUESTION, MB_OK};
-  Form->Sound = Sounds[DlgType];
+  Form->Sound = TypeIcon(DlgType);
+  Form->Info.Icon = Form->Sound;
+  TCustomForm* Active = Screen ? Screen->ActiveForm() : nullptr;
+  if (Active && Active->HandleAllocated()) Form->Info.Owner = Active->Handle();
   return Form;
 }
 
@@ -399,7 +410,7 @@ TModalResult MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgB
 
 void ShowMessage(const std::string& Msg) { MessageDlg(Msg, mtCustom, TMsgDlgButtons{mbOK}, 0); }
 
-int MessageBox(HWND, const char* Text, const char* Caption, UINT Type) {
+int MessageBox(HWND Owner, const char* Text, const char* Caption, UINT Type) {
   std::vector<TButtonSpec> Specs;
   int Cancel = -1;
   switch (Type & MB_TYPEMASK) {
@@ -440,6 +451,8 @@ int MessageBox(HWND, const char* Text, const char* Caption, UINT Type) {
   TMessageForm* Form = BuildDialog(Caption ? Caption : "Error", Text ? Text : "", DlgType, DlgType != mtCustom, Specs,
                                    Default, Cancel, true);
   Form->Sound = Icon;
+  Form->Info.Icon = Icon;
+  Form->Info.Owner = Owner;
   // The answers are the modal results' numbers: IDOK = mrOk ... IDNO = mrNo.
   return int(RunDialog(Form));
 }

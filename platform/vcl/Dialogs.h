@@ -49,6 +49,11 @@ struct TMessageDialogInfo {
   int DefaultButton = 0;
   // A platform message box rather than a class-library form.
   bool IsMessageBox = false;
+  // The window the dialog was asked for: MessageBox's owner, MessageDlg's active form (nullptr: none).
+  // The dialog itself is owned by that window's top-level window.
+  HWND Owner = nullptr;
+  // The MB_ICON... value of the dialog's icon (MessageDlg: its type's), 0 for none.
+  UINT Icon = 0;
 };
 // Answers the dialog with the result of one of its buttons, which is then pressed; mrNone leaves the
 // dialog to the input the program scripted.

@@ -33,6 +33,24 @@ TCustomForm* ValidParentForm(TControl* Control) {
   return Form;
 }
 
+namespace {
+
+TCustomForm* DesignedFormOf(TComponent* Component) {
+  if (auto* Form = dynamic_cast<TCustomForm*>(Component)) return Form;
+  if (auto* Control = dynamic_cast<TControl*>(Component))
+    if (TCustomForm* Form = GetParentForm(Control)) return Form;
+  for (TComponent* Owner = Component ? Component->Owner() : nullptr; Owner; Owner = Owner->Owner())
+    if (auto* Form = dynamic_cast<TCustomForm*>(Owner)) return Form;
+  return nullptr;
+}
+
+}  // namespace
+
+void NotifyDesignerModified(TComponent* Component) {
+  TCustomForm* Form = DesignedFormOf(Component);
+  if (Form && Form->Designer() && Form->ComponentState().Contains(csDesigning)) Form->Designer()->Modified();
+}
+
 // ---- construction ----
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {

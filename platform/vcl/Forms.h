@@ -37,6 +37,14 @@ using TFormState = zv::TEnumSet<TFormStateItem>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+// The tool that edits a form in the designing state; the form tells it of changes. Not owned by the form.
+class TFormDesigner {
+ public:
+  virtual ~TFormDesigner() = default;
+  virtual void Modified() = 0;
+  virtual void SelectComponent(TPersistent* Instance) = 0;
+};
+
 // A top-level window with controls. Made by New<TMyForm>(Owner), which reads the form definition
 // embedded under the class name (TForm itself needs none), or by CreateNew, which reads nothing.
 class TCustomForm : public TWinControl {
@@ -58,6 +66,8 @@ class TCustomForm : public TWinControl {
   TFormStyle FormStyle() const noexcept { return FFormStyle; }
   void SetFormStyle(TFormStyle Value);
   TWindowState WindowState() const noexcept { return FWindowState; }
+  TFormDesigner* Designer() const noexcept { return FDesigner; }
+  void SetDesigner(TFormDesigner* Value) noexcept { FDesigner = Value; }
   void SetWindowState(TWindowState Value);
   bool KeyPreview() const noexcept { return FKeyPreview; }
   void SetKeyPreview(bool Value) noexcept { FKeyPreview = Value; }
@@ -149,6 +159,7 @@ class TCustomForm : public TWinControl {
   TModalResult FModalResult = mrNone;
   TFormState FFormState;
   TControlCanvas* FCanvas = nullptr;
+  TFormDesigner* FDesigner = nullptr;
 };
 
 class TForm : public TCustomForm {
@@ -160,6 +171,9 @@ class TForm : public TCustomForm {
 TCustomForm* GetParentForm(TControl* Control);
 // The same, raising EInvalidOperation when there is none.
 TCustomForm* ValidParentForm(TControl* Control);
+// Tells the designer of Component's form (the component itself when a form, else the form its control
+// sits on, else the first form among its owners) that the form changed, when that form is designing.
+void NotifyDesignerModified(TComponent* Component);
 
 // ---- hints ----
 

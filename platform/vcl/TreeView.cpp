@@ -9,6 +9,7 @@
 #include "platform/base/Streams.h"
 #include "platform/base/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ComCtrlsPages.h"
 
 namespace {
 
@@ -776,5 +777,7 @@ void TTreeView::Publish(TPropertyList& L) {
 }
 
 void RegisterComCtrlsUnit() {
-  RegisterUnit("ComCtrls", {"Controls"}, [] { RegisterClasses({TTreeView::StaticClass()}); });
+  RegisterUnit("ComCtrls", {"Controls"}, [] {
+    RegisterClasses({TTreeView::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass()});
+  });
 }

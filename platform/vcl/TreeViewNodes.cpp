@@ -385,7 +385,9 @@ void TTreeNode::DeleteChildren() {
 }
 
 void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode) {
-  if (Destination == this || (Destination && Destination->HasAsParent(this))) return;
+  // Refused before anything changes: the node would end inside its own subtree.
+  if (Destination == this || (Destination && Destination->HasAsParent(this)))
+    throw ETreeViewError("Cannot move the node \"" + Text() + "\" into its own subtree");
   if (Destination && Destination->FOwner != FOwner) return;
   TTreeNode* Parent = nullptr;
   TTreeNode* Prev = nullptr;

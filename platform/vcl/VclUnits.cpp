@@ -6,6 +6,8 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/IdentMaps.h"
 #include "platform/base/Modules.h"
+#include "platform/base/StringTable.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
@@ -142,6 +144,7 @@ void DeallocateHWnd(HWND Wnd) {
 // ---- units ----
 
 void RegisterVclUnits() {
+  RegisterResourceString(SMemoTooLarge, "Text exceeds memo capacity");
   RegisterUnit(
       "Controls", {},
       [] {
@@ -160,6 +163,7 @@ void RegisterVclUnits() {
         FreeAndNil(Screen);
       });
   RegisterUnit("ImgList", {"Controls"}, [] { RegisterClass(TImageList::StaticClass()); });
+  RegisterUnit("Clipbrd", {"Controls"}, {}, [] { FreeClipboard(); });
   RegisterStdControlUnits();
   RegisterComCtrlsUnit();
 }

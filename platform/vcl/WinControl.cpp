@@ -248,6 +248,38 @@ void TWinControl::DestroyHandle() {
   DestroyWnd();
 }
 
+HWND TWinControl::DetachHandle() {
+  if (!FHandle) return nullptr;
+  for (TWinControl* C : FWinControls) C->DestroyHandle();
+  HWND Wnd = FHandle;
+  FreeDeviceContextsOf(Wnd);
+  // The window class was registered with ControlWindowProc; alone it now behaves as its base class.
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(Wnd, GWL_WNDPROC)) == &ControlWindowProc)
+    SetWindowLongPtr(Wnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FDefWndProc ? FDefWndProc : &DefWindowProc));
+  RemoveProp(Wnd, ControlProp);
+  FHandle = nullptr;
+  FShowing = false;
+  return Wnd;
+}
+
+void TWinControl::AdoptHandle(HWND Wnd) {
+  TCreateParams P;
+  CreateParams(P);
+  char Class[256] = {};
+  if (!Wnd || !IsWindow(Wnd)) throw EInvalidOperation("Control '" + Name() + "' cannot adopt a window that does not exist");
+  if (FindControl(Wnd)) throw EInvalidOperation("Control '" + Name() + "' cannot adopt a window another control holds");
+  GetClassName(Wnd, Class, int(sizeof Class));
+  if (P.WinClassName != Class)
+    throw EInvalidOperation("Control '" + Name() + "' cannot adopt a window of class " + Class);
+  CreationControl = nullptr;  // no window is being made
+  SetProp(Wnd, ControlProp, this);
+  FHandle = Wnd;
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(Wnd, GWL_WNDPROC)) == FDefWndProc)
+    SetWindowLongPtr(Wnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlWindowProc));
+  if (GetParent(Wnd) != P.WndParent) ::SetParent(Wnd, P.WndParent);
+  SetWindowPos(Wnd, nullptr, P.X, P.Y, P.Width, P.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TWinControl::RecreateWnd() {
   if (FHandle) Perform(CM_RECREATEWND, 0, 0);
 }
@@ -1012,10 +1044,10 @@ bool TWinControl::DoKeyUp(TMessage& M) {
 bool TWinControl::DoKeyPress(TMessage& M) {
   TCustomForm* Form = GetParentForm(this);
   if (Form && Form != this && Form->KeyPreview() && Form->DoKeyPress(M)) return true;
-  if (!FControlStyle.Contains(csNoStdEvents) && M.WParam < 0x100) {
-    char Ch = char(M.WParam);
+  if (!FControlStyle.Contains(csNoStdEvents)) {
+    char32_t Ch = char32_t(M.WParam);
     KeyPress(Ch);
-    M.WParam = static_cast<unsigned char>(Ch);
+    M.WParam = WPARAM(Ch);
     if (Ch == 0) return true;
   }
   return false;
@@ -1029,7 +1061,7 @@ void TWinControl::KeyUp(WORD& Key, TShiftState Shift) {
   if (OnKeyUp) OnKeyUp(this, Key, Shift);
 }
 
-void TWinControl::KeyPress(char& Key) {
+void TWinControl::KeyPress(char32_t& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
 

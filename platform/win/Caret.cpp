@@ -152,6 +152,17 @@ BOOL GetCaretPos(TPoint* Point) {
   return TRUE;
 }
 
+HWND GetCaretWindow() {
+  TServerLock L;
+  return Srv().Caret.Wnd;
+}
+
+BOOL IsCaretShown() {
+  TServerLock L;
+  const auto& C = Srv().Caret;
+  return C.Wnd && C.HideCount == 0;
+}
+
 UINT GetCaretBlinkTime() {
   TServerLock L;
   return Srv().Caret.BlinkTime;

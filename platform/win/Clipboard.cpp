@@ -22,6 +22,7 @@ struct TClipboard {
   bool Changed = false;
   std::vector<std::pair<UINT, HANDLE>> Data;  // in the order they were set
   std::vector<std::string> Names;             // registered formats from 0xC000
+  std::vector<HWND> Listeners;
 };
 
 TClipboard& Clip() {
@@ -60,15 +61,23 @@ HGLOBAL TextBlock(const std::string& Text) {
 
 bool OpenByMe() { return Clip().Open && Clip().OpenThread == std::this_thread::get_id(); }
 
+void TellListeners() {
+  auto& L = Clip().Listeners;
+  std::erase_if(L, [](HWND Wnd) { return !Find(Wnd); });
+  for (HWND Wnd : L) PostMessage(Wnd, WM_CLIPBOARDUPDATE, 0, 0);
+}
+
 }  // namespace
 
 // Another program took the selection: what we held is no longer the clipboard.
 void ClipboardLost() {
   auto& C = Clip();
-  if (C.Open) return;
-  if (C.Owner) SendTo(C.Owner, WM_DESTROYCLIPBOARD, 0, 0);
-  Clear();
-  C.Owner = nullptr;
+  if (!C.Open) {
+    if (C.Owner) SendTo(C.Owner, WM_DESTROYCLIPBOARD, 0, 0);
+    Clear();
+    C.Owner = nullptr;
+  }
+  TellListeners();
 }
 
 void ResetClipboard() {
@@ -77,6 +86,7 @@ void ResetClipboard() {
   C.Open = false;
   C.OpenBy = C.Owner = nullptr;
   C.Changed = false;
+  C.Listeners.clear();
 }
 
 }  // namespace zv::win
@@ -104,6 +114,7 @@ BOOL CloseClipboard() {
   C.Open = false;
   if (C.Changed) {
     C.Changed = false;
+    TellListeners();
     if (auto* B = Backend()) {
       HANDLE* Text = Slot(CF_TEXT);
       if (Text && *Text) {
@@ -223,4 +234,21 @@ HWND GetClipboardOwner() {
 HWND GetOpenClipboardWindow() {
   TServerLock L;
   return Clip().Open ? Clip().OpenBy : nullptr;
+}
+
+BOOL AddClipboardFormatListener(HWND Wnd) {
+  TServerLock L;
+  auto& Listeners = Clip().Listeners;
+  if (!Find(Wnd) || std::find(Listeners.begin(), Listeners.end(), Wnd) != Listeners.end()) return FALSE;
+  Listeners.push_back(Wnd);
+  return TRUE;
+}
+
+BOOL RemoveClipboardFormatListener(HWND Wnd) {
+  TServerLock L;
+  auto& Listeners = Clip().Listeners;
+  auto It = std::find(Listeners.begin(), Listeners.end(), Wnd);
+  if (It == Listeners.end()) return FALSE;
+  Listeners.erase(It);
+  return TRUE;
 }

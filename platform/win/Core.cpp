@@ -233,6 +233,8 @@ void SetLastError(DWORD Error) { LastError = Error; }
 
 DWORD GetTickCount() {
   TServerLock L;
+  auto& S = Srv();
+  if (S.TickStep > 0 && VirtualClock()) SetVirtualNow(S.VirtualNow + S.TickStep);
   return DWORD(NowMs());
 }
 

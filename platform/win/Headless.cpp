@@ -70,7 +70,54 @@ std::unique_ptr<TSurface> CopyOf(const TSurface& Src, const TRect& R) {
   return Out;
 }
 
+void StopKeyRepeat() {
+  auto& S = Srv();
+  S.RepeatVk = 0;
+  std::erase_if(S.Input, [](const TInputEvent& Ev) { return Ev.Repeat && !Ev.Promoted; });
+}
+
+// The keyboard settings' delay (0..3: 250 ms steps) and speed (0..31: about 2.5 to 30 repeats a second).
+std::int64_t RepeatDelay() {
+  int Delay = 1;
+  SystemParametersInfo(SPI_GETKEYBOARDDELAY, 0, &Delay, 0);
+  return (std::clamp(Delay, 0, 3) + 1) * 250;
+}
+
+std::int64_t RepeatInterval() {
+  int Speed = 31;
+  SystemParametersInfo(SPI_GETKEYBOARDSPEED, 0, &Speed, 0);
+  return 400 - std::clamp(Speed, 0, 31) * 367 / 31;
+}
+
 }  // namespace
+
+void KeyRepeatAfter(std::size_t Index) {
+  auto& S = Srv();
+  const TInputEvent Ev = S.Input[Index];
+  if (Ev.Kind == TInputKind::KeyUp) {
+    if (Ev.Vk == S.RepeatVk) StopKeyRepeat();
+    return;
+  }
+  if (Ev.Kind != TInputKind::KeyDown) return;
+  if (!Ev.Repeat) StopKeyRepeat();  // only the last key pressed repeats
+  // A display server repeats keys itself.
+  if (!S.KeyRepeat || !VirtualClock()) return;
+  S.RepeatVk = Ev.Vk;
+  TInputEvent Next;
+  Next.Kind = TInputKind::KeyDown;
+  Next.Time = Ev.Time + (Ev.Repeat ? RepeatInterval() : RepeatDelay());
+  Next.Pt = Ev.Pt;
+  Next.Vk = Ev.Vk;
+  Next.Scan = Ev.Scan;
+  Next.Extended = Ev.Extended;
+  Next.Repeat = true;
+  // A key left down with nothing else scripted stops repeating, so a waiting loop can still fail.
+  if (Next.Time - S.ScriptTime > S.IdleLimit) return;
+  Next.Seq = ++S.InputSeq;
+  auto Pos = S.Input.begin() + std::ptrdiff_t(Index) + 1;
+  while (Pos != S.Input.end() && Pos->Time <= Next.Time) ++Pos;
+  S.Input.insert(Pos, Next);
+}
 
 }  // namespace zv::win
 
@@ -115,12 +162,16 @@ void THeadless::Reset() {
   S.ScriptTime = ClockStart;
   S.LastActivity = ClockStart;
   S.IdleLimit = 600000;
+  S.TickStep = 0;
+  S.KeyRepeat = true;
+  S.RepeatVk = 0;
   S.IdleContexts.clear();
   if (!Backend()) {
     S.ScreenWidth = 1024;
     S.ScreenHeight = 768;
   }
-  S.BitsPerPixel = 32;
+  S.BitsPerPixel = Backend() ? Backend()->BitsPerPixel() : 32;
+  SetScreenBitsPerPixel(S.BitsPerPixel);
   S.WorkArea = {0, 0, S.ScreenWidth, S.ScreenHeight};
   S.Screen.reset();
   S.ScreenDirty = S.PresentDirty = TRegionData();
@@ -140,6 +191,7 @@ void THeadless::SetScreenSize(int Width, int Height, int BitsPerPixel) {
   S.ScreenWidth = std::clamp(Width, 1, TSurface::MaxSide);
   S.ScreenHeight = std::clamp(Height, 1, TSurface::MaxSide);
   S.BitsPerPixel = BitsPerPixel;
+  SetScreenBitsPerPixel(BitsPerPixel);
   S.WorkArea = {0, 0, S.ScreenWidth, S.ScreenHeight};
   EnsureScreen();
   BroadcastSystemMessage(WM_DISPLAYCHANGE, WPARAM(BitsPerPixel), MAKELPARAM(WORD(S.ScreenWidth), WORD(S.ScreenHeight)));
@@ -150,7 +202,22 @@ void THeadless::SetWorkArea(const TRect& Area) {
   SystemParametersInfo(SPI_SETWORKAREA, 0, &A, SPIF_SENDCHANGE);
 }
 
-DWORD THeadless::Now() { return GetTickCount(); }
+DWORD THeadless::Now() {
+  TServerLock L;
+  return DWORD(NowMs());
+}
+
+void THeadless::SetKeyRepeat(bool On) {
+  TServerLock L;
+  auto& S = Srv();
+  S.KeyRepeat = On;
+  if (!On) StopKeyRepeat();
+}
+
+void THeadless::SetTickStep(DWORD Milliseconds) {
+  TServerLock L;
+  Srv().TickStep = Milliseconds;
+}
 
 void THeadless::ProcessMessages() {
   TServerLock L;
@@ -351,6 +418,8 @@ bool UseX11Backend(const char* Display) {
   S.Backend = std::move(B);
   S.ScreenWidth = Size.cx;
   S.ScreenHeight = Size.cy;
+  S.BitsPerPixel = S.Backend->BitsPerPixel();
+  SetScreenBitsPerPixel(S.BitsPerPixel);
   S.WorkArea = {0, 0, Size.cx, Size.cy};
   EnsureScreen();
   return true;

@@ -32,8 +32,11 @@ class THeadless {
   static void SetScreenSize(int Width, int Height, int BitsPerPixel = 32);
   static void SetWorkArea(const TRect& Area);
 
-  // The virtual clock in milliseconds (what GetTickCount answers).
+  // The virtual clock in milliseconds (what GetTickCount answers), read without stepping it.
   static DWORD Now();
+  // Each GetTickCount read first moves the virtual clock this far (0: off), for code that waits by
+  // reading the clock; timers due meanwhile fire at the next dispatch.
+  static void SetTickStep(DWORD Milliseconds);
   // Moves the clock forward, delivering timers and scripted input in time order as it goes.
   static void RunFor(DWORD Milliseconds);
   // Retrieves, translates and dispatches every message due at the current time.
@@ -48,8 +51,12 @@ class THeadless {
   static void Click(int X, int Y, UINT Button = VK_LBUTTON, UINT Modifiers = 0);
   static void DoubleClick(int X, int Y, UINT Button = VK_LBUTTON);
   static void Wheel(int Delta);
+  // A key held down repeats as virtual time passes, as the keyboard settings say (SPI_GETKEYBOARDDELAY,
+  // SPI_GETKEYBOARDSPEED): WM_KEYDOWN with the previous-state bit set, and its characters. Only the last
+  // key pressed repeats; SetKeyRepeat(false) turns repeating off until Reset.
   static void KeyDown(UINT VirtKey);
   static void KeyUp(UINT VirtKey);
+  static void SetKeyRepeat(bool On);
   // Presses the modifiers, the key, and releases them in reverse order.
   static void KeyPress(UINT VirtKey, UINT Modifiers = 0);
   // Types UTF-8 text with the US layout; characters without a key arrive as WM_CHAR alone.

@@ -169,14 +169,18 @@ void InjectInput(TInputEvent Ev) {
     }
   }
   Ev.Seq = ++S.InputSeq;
-  S.Input.push_back(Ev);
+  // Keeps time order: a pending key repeat may lie ahead of what is scripted now.
+  auto Pos = S.Input.end();
+  while (Pos != S.Input.begin() && std::prev(Pos)->Repeat && std::prev(Pos)->Time > Ev.Time) --Pos;
+  S.Input.insert(Pos, Ev);
   PromoteDueInput();
 }
 
 void PromoteDueInput() {
   auto& S = Srv();
   const std::int64_t Now = NowMs();
-  for (auto& Ev : S.Input) {
+  for (std::size_t I = 0; I < S.Input.size(); ++I) {
+    TInputEvent& Ev = S.Input[I];
     if (Ev.Time > Now) break;
     if (Ev.Promoted) continue;
     Ev.Promoted = true;
@@ -208,6 +212,7 @@ void PromoteDueInput() {
     Ev.Mk = MkFlags(S.AsyncKeys);
     if (Ev.Kind != TInputKind::KeyUp) Ev.Alt = S.AsyncKeys[VK_MENU] & 0x80;
     Ev.Ctrl = S.AsyncKeys[VK_CONTROL] & 0x80;
+    if (Ev.Kind == TInputKind::KeyDown || Ev.Kind == TInputKind::KeyUp) KeyRepeatAfter(I);  // may change S.Input
   }
 }
 

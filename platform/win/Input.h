@@ -9,6 +9,9 @@
 HWND SetCapture(HWND Wnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// Holds the capture until the mouse leaves the SM_CXDRAG x SM_CYDRAG rectangle centred on ScreenPoint
+// (TRUE) or a button is released or Esc pressed (FALSE). The deciding message stays queued.
+BOOL DragDetect(HWND Wnd, TPoint ScreenPoint);
 
 // Focus and activation.
 HWND SetFocus(HWND Wnd);
@@ -107,5 +110,7 @@ BOOL ShowCaret(HWND Wnd);
 BOOL HideCaret(HWND Wnd);
 BOOL SetCaretPos(int X, int Y);
 BOOL GetCaretPos(TPoint* Point);
+HWND GetCaretWindow();  // the window that owns the caret, nullptr without one
+BOOL IsCaretShown();    // a caret exists and is not hidden (whatever its blink phase)
 UINT GetCaretBlinkTime();
 BOOL SetCaretBlinkTime(UINT Milliseconds);

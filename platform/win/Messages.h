@@ -188,6 +188,7 @@ inline constexpr UINT WM_PAINTCLIPBOARD = 0x0309;
 inline constexpr UINT WM_VSCROLLCLIPBOARD = 0x030A;
 inline constexpr UINT WM_SIZECLIPBOARD = 0x030B;
 inline constexpr UINT WM_ASKCBFORMATNAME = 0x030C;
+inline constexpr UINT WM_CLIPBOARDUPDATE = 0x031D;
 inline constexpr UINT WM_CHANGECBCHAIN = 0x030D;
 inline constexpr UINT WM_HSCROLLCLIPBOARD = 0x030E;
 inline constexpr UINT WM_QUERYNEWPALETTE = 0x030F;

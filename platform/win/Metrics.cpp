@@ -190,6 +190,11 @@ BOOL SystemParametersInfo(UINT Action, UINT UIParam, void* Param, UINT WinIni) {
       if (!Param) return FALSE;
       *static_cast<LOGFONT*>(Param) = Params.IconFont;
       return TRUE;
+    case SPI_SETICONTITLELOGFONT:
+      if (!Param) return FALSE;
+      Params.IconFont = *static_cast<const LOGFONT*>(Param);
+      Set = true;
+      break;
     case SPI_GETICONMETRICS: {
       if (!Param) return FALSE;
       auto* M = static_cast<ICONMETRICS*>(Param);

@@ -211,7 +211,8 @@ bool RetrieveMessage(MSG* Msg, HWND Filter, UINT Min, UINT Max, UINT Remove) {
       MSG M = Ev.Cooked;
       if (Removing) {
         S.Input.erase(S.Input.begin() + std::ptrdiff_t(I));
-        if (VirtualClock()) S.LastActivity = Now;
+        // A held key alone does not keep a waiting loop from counting as stuck.
+        if (VirtualClock() && !Taken.Repeat) S.LastActivity = Now;
         if (!TakeInput(M, Taken)) {
           Restart = true;
           break;
@@ -530,6 +531,7 @@ LRESULT DispatchMessage(const MSG* Msg) {
     LRESULT R = CallWindowProc(W->Proc, Msg->hwnd, Msg->message, Msg->wParam, Msg->lParam);
     // A window that answers WM_PAINT without BeginPaint is taken as painted, so the loop goes on.
     if (!W->Dead && W->NeedsPaint()) {
+      ++W->Validations;
       W->Update = TRegionData();
       W->Erase = W->NcDirty = W->InternalPaint = false;
     }

@@ -94,14 +94,17 @@ inline constexpr UINT SPI_GETBEEP = 0x0001;
 inline constexpr UINT SPI_GETMOUSE = 0x0003;
 inline constexpr UINT SPI_GETBORDER = 0x0005;
 inline constexpr UINT SPI_GETKEYBOARDSPEED = 0x000A;
+inline constexpr UINT SPI_SETKEYBOARDSPEED = 0x000B;
 inline constexpr UINT SPI_ICONHORIZONTALSPACING = 0x000D;
 inline constexpr UINT SPI_GETSCREENSAVETIMEOUT = 0x000E;
 inline constexpr UINT SPI_GETKEYBOARDDELAY = 0x0016;
+inline constexpr UINT SPI_SETKEYBOARDDELAY = 0x0017;
 inline constexpr UINT SPI_ICONVERTICALSPACING = 0x0018;
 inline constexpr UINT SPI_GETICONTITLEWRAP = 0x0019;
 inline constexpr UINT SPI_SETDOUBLECLICKTIME = 0x0020;
 inline constexpr UINT SPI_GETMENUDROPALIGNMENT = 0x001B;
 inline constexpr UINT SPI_GETICONTITLELOGFONT = 0x001F;
+inline constexpr UINT SPI_SETICONTITLELOGFONT = 0x0022;
 inline constexpr UINT SPI_GETDRAGFULLWINDOWS = 0x0026;
 inline constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 inline constexpr UINT SPI_SETNONCLIENTMETRICS = 0x002A;
@@ -235,6 +238,10 @@ UINT EnumClipboardFormats(UINT Format);
 int CountClipboardFormats();
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
+// Listeners get WM_CLIPBOARDUPDATE posted after a CloseClipboard that changed the contents and when
+// another program takes the clipboard. A window listens once; it stops when destroyed.
+BOOL AddClipboardFormatListener(HWND Wnd);
+BOOL RemoveClipboardFormatListener(HWND Wnd);
 
 // Sounds: recorded (THeadless::Sounds) and heard where the machine can (the X bell for beeps).
 inline constexpr UINT MB_OK = 0x00000000;

@@ -608,7 +608,7 @@ HWND SetParent(HWND Wnd, HWND NewParent) {
   }
   if (Visible) {
     if (!NP) {
-      if (auto* B = Backend()) B->WindowShown(W->Handle, W->Rect, (W->Style & WS_POPUP) != 0, W->Text);
+      if (auto* B = Backend()) B->WindowShown(W->Handle, W->Rect, WindowRoleOf(W.get()), W->Text);
     }
     InvalidateWhole(W.get());
   }

@@ -9,6 +9,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -157,6 +158,14 @@ class TX11Backend final : public TBackend {
     AtomDelete = XInternAtom(Dpy, "WM_DELETE_WINDOW", False);
     AtomMotif = XInternAtom(Dpy, "_MOTIF_WM_HINTS", False);
     AtomNetName = XInternAtom(Dpy, "_NET_WM_NAME", False);
+    AtomNetPid = XInternAtom(Dpy, "_NET_WM_PID", False);
+    AtomNetType = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE", False);
+    AtomTypeNormal = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    AtomTypeDialog = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    AtomTypeUtility = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    AtomNetCheck = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    AtomWmState = XInternAtom(Dpy, "WM_STATE", False);
+    AtomWmSelection = XInternAtom(Dpy, ("WM_S" + std::to_string(Screen)).c_str(), False);
     AtomTransfer = XInternAtom(Dpy, "ZV_SELECTION", False);
     UseShm = XShmQueryExtension(Dpy);
   }
@@ -179,40 +188,36 @@ class TX11Backend final : public TBackend {
   }
 
   TSize ScreenSize() override { return {DisplayWidth(Dpy, Screen), DisplayHeight(Dpy, Screen)}; }
+  // We draw in 32-bit pixels on 24- and 32-bit visuals alike.
+  int BitsPerPixel() override {
+    const int Depth = DefaultDepth(Dpy, Screen);
+    return Depth == 24 ? 32 : Depth;
+  }
 
-  void WindowShown(HWND Wnd, const TRect& R, bool Popup, const std::string& Title) override {
+  void WindowShown(HWND Wnd, const TRect& R, const TWindowRole& Role, const std::string& Title) override {
     auto It = Windows.find(Wnd);
     if (It == Windows.end()) {
       XSetWindowAttributes A{};
-      A.override_redirect = Popup ? True : False;
+      A.override_redirect = Role.Managed ? False : True;
       A.background_pixmap = None;
       A.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                     KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
+                     KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask | PropertyChangeMask;
       A.cursor = CurrentCursor;
       ::Window X = XCreateWindow(Dpy, Root, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                                  unsigned(std::max(1, R.Height())), 0, CopyFromParent, InputOutput, CopyFromParent,
                                  CWOverrideRedirect | CWBackPixmap | CWEventMask | (CurrentCursor ? CWCursor : 0), &A);
-      if (!Popup) {
-        XSizeHints Hints{};
-        Hints.flags = USPosition | USSize | PPosition | PSize;
-        Hints.x = R.Left;
-        Hints.y = R.Top;
-        Hints.width = std::max(1, R.Width());
-        Hints.height = std::max(1, R.Height());
-        XSetWMNormalHints(Dpy, X, &Hints);
-        XSetWMProtocols(Dpy, X, &AtomDelete, 1);
-        long Motif[5] = {2, 0, 0, 0, 0};  // decorations: none, we draw our own frame
-        XChangeProperty(Dpy, X, AtomMotif, AtomMotif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(Motif), 5);
-      }
-      It = Windows.emplace(Wnd, TXWindow{X, R, Popup}).first;
+      It = Windows.emplace(Wnd, TXWindow{X, R, !Role.Managed}).first;
       ByX[X] = Wnd;
+      if (Role.Managed) DescribeToWindowManager(It->second, R, Role);
       WindowTitle(Wnd, Title);
     }
+    It->second.Owner = Role.Owner;
     It->second.Rect = R;
     XMoveResizeWindow(Dpy, It->second.Id, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                       unsigned(std::max(1, R.Height())));
     XMapRaised(Dpy, It->second.Id);
     It->second.Mapped = true;
+    It->second.Iconic = false;
     Exposed(R);
     XFlush(Dpy);
   }
@@ -227,7 +232,8 @@ class TX11Backend final : public TBackend {
 
   void WindowMoved(HWND Wnd, const TRect& R) override {
     auto It = Windows.find(Wnd);
-    if (It == Windows.end()) return;
+    // An icon of the window manager keeps its X window where it was, for when it comes back.
+    if (It == Windows.end() || It->second.Iconic) return;
     It->second.Rect = R;
     XMoveResizeWindow(Dpy, It->second.Id, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                       unsigned(std::max(1, R.Height())));
@@ -258,6 +264,23 @@ class TX11Backend final : public TBackend {
     if (XGetWindowAttributes(Dpy, It->second.Id, &A) && A.map_state == IsViewable)
       XSetInputFocus(Dpy, It->second.Id, RevertToParent, CurrentTime);
     XFlush(Dpy);
+  }
+
+  bool Iconify(HWND Wnd, bool On) override {
+    auto It = Windows.find(Wnd);
+    if (It == Windows.end()) return false;
+    TXWindow& X = It->second;
+    if (!On) {
+      if (X.Iconic && X.Mapped) XMapRaised(Dpy, X.Id);
+      X.Iconic = false;
+      XFlush(Dpy);
+      return false;
+    }
+    if (X.Popup || !X.Mapped || !WindowManagerRunning()) return false;
+    X.Iconic = true;
+    XIconifyWindow(Dpy, X.Id, Screen);
+    XFlush(Dpy);
+    return true;
   }
 
   void Restack(const std::vector<HWND>& TopFirst) override {
@@ -408,9 +431,94 @@ class TX11Backend final : public TBackend {
   struct TXWindow {
     ::Window Id = 0;
     TRect Rect{};
-    bool Popup = false;
-    bool Mapped = false;
+    bool Popup = false;   // override-redirect: no window manager between us and the screen
+    bool Mapped = false;  // shown as far as the server knows
+    bool Iconic = false;  // the window manager holds it as an icon
+    HWND Owner = nullptr;
   };
+
+  // The properties a window manager reads before it maps a managed window.
+  void DescribeToWindowManager(TXWindow& X, const TRect& R, const TWindowRole& Role) {
+    XSizeHints Hints{};
+    Hints.flags = USPosition | USSize | PPosition | PSize;
+    Hints.x = R.Left;
+    Hints.y = R.Top;
+    Hints.width = std::max(1, R.Width());
+    Hints.height = std::max(1, R.Height());
+    XSetWMNormalHints(Dpy, X.Id, &Hints);
+    XSetWMProtocols(Dpy, X.Id, &AtomDelete, 1);
+    long Motif[5] = {2, 0, 0, 0, 0};  // decorations: none, we draw our own frame
+    XChangeProperty(Dpy, X.Id, AtomMotif, AtomMotif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(Motif), 5);
+
+    XWMHints WmHints{};
+    WmHints.flags = InputHint | StateHint;
+    WmHints.input = True;
+    WmHints.initial_state = NormalState;
+    XSetWMHints(Dpy, X.Id, &WmHints);
+    std::string Instance = program_invocation_short_name ? program_invocation_short_name : "";
+    if (Instance.empty()) Instance = "program";
+    std::string Class = Instance;
+    Class[0] = char(std::toupper(static_cast<unsigned char>(Class[0])));
+    XClassHint ClassHint{Instance.data(), Class.data()};
+    XSetClassHint(Dpy, X.Id, &ClassHint);
+    char Host[256] = {};
+    if (gethostname(Host, sizeof Host - 1) == 0) {
+      char* List[1] = {Host};
+      XTextProperty Machine{};
+      if (XStringListToTextProperty(List, 1, &Machine)) {
+        XSetWMClientMachine(Dpy, X.Id, &Machine);
+        XFree(Machine.value);
+      }
+    }
+    long Pid = long(getpid());
+    XChangeProperty(Dpy, X.Id, AtomNetPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Pid), 1);
+    Atom Type = Role.Kind == TWindowRole::Utility  ? AtomTypeUtility
+                : Role.Kind == TWindowRole::Dialog ? AtomTypeDialog
+                                                   : AtomTypeNormal;
+    XChangeProperty(Dpy, X.Id, AtomNetType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Type), 1);
+    if (auto O = Windows.find(Role.Owner); O != Windows.end()) XSetTransientForHint(Dpy, X.Id, O->second.Id);
+  }
+
+  // A window manager owns the screen's WM_Sn selection (ICCCM) or names its check window (EWMH).
+  bool WindowManagerRunning() {
+    if (XGetSelectionOwner(Dpy, AtomWmSelection) != None) return true;
+    Atom Type;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    bool Found = false;
+    if (XGetWindowProperty(Dpy, Root, AtomNetCheck, 0, 1, False, XA_WINDOW, &Type, &Format, &Count, &After, &Data) ==
+            Success &&
+        Data && Format == 32 && Count == 1) {
+      const ::Window Check = ::Window(*reinterpret_cast<unsigned long*>(Data));
+      XWindowAttributes A;
+      TrappedError = false;
+      Found = XGetWindowAttributes(Dpy, Check, &A) && !TrappedError;
+    }
+    if (Data) XFree(Data);
+    return Found;
+  }
+
+  // The ICCCM state the window manager gave a window (WithdrawnState when it set none).
+  long WindowManagerState(::Window W) {
+    Atom Type;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    long State = WithdrawnState;
+    if (XGetWindowProperty(Dpy, W, AtomWmState, 0, 2, False, AtomWmState, &Type, &Format, &Count, &After, &Data) ==
+            Success &&
+        Data && Format == 32 && Count >= 1)
+      State = long(*reinterpret_cast<unsigned long*>(Data));
+    if (Data) XFree(Data);
+    return State;
+  }
+
+  // Caption-less popups stay above the managed windows the window manager stacks.
+  void RaisePopups() {
+    for (auto& [H, X] : Windows)
+      if (X.Popup && X.Mapped) XRaiseWindow(Dpy, X.Id);
+  }
 
   bool EnsureImage(int Width, int Height) {
     if (Image && ImageWidth == Width && ImageHeight == Height) return true;
@@ -586,6 +694,9 @@ class TX11Backend final : public TBackend {
         if (It == ByX.end()) break;
         TXWindow& X = Windows[It->second];
         if (X.Popup) break;
+        // The window manager may have raised it over popups it owns.
+        RaisePopups();
+        if (X.Iconic) break;
         int RootX = 0, RootY = 0;
         ::Window Child;
         XTranslateCoordinates(Dpy, X.Id, Root, 0, 0, &RootX, &RootY, &Child);
@@ -595,6 +706,22 @@ class TX11Backend final : public TBackend {
         // The window manager moved or sized it: the server follows.
         if (TWnd* W = Find(It->second))
           SetWindowPosImpl(W, nullptr, R.Left, R.Top, R.Width(), R.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      }
+      case MapNotify: {
+        // The window manager brought an icon back: the window returns to the state it had.
+        auto It = ByX.find(E.xmap.window);
+        if (It != ByX.end() && Windows[It->second].Iconic) PostMessage(It->second, WM_SYSCOMMAND, SC_RESTORE, 0);
+        break;
+      }
+      case UnmapNotify: {
+        // Unmapped by someone else than us: the window manager iconified it on the user's word.
+        auto It = ByX.find(E.xunmap.window);
+        if (It == ByX.end()) break;
+        TXWindow& X = Windows[It->second];
+        if (X.Popup || !X.Mapped || X.Iconic || WindowManagerState(X.Id) != IconicState) break;
+        X.Iconic = true;
+        PostMessage(It->second, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         break;
       }
       case ClientMessage:
@@ -610,6 +737,12 @@ class TX11Backend final : public TBackend {
       case FocusIn: {
         auto It = ByX.find(E.xfocus.window);
         if (It == ByX.end() || E.xfocus.mode != NotifyNormal) break;
+        // A focus change we asked for since overtakes this one: following it would bounce the focus
+        // between windows for good.
+        ::Window Focus = 0;
+        int Revert = 0;
+        XGetInputFocus(Dpy, &Focus, &Revert);
+        if (Focus != E.xfocus.window) break;
         TWnd* W = Find(It->second);
         if (W && Srv().Active != W->Handle && !(W->Style & WS_DISABLED)) ActivateWindow(W, WA_ACTIVE, false);
         break;
@@ -682,6 +815,8 @@ class TX11Backend final : public TBackend {
   std::map<unsigned, ::Cursor> FontCursors;
   std::string ClipText;
   Atom AtomClipboard, AtomUtf8, AtomTargets, AtomText, AtomProtocols, AtomDelete, AtomMotif, AtomNetName, AtomTransfer;
+  Atom AtomNetPid, AtomNetType, AtomTypeNormal, AtomTypeDialog, AtomTypeUtility, AtomNetCheck, AtomWmState,
+      AtomWmSelection;
 };
 
 }  // namespace

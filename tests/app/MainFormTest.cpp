@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/base/Modules.h"
 #include "platform/base/SysUtils.h"
 #include "platform/db/DBUnits.h"
+#include "platform/db/paradox/ParadoxStore.h"
 #include "platform/db/paradox/SampleTable.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
@@ -125,6 +127,44 @@ TEST_F(MainFormTest, AMissingTableEndsTheProgramWithTheEnginesMessage) {
   std::filesystem::remove(ExeFolder() + "Data.db");
   EXPECT_EXIT(RunProgram({"tallowin", "--headless", "--screenshot", "/nonexistent.png"}),
               testing::ExitedWithCode(1), "tallowin: .*Data");
+}
+
+// What the user reads when the program cannot do what it was asked, and its exit code.
+TEST_F(MainFormTest, TheProgramSaysWhyItEnds) {
+  const std::string Data = ExeFolder() + "Data.db";
+  struct Case {
+    const char* Name;
+    std::function<void()> Prepare;
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::string Message;
+  } Cases[] = {
+      {"headless without a screenshot", [] {}, {"tallowin", "--headless"}, 2,
+       "nothing to wait for: --screenshot FILE is needed.*usage: tallowin"},
+      {"screenshot in a missing folder", [] {}, {"tallowin", "--headless", "--screenshot", "/nonexistent/shot.png"}, 1,
+       "cannot write the screenshot /nonexistent/shot.png: No such file or directory"},
+      {"Data.db a directory",
+       [&] {
+         std::filesystem::remove(Data);
+         std::filesystem::create_directory(Data);
+       },
+       {"tallowin", "--headless", "--screenshot", ExeFolder() + "unused.png"}, 1,
+       "tallowin: .*Data.db is a directory, not a table file"},
+      {"Data.db of another layout",
+       [&] {
+         std::filesystem::remove_all(Data);
+         TParadoxStore::CreateTable(ExeFolder(), "Data", {{"K", TPxFieldType::Long, 0}}, 1);
+       },
+       {"tallowin", "--headless", "--screenshot", ExeFolder() + "unused.png"}, 1,
+       "tallowin: Field 'Pr_id' not found in table .*Data.db"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Prepare();
+    EXPECT_EXIT(RunProgram(C.Args), testing::ExitedWithCode(C.ExitCode), C.Message);
+  }
+  std::filesystem::remove_all(Data);
+  std::filesystem::remove(ExeFolder() + "unused.png");
 }
 
 }  // namespace

@@ -179,6 +179,22 @@ TEST_F(Fields, FieldListsAndWritingRules) {
   EXPECT_THROW(F("I")->SetAsInteger(1), EDatabaseError) << "not editing";
 }
 
+TEST_F(Fields, OldValueIsTheRecordBeforeTheEdit) {
+  F("I")->SetAsInteger(7);
+  F("S")->SetAsString("abc");
+  EXPECT_TRUE(F("I")->OldValue().IsNull()) << "a record being inserted had no values";
+  D->Post();
+  EXPECT_EQ(F("I")->OldValue(), Variant(7)) << "outside an edit, the value itself";
+  D->Edit();
+  F("I")->SetAsInteger(8);
+  F("S")->Clear();
+  EXPECT_EQ(F("I")->OldValue(), Variant(7));
+  EXPECT_EQ(F("S")->OldValue(), Variant("abc"));
+  EXPECT_TRUE(F("F")->OldValue().IsNull());
+  D->Post();
+  EXPECT_EQ(F("I")->OldValue(), Variant(8));
+}
+
 TEST_F(Fields, TextEventsAndAssign) {
   F("I")->OnGetText = [](TField* Sender, std::string& Text, bool DisplayText) {
     Text = (DisplayText ? "#" : "") + Sender->AsString();

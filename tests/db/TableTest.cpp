@@ -2,8 +2,11 @@
 // read-only, and the table operations.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "DbTestSupport.h"
 #include "platform/base/DateTime.h"
@@ -160,6 +163,54 @@ TEST(Table, IndexFieldNamesOrdersByOtherFields) {
   EXPECT_EQ(AllIds(T), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
+// Ordered by an integer field, the records sort by its values (Null first, ties in key order, the
+// extremes a long holds included), and Locate on that field finds the first match in that order, also
+// after posts and deletes have moved records in it.
+TEST(Table, AnIntegerOrderSortsByValueAndLocateFindsTheFirstMatchInIt) {
+  TTempFolder Folder;
+  const std::vector<std::optional<int64_t>> Ranks = {5, std::nullopt, -3, 5, INT32_MAX, 0,
+                                                     INT32_MIN + 1, -3, std::nullopt, 7, 5, 0};
+  std::vector<TPxRow> Rows;
+  for (size_t I = 0; I < Ranks.size(); ++I)
+    Rows.push_back({TPxValue::Integer(int64_t(I) + 1), Ranks[I] ? TPxValue::Integer(*Ranks[I]) : TPxValue()});
+  TParadoxStore::CreateTable(Folder.Path(), "Ranked", {{"ID", TPxFieldType::Long, 4}, {"Rank", TPxFieldType::Long, 4}},
+                             1, Rows);
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  auto* T = New<TTable>(Owner.get());
+  T->SetDatabaseName(Folder.Path());
+  T->SetTableName("Ranked");
+  T->SetIndexFieldNames("Rank");
+  T->Open();
+  EXPECT_EQ(AllIds(T), (std::vector<int>{2, 9, 7, 3, 8, 6, 12, 1, 4, 11, 10, 5}));
+
+  struct TCase {
+    Variant Rank;
+    int Id;  // 0: not found, the cursor stays
+  };
+  auto Check = [&](const std::vector<TCase>& Cases) {
+    for (const TCase& C : Cases) {
+      T->Locate("ID", 10, {});
+      EXPECT_EQ(T->Locate("Rank", C.Rank, {}), C.Id != 0) << VarToStr(C.Rank);
+      EXPECT_EQ(T->FieldByName("ID")->AsInteger(), C.Id ? C.Id : 10) << VarToStr(C.Rank);
+    }
+  };
+  Check({{5, 1}, {-3, 3}, {0, 6}, {INT32_MIN + 1, 7}, {INT32_MAX, 5}, {7, 10}, {6, 0}, {-100, 0},
+         {Variant(static_cast<long long>(5000000000LL)), 0}});
+
+  T->Locate("ID", 1, {});
+  T->Edit();
+  T->FieldByName("Rank")->SetAsInteger(-3);
+  T->Post();
+  T->Append();
+  T->FieldByName("ID")->SetAsInteger(13);
+  T->FieldByName("Rank")->SetAsInteger(6);
+  T->Post();
+  T->Locate("ID", 6, {});
+  T->Delete();
+  EXPECT_EQ(AllIds(T), (std::vector<int>{2, 9, 7, 1, 3, 8, 12, 4, 11, 13, 10, 5}));
+  Check({{-3, 1}, {5, 4}, {0, 12}, {6, 13}, {1, 0}});
+}
+
 // Each Paradox type becomes its field kind, and values go in and come back out through the file.
 TEST(Table, EveryTypeMapsToItsFieldKindAndRoundTrips) {
   struct TCase {
@@ -261,6 +312,42 @@ TEST(Table, MissingReadOnlyAndBusyFilesGiveClearErrors) {
   EXPECT_FALSE(T->CanModify()) << "read-only by choice";
   EXPECT_TRUE(Other->CanModify());
   EXPECT_THROW(T->SetReadOnly(false), EDatabaseError) << "not while open";
+}
+
+TEST(Table, WhatStandsUnderTheNameWhenItIsNoTableFileIsSaid) {
+  TTempFolder Folder;
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  const std::string Dir = Folder.Path();
+  ::mkdir((Dir + "/Folder.db").c_str(), 0755);
+  ::mkfifo((Dir + "/Pipe.db").c_str(), 0644);
+  ::symlink((Dir + "/gone.db").c_str(), (Dir + "/Dangling.db").c_str());
+  ::mkdir((Dir + "/UPPER.DB").c_str(), 0755);
+  struct Case {
+    const char* Table;
+    std::string Expected;
+  } Cases[] = {
+      {"Folder", Dir + "/Folder.db is a directory, not a table file"},
+      {"Pipe.db", Dir + "/Pipe.db is a FIFO, not a table file"},
+      {"Dangling", Dir + "/Dangling.db is a dangling link, not a table file"},
+      {"upper", Dir + "/UPPER.DB is a directory, not a table file"},
+      {"Nowhere", "Table does not exist: " + Dir + "/Nowhere.db"},
+  };
+  auto* T = New<TTable>(Owner.get());
+  T->SetDatabaseName(Dir);
+  for (const Case& C : Cases) {
+    T->SetTableName(C.Table);
+    EXPECT_EQ(MessageOf([&] { T->Open(); }), C.Expected);
+    EXPECT_FALSE(T->Active());
+  }
+}
+
+TEST(Table, AMissingFieldIsNamedWithTheTableFile) {
+  TTempFolder Folder;
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  TParadoxStore::CreateTable(Folder.Path(), "Other", {{"K", TPxFieldType::Long, 0}}, 1);
+  TTable* T = OpenTable(Owner.get(), Folder.Path(), "Other");
+  EXPECT_EQ(MessageOf([&] { T->FieldByName("Pr_id"); }),
+            "Field 'Pr_id' not found in table " + Folder.Path() + "/Other.db");
 }
 
 TEST(Table, CreateEmptyAndDeleteTable) {

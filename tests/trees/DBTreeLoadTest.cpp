@@ -101,6 +101,23 @@ TEST_F(DBTreeTest, EditsElsewhereReachTheNodeOfTheEditedRecord) {
   EXPECT_EQ(NameOf(5), Variant("Mockups"));
 }
 
+TEST_F(DBTreeTest, EditsAfterTheKeyWasTypedOverReachTheEditedRecordsNode) {
+  BindTree(MakeTreeMemDataSet(Form, {{1, 1, "A"}, {2, 1, "B"}, {3, 2, "C"}, {4, 99, "D"}}), {trDBCanDelete});
+  D->Locate("Pr_id", 4, {});
+  D->Edit();
+  D->FieldByName("Pr_id")->SetAsInteger(2);  // not posted: node 2 is still record 2's
+  D->FieldByName("Pr_name")->SetAsString("Zed");
+  D->FieldByName("Image")->SetAsInteger(5);
+  D->FieldByName("Pr_parent")->SetAsInteger(3);
+  EXPECT_EQ(Node(2)->Text(), "B");
+  EXPECT_EQ(Node(2)->ImageIndex(), -1);
+  EXPECT_EQ(Node(2)->Parent(), Node(1));
+  EXPECT_EQ(Node(4)->Text(), "Zed");
+  EXPECT_EQ(Node(4)->ImageIndex(), 5);
+  EXPECT_EQ(Node(4)->Parent(), Node(3));
+  D->Cancel();
+}
+
 TEST_F(DBTreeTest, AParentChangedElsewhereMovesTheNodeOrIsUndone) {
   BindSample();
   D->Locate("Pr_id", 5, {});
@@ -132,6 +149,58 @@ TEST_F(DBTreeTest, ChangingTheFilterReloadsTheTree) {
   EXPECT_EQ(Top, (TLines{"Departments", "Projects", "Resources"}));
   EXPECT_EQ(Node(6)->Parent(), Node(4));
 }
+
+struct TFilterCase {
+  const char* Name;
+  bool Smart;
+  const char* Filter;
+  TLines Expected;
+};
+
+class DBTreeFilter : public DBTreeTest, public testing::WithParamInterface<TFilterCase> {
+ protected:
+  // Expands node by node, so that children loaded on the way are expanded too.
+  static void ExpandAll(TCustomTreeView* T) {
+    for (TTreeNode* N = T->Items()->GetFirstNode(); N; N = N->GetNext()) N->Expand(false);
+  }
+};
+
+// A record that passes keeps its node; one whose parent no longer passes stands where a fresh load
+// under the filter puts it.
+TEST_P(DBTreeFilter, AFilterChangeShowsWhatAFreshLoadShows) {
+  const TFilterCase& C = GetParam();
+  // The records of one parent come together, as one-level loading needs.
+  const std::vector<TTreeRow> Rows{{1, 0, "A"}, {2, 1, "B"}, {3, 2, "C"}, {5, 2, "E"}, {4, 3, "D"}};
+  const TzvDBTreeViewOptions Options = C.Smart ? SmartOptions : TzvDBTreeViewOptions{trCanDBNavigate};
+  BindTree(MakeTreeMemDataSet(Form, Rows), Options, "0");
+  ExpandAll(Tree);
+  ASSERT_EQ(Tree->Items()->Count(), 5);
+  D->SetFilter(C.Filter);
+  D->SetFiltered(true);
+  ExpandAll(Tree);
+  EXPECT_EQ(Outline(Tree), C.Expected);
+
+  TForm* Other = NewForm(400, 20, 300, 400);
+  auto* Fresh = NewTree<TzvDBTreeView>(Other);
+  Fresh->SetOptions(Options);
+  Fresh->SetRootValue("0");
+  Fresh->SetKeyField("Pr_id");
+  Fresh->SetParentField("Pr_parent");
+  Fresh->SetListField("Pr_name");
+  Fresh->SetDataSource(DS);
+  Pump();
+  ExpandAll(Fresh);
+  EXPECT_EQ(Outline(Fresh), Outline(Tree));
+
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, DBTreeFilter,
+    testing::Values(TFilterCase{"ParentOut", false, "Pr_id <> 2", {"A", "C", "  D", "E"}},
+                    TFilterCase{"RootOut", false, "Pr_id <> 1", {"B", "  C", "    D", "  E"}},
+                    TFilterCase{"LeafOut", false, "Pr_id <> 4", {"A", "  B", "    C", "    E"}},
+                    TFilterCase{"ParentOutOneLevel", true, "Pr_id <> 2", {"A"}}),
+    [](const testing::TestParamInfo<TFilterCase>& I) { return std::string(I.param.Name); });
 
 TEST_F(DBTreeTest, ARecordDeletedElsewhereIsPrunedWithoutTouchingOthers) {
   BindSample();

@@ -6,6 +6,7 @@
 #include "DBTreeFixture.h"
 #include "TreeFixture.h"
 #include "platform/db/Fields.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/System.h"
 #include "trees/zvdbtrel.h"
 #include "trees/zvdropframe.h"
@@ -308,6 +309,92 @@ TEST_F(DropDownTest, BandCloseButtonClosesWithoutChoosing) {
   EXPECT_EQ(Closes, std::vector<bool>{false});
   EXPECT_EQ(GetFocus(), E->Handle());
 }
+
+TEST_F(DropDownTest, ASecondPressOnTheCloseButtonSoonAfterTheFirstCloses) {
+  auto* E = NewEdit<TzvTreeViewEdit>();
+  FillItems(E);
+  ClickAt(ButtonPoint(E));
+  ASSERT_TRUE(E->DroppedDown());
+  TPoint P = CloseButtonPoint(E);
+  TRect R = TreeRect(E);
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  THeadless::MouseMove(P.X, P.Y);
+  Pump();
+  // The user presses, thinks better of it and slides off before releasing...
+  THeadless::MouseDown();
+  THeadless::MouseMove(R.Left + R.Width() / 2, R.Top + R.Height() / 2);
+  THeadless::MouseUp();
+  Pump();
+  ASSERT_TRUE(E->DroppedDown());
+  // ...then presses again at once: within the double-click time, still a press.
+  THeadless::MouseMove(P.X, P.Y);
+  Pump();
+  THeadless::MouseDown();
+  Pump();
+  THeadless::MouseUp();
+  Pump();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(GetFocus(), E->Handle());
+}
+
+// How the drop-down closes, and where the focus is to be afterwards.
+struct TCloseFocusCase {
+  const char* Name;
+  enum { EscKey, FocusByCode, PressOnOther, OtherWindow } How;
+};
+
+class DropDownCloseFocusTest : public DropDownTest, public testing::WithParamInterface<TCloseFocusCase> {};
+
+TEST_P(DropDownCloseFocusTest, TheFocusStaysWhereItWent) {
+  // The other control sits above, where the drop-down does not cover it.
+  auto* E = NewEdit<TzvTreeViewEdit>(4, 80);
+  auto* Other = New<TEdit>(Form);
+  Other->SetParent(Form);
+  Other->SetBounds(4, 20, 120, 21);
+  TForm* Second = NewForm(500, 100, 200, 100);
+  auto* SecondEdit = New<TEdit>(Second);
+  SecondEdit->SetParent(Second);
+  SecondEdit->SetBounds(4, 4, 120, 21);
+  FillItems(E);
+  SetForegroundWindow(Form->Handle());
+  Pump();
+  ClickAt(ButtonPoint(E));
+  ASSERT_TRUE(E->DroppedDown());
+  ASSERT_EQ(GetFocus(), E->TreeView()->Handle());
+  HWND Expected = nullptr;
+  switch (GetParam().How) {
+    case TCloseFocusCase::EscKey:
+      Key(VK_ESCAPE);
+      Expected = E->Handle();
+      break;
+    case TCloseFocusCase::FocusByCode:
+      Other->SetFocus();
+      Pump();
+      Expected = Other->Handle();
+      break;
+    case TCloseFocusCase::PressOnOther:
+      ClickAt(Other->ClientToScreen({5, 5}));
+      Expected = Other->Handle();
+      break;
+    case TCloseFocusCase::OtherWindow:
+      ClickAt(SecondEdit->ClientToScreen({5, 5}));
+      Expected = SecondEdit->Handle();
+      EXPECT_EQ(GetActiveWindow(), Second->Handle());
+      break;
+  }
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_FALSE(IsWindowVisible(E->TreeView()->Handle()));
+  EXPECT_EQ(GetFocus(), Expected);
+  Pump();
+  EXPECT_EQ(GetFocus(), Expected) << "and nothing takes it back later";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DropDownCloseFocusTest,
+                         testing::Values(TCloseFocusCase{"EscKey", TCloseFocusCase::EscKey},
+                                         TCloseFocusCase{"FocusByCode", TCloseFocusCase::FocusByCode},
+                                         TCloseFocusCase{"PressOnOther", TCloseFocusCase::PressOnOther},
+                                         TCloseFocusCase{"OtherWindow", TCloseFocusCase::OtherWindow}),
+                         [](const testing::TestParamInfo<TCloseFocusCase>& I) { return std::string(I.param.Name); });
 
 class DropDownDeleteTest : public DropDownTest, public testing::WithParamInterface<TDropDownDeleteCase> {};
 

@@ -243,7 +243,11 @@ TEST_F(TreeViewWrapperTest, MoveToEachModeKeepsTheNodes) {
       {naAddChild, "B", "B B1(1) A(1) A1(2) A2(2) A2a(3) C"},
       {naAddChildFirst, "B", "B A(1) A1(2) A2(2) A2a(3) B1(1) C"},
       {naInsert, "C", "B B1(1) A A1(1) A2(1) A2a(2) C"},
-      {naAddChild, "A2a", "A A1(1) A2(1) A2a(2) B B1(1) C"},  // into its own subtree: nothing happens
+      // Onto itself or into its own subtree: refused, and nothing changes.
+      {naAddChild, "A2a", "A A1(1) A2(1) A2a(2) B B1(1) C"},
+      {naAdd, "A1", "A A1(1) A2(1) A2a(2) B B1(1) C"},
+      {naAddChild, "A", "A A1(1) A2(1) A2a(2) B B1(1) C"},
+      {naInsert, "A", "A A1(1) A2(1) A2a(2) B B1(1) C"},
   };
   ShowForm();
   for (const MoveCase& C : Cases) {
@@ -262,11 +266,17 @@ TEST_F(TreeViewWrapperTest, MoveToEachModeKeepsTheNodes) {
     };
     bool Told = false;
     Tree->OnDeletion = [&](TObject*, TTreeNode*) { Told = true; };
-    A->MoveTo(Node(C.Destination), C.Mode);
+    TTreeNode* Destination = Node(C.Destination);
+    const bool Refused = Destination == A || Destination->HasAsParent(A);
+    if (Refused)
+      EXPECT_THROW(A->MoveTo(Destination, C.Mode), ETreeViewError);
+    else
+      A->MoveTo(Destination, C.Mode);
     Tree->WindowProc = Old;
     Tree->OnDeletion = nullptr;
     EXPECT_FALSE(Told) << "a move deletes no node";
-    if (std::string(C.Destination) == "A2a") {
+    if (Refused) {
+      EXPECT_EQ(Deleted, 0);
       EXPECT_EQ(Inserted, 0);
     } else {
       EXPECT_EQ(Deleted, 4) << "every item of the subtree leaves the window";

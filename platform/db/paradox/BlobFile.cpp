@@ -183,4 +183,12 @@ void TPxBlobFile::Rollback() {
   FSaved.reset();
 }
 
+void TPxBlobFile::Forget() {
+  FScanned = false;
+  FEndChunk = 0;
+  FFree.clear();
+  FReleased.clear();
+  FSaved.reset();
+}
+
 }  // namespace zv::detail

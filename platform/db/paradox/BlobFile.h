@@ -46,6 +46,8 @@ class TPxBlobFile {
   // Makes what Store and Release planned final, or forgets it when the writes failed.
   void Commit();
   void Rollback();
+  // Forgets what it knows of the file's free space (the file was put back or emptied under it).
+  void Forget();
 
  private:
   void EnsureScanned();

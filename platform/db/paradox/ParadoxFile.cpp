@@ -1,8 +1,11 @@
 #include "platform/db/paradox/ParadoxFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,11 +21,11 @@ namespace {
   DatabaseError(std::string("Cannot ") + What + " '" + Path + "': " + std::strerror(Error));
 }
 
-constexpr char JournalMagic[8] = {'Z', 'V', 'P', 'X', 'J', 'N', 'L', '1'};
-constexpr uint64_t JournalLimit = uint64_t(1) << 30;
+constexpr char JournalMagic[8] = {'Z', 'V', 'P', 'X', 'J', 'N', 'L', '2'};
+constexpr uint64_t JournalLimit = uint64_t(1) << 31;
 
-uint64_t Checksum(const uint8_t* Data, size_t Count) {
-  uint64_t H = 0x9E3779B97F4A7C15ull ^ Count;
+uint64_t Checksum(uint64_t Seed, const uint8_t* Data, size_t Count) {
+  uint64_t H = 0x9E3779B97F4A7C15ull ^ Seed ^ (uint64_t(Count) * 0xD6E8FEB86659FD93ull);
   size_t I = 0;
   for (; I + 8 <= Count; I += 8) {
     uint64_t W;
@@ -37,21 +40,99 @@ uint64_t Checksum(const uint8_t* Data, size_t Count) {
   return H;
 }
 
-struct TSaved {
-  uint8_t File;
-  uint64_t Offset;
-  std::vector<uint8_t> Data;
-};
-
-// Puts saved bytes back and cuts each file to its old size.
-void Restore(TPxFile* const* Files, size_t FileCount, const std::vector<uint64_t>& Sizes, const std::vector<TSaved>& Saved) {
-  for (const TSaved& S : Saved)
-    if (Files[S.File] && Files[S.File]->IsOpen()) Files[S.File]->WriteAt(S.Offset, S.Data.data(), S.Data.size());
-  for (size_t I = 0; I < FileCount && I < Sizes.size(); ++I)
-    if (Files[I] && Files[I]->IsOpen() && Files[I]->Size() != Sizes[I]) Files[I]->Truncate(Sizes[I]);
+bool ChecksumMatches(uint64_t Stored, uint64_t Computed) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // A fuzzer cannot forge checksums; let it reach the parser behind them.
+  (void)Stored;
+  (void)Computed;
+  return true;
+#else
+  return Stored == Computed;
+#endif
 }
 
+using TRanges = std::map<uint64_t, uint64_t>;
+
+// The parts of [Lo, Hi) that Ranges does not cover.
+std::vector<std::pair<uint64_t, uint64_t>> Gaps(const TRanges& Ranges, uint64_t Lo, uint64_t Hi) {
+  std::vector<std::pair<uint64_t, uint64_t>> Out;
+  auto It = Ranges.upper_bound(Lo);
+  if (It != Ranges.begin() && std::prev(It)->second > Lo) Lo = std::prev(It)->second;
+  while (Lo < Hi) {
+    if (It == Ranges.end() || It->first >= Hi) {
+      Out.emplace_back(Lo, Hi);
+      break;
+    }
+    if (It->first > Lo) Out.emplace_back(Lo, It->first);
+    Lo = std::max(Lo, It->second);
+    ++It;
+  }
+  return Out;
+}
+
+void AddRange(TRanges& Ranges, uint64_t Lo, uint64_t Hi) {
+  auto It = Ranges.upper_bound(Lo);
+  if (It != Ranges.begin() && std::prev(It)->second >= Lo) {
+    It = std::prev(It);
+    Lo = It->first;
+    Hi = std::max(Hi, It->second);
+    It = Ranges.erase(It);
+  }
+  while (It != Ranges.end() && It->first <= Hi) {
+    Hi = std::max(Hi, It->second);
+    It = Ranges.erase(It);
+  }
+  Ranges[Lo] = Hi;
+}
+
+TPxFileSystem RealFileSystem;
+TPxFileSystem* Installed = &RealFileSystem;
+
 }  // namespace
+
+// ---- the file layer ----
+
+int TPxFileSystem::Create(const std::string& Path) { return ::open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); }
+
+ssize_t TPxFileSystem::Write(const std::string&, int Handle, const void* Data, size_t Count, uint64_t Offset) {
+  return ::pwrite(Handle, Data, Count, off_t(Offset));
+}
+
+int TPxFileSystem::Truncate(const std::string&, int Handle, uint64_t Size) { return ::ftruncate(Handle, off_t(Size)); }
+
+int TPxFileSystem::Sync(const std::string&, int Handle) { return ::fdatasync(Handle); }
+
+int TPxFileSystem::SyncFolder(const std::string& Folder) {
+  int Handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Handle < 0) return -1;
+  int Result = ::fsync(Handle);
+  int Error = errno;
+  ::close(Handle);
+  errno = Error;
+  return Result;
+}
+
+int TPxFileSystem::Remove(const std::string& Path) { return ::unlink(Path.c_str()); }
+
+TPxFileSystem& PxFileSystem() { return *Installed; }
+
+TPxFileSystem* PxSetFileSystem(TPxFileSystem* System) {
+  TPxFileSystem* Previous = Installed;
+  Installed = System ? System : &RealFileSystem;
+  return Previous;
+}
+
+void PxSyncFolderOf(const std::string& Path) {
+  std::string Folder = std::filesystem::path(Path).parent_path().string();
+  if (Folder.empty()) Folder = ".";
+  if (PxFileSystem().SyncFolder(Folder) != 0) IoError("sync", Folder, errno);
+}
+
+void PxRemoveFile(const std::string& Path) {
+  if (PxFileSystem().Remove(Path) != 0 && errno != ENOENT) IoError("remove", Path, errno);
+}
+
+// ---- files ----
 
 void TPxFile::Open(const std::string& Path, bool WantWrite) {
   Close();
@@ -67,28 +148,40 @@ void TPxFile::Open(const std::string& Path, bool WantWrite) {
     if (FHandle < 0) IoError("open", Path, errno);
   }
   FWritable = Write;
-  struct stat Opened;
-  if (::fstat(FHandle, &Opened) != 0) {
-    int Error = errno;
-    Close();
-    IoError("open", Path, Error);
-  }
-  FSize = uint64_t(Opened.st_size);
+  FCreated = false;
+  Opened();
 }
 
 void TPxFile::Create(const std::string& Path) {
   Close();
   FPath = Path;
-  FHandle = ::open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  struct stat Info;
+  bool Existed = ::stat(Path.c_str(), &Info) == 0;
+  FHandle = PxFileSystem().Create(Path);
   if (FHandle < 0) IoError("create", Path, errno);
   FWritable = true;
-  FSize = 0;
+  FCreated = !Existed;
+  Opened();
+}
+
+void TPxFile::Opened() {
+  struct stat Info;
+  if (::fstat(FHandle, &Info) != 0) {
+    int Error = errno;
+    Close();
+    IoError("open", FPath, Error);
+  }
+  FSize = uint64_t(Info.st_size);
+  FDevice = Info.st_dev;
+  FInode = Info.st_ino;
+  FUnsynced = false;
 }
 
 void TPxFile::Close() noexcept {
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
   FWritable = false;
+  FUnsynced = false;
   FSize = 0;
 }
 
@@ -114,19 +207,27 @@ void TPxFile::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
   if (!FWritable) DatabaseError("Cannot write '" + FPath + "': the file is read-only");
   size_t Done = 0;
   while (Done < Count) {
-    ssize_t N = ::pwrite(FHandle, static_cast<const uint8_t*>(Data) + Done, Count - Done, off_t(Offset + Done));
+    FUnsynced = true;
+    ssize_t N = PxFileSystem().Write(FPath, FHandle, static_cast<const uint8_t*>(Data) + Done, Count - Done, Offset + Done);
     if (N < 0) {
       if (errno == EINTR) continue;
       IoError("write", FPath, errno);
     }
     Done += size_t(N);
+    if (Offset + Done > FSize) FSize = Offset + Done;
   }
-  if (Offset + Count > FSize) FSize = Offset + Count;
 }
 
 void TPxFile::Truncate(uint64_t Size) {
-  if (::ftruncate(FHandle, off_t(Size)) != 0) IoError("resize", FPath, errno);
+  FUnsynced = true;
+  if (PxFileSystem().Truncate(FPath, FHandle, Size) != 0) IoError("resize", FPath, errno);
   FSize = Size;
+}
+
+void TPxFile::Sync() {
+  if (FHandle < 0 || !FUnsynced) return;
+  if (PxFileSystem().Sync(FPath, FHandle) != 0) IoError("sync", FPath, errno);
+  FUnsynced = false;
 }
 
 bool TPxFile::TryLock(bool Exclusive) noexcept {
@@ -135,67 +236,179 @@ bool TPxFile::TryLock(bool Exclusive) noexcept {
   return true;
 }
 
+bool TPxFile::StillAtPath() const noexcept {
+  struct stat Info;
+  return FHandle >= 0 && ::stat(FPath.c_str(), &Info) == 0 && Info.st_dev == FDevice && Info.st_ino == FInode;
+}
+
+// ---- the journal ----
+
+TPxJournal::TPxJournal(std::string Path, TPxFile* const* Files, size_t FileCount)
+    : FPath(std::move(Path)), FFiles(Files, Files + FileCount) {}
+
 TPxJournal::~TPxJournal() {
+  // A batch never committed goes, as it would if the program died.
+  if (FLive) {
+    try {
+      Rollback();
+    } catch (...) {
+    }
+  }
   if (FFile.IsOpen()) {
     FFile.Close();
-    if (FClear) ::unlink(FPath.c_str());
+    if (FFailure != Stuck) PxFileSystem().Remove(FPath);
   }
 }
 
-void TPxJournal::Clear() {
-  static const uint8_t Zeros[8] = {};
-  FFile.WriteAt(0, Zeros, sizeof Zeros);
-  FClear = true;
+void TPxJournal::Start() {
+  if (FFile.IsOpen() && !FFile.StillAtPath()) FFile.Close();  // removed under us: it would protect nothing
+  if (!FFile.IsOpen()) {
+    FFolderSynced = false;
+    FFile.Create(FPath);
+    if (FFile.Size() != 0) FFile.Truncate(0);
+  }
+  if (FDurable && !FFolderSynced) {
+    PxSyncFolderOf(FPath);
+    FFolderSynced = true;
+  }
+  FSizes.assign(FFiles.size(), 0);
+  for (size_t I = 0; I < FFiles.size(); ++I) FSizes[I] = FFiles[I] && FFiles[I]->IsOpen() ? FFiles[I]->Size() : 0;
+  FCovered.assign(FFiles.size(), {});
+  FSaved.clear();
+  FLength = 0;
 }
 
-void TPxJournal::Apply(TPxFile* const* Files, size_t FileCount, const std::vector<TPxWrite>& Writes) {
-  std::vector<uint64_t> Sizes(FileCount);
-  for (size_t I = 0; I < FileCount; ++I) Sizes[I] = Files[I] && Files[I]->IsOpen() ? Files[I]->Size() : 0;
+// What Writes replace that the live journal has not saved yet: bytes inside the files' sizes at the
+// start (what lies beyond is cut off on rollback).
+std::vector<TPxJournal::TSaved> TPxJournal::SaveFor(const std::vector<TPxWrite>& Writes, std::vector<TRanges>& Added) const {
   std::vector<TSaved> Saved;
+  Added.assign(FFiles.size(), {});
   for (const TPxWrite& W : Writes) {
-    uint64_t Size = Sizes[W.File];
-    if (W.Offset >= Size || W.Data.empty()) continue;
-    TSaved S{W.File, W.Offset, std::vector<uint8_t>(size_t(std::min<uint64_t>(W.Data.size(), Size - W.Offset)))};
-    Files[W.File]->ReadAt(S.Offset, S.Data.data(), S.Data.size());
-    Saved.push_back(std::move(S));
+    uint64_t Lo = W.Offset, Hi = std::min<uint64_t>(W.Offset + W.Data.size(), FSizes[W.File]);
+    if (Lo >= Hi) continue;
+    for (auto [GapLo, GapHi] : Gaps(FCovered[W.File], Lo, Hi)) {
+      for (auto [From, To] : Gaps(Added[W.File], GapLo, GapHi)) {
+        TSaved S{W.File, From, std::vector<uint8_t>(size_t(To - From))};
+        FFiles[W.File]->ReadAt(From, S.Data.data(), S.Data.size());
+        Saved.push_back(std::move(S));
+        AddRange(Added[W.File], From, To);
+      }
+    }
   }
+  return Saved;
+}
 
-  std::vector<uint8_t> Image(JournalMagic, JournalMagic + 8);
-  AppendLE64(Image, 0);  // the length, filled in below
-  AppendLE32(Image, uint32_t(FileCount));
-  for (uint64_t Size : Sizes) AppendLE64(Image, Size);
-  AppendLE32(Image, uint32_t(Saved.size()));
-  for (const TSaved& S : Saved) {
-    Image.push_back(S.File);
-    AppendLE64(Image, S.Offset);
-    AppendLE32(Image, uint32_t(S.Data.size()));
-    Image.insert(Image.end(), S.Data.begin(), S.Data.end());
+void TPxJournal::Apply(const std::vector<TPxWrite>& Writes, bool InBatch) {
+  FFailure = Refused;
+  bool Starting = !FLive;
+  std::vector<TRanges> Added;
+  std::vector<TSaved> Saved;
+  uint64_t Chain = FChain;
+  try {
+    if (Starting) Start();
+    Saved = SaveFor(Writes, Added);
+    std::vector<uint8_t> Image;
+    if (Starting) {
+      Image.assign(JournalMagic, JournalMagic + 8);
+      AppendLE32(Image, uint32_t(FSizes.size()));
+      for (uint64_t Size : FSizes) AppendLE64(Image, Size);
+      Chain = Checksum(0, Image.data(), Image.size());
+      AppendLE64(Image, Chain);
+    }
+    size_t Group = Image.size();
+    AppendLE32(Image, uint32_t(Saved.size()));
+    for (const TSaved& S : Saved) {
+      Image.push_back(S.File);
+      AppendLE64(Image, S.Offset);
+      AppendLE32(Image, uint32_t(S.Data.size()));
+      Image.insert(Image.end(), S.Data.begin(), S.Data.end());
+    }
+    Chain = Checksum(Chain, Image.data() + Group, Image.size() - Group);
+    AppendLE64(Image, Chain);
+    FFile.WriteAt(FLength, Image.data(), Image.size());
+    if (FDurable) FFile.Sync();
+    FLength += Image.size();
+  } catch (...) {
+    // Nothing of the table was touched by this change: take its part out of the journal again.
+    try {
+      if (FFile.IsOpen() && FFile.Size() != FLength) FFile.Truncate(FLength);
+    } catch (...) {
+      // What is left past the live part is not a whole group, so it never counts.
+    }
+    throw;
   }
-  uint64_t Length = Image.size();
-  for (int I = 0; I < 8; ++I) Image[8 + I] = uint8_t(Length >> (8 * I));
-  AppendLE64(Image, Checksum(Image.data(), Image.size()));
-
-  // Whatever an earlier, longer journal left after this one is outside its length and ignored.
-  if (!FFile.IsOpen()) FFile.Create(FPath);
-  FClear = false;
-  FFile.WriteAt(0, Image.data(), Image.size());
+  FChain = Chain;
+  FLive = true;
+  for (size_t F = 0; F < Added.size(); ++F)
+    for (auto [Lo, Hi] : Added[F]) AddRange(FCovered[F], Lo, Hi);
+  std::move(Saved.begin(), Saved.end(), std::back_inserter(FSaved));
 
   try {
     for (size_t I = 0; I < Writes.size(); ++I) {
       const TPxWrite& W = Writes[I];
-      Files[W.File]->WriteAt(W.Offset, W.Data.data(), W.Data.size());
+      FFiles[W.File]->WriteAt(W.Offset, W.Data.data(), W.Data.size());
       if (PxAfterJournaledWrite) PxAfterJournaledWrite(I);
     }
   } catch (...) {
-    try {
-      Restore(Files, FileCount, Sizes, Saved);
-      Clear();
-    } catch (...) {
-      // The journal stays; the next open rolls back.
-    }
+    FailAfterTouching();
+  }
+  if (!InBatch) Commit();
+}
+
+void TPxJournal::Commit() {
+  if (!FLive) return;
+  try {
+    if (FDurable)
+      for (TPxFile* File : FFiles)
+        if (File && File->IsOpen()) File->Sync();
+    Empty();
+  } catch (...) {
+    FailAfterTouching();
+  }
+}
+
+void TPxJournal::Rollback() {
+  if (!FLive) return;
+  try {
+    Restore();
+    Empty();
+  } catch (...) {
+    FFailure = Stuck;
+    FLive = false;
     throw;
   }
-  Clear();
+}
+
+// Called while an exception is being handled; raises it again.
+void TPxJournal::FailAfterTouching() {
+  try {
+    Restore();
+    Empty();
+    FFailure = RolledBack;
+  } catch (...) {
+    FFailure = Stuck;
+  }
+  FLive = false;
+  throw;
+}
+
+void TPxJournal::Restore() {
+  for (const TSaved& S : FSaved) FFiles[S.File]->WriteAt(S.Offset, S.Data.data(), S.Data.size());
+  for (size_t I = 0; I < FFiles.size(); ++I)
+    if (FFiles[I] && FFiles[I]->IsOpen() && FFiles[I]->Size() != FSizes[I]) FFiles[I]->Truncate(FSizes[I]);
+  if (FDurable)
+    for (TPxFile* File : FFiles)
+      if (File && File->IsOpen()) File->Sync();
+}
+
+// The commit point: an empty journal holds nothing to undo.
+void TPxJournal::Empty() {
+  FFile.Truncate(0);
+  if (FDurable) FFile.Sync();
+  FLive = false;
+  FLength = 0;
+  FSaved.clear();
+  FCovered.clear();
 }
 
 bool TPxJournal::Pending(const std::string& Path) {
@@ -204,52 +417,78 @@ bool TPxJournal::Pending(const std::string& Path) {
 }
 
 void TPxJournal::Recover(const std::string& Path, TPxFile* const* Files, size_t FileCount) {
+  const std::string& Table = Files[0]->Path();
+  auto Mismatch = [&] { DatabaseError("Table '" + Table + "' cannot be recovered: its journal does not match its files"); };
   TPxFile Journal;
-  Journal.Open(Path, false);
+  Journal.Open(Path, Files[0]->Writable());
   uint64_t Size = Journal.Size();
-  bool Complete = false;
+  if (Size > JournalLimit) Mismatch();
+  std::vector<uint8_t> Image(Size);
+  Journal.ReadAt(0, Image.data(), Image.size());
+  const uint8_t* P = Image.data();
+  const uint8_t* End = P + Image.size();
+  size_t HeaderSize = 8 + 4 + 8 * FileCount;
+  bool Live = Image.size() >= HeaderSize + 8 && std::memcmp(P, JournalMagic, 8) == 0 && GetLE32(P + 8) == FileCount &&
+              ChecksumMatches(GetLE64(P + HeaderSize), Checksum(0, P, HeaderSize));
   std::vector<uint64_t> Sizes;
   std::vector<TSaved> Saved;
-  if (Size >= 16 + 4 + 4 + 8 && Size <= JournalLimit) {
-    std::vector<uint8_t> Image(Size);
-    Journal.ReadAt(0, Image.data(), Image.size());
-    const uint8_t* P = Image.data();
-    uint64_t Length = GetLE64(P + 8);
-    Complete = std::memcmp(P, JournalMagic, 8) == 0 && Length >= 16 + 4 + 4 && Length <= Size - 8 &&
-               GetLE64(P + Length) == Checksum(P, size_t(Length));
-    const uint8_t* End = P + (Complete ? Length : 16);
-    P += 16;
-    uint32_t Count = Complete ? GetLE32(P) : 0;
-    P += 4;
-    if (Count != FileCount || uint64_t(End - P) < 8ull * Count + 4) Complete = false;
-    for (uint32_t I = 0; Complete && I < Count; ++I, P += 8) Sizes.push_back(GetLE64(P));
-    uint32_t Entries = Complete ? GetLE32(P) : 0;
-    P += Complete ? 4 : 0;
-    for (uint32_t I = 0; Complete && I < Entries; ++I) {
-      if (End - P < 13) {
-        Complete = false;
-        break;
+  if (Live) {
+    for (size_t I = 0; I < FileCount; ++I) Sizes.push_back(GetLE64(P + 12 + 8 * I));
+    uint64_t Chain = GetLE64(P + HeaderSize);
+    P += HeaderSize + 8;
+    // Whole groups only: the first that is cut short or does not add up ends the journal.
+    while (End - P >= 4) {
+      const uint8_t* Group = P;
+      uint32_t Entries = GetLE32(P);
+      P += 4;
+      std::vector<TSaved> Found;
+      bool Whole = true;
+      for (uint32_t I = 0; Whole && I < Entries; ++I) {
+        if (End - P < 13) {
+          Whole = false;
+          break;
+        }
+        TSaved S{P[0], GetLE64(P + 1), {}};
+        uint32_t Bytes = GetLE32(P + 9);
+        P += 13;
+        if (S.File >= FileCount || uint64_t(End - P) < Bytes) {
+          Whole = false;
+          break;
+        }
+        S.Data.assign(P, P + Bytes);
+        P += Bytes;
+        Found.push_back(std::move(S));
       }
-      TSaved S{P[0], GetLE64(P + 1), {}};
-      uint32_t Bytes = GetLE32(P + 9);
-      P += 13;
-      if (S.File >= FileCount || uint64_t(End - P) < Bytes) {
-        Complete = false;
-        break;
-      }
-      S.Data.assign(P, P + Bytes);
-      P += Bytes;
-      Saved.push_back(std::move(S));
+      if (!Whole || End - P < 8) break;
+      uint64_t Sum = Checksum(Chain, Group, size_t(P - Group));
+      if (!ChecksumMatches(GetLE64(P), Sum)) break;
+      Chain = Sum;
+      P += 8;
+      std::move(Found.begin(), Found.end(), std::back_inserter(Saved));
     }
-  }
-  Journal.Close();
-  if (Complete) {
+    // A change never shrinks the files, and saves only bytes inside their sizes at its start.
+    for (size_t I = 0; I < FileCount; ++I) {
+      bool Open = Files[I] && Files[I]->IsOpen();
+      if (Sizes[I] > (Open ? Files[I]->Size() : 0)) Mismatch();
+    }
+    for (const TSaved& S : Saved)
+      if (S.Offset > Sizes[S.File] || S.Data.size() > Sizes[S.File] - S.Offset) Mismatch();
     for (size_t I = 0; I < FileCount; ++I)
       if (Files[I] && Files[I]->IsOpen() && !Files[I]->Writable())
-        DatabaseError("Table '" + Files[0]->Path() + "' was left half-written and needs recovery, but it is read-only");
-    Restore(Files, FileCount, Sizes, Saved);
+        DatabaseError("Table '" + Table + "' was left half-written and needs recovery, but it is read-only");
+    for (auto It = Saved.rbegin(); It != Saved.rend(); ++It) Files[It->File]->WriteAt(It->Offset, It->Data.data(), It->Data.size());
+    for (size_t I = 0; I < FileCount; ++I)
+      if (Files[I] && Files[I]->IsOpen() && Files[I]->Size() != Sizes[I]) Files[I]->Truncate(Sizes[I]);
+    for (size_t I = 0; I < FileCount; ++I)
+      if (Files[I] && Files[I]->IsOpen()) Files[I]->Sync();
   }
-  if (::unlink(Path.c_str()) != 0 && errno != ENOENT) IoError("remove", Path, errno);
+  // Emptied before it goes, so a removal the disk loses leaves nothing to undo twice.
+  if (Journal.Writable()) {
+    Journal.Truncate(0);
+    Journal.Sync();
+  }
+  Journal.Close();
+  PxRemoveFile(Path);
 }
 
 }  // namespace zv::detail

@@ -165,10 +165,44 @@ std::string TParadoxStore::FindTable(const std::string& Folder, const std::strin
   return FindFileIgnoringCase(Dir, Name);
 }
 
+namespace {
+
+// What stands under the table's name when it is not a table file; empty when nothing does.
+std::string NonTableFileKind(const std::string& Dir, const std::string& Name, std::string& Path) {
+  std::error_code Error;
+  auto KindOf = [&](const fs::path& P) -> std::string {
+    fs::file_status Link = fs::symlink_status(P, Error);
+    if (Error || !fs::exists(Link)) return {};
+    fs::file_status Target = fs::status(P, Error);
+    if (fs::is_symlink(Link) && !fs::exists(Target)) return "a dangling link";
+    if (fs::is_directory(Target)) return "a directory";
+    if (fs::is_fifo(Target)) return "a FIFO";
+    if (fs::is_socket(Target)) return "a socket";
+    if (fs::is_block_file(Target) || fs::is_character_file(Target)) return "a device";
+    return fs::is_regular_file(Target) ? std::string() : "a special file";
+  };
+  fs::path Exact = fs::path(Dir) / Name;
+  Path = Exact.string();
+  if (std::string Kind = KindOf(Exact); !Kind.empty()) return Kind;
+  for (fs::directory_iterator It(Dir, Error), End; !Error && It != End; It.increment(Error)) {
+    if (!EqualIgnoringCase(It->path().filename().string(), Name)) continue;
+    if (std::string Kind = KindOf(It->path()); !Kind.empty()) {
+      Path = It->path().string();
+      return Kind;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::shared_ptr<TParadoxStore> TParadoxStore::Open(const std::string& Folder, const std::string& TableName) {
   std::string Path = FindTable(Folder, TableName);
   if (Path.empty()) {
     auto [Dir, Name] = SplitTableName(Folder, TableName);
+    std::string Found;
+    std::string Kind = NonTableFileKind(Dir, Name, Found);
+    if (!Kind.empty()) DatabaseError(Found + " is " + Kind + ", not a table file");
     DatabaseError("Table does not exist: " + (fs::path(Dir) / Name).string());
   }
   std::lock_guard Lock(RegistryMutex);
@@ -236,14 +270,16 @@ void TParadoxStore::CreateTable(const std::string& Folder, const std::string& Ta
   std::lock_guard Lock(RegistryMutex);
   if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
   std::string IndexPath = CompanionPath(Path, ".px"), BlobPath = CompanionPath(Path, ".mb");
-  std::error_code Ignored;
-  fs::remove(IndexPath, Ignored);
-  fs::remove(BlobPath, Ignored);
-  fs::remove(Path + "-journal", Ignored);
 
-  TPxFile Db, Mb;
+  // The lock another process's store holds on the .db file keeps us out; ours keeps it out while we write.
+  TPxFile Db, Mb, Px;
   Db.Create(Path);
+  if (!Db.TryLock(true)) DatabaseError("Table '" + Path + "' is in use by another program");
   try {
+    PxRemoveFile(IndexPath);
+    PxRemoveFile(BlobPath);
+    PxRemoveFile(Path + "-journal");
+    Db.Truncate(0);
     std::unique_ptr<TPxBlobFile> Blobs;
     if (HasBlobs) {
       Mb.Create(BlobPath);
@@ -282,16 +318,21 @@ void TParadoxStore::CreateTable(const std::string& Folder, const std::string& Ta
     Db.WriteAt(HeaderImage.size(), Data.data(), Data.size());
     if (KeySize > 0) {
       std::vector<uint8_t> Index = BuildPrimaryIndex(H, Leaves);
-      TPxFile Px;
       Px.Create(IndexPath);
       Px.WriteAt(0, Index.data(), Index.size());
     }
+    // A new table is written whole, so it is synced once, at the end.
+    Db.Sync();
+    Mb.Sync();
+    Px.Sync();
+    PxSyncFolderOf(Path);
   } catch (...) {
-    Db.Close();
     Mb.Close();
-    fs::remove(Path, Ignored);
+    Px.Close();
+    std::error_code Ignored;
     fs::remove(IndexPath, Ignored);
     fs::remove(BlobPath, Ignored);
+    fs::remove(Path, Ignored);
     throw;
   }
 }
@@ -304,9 +345,11 @@ void TParadoxStore::DeleteTable(const std::string& Folder, const std::string& Ta
   }
   std::lock_guard Lock(RegistryMutex);
   if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
-  std::error_code Error;
-  for (const std::string& File : {CompanionPath(Path, ".px"), CompanionPath(Path, ".mb"), Path + "-journal", Path})
-    if (!fs::remove(File, Error) && Error) DatabaseError("Cannot delete '" + File + "': " + Error.message());
+  TPxFile Db;
+  Db.Open(Path, false);
+  if (!Db.TryLock(true)) DatabaseError("Table '" + Path + "' is in use by another program");
+  for (const std::string& File : {CompanionPath(Path, ".px"), CompanionPath(Path, ".mb"), Path + "-journal", Path}) PxRemoveFile(File);
+  PxSyncFolderOf(Path);
 }
 
 void TParadoxStore::EmptyTable(const std::string& Folder, const std::string& TableName) { Open(Folder, TableName)->Empty(); }
@@ -410,9 +453,13 @@ void TParadoxStore::TImpl::Load() {
     Mb.Create(BlobPath);
     std::vector<uint8_t> Empty = TPxBlobFile::EmptyImage();
     Mb.WriteAt(0, Empty.data(), Empty.size());
+    Mb.Truncate(Empty.size());
+    Mb.Sync();
+    PxSyncFolderOf(BlobPath);
   }
   Blobs = std::make_unique<TPxBlobFile>(Mb, MbFileIndex);
-  Journal = std::make_unique<TPxJournal>(JournalPath);
+  TPxFile* Files[StoreFileCount] = {&Db, &Px, &Mb};
+  Journal = std::make_unique<TPxJournal>(JournalPath, Files, StoreFileCount);
   PositionsValid = false;
 
   // A keyed table's index is ours to keep right: rewrite it when it is missing or out of date.
@@ -425,9 +472,12 @@ void TParadoxStore::TImpl::Load() {
       Px.ReadAt(0, OnDisk.data(), OnDisk.size());
     }
     if (OnDisk != IndexImage) {
-      if (!Px.IsOpen()) Px.Create(IndexPath);
+      bool Made = !Px.IsOpen();
+      if (Made) Px.Create(IndexPath);
       Px.WriteAt(0, IndexImage.data(), IndexImage.size());
       if (Px.Size() > IndexImage.size()) Px.Truncate(IndexImage.size());
+      Px.Sync();
+      if (Made) PxSyncFolderOf(IndexPath);
     }
   }
 }

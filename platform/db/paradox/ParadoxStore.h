@@ -24,9 +24,22 @@
 //   call after an insert or delete in the middle takes O(n).
 // - Changes. Insert, Update, Delete and Empty write the changed data blocks, the header, the primary
 //   index and the blob file before they return. A rollback journal (Name.db-journal) makes each change
-//   all-or-nothing: if the program dies in the middle, the next open puts the files back as they were
-//   before that change. A key that is already there raises "Key violation" and writes nothing. Update
-//   may change the key; the row then moves to its new position.
+//   all-or-nothing: if the program or the machine dies in the middle, the next open puts the files back
+//   as they were before that change. A key that is already there raises "Key violation" and writes
+//   nothing. Update may change the key; the row then moves to its new position. A change that fails
+//   before it touched the table leaves the store usable; one that fails later is put back at once (if
+//   even that fails, the store refuses changes until it is reopened, which finishes the job).
+// - Durability (on by default): a change that returned survives a crash of the machine; the files and
+//   their folder are synced in the journal's order. Off, a change survives only the program dying; bulk
+//   work may turn it off and turn it on again at the end, which syncs everything once.
+// - Batches. Changes between BeginBatch and CommitBatch share one journal: they are committed (and
+//   synced) together at CommitBatch, and rolled back together by RollbackBatch, by a failure after the
+//   table was touched, or by the program dying. Brackets nest; the outermost one commits. A rolled
+//   back batch tells observers Reverted (row ids inserted in it are gone), refuses further changes, and
+//   its CommitBatch raises. Empty cannot be part of a batch.
+// - Other processes. Creating, deleting or emptying a table that another process has open raises
+//   "... is in use by another program" and changes nothing. A change to a store whose files were
+//   removed or replaced under it raises instead of writing into files nobody will read again.
 // - Alpha and memo text is converted between the table's code page and UTF-8: a character the code page
 //   lacks becomes '?', text longer than an alpha field is cut at a character boundary.
 // - Autoincrement fields: a Null value on insert takes the next number (the counter lives in the header);
@@ -47,9 +60,10 @@
 #include "platform/db/paradox/ParadoxTypes.h"
 
 struct TPxChange {
-  enum TKind { Inserted, Updated, Deleted, Emptied };
+  // Reverted: a batch was rolled back; every row may have changed and rows inserted in it are gone.
+  enum TKind { Inserted, Updated, Deleted, Emptied, Reverted };
   TKind Kind;
-  TPxRowId Row;        // not used for Emptied
+  TPxRowId Row;        // not used for Emptied and Reverted
   size_t Position;     // the row's position after the change (Inserted, Updated) or before it (Deleted)
   size_t OldPosition;  // Updated: the position before the change (differs when the key moved the row)
   const void* Origin;  // as passed to the change
@@ -70,11 +84,12 @@ class TParadoxStore {
   static std::string FindTable(const std::string& Folder, const std::string& TableName);
   static bool Exists(const std::string& Folder, const std::string& TableName) { return !FindTable(Folder, TableName).empty(); }
   // Creates the table (replacing one of that name), keyed on the first KeyFieldCount fields, with Rows
-  // as its first contents, in any order. Raises, creating nothing, when the table is open in this
-  // process, a description or value is invalid, or Rows repeat a key ("Key violation").
+  // as its first contents, in any order, and syncs it once at the end. Raises, creating nothing, when
+  // the table is open in this or another process, a description or value is invalid, or Rows repeat a
+  // key ("Key violation").
   static void CreateTable(const std::string& Folder, const std::string& TableName, const std::vector<TPxFieldDef>& Fields,
                           int KeyFieldCount, const std::vector<TPxRow>& Rows = {}, int CodePage = 1252);
-  // Removes the .db, .px and .mb files; raises when the table is missing or open in this process.
+  // Removes the .db, .px and .mb files; raises when the table is missing or open in any process.
   static void DeleteTable(const std::string& Folder, const std::string& TableName);
   // Removes every row (through the shared store when the table is open).
   static void EmptyTable(const std::string& Folder, const std::string& TableName);
@@ -109,6 +124,16 @@ class TParadoxStore {
   void Update(TPxRowId Row, const TPxRow& Values, const void* Origin = nullptr);
   void Delete(TPxRowId Row, const void* Origin = nullptr);
   void Empty(const void* Origin = nullptr);
+
+  // Durability of later changes (see above); turning it on syncs whatever was written without it.
+  bool Durable() const noexcept;
+  void SetDurable(bool Value);
+
+  // Batches (see above).
+  void BeginBatch();
+  void CommitBatch();
+  void RollbackBatch();
+  bool InBatch() const noexcept;
 
   // Observers, called after each change.
   int AddObserver(TObserver Observer);

@@ -1,5 +1,6 @@
 #include "platform/db/paradox/SampleTable.h"
 
+#include "platform/db/DBError.h"
 #include "platform/db/paradox/ParadoxStore.h"
 
 namespace {
@@ -88,7 +89,11 @@ std::vector<TPxRow> RandomTreeRows(size_t Count, uint64_t Seed) {
   return Rows;
 }
 
-std::string MakeSampleTable(const std::string& Folder, size_t RandomRows) {
+std::string MakeSampleTable(const std::string& Folder, size_t RandomRows, bool Replace) {
+  if (!Replace) {
+    std::string Existing = TParadoxStore::FindTable(Folder, "Data.db");
+    if (!Existing.empty()) DatabaseError("Table '" + Existing + "' already exists");
+  }
   std::vector<TPxRow> Rows = RandomRows ? RandomTreeRows(RandomRows) : SampleTreeRows();
   TParadoxStore::CreateTable(Folder, "Data.db", SampleTableFields(), 1, Rows);
   return TParadoxStore::FindTable(Folder, "Data.db");

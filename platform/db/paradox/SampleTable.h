@@ -16,6 +16,6 @@ std::vector<TPxRow> SampleTreeRows();
 // Count records of a random tree, the same for the same Seed: keys 1..Count, every parent key at most
 // the record's own key, about one record in a thousand at the top level.
 std::vector<TPxRow> RandomTreeRows(size_t Count, uint64_t Seed = 1);
-// Writes Folder/Data.db (replacing it): the sample tree, or RandomRows random records when not 0.
-// Returns the path.
-std::string MakeSampleTable(const std::string& Folder, size_t RandomRows = 0);
+// Writes Folder/Data.db: the sample tree, or RandomRows random records when not 0. Returns the path.
+// An existing table is replaced only when Replace is true, and never while a program has it open.
+std::string MakeSampleTable(const std::string& Folder, size_t RandomRows = 0, bool Replace = true);

@@ -44,6 +44,11 @@ void AddChangedSpans(std::vector<TPxWrite>& Writes, uint8_t File, const std::vec
 void TParadoxStore::TImpl::CheckWritable() const {
   if (IsReadOnly) DatabaseError("Table '" + Path + "' is read-only");
   if (Broken) DatabaseError("Table '" + Path + "' could not be written and must be reopened");
+  if (BatchFailed) DatabaseError("The batch of changes to table '" + Path + "' was rolled back; end it before changing the table again");
+  // Writing into files that were removed or replaced would lose the change without a word.
+  for (const TPxFile* File : {&Db, &Px, &Mb})
+    if (File->IsOpen() && !File->StillAtPath())
+      DatabaseError("Table '" + Path + "' was removed or replaced by another program; reopen it");
 }
 
 void TParadoxStore::TImpl::KeyViolation() const { DatabaseError("Key violation in table '" + Path + "'"); }
@@ -265,14 +270,22 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
     AddChangedSpans(Writes, PxFileIndex, IndexImage, NewIndex, 2048);
   }
 
-  TPxFile* Files[StoreFileCount] = {&Db, &Px, &Mb};
+  if (BatchDepth > 0 && !BatchStart) SaveBatchStart();
   try {
-    Journal->Apply(Files, StoreFileCount, Writes);
+    Journal->Apply(Writes, BatchDepth > 0);
   } catch (...) {
-    if (!Journal->IsClear()) Broken = true;
+    JournalFailed();
     throw;
   }
   Blobs->Commit();
+  if (BatchStart) {
+    // What the batch changes for the first time is kept, to be put back if it is rolled back.
+    for (auto& [Row, Bytes] : Edit.Records)
+      if (Row - IdBase < BatchStart->Rows && !BatchStart->Records.count(Row))
+        BatchStart->Records.emplace(Row, std::vector<uint8_t>(Record(Row), Record(Row) + RecordSize));
+    for (auto& [Number, Block] : Edit.Blocks)
+      if (Number < BatchStart->BlockCount && !BatchStart->Blocks.count(Number)) BatchStart->Blocks.emplace(Number, Blocks[Number]);
+  }
 
   Header = std::move(NewHeader);
   HeaderImage = std::move(NewHeaderImage);
@@ -293,6 +306,115 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
     Blocks[Number] = std::move(Block);
   }
   if (IndexRebuilt) MapLeaves();
+}
+
+void TParadoxStore::TImpl::SaveBatchStart() {
+  TStoreBatchStart& S = BatchStart.emplace();
+  S.Header = Header;
+  S.HeaderImage = HeaderImage;
+  S.IndexImage = IndexImage;
+  S.LeafOf = LeafOf;
+  S.LeafCount = LeafCount;
+  S.Rows = RowBlock.size();
+  S.RowBlock = RowBlock;
+  S.BlockCount = Blocks.size();
+  S.FreeBlocks = FreeBlocks;
+  S.Order = Order;
+}
+
+// The files are back as they were before the batch; so is the store, but row ids stay given out.
+void TParadoxStore::TImpl::RevertToBatchStart() {
+  if (!BatchStart) return;
+  TStoreBatchStart& S = *BatchStart;
+  Header = std::move(S.Header);
+  HeaderImage = std::move(S.HeaderImage);
+  IndexImage = std::move(S.IndexImage);
+  LeafOf = std::move(S.LeafOf);
+  LeafCount = S.LeafCount;
+  for (auto& [Row, Bytes] : S.Records) std::memcpy(Arena.data() + size_t(Row - IdBase) * RecordSize, Bytes.data(), RecordSize);
+  std::copy(S.RowBlock.begin(), S.RowBlock.end(), RowBlock.begin());
+  std::fill(RowBlock.begin() + std::ptrdiff_t(S.Rows), RowBlock.end(), uint16_t(0));
+  Blocks.resize(S.BlockCount);
+  for (auto& [Number, Block] : S.Blocks) Blocks[Number] = std::move(Block);
+  FreeBlocks = std::move(S.FreeBlocks);
+  Order = std::move(S.Order);
+  PositionsValid = false;
+  Blobs->Forget();
+  BatchStart.reset();
+}
+
+// After Journal->Apply or Commit raised: a batch whose files were put back is put back in memory too.
+void TParadoxStore::TImpl::JournalFailed() {
+  switch (Journal->LastFailure()) {
+    case TPxJournal::Refused: break;
+    case TPxJournal::RolledBack:
+      if (BatchStart) {
+        RevertToBatchStart();
+        BatchFailed = BatchDepth > 0;
+        Notify({TPxChange::Reverted, 0, 0, 0, nullptr});
+      }
+      break;
+    case TPxJournal::Stuck: Broken = true; break;
+  }
+}
+
+void TParadoxStore::BeginBatch() {
+  TImpl& I = *FImpl;
+  if (I.BatchDepth == 0) I.BatchFailed = false;
+  ++I.BatchDepth;
+}
+
+void TParadoxStore::CommitBatch() {
+  TImpl& I = *FImpl;
+  if (I.BatchDepth == 0) DatabaseError("No batch of changes to table '" + I.Path + "' to commit");
+  if (--I.BatchDepth > 0 || I.BatchFailed) {
+    if (I.BatchFailed) {
+      I.BatchFailed = I.BatchDepth > 0;
+      DatabaseError("The batch of changes to table '" + I.Path + "' was rolled back");
+    }
+    return;
+  }
+  try {
+    I.Journal->Commit();
+  } catch (...) {
+    I.JournalFailed();
+    I.BatchStart.reset();
+    throw;
+  }
+  I.BatchStart.reset();
+}
+
+void TParadoxStore::RollbackBatch() {
+  TImpl& I = *FImpl;
+  if (I.BatchDepth == 0) return;
+  --I.BatchDepth;
+  bool Pending = !I.BatchFailed && I.BatchStart;
+  I.BatchFailed = I.BatchDepth > 0;
+  if (!Pending) return;
+  bool Failed = false;
+  try {
+    I.Journal->Rollback();
+  } catch (...) {
+    // The journal stays: reopening puts the files back where the store now is.
+    I.Broken = true;
+    Failed = true;
+  }
+  I.RevertToBatchStart();
+  I.Notify({TPxChange::Reverted, 0, 0, 0, nullptr});
+  if (Failed) DatabaseError("Table '" + I.Path + "' could not be rolled back and must be reopened");
+}
+
+bool TParadoxStore::InBatch() const noexcept { return FImpl->BatchDepth > 0; }
+
+bool TParadoxStore::Durable() const noexcept { return FImpl->IsDurable; }
+
+void TParadoxStore::SetDurable(bool Value) {
+  TImpl& I = *FImpl;
+  I.IsDurable = Value;
+  I.Journal->SetDurable(Value);
+  if (!Value || I.IsReadOnly) return;
+  for (TPxFile* File : {&I.Db, &I.Px, &I.Mb}) File->Sync();
+  PxSyncFolderOf(I.Path);
 }
 
 TPxRowId TParadoxStore::Insert(const TPxRow& Values, const void* Origin, size_t Before) {
@@ -384,6 +506,7 @@ void TParadoxStore::Delete(TPxRowId Row, const void* Origin) {
 void TParadoxStore::Empty(const void* Origin) {
   TImpl& I = *FImpl;
   I.CheckWritable();
+  if (I.BatchDepth > 0) DatabaseError("Emptying table '" + I.Path + "' cannot be part of a batch of changes");
   // The header goes first: once it counts no blocks, whatever follows it is unused, so stopping
   // anywhere after it leaves a valid empty table (a stale index is rebuilt on the next open).
   TPxHeader NewHeader = I.Header;
@@ -392,6 +515,7 @@ void TParadoxStore::Empty(const void* Origin) {
   std::vector<uint8_t> NewHeaderImage = I.HeaderImage;
   PatchTableHeader(NewHeaderImage, NewHeader);
   I.Db.WriteAt(0, NewHeaderImage.data(), NewHeaderImage.size());
+  if (I.IsDurable) I.Db.Sync();
   I.Header = NewHeader;
   I.HeaderImage = std::move(NewHeaderImage);
   I.IdBase += TPxRowId(I.RowBlock.size());
@@ -413,7 +537,9 @@ void TParadoxStore::Empty(const void* Origin) {
     std::vector<uint8_t> EmptyBlobs = TPxBlobFile::EmptyImage();
     I.Mb.WriteAt(0, EmptyBlobs.data(), EmptyBlobs.size());
     I.Mb.Truncate(EmptyBlobs.size());
-    I.Blobs = std::make_unique<TPxBlobFile>(I.Mb, MbFileIndex);
+    I.Blobs->Forget();
   }
+  if (I.IsDurable)
+    for (TPxFile* File : {&I.Db, &I.Px, &I.Mb}) File->Sync();
   I.Notify({TPxChange::Emptied, 0, 0, 0, Origin});
 }

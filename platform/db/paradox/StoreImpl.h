@@ -2,6 +2,7 @@
 // The inside of TParadoxStore, shared by the files that implement it.
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/db/paradox/BlobFile.h"
@@ -34,6 +35,22 @@ struct TStoreEdit {
   int32_t AutoIncrement = 0;
 };
 
+// What a store held before the first change of a batch (rows and blocks only as they are first
+// changed), to put back if the batch is rolled back.
+struct TStoreBatchStart {
+  TPxHeader Header;
+  std::vector<uint8_t> HeaderImage, IndexImage;
+  std::vector<uint32_t> LeafOf;
+  size_t LeafCount = 0;
+  size_t Rows = 0;  // RowBlock's size
+  std::vector<uint16_t> RowBlock;
+  std::unordered_map<TPxRowId, std::vector<uint8_t>> Records;
+  size_t BlockCount = 0;
+  std::map<uint16_t, TStoreBlock> Blocks;
+  std::vector<uint16_t> FreeBlocks;
+  std::vector<TPxRowId> Order;
+};
+
 // Encodes a blob field's value into the field's bytes (leading bytes, then the reference), planning the
 // blob file writes when the value does not fit the record.
 void EncodeBlobField(const TPxFieldDef& Field, const TPxValue& Value, uint8_t* Out, const TCodePage& Page,
@@ -62,6 +79,12 @@ struct TParadoxStore::TImpl {
   std::unique_ptr<zv::detail::TPxBlobFile> Blobs;
   bool IsReadOnly = false;
   bool Broken = false;  // a failed change could not be undone: reopen to recover
+  bool IsDurable = true;
+
+  // A batch: its depth of brackets, whether it was rolled back, and what the store held before it.
+  int BatchDepth = 0;
+  bool BatchFailed = false;
+  std::optional<zv::detail::TStoreBatchStart> BatchStart;
   size_t RecordSize = 0, KeySize = 0, BlockSize = 0, PerBlock = 0;
   std::vector<size_t> FieldOffsets;
 
@@ -107,6 +130,9 @@ struct TParadoxStore::TImpl {
   std::vector<uint8_t> IndexImageAfter(const zv::detail::TStoreEdit& Edit, bool& Rebuilt) const;
   void MapLeaves();
   void Commit(zv::detail::TStoreEdit& Edit);
+  void SaveBatchStart();
+  void RevertToBatchStart();
+  void JournalFailed();
   void Notify(const TPxChange& Change);
   [[noreturn]] void KeyViolation() const;
 };

@@ -21,6 +21,7 @@
 namespace zv::win {
 
 class TBackend;
+struct TWindowRole;
 struct TQueue;
 
 // ---- The server lock --------------------------------------------------------------------------------
@@ -103,12 +104,14 @@ struct TWnd {
 
   // Painting (client coordinates).
   TRegionData Update;
+  std::uint64_t Validations = 0;  // GetValidateCount: times Update was validated or moved
   bool Erase = false;
   bool NcDirty = false;
   bool InternalPaint = false;
   bool InPaint = false;
 
   TRect NormalRect{};  // restored position while minimized or maximized
+  bool RestoreMaximized = false;  // minimized from maximized: SW_RESTORE maximizes again
   TScrollBar Bars[2];  // SB_HORZ, SB_VERT
   std::optional<TRegionData> WindowRgn;  // window coordinates
   std::vector<std::pair<std::string, HANDLE>> Props;
@@ -210,6 +213,7 @@ struct TInputEvent {
   bool Alt = false;
   bool Ctrl = false;
   bool PrevDown = false;
+  bool Repeat = false;  // made by the headless key auto-repeat, not scripted
   std::uint64_t Seq = 0;
   // Routing, done once when a retrieval first looks at the event.
   bool Routed = false;
@@ -295,6 +299,9 @@ struct TServer {
   // The clock.
   std::atomic<std::int64_t> VirtualNow{0};
   std::int64_t IdleLimit = 600000;
+  std::int64_t TickStep = 0;  // each GetTickCount read moves the virtual clock this far
+  bool KeyRepeat = true;      // a held key repeats on the virtual clock
+  UINT RepeatVk = 0;          // the key that repeats now
   std::int64_t LastActivity = 0;  // virtual time of the last message that was not a timer
   std::vector<std::string> IdleContexts;
 
@@ -372,6 +379,8 @@ std::int64_t NextScriptedInput();
 void OnWindowGone(TWnd* W);
 // Adds raw input (screen coordinates) at Ev.Time; the same path for headless and X11 input.
 void InjectInput(TInputEvent Ev);
+// After the key event at Index took effect: the held key's next repeat is scheduled, or repeating stops.
+void KeyRepeatAfter(std::size_t Index);
 // The window under a screen point by geometry alone (no messages), for mouse-leave tracking.
 HWND WindowAtPoint(TPoint Screen, bool* InClient);
 void ActivateWindow(TWnd* W, WORD How, bool BringToTop);
@@ -457,5 +466,7 @@ std::uintptr_t NextSerial();
 
 // The backend in use, nullptr for headless.
 TBackend* Backend();
+// How a shown top-level window meets a window manager.
+TWindowRole WindowRoleOf(const TWnd* W);
 
 }  // namespace zv::win

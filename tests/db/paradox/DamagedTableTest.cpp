@@ -204,6 +204,7 @@ TEST(DamagedTable, RandomDamageNeverCrashes) {
       ++Opened;
       try {
         auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+        Store->SetDurable(false);
         if (!Store->ReadOnly()) Store->Insert({TPxValue::Integer(-5 - Round), TPxValue::Text("new"), TPxValue::Text(std::string(5000, 'n'))});
       } catch (const EDatabaseError&) {
       }

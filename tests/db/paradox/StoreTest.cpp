@@ -173,6 +173,7 @@ TEST_P(KeyOrder, IsKeptThroughInsertsUpdatesAndDeletes) {
   auto Next = [&] { return (Seed = Seed * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
   {
     auto Store = TParadoxStore::Open(Folder.Path(), "Keyed");
+    Store->SetDurable(false);  // thousands of changes; syncing is tested on its own
     for (int Step = 0; Step < 1500; ++Step) {
       uint64_t Op = Next() % 10;
       if (Op < 6 || Model.empty()) {

@@ -1,0 +1,492 @@
+// The store's data safety: torn journals, failed and interrupted writes, power cuts at any point of
+// a change or a batch, and other processes creating, deleting or replacing a table in use.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "PxFileLayer.h"
+#include "PxTestSupport.h"
+#include "platform/db/DBError.h"
+#include "platform/db/paradox/ParadoxFile.h"
+#include "platform/db/paradox/ParadoxStore.h"
+#include "platform/db/paradox/SampleTable.h"
+
+using pxtest::TFileLayer;
+using pxtest::TScratchFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+TPxValue Int(int64_t V) { return TPxValue::Integer(V); }
+TPxValue Text(std::string V) { return TPxValue::Text(std::move(V)); }
+
+const std::vector<TPxFieldDef> Fields = {{"Id", TPxFieldType::Long}, {"Name", TPxFieldType::Alpha, 40}, {"Notes", TPxFieldType::Memo, 8}};
+
+TPxRow Row(int64_t Id, const std::string& Name, size_t NoteLength = 0) {
+  return {Int(Id), Text(Name), NoteLength ? Text(std::string(NoteLength, char('a' + Id % 26))) : TPxValue()};
+}
+
+std::vector<TPxRow> AllRows(const TParadoxStore& Store) {
+  std::vector<TPxRow> Rows;
+  for (size_t P = 0; P < Store.RecordCount(); ++P) Rows.push_back(Store.Values(Store.RowAt(P)));
+  return Rows;
+}
+
+std::vector<TPxRow> RowsIn(const std::string& Folder) { return AllRows(*TParadoxStore::Open(Folder, "Data")); }
+
+std::string MessageOf(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (const EDatabaseError& Error) {
+    return Error.Message();
+  }
+  return "(no error)";
+}
+
+// The three files of a table, to put back between cases.
+struct TFiles {
+  std::vector<uint8_t> Db, Px, Mb;
+  static TFiles Of(const TScratchFolder& F) {
+    return {pxtest::ReadBytes(F.File("Data.db")), pxtest::ReadBytes(F.File("Data.px")), pxtest::ReadBytes(F.File("Data.mb"))};
+  }
+  void Install(const TScratchFolder& F) const {
+    pxtest::WriteBytes(F.File("Data.db"), Db);
+    pxtest::WriteBytes(F.File("Data.px"), Px);
+    pxtest::WriteBytes(F.File("Data.mb"), Mb);
+    fs::remove(F.File("Data.db-journal"));
+  }
+  bool operator==(const TFiles&) const = default;
+};
+
+// A table of 200 rows over several blocks, some with memos in the blob file.
+void MakeTable(const TScratchFolder& Folder) {
+  std::vector<TPxRow> Rows;
+  for (int I = 0; I < 400; I += 2) Rows.push_back(Row(I, "Row " + std::to_string(I), I % 10 == 0 ? 300 : 0));
+  TParadoxStore::CreateTable(Folder.Path(), "Data", Fields, 1, Rows);
+}
+
+struct TChangeCase {
+  const char* Name;
+  std::function<void(TParadoxStore&)> Change;
+};
+
+// Changes that write the data, the index and the blob file, alone and in a batch.
+const std::vector<TChangeCase>& Changes() {
+  static const std::vector<TChangeCase> Cases = {
+      {"InsertWithMemo", [](TParadoxStore& S) { S.Insert(Row(101, "new", 5000)); }},
+      {"DeleteWithMemo", [](TParadoxStore& S) { S.Delete(S.RowAt(10)); }},
+      {"UpdateMovingTheKey", [](TParadoxStore& S) { S.Update(S.RowAt(0), Row(999, "moved", 20)); }},
+      {"Batch",
+       [](TParadoxStore& S) {
+         S.BeginBatch();
+         S.Insert(Row(3, "three", 4000));
+         S.Delete(S.RowAt(50));
+         S.Update(S.RowAt(20), Row(S.Value(S.RowAt(20), 0).AsInteger(), "changed"));
+         for (int I = 0; I < 8; ++I) S.Insert(Row(1001 + 2 * I, "appended"));
+         S.CommitBatch();
+       }},
+  };
+  return Cases;
+}
+
+// ---- the journal ----
+
+// A new journal written over what the last change left, cut short at any length, never undoes the
+// committed change before it.
+TEST(Journal, PrefixOfANewJournalOverAnOldOneNeverRevivesTheOld) {
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  std::vector<uint8_t> Old;
+  {
+    auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+    Store->Update(Store->RowAt(3), Row(6, "committed", 700));
+    Store->Delete(Store->RowAt(7));
+    Old = pxtest::ReadBytes(Folder.File("Data.db-journal"));  // what the committed changes left
+  }
+  TFiles Committed = TFiles::Of(Folder);
+  std::vector<TPxRow> CommittedRows = RowsIn(Folder.Path());
+  ASSERT_EQ(CommittedRows[3], Row(6, "committed", 700));
+
+  // The next change's whole journal, caught by stopping the program after its first table write.
+  pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    zv::detail::PxAfterJournaledWrite = [](size_t) { ::_exit(7); };
+    auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+    Store->Update(Store->RowAt(3), Row(6, "next", 9000));
+    ::_exit(0);
+  }
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 7);
+  std::vector<uint8_t> New = pxtest::ReadBytes(Folder.File("Data.db-journal"));
+  ASSERT_GT(New.size(), 200u);
+
+  for (size_t Length : {size_t(1), size_t(8), size_t(15), size_t(16), size_t(24), size_t(100), New.size() / 2, New.size() - 9,
+                        New.size() - 1, New.size()}) {
+    Committed.Install(Folder);
+    std::vector<uint8_t> Torn(New.begin(), New.begin() + std::ptrdiff_t(Length));
+    if (Old.size() > Length) Torn.insert(Torn.end(), Old.begin() + std::ptrdiff_t(Length), Old.end());
+    pxtest::WriteBytes(Folder.File("Data.db-journal"), Torn);
+    EXPECT_EQ(RowsIn(Folder.Path()), CommittedRows) << "prefix of " << Length << " of " << New.size();
+    EXPECT_EQ(TFiles::Of(Folder), Committed) << "prefix of " << Length;
+    EXPECT_FALSE(fs::exists(Folder.File("Data.db-journal")));
+  }
+}
+
+// The table files are written only after the journal is durable; the journal is emptied only after
+// the table files are; a new journal file's folder entry is synced before it is relied on.
+TEST(Journal, SyncsInTheRollbackJournalsOrder) {
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+  TFileLayer Layer;
+  Store->Update(Store->RowAt(0), Row(0, "changed", 5000));
+  auto& E = Layer.Events;
+  auto Find = [&](auto Match, size_t From = 0) {
+    for (size_t I = From; I < E.size(); ++I)
+      if (Match(E[I])) return I;
+    return E.size();
+  };
+  auto IsTable = [](const TFileLayer::TEvent& X) { return X.Name != "Data.db-journal"; };
+  size_t Created = Find([](auto& X) { return X.Kind == TFileLayer::Created; });
+  size_t FolderSynced = Find([](auto& X) { return X.Kind == TFileLayer::FolderSynced; });
+  size_t JournalSynced = Find([&](auto& X) { return X.Kind == TFileLayer::Synced && !IsTable(X); });
+  size_t FirstTableWrite = Find([&](auto& X) { return X.Kind == TFileLayer::Wrote && IsTable(X); });
+  size_t Emptied = Find([](auto& X) { return X.Kind == TFileLayer::Truncated && X.Size == 0; });
+  ASSERT_LT(Emptied, E.size());
+  EXPECT_LT(Created, FolderSynced);
+  EXPECT_LT(FolderSynced, FirstTableWrite);
+  EXPECT_LT(JournalSynced, FirstTableWrite);
+  for (size_t I = FirstTableWrite; I < Emptied; ++I) {
+    if (E[I].Kind != TFileLayer::Wrote) continue;
+    size_t Synced = Find([&](auto& X) { return X.Kind == TFileLayer::Synced && X.Name == E[I].Name; }, I);
+    EXPECT_LT(Synced, Emptied) << E[I].Name;
+  }
+  EXPECT_EQ(E.back().Kind, TFileLayer::Synced) << "the emptied journal is synced";
+
+  // Without durability nothing is synced; turning it on again syncs what was written.
+  Layer.Events.clear();
+  Store->SetDurable(false);
+  Store->Insert(Row(1, "quick", 5000));
+  for (const auto& X : Layer.Events) EXPECT_NE(X.Kind, TFileLayer::Synced);
+  Store->SetDurable(true);
+  for (const char* File : {"Data.db", "Data.px", "Data.mb"}) EXPECT_EQ(Layer.Count(TFileLayer::Synced, File), 1u) << File;
+}
+
+// The machine stops at any event of a change; what was not synced of some files is lost. The table
+// is then as before the change or, once the change returned, as after it.
+TEST(Journal, PowerCutAtAnyPointLeavesTheTableBeforeOrAfterTheChange) {
+  struct TLoss {
+    const char* Name;
+    std::function<bool(const std::string&)> Lose;
+  };
+  const TLoss Losses[] = {
+      {"journal", [](const std::string& F) { return F == "Data.db-journal"; }},
+      {"tables", [](const std::string& F) { return F != "Data.db-journal"; }},
+      {"all", [](const std::string&) { return true; }},
+  };
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  TFiles Before = TFiles::Of(Folder);
+  std::vector<TPxRow> BeforeRows = RowsIn(Folder.Path());
+  for (const TChangeCase& C : Changes()) {
+    Before.Install(Folder);
+    size_t Events;
+    {
+      auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+      TFileLayer Layer;
+      C.Change(*Store);
+      Events = Layer.Events.size();
+    }
+    std::vector<TPxRow> AfterRows = RowsIn(Folder.Path());
+    ASSERT_NE(AfterRows, BeforeRows);
+    for (const TLoss& Loss : Losses) {
+      for (size_t Stop = 0; Stop <= Events; ++Stop) {
+        Before.Install(Folder);
+        {
+          TFileLayer Layer;
+          Layer.StopAt = long(Stop);
+          {
+            auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+            try {
+              C.Change(*Store);
+            } catch (const EDatabaseError&) {
+            }
+          }
+          Layer.LoseUnsynced(Loss.Lose);
+        }
+        TFileLayer Quick;  // the real disk need not sync what the check rolls back
+        std::vector<TPxRow> Rows = RowsIn(Folder.Path());
+        if (Stop == Events)
+          EXPECT_EQ(Rows, AfterRows) << C.Name << ", losing " << Loss.Name << " after the change returned";
+        else
+          EXPECT_TRUE(Rows == BeforeRows || Rows == AfterRows) << C.Name << ", losing " << Loss.Name << ", stopped at " << Stop;
+      }
+    }
+  }
+}
+
+// Any write or sync failing (a full disk) fails the change with the system's reason, leaves the files
+// as they were, and the store usable: the same change then succeeds.
+TEST(Journal, FailureAtAnyPointIsReportedAndLeavesTheStoreUsable) {
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  TFiles Before = TFiles::Of(Folder);
+  for (const TChangeCase& C : Changes()) {
+    if (std::string(C.Name) == "Batch") continue;  // batches below
+    Before.Install(Folder);
+    size_t Events;
+    {
+      auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+      TFileLayer Layer;
+      C.Change(*Store);
+      Events = Layer.Events.size();
+    }
+    std::vector<TPxRow> AfterRows = RowsIn(Folder.Path());
+    for (size_t Fail = 0; Fail < Events; ++Fail) {
+      Before.Install(Folder);
+      auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+      {
+        TFileLayer Layer;
+        Layer.FailAt = long(Fail);
+        EXPECT_NE(MessageOf([&] { C.Change(*Store); }).find("No space left on device"), std::string::npos) << C.Name << " failing at " << Fail;
+      }
+      EXPECT_EQ(TFiles::Of(Folder), Before) << C.Name << " failing at " << Fail;
+      C.Change(*Store);
+      EXPECT_EQ(AllRows(*Store), AfterRows) << C.Name << " failing at " << Fail;
+      Store.reset();
+      EXPECT_EQ(RowsIn(Folder.Path()), AfterRows) << C.Name << " failing at " << Fail;
+    }
+  }
+}
+
+// A file-size limit standing in for a full disk: the journal cannot be written, the table is never
+// touched, and once there is room again the next change succeeds in the same program.
+TEST(Journal, FullDiskBeforeTheTableIsTouchedLeavesItWritable) {
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  auto Db = pxtest::ReadBytes(Folder.File("Data.db"));
+  pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+    rlimit Limit{};
+    ::getrlimit(RLIMIT_FSIZE, &Limit);
+    rlimit Small = Limit;
+    Small.rlim_cur = 1000;  // the journal (a saved block) is larger
+    ::setrlimit(RLIMIT_FSIZE, &Small);
+    std::string First = MessageOf([&] { Store->Update(Store->RowAt(0), Row(0, "first")); });
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+    if (First.find("File too large") == std::string::npos) ::_exit(2);
+    std::string Second = MessageOf([&] { Store->Update(Store->RowAt(0), Row(0, "second")); });
+    ::_exit(Second == "(no error)" ? 0 : 3);
+  }
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: the full disk was not reported; 3: the next change was refused";
+  EXPECT_EQ(RowsIn(Folder.Path())[0], Row(0, "second"));
+}
+
+// ---- batches ----
+
+// The program dies inside a batch (between its changes, in the middle of one, or just before its end):
+// every change of it is undone. After CommitBatch all of them stay.
+TEST(Batch, ProgramDyingInsideABatchUndoesAllOfIt) {
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  TFiles Before = TFiles::Of(Folder);
+  std::vector<TPxRow> BeforeRows = RowsIn(Folder.Path());
+  enum TDeath { BetweenChanges, MidChange, BeforeCommit, AfterCommit };
+  for (TDeath Death : {BetweenChanges, MidChange, BeforeCommit, AfterCommit}) {
+    Before.Install(Folder);
+    pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+      Store->BeginBatch();
+      Store->Insert(Row(1, "one", 3000));
+      Store->Delete(Store->RowAt(30));
+      if (Death == BetweenChanges) ::_exit(7);
+      if (Death == MidChange) zv::detail::PxAfterJournaledWrite = [](size_t) { ::_exit(7); };
+      Store->Update(Store->RowAt(5), Row(5, "five"));
+      if (Death == BeforeCommit) ::_exit(7);
+      Store->CommitBatch();
+      ::_exit(7);
+    }
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 7);
+    std::vector<TPxRow> Rows = RowsIn(Folder.Path());
+    if (Death == AfterCommit) {
+      EXPECT_EQ(Rows.size(), BeforeRows.size());
+      EXPECT_EQ(Rows[1], Row(1, "one", 3000));
+      EXPECT_NE(std::find(Rows.begin(), Rows.end(), Row(5, "five")), Rows.end());
+    } else {
+      EXPECT_EQ(Rows, BeforeRows) << "death " << Death;
+      EXPECT_EQ(TFiles::Of(Folder), Before) << "death " << Death;
+    }
+  }
+}
+
+// A batch commits once: the table files are synced at its end, not at each change.
+TEST(Batch, CommitsItsChangesTogether) {
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+  TFileLayer Layer;
+  Store->BeginBatch();
+  Store->BeginBatch();  // brackets nest
+  for (int I = 1; I < 40; I += 2) Store->Insert(Row(I, "odd"));
+  Store->CommitBatch();
+  EXPECT_EQ(Layer.Count(TFileLayer::Synced, "Data.db"), 0u) << "an inner bracket commits nothing";
+  Store->Delete(Store->RowAt(0));
+  Store->CommitBatch();
+  EXPECT_EQ(Layer.Count(TFileLayer::Synced, "Data.db"), 1u);
+  EXPECT_EQ(Layer.Count(TFileLayer::Truncated, "Data.db-journal"), 1u);
+  EXPECT_FALSE(Store->InBatch());
+  Store.reset();
+  EXPECT_EQ(RowsIn(Folder.Path()).size(), 200u + 20u - 1u);
+}
+
+// RollbackBatch, or a failure after the table was touched, puts files and store back as they were at
+// the batch's start and tells observers; the batch then refuses changes until it is ended.
+TEST(Batch, RollbackPutsFilesAndStoreBack) {
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  TFiles Before = TFiles::Of(Folder);
+  for (bool ByFailure : {false, true}) {
+    Before.Install(Folder);
+    auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+    std::vector<TPxRow> BeforeRows = AllRows(*Store);
+    std::vector<TPxChange::TKind> Heard;
+    Store->AddObserver([&](const TPxChange& C) { Heard.push_back(C.Kind); });
+    Store->BeginBatch();
+    TPxRowId Added = Store->Insert(Row(1, "one", 3000));
+    Store->Delete(Store->RowAt(40));
+    Store->Update(Store->RowAt(0), Row(777, "moved"));
+    if (ByFailure) {
+      TFileLayer Layer;
+      Layer.FailAt = 3;  // a table write of the next change
+      EXPECT_NE(MessageOf([&] { Store->Insert(Row(5, "five", 2000)); }).find("No space left"), std::string::npos);
+      EXPECT_NE(MessageOf([&] { Store->Insert(Row(7, "seven")); }).find("rolled back"), std::string::npos);
+      EXPECT_NE(MessageOf([&] { Store->CommitBatch(); }).find("rolled back"), std::string::npos);
+    } else {
+      Store->RollbackBatch();
+    }
+    EXPECT_EQ(Heard.back(), TPxChange::Reverted);
+    EXPECT_FALSE(Store->InBatch());
+    EXPECT_FALSE(Store->Contains(Added));
+    EXPECT_EQ(AllRows(*Store), BeforeRows);
+    EXPECT_EQ(TFiles::Of(Folder), Before);
+    TPxRowId Next = Store->Insert(Row(1, "again"));
+    EXPECT_NE(Next, Added) << "row ids are never given out twice";
+    EXPECT_EQ(Store->Value(Next, 1), Text("again"));
+  }
+}
+
+// ---- other processes ----
+
+// A child process that opens the table, says so, and keeps it open until told to go.
+class TOtherProcess {
+ public:
+  explicit TOtherProcess(const std::string& Folder) {
+    if (::pipe(FReady) != 0 || ::pipe(FGo) != 0) throw std::runtime_error("pipe");
+    FChild = ::fork();
+    if (FChild == 0) {
+      auto Store = TParadoxStore::Open(Folder, "Data");
+      char C = 1;
+      if (::write(FReady[1], &C, 1) != 1) ::_exit(2);
+      if (::read(FGo[0], &C, 1) != 1) ::_exit(3);
+      Store->Insert(Row(1, "still mine"));
+      ::_exit(0);
+    }
+    char C;
+    if (::read(FReady[0], &C, 1) != 1) throw std::runtime_error("child failed");
+  }
+  // Lets the child post once more and end; its exit status.
+  int Finish() {
+    char C = 1;
+    if (::write(FGo[1], &C, 1) != 1) return -1;
+    int Status = 0;
+    ::waitpid(FChild, &Status, 0);
+    for (int H : {FReady[0], FReady[1], FGo[0], FGo[1]}) ::close(H);
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  }
+
+ private:
+  int FReady[2], FGo[2];
+  pid_t FChild;
+};
+
+TEST(OtherProcess, CannotCreateDeleteOrEmptyATableInUse) {
+  const std::pair<const char*, std::function<void(const std::string&)>> Actions[] = {
+      {"CreateTable", [](const std::string& F) { TParadoxStore::CreateTable(F, "Data", Fields, 1, {Row(1, "x")}); }},
+      {"DeleteTable", [](const std::string& F) { TParadoxStore::DeleteTable(F, "Data"); }},
+      {"EmptyTable", [](const std::string& F) { TParadoxStore::EmptyTable(F, "Data"); }},
+      {"MakeSampleTable", [](const std::string& F) { MakeSampleTable(F, 0); }},
+  };
+  for (const auto& [Name, Action] : Actions) {
+    TScratchFolder Folder;
+    MakeTable(Folder);
+    TFiles Before = TFiles::Of(Folder);
+    TOtherProcess Other(Folder.Path());
+    EXPECT_NE(MessageOf([&] { Action(Folder.Path()); }).find("in use by another program"), std::string::npos) << Name;
+    EXPECT_EQ(TFiles::Of(Folder), Before) << Name;
+    EXPECT_EQ(Other.Finish(), 0) << Name << ": the other process's next change";
+    EXPECT_EQ(RowsIn(Folder.Path())[1], Row(1, "still mine")) << Name;
+  }
+}
+
+// Files removed or replaced under an open store (by anything) make its next change fail.
+TEST(OtherProcess, ChangesToFilesRemovedOrReplacedUnderTheStoreAreRefused) {
+  const std::pair<const char*, std::function<void(const TScratchFolder&)>> Replacements[] = {
+      {"RemovedTable", [](const TScratchFolder& F) { fs::remove(F.File("Data.db")); }},
+      {"ReplacedTable",
+       [](const TScratchFolder& F) {
+         fs::copy_file(F.File("Data.db"), F.File("Copy.db"));
+         fs::rename(F.File("Copy.db"), F.File("Data.db"));
+       }},
+      {"ReplacedIndex",
+       [](const TScratchFolder& F) {
+         fs::copy_file(F.File("Data.px"), F.File("Copy.px"));
+         fs::rename(F.File("Copy.px"), F.File("Data.px"));
+       }},
+      {"RemovedBlobs", [](const TScratchFolder& F) { fs::remove(F.File("Data.mb")); }},
+  };
+  for (const auto& [Name, Replace] : Replacements) {
+    TScratchFolder Folder;
+    MakeTable(Folder);
+    auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+    Store->Insert(Row(1, "before"));
+    pid_t Child = ::fork();
+    if (Child == 0) {
+      Replace(Folder);
+      ::_exit(0);
+    }
+    ::waitpid(Child, nullptr, 0);
+    EXPECT_NE(MessageOf([&] { Store->Insert(Row(3, "after")); }).find("removed or replaced"), std::string::npos) << Name;
+    EXPECT_NE(MessageOf([&] { Store->Delete(Store->RowAt(0)); }).find("removed or replaced"), std::string::npos) << Name;
+  }
+}
+
+TEST(SampleTable, RefusesToReplaceAnExistingTableUnlessTold) {
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  TFiles Before = TFiles::Of(Folder);
+  EXPECT_NE(MessageOf([&] { MakeSampleTable(Folder.Path(), 0, false); }).find("already exists"), std::string::npos);
+  EXPECT_EQ(TFiles::Of(Folder), Before);
+  MakeSampleTable(Folder.Path(), 0, true);
+  EXPECT_EQ(RowsIn(Folder.Path()).size(), SampleTreeRows().size());
+}
+
+}  // namespace
