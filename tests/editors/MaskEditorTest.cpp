@@ -180,7 +180,12 @@ TEST_F(MaskEditorTest, DesignTimeAnIncompleteValueRaises) {
   E->SetParent(Form);
   E->SetDesigning(true);
   E->SetEditMask("000;1;_");
-  EXPECT_THROW(E->SetUnmaskedText("12"), EDBEditError);
+  try {
+    E->SetUnmaskedText("12");
+    ADD_FAILURE() << "an incomplete value was taken";
+  } catch (EDBEditError& Error) {
+    EXPECT_EQ(Error.Message(), "Invalid input value");
+  }
   EXPECT_NO_THROW(E->SetUnmaskedText("123"));
 }
 
@@ -209,7 +214,9 @@ TEST_F(MaskEditorTest, RandomKeysAndPastesKeepTheTextInShape) {
       const std::u32string Text = MaskTextToChars(E->Text());
       ASSERT_EQ(int(Text.size()), E->MaxChars()) << Step;
       for (int I = 0; I < M.MaxChars(); ++I)
-        if (M.IsLiteral(I)) ASSERT_EQ(Text[std::size_t(I)], M.At(I).Char) << Step;
+        if (M.IsLiteral(I)) {
+          ASSERT_EQ(Text[std::size_t(I)], M.At(I).Char) << Step;
+        }
       if (!Shifted) {
         auto [S, T] = Sel(E);
         ASSERT_TRUE(T - S == 1 || (S == T && S == E->MaxChars())) << Step << ": " << S << ".." << T;
@@ -224,7 +231,7 @@ TEST_F(MaskEditorTest, PictureOfAPhoneMaskInTheOverwriteLook) {
   auto* E = OpenMask("(000) 000-0000;1;_", "(555) 12");
   E->SetCursor(7);
   Pump();
-  THeadless::SaveScreenshot("editors_mask.png");
+  ASSERT_TRUE(THeadless::SaveScreenshot(NextToProgram("editors_mask.png")));
   auto Shot = THeadless::Screenshot();
   // The selected character under the caret is drawn in the highlight colour.
   TPoint Origin = E->ClientToScreen({0, 0});
