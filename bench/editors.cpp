@@ -196,15 +196,40 @@ void BM_MaskKeystroke(benchmark::State& State) {
       THeadless::TypeText(std::string(1, char('0' + N % 10)));
     Application->ProcessMessages();
   };
+  // The texts repeat after a few thousand keystrokes; until then the edit control's measuring cache
+  // takes one entry per distinct text.
   int N = 0;
-  for (int I = 0; I < 1000; ++I) Keystroke(N);
+  for (int I = 0; I < 3000; ++I) Keystroke(N);
   THeapMeter Heap;
   for (int I = 0; I < 10000; ++I) Keystroke(N);
-  State.counters["live_heap_change_over_10000"] = Heap.KeptBytes();
+  const double Change = Heap.KeptBytes();
+  State.counters["live_heap_change_over_10000"] = Change;
   for (auto _ : State) Keystroke(N);
   State.counters["mask_editor_bytes_beyond_text"] = double(B.EditorBytes) - double(B.Edit->Text().size());
 }
 BENCHMARK(BM_MaskKeystroke)->Unit(benchmark::kMicrosecond);
+
+// Keystrokes that make a new text each time: what each one leaves held.
+void BM_MaskKeystrokeDistinctTexts(benchmark::State& State) {
+  TBenchForm<TzvInplaceMaskEdit> B(Mask200(), "");
+  unsigned Seed = 24;
+  auto Keystroke = [&] {
+    Seed = Seed * 1103515245u + 12345u;
+    if (B.Edit->GetSelStart() >= B.Edit->MaxChars()) THeadless::KeyPress(VK_HOME);
+    THeadless::TypeText(std::string(1, char('0' + (Seed >> 16) % 10)));
+    Application->ProcessMessages();
+  };
+  for (int I = 0; I < 200; ++I) Keystroke();
+  THeapMeter Heap;
+  long long Calls = 0;
+  for (auto _ : State) {
+    Keystroke();
+    ++Calls;
+  }
+  const double Kept = Heap.KeptBytes() / double(Calls);
+  State.counters["kept_bytes_per_keystroke"] = Kept;
+}
+BENCHMARK(BM_MaskKeystrokeDistinctTexts)->Unit(benchmark::kMicrosecond);
 
 void BM_MaskPaste200(benchmark::State& State) {
   TBenchForm<TzvInplaceMaskEdit> B(Mask200(), "");
