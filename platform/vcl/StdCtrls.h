@@ -398,7 +398,7 @@ class TCustomComboBox : public TCustomControl {
   void Loaded() override;
   void Paint() override;
   void Dispatch(TMessage& Message) override;
-  void KeyPress(char& Key) override;
+  void KeyPress(char32_t& Key) override;
   virtual void Change();
   virtual void DropDown();
   virtual void CloseUp();

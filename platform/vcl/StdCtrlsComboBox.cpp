@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/base/SysUtilsUtf8.h"
 #include "platform/gdi/Classic.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -50,8 +51,9 @@ class TComboEdit : public TCustomEdit {
 
 namespace {
 
-bool StartsWithNoCase(const std::string& S, char C) {
-  return !S.empty() && std::tolower(static_cast<unsigned char>(S[0])) == std::tolower(static_cast<unsigned char>(C));
+bool StartsWithNoCase(const std::string& S, char32_t C) {
+  std::size_t P = 0;
+  return !S.empty() && zv::detail::FoldCase(zv::detail::DecodeUtf8(S, P)) == zv::detail::FoldCase(C);
 }
 
 // Keeps a flag set for a scope, whatever way it is left.
@@ -381,9 +383,9 @@ bool TCustomComboBox::ComboKey(WORD Key) {
   return true;
 }
 
-void TCustomComboBox::KeyPress(char& Key) {
+void TCustomComboBox::KeyPress(char32_t& Key) {
   TCustomControl::KeyPress(Key);
-  if (FEdit || Key == 0 || static_cast<unsigned char>(Key) < ' ') return;
+  if (FEdit || Key < U' ') return;
   const int Count = FItems->Count();
   const int Current = DroppedDown() ? ListIndex() : FItemIndex;
   for (int Step = 1; Step <= Count; ++Step) {
