@@ -307,6 +307,7 @@ bool TColorDialog::Execute() {
   Add->SetCaption("&Add to custom colours");
   auto ShowRgb = [&](COLORREF C) {
     for (int I = 0; I < 3; ++I) Fields[I]->SetText(std::to_string((C >> (8 * I)) & 0xFF));
+    Preview->SetColor(TColor(C));
   };
   // The fields' colour, or the field that holds no number of 0..255.
   auto ReadRgb = [&](COLORREF& C) -> TEdit* {

@@ -212,12 +212,22 @@ TEST_F(CommonDialogs, Screenshots) {
   Font->Font()->SetName("DejaVu Sans");
   Font->Font()->SetSize(12);
   Font->Font()->SetStyle({fsItalic});
-  SetMessageDialogResponder([](const TMessageDialogInfo& Info) {
+  std::vector<COLORREF> Previews;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
     EXPECT_TRUE(THeadless::SaveScreenshot(NextToProgram(Info.Caption + "Dialog.png")));
+    // The colour's preview, right of the swatches.
+    const TPoint Client = [&] {
+      TPoint P{0, 0};
+      ClientToScreen(GetActiveWindow(), &P);
+      return P;
+    }();
+    Previews.push_back(THeadless::Screenshot()->PixelColor(Client.X + 300, Client.Y + 52));
     return mrCancel;
   });
   Colour->Execute();
   Font->Execute();
+  ASSERT_EQ(Previews.size(), 2u);
+  EXPECT_EQ(Previews[0], ColorToRGB(clTeal));
 }
 
 }  // namespace
