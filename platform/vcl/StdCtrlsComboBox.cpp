@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/base/SysUtils.h"
 #include "platform/base/SysUtilsUtf8.h"
 #include "platform/gdi/Classic.h"
 #include "platform/vcl/Forms.h"
@@ -51,9 +52,9 @@ class TComboEdit : public TCustomEdit {
 
 namespace {
 
-bool StartsWithNoCase(const std::string& S, char32_t C) {
-  std::size_t P = 0;
-  return !S.empty() && zv::detail::FoldCase(zv::detail::DecodeUtf8(S, P)) == zv::detail::FoldCase(C);
+// Whether S starts with the character Letter (UTF-8), ignoring case.
+bool StartsWithNoCase(const std::string& S, const std::string& Letter) {
+  return S.size() >= Letter.size() && AnsiSameText(std::string_view(S).substr(0, Letter.size()), Letter);
 }
 
 // Keeps a flag set for a scope, whatever way it is left.
@@ -386,11 +387,13 @@ bool TCustomComboBox::ComboKey(WORD Key) {
 void TCustomComboBox::KeyPress(char32_t& Key) {
   TCustomControl::KeyPress(Key);
   if (FEdit || Key < U' ') return;
+  std::string Letter;
+  zv::detail::AppendUtf8(Letter, Key);
   const int Count = FItems->Count();
   const int Current = DroppedDown() ? ListIndex() : FItemIndex;
   for (int Step = 1; Step <= Count; ++Step) {
     const int I = ((Current < 0 ? -1 : Current) + Step) % Count;
-    if (!StartsWithNoCase(FItems->Get(I), Key)) continue;
+    if (!StartsWithNoCase(FItems->Get(I), Letter)) continue;
     if (DroppedDown())
       SetListIndex(I);
     else
