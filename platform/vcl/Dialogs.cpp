@@ -381,6 +381,8 @@ TModalResult RunDialog(TCustomForm* Form) {
 
 }  // namespace
 
+const TMessageDialogResponder& MessageDialogResponder() { return Responder(); }
+
 TMessageDialogResponder SetMessageDialogResponder(TMessageDialogResponder Value) {
   TMessageDialogResponder Old = std::move(Responder());
   Responder() = std::move(Value);

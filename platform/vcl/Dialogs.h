@@ -3,11 +3,14 @@
 // message box), both real modal windows with buttons, an icon and keyboard handling. A program without
 // a person in front of it (a test) answers them with a responder.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/Forms.h"
+
+class TCommonDialog;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 ZV_ENUM_NAMES(TMsgDlgType, "mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom")
@@ -54,12 +57,17 @@ struct TMessageDialogInfo {
   HWND Owner = nullptr;
   // The MB_ICON... value of the dialog's icon (MessageDlg: its type's), 0 for none.
   UINT Icon = 0;
+  // The colour or font dialog being run (nullptr for message dialogs). A responder may set its Color or
+  // Font before it answers mrOk; those are then the dialog's answer.
+  TCommonDialog* Dialog = nullptr;
 };
 // Answers the dialog with the result of one of its buttons, which is then pressed; mrNone leaves the
 // dialog to the input the program scripted.
 using TMessageDialogResponder = std::function<TModalResult(const TMessageDialogInfo& Info)>;
 // Installs the responder (an empty one removes it); returns the previous one.
 TMessageDialogResponder SetMessageDialogResponder(TMessageDialogResponder Responder);
+// The responder installed now (empty when none).
+const TMessageDialogResponder& MessageDialogResponder();
 
 // A dialog form for Msg, not shown; the caller shows it modally and frees it.
 TCustomForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
@@ -70,3 +78,49 @@ TModalResult MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgB
 void ShowMessage(const std::string& Msg);
 // The platform's message box: answers IDOK, IDCANCEL, IDYES ...
 int MessageBox(HWND Owner, const char* Text, const char* Caption, UINT Type);
+
+// ---- common dialogs: our own modal forms, owned by the active form ----
+
+class TCommonDialog : public TComponent {
+  ZV_CLASS(TCommonDialog, TComponent)
+  explicit TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  // Runs the dialog modally; whether OK ended it.
+  virtual bool Execute() = 0;
+
+ protected:
+  // Shows Form modally, letting the responder answer first; whether OK ended it and whether the
+  // responder answered (its values are then the answer, not the form's).
+  bool RunModal(TCustomForm* Form, bool& Responded);
+};
+
+class TColorDialog : public TCommonDialog {
+  ZV_CLASS(TColorDialog, TCommonDialog)
+  explicit TColorDialog(TComponent* AOwner);
+  static void Publish(TPropertyList& L);
+
+  // In: any colour (a system colour by its RGB); out after OK: a plain RGB colour.
+  TColor Color() const noexcept { return FColor; }
+  void SetColor(TColor Value) noexcept { FColor = Value; }
+  // The 16 custom swatches, kept from one run to the next.
+  const std::array<TColor, 16>& CustomColors() const noexcept { return FCustomColors; }
+  bool Execute() override;
+
+ private:
+  TColor FColor = clBlack;
+  std::array<TColor, 16> FCustomColors;
+};
+
+class TFontDialog : public TCommonDialog {
+  ZV_CLASS(TFontDialog, TCommonDialog)
+  explicit TFontDialog(TComponent* AOwner);
+  ~TFontDialog() override;
+  static void Publish(TPropertyList& L);
+
+  // Name, size, style and colour in; after OK, the ones chosen.
+  TFont* Font() const noexcept { return FFont; }
+  void SetFont(TFont* Value);
+  bool Execute() override;
+
+ private:
+  TFont* FFont;
+};

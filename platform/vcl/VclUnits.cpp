@@ -14,6 +14,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timers.h"
+#include "platform/vcl/native/MenuCtl.h"
 #include "platform/win/Windows.h"
 
 // ---- cursors ----
@@ -144,6 +145,7 @@ void DeallocateHWnd(HWND Wnd) {
 // ---- units ----
 
 void RegisterVclUnits() {
+  RegisterSystemMenuHandler();
   RegisterResourceString(SMemoTooLarge, "Text exceeds memo capacity");
   RegisterResourceString(SMaskErr, "Invalid input value");
   RegisterResourceString(SMaskEditErr, "Invalid input value.  Use escape key to abandon changes");

@@ -151,6 +151,9 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_SYSKEYUP:
       if (WParam == VK_APPS || (WParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))) ContextMenu(W, -1);
       return 0;
+    case WM_SYSCHAR:
+      if (WParam == ' ') SendTo(TopLevelOf(W)->Handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      return 0;
     case WM_SYSKEYDOWN:
       if (WParam == VK_F4 && (LParam & (1 << 29))) SendTo(TopLevelOf(W)->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;

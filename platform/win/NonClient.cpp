@@ -247,7 +247,23 @@ void TrackCaptionButton(TWnd* Win, int Hit) {
   Send(W.get(), WM_SYSCOMMAND, Cmd, PointToLParam(Last));
 }
 
+// Below the caption's left end; the choice comes back to the window as a system command.
+void OpenSystemMenu(TWnd* W) {
+  if (!(W->Style & WS_SYSMENU) || !SystemMenuHandler().Track) return;
+  const HWND Wnd = W->Handle;
+  const TRect WR = WindowScreenRect(W);
+  const TRect Cap = CaptionRect(W);
+  const int Below = HasCaption(W) ? Cap.Bottom + 1 : BorderWidth(W);
+  const UINT Cmd = SystemMenuHandler().Track(Wnd, {WR.Left + Cap.Left, WR.Top + Below});
+  if (Cmd && IsWindow(Wnd)) SendTo(Wnd, WM_SYSCOMMAND, Cmd, 0);
+}
+
 }  // namespace
+
+TSystemMenuHandler& SystemMenuHandler() {
+  static TSystemMenuHandler Handler;
+  return Handler;
+}
 
 void DefaultNcCalcSize(TWnd* W, TRect* R) {
   if (W->Style & WS_MINIMIZE) {
@@ -375,6 +391,7 @@ void NcLButtonDown(TWnd* W, int Hit, TPoint Screen) {
     case HTCLOSE:
     case HTMINBUTTON:
     case HTMAXBUTTON: TrackCaptionButton(W, Hit); break;
+    case HTSYSMENU: Send(W, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, PointToLParam(Screen)); break;
     case HTVSCROLL: TrackScrollBar(W, SB_VERT, Screen); break;
     case HTHSCROLL: TrackScrollBar(W, SB_HORZ, Screen); break;
     default: break;
@@ -390,6 +407,10 @@ LRESULT DefSysCommand(TWnd* W, WPARAM Cmd, LPARAM LParam) {
     case SC_MINIMIZE: ShowWindow(Wnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(Wnd, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(Wnd, SW_RESTORE); break;
+    case SC_KEYMENU:
+      if (LParam == ' ') OpenSystemMenu(W);
+      break;
+    case SC_MOUSEMENU: OpenSystemMenu(W); break;
     case SC_MOVE: {
       TPoint P = LParam ? LParamToPoint(LParam) : Srv().CursorPos;
       SizeMoveLoop(W, HTCAPTION, P);
@@ -408,3 +429,5 @@ LRESULT DefSysCommand(TWnd* W, WPARAM Cmd, LPARAM LParam) {
 }
 
 }  // namespace zv::win
+
+void SetSystemMenuHandler(const TSystemMenuHandler& Handler) { zv::win::SystemMenuHandler() = Handler; }

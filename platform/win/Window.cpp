@@ -129,6 +129,7 @@ void DestroyTree(TWndRef W) {
     DestroyTree(C);
   }
   Send(W.get(), WM_NCDESTROY, 0, 0);
+  if (SystemMenuHandler().Forget) SystemMenuHandler().Forget(W->Handle);
   Unlink(W.get());
 }
 

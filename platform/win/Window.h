@@ -113,6 +113,16 @@ inline HWND CreateWindow(LPCSTR ClassName, LPCSTR WindowName, DWORD Style, int X
   return CreateWindowEx(0, ClassName, WindowName, Style, X, Y, Width, Height, Parent, Menu, Instance, Param);
 }
 BOOL DestroyWindow(HWND Wnd);
+
+// The system menu is a menu, and menus live above this layer: they register these at start-up. Without
+// them Alt+Space and a press on the caption's icon place open nothing.
+struct TSystemMenuHandler {
+  // Shows Wnd's system menu with its top-left at the screen point and runs it; the chosen SC_ command, or 0.
+  UINT (*Track)(HWND Wnd, TPoint At) = nullptr;
+  // Wnd is being destroyed: its own copy of the menu goes with it.
+  void (*Forget)(HWND Wnd) = nullptr;
+};
+void SetSystemMenuHandler(const TSystemMenuHandler& Handler);
 BOOL IsWindow(HWND Wnd);
 
 // Window procedures.

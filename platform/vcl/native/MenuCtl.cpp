@@ -579,6 +579,21 @@ BOOL AppendMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCSTR Text) {
   return TRUE;
 }
 
+BOOL DeleteMenu(HMENU Menu, UINT Item, UINT Flags) {
+  HMENU Owner = nullptr;
+  int Pos = -1;
+  if (!FindEntry(Menu, Item, Flags, &Owner, &Pos)) return FALSE;
+  TMenuData* M = FindMenu(Owner);
+  const HMENU Sub = M->Items[std::size_t(Pos)].Sub;
+  M->Items.erase(M->Items.begin() + Pos);
+  if (M->DefaultPos == Pos)
+    M->DefaultPos = -1;
+  else if (M->DefaultPos > Pos)
+    --M->DefaultPos;
+  if (Sub) DestroyMenu(Sub);
+  return TRUE;
+}
+
 UINT EnableMenuItem(HMENU Menu, UINT Item, UINT Enable) {
   TMenuEntry* E = FindEntry(Menu, Item, Enable);
   if (!E) return UINT(-1);
@@ -722,4 +737,72 @@ BOOL GetMenuItemRect(HWND Wnd, HMENU Menu, UINT Item, TRect* Rect) {
 HWND GetOpenMenuWindow() {
   if (!CurrentLoop || CurrentLoop->Levels.empty()) return nullptr;
   return CurrentLoop->Levels.back().Wnd;
+}
+
+// ---- the system menu ----
+
+namespace {
+
+std::map<HWND, HMENU>& SystemMenus() {
+  static auto* M = new std::map<HWND, HMENU>;
+  return *M;
+}
+
+HMENU StandardSystemMenu() {
+  HMENU Menu = CreatePopupMenu();
+  AppendMenu(Menu, MF_STRING, SC_RESTORE, "&Restore");
+  AppendMenu(Menu, MF_STRING, SC_MOVE, "&Move");
+  AppendMenu(Menu, MF_STRING, SC_SIZE, "&Size");
+  AppendMenu(Menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+  AppendMenu(Menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+  AppendMenu(Menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(Menu, MF_STRING | MF_DEFAULT, SC_CLOSE, "&Close\tAlt+F4");
+  return Menu;
+}
+
+void EnableSystemCommands(HWND Wnd, HMENU Menu) {
+  const DWORD Style = DWORD(GetWindowLong(Wnd, GWL_STYLE));
+  const bool Minimized = Style & WS_MINIMIZE, Maximized = Style & WS_MAXIMIZE;
+  auto Enable = [Menu](UINT Cmd, bool On) { EnableMenuItem(Menu, Cmd, On ? MF_ENABLED : MF_GRAYED); };
+  Enable(SC_RESTORE, Minimized || Maximized);
+  Enable(SC_MOVE, !Maximized);
+  Enable(SC_SIZE, (Style & WS_THICKFRAME) && !Minimized && !Maximized);
+  Enable(SC_MINIMIZE, (Style & WS_MINIMIZEBOX) && !Minimized);
+  Enable(SC_MAXIMIZE, (Style & WS_MAXIMIZEBOX) && !Maximized);
+  Enable(SC_CLOSE, !(GetClassLong(Wnd, GCL_STYLE) & CS_NOCLOSE));
+}
+
+UINT TrackSystemMenu(HWND Wnd, TPoint At) {
+  HMENU Own = GetSystemMenu(Wnd, FALSE);
+  if (!Own) return 0;
+  EnableSystemCommands(Wnd, Own);
+  return UINT(TrackPopupMenu(Own, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, At.X, At.Y, 0,
+                             Wnd, nullptr));
+}
+
+void ForgetSystemMenu(HWND Wnd) {
+  auto It = SystemMenus().find(Wnd);
+  if (It == SystemMenus().end()) return;
+  DestroyMenu(It->second);
+  SystemMenus().erase(It);
+}
+
+}  // namespace
+
+HMENU GetSystemMenu(HWND Wnd, BOOL Revert) {
+  if (Revert) {
+    ForgetSystemMenu(Wnd);
+    return nullptr;
+  }
+  if (!IsWindow(Wnd) || !(GetWindowLong(Wnd, GWL_STYLE) & WS_SYSMENU)) return nullptr;
+  HMENU& Menu = SystemMenus()[Wnd];
+  if (!Menu) Menu = StandardSystemMenu();
+  return Menu;
+}
+
+void RegisterSystemMenuHandler() {
+  TSystemMenuHandler Handler;
+  Handler.Track = &TrackSystemMenu;
+  Handler.Forget = &ForgetSystemMenu;
+  SetSystemMenuHandler(Handler);
 }

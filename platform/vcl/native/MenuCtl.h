@@ -45,6 +45,8 @@ BOOL IsMenu(HMENU Menu);
 // submenu's HMENU, which the menu then owns.
 BOOL AppendMenu(HMENU Menu, UINT Flags, UINT_PTR Id, LPCSTR Text);
 // Previous flags (MF_GRAYED | MF_DISABLED part), or -1 (as UINT) when there is no such item.
+// Removes the item; a submenu item's submenu is destroyed with it.
+BOOL DeleteMenu(HMENU Menu, UINT Item, UINT Flags);
 UINT EnableMenuItem(HMENU Menu, UINT Item, UINT Enable);
 // Previous MF_CHECKED state, or -1 (as DWORD) when there is no such item.
 DWORD CheckMenuItem(HMENU Menu, UINT Item, UINT Check);
@@ -70,3 +72,10 @@ BOOL EndMenu();
 BOOL GetMenuItemRect(HWND Wnd, HMENU Menu, UINT Item, TRect* Rect);
 // The menu window of the running loop (the innermost open submenu), nullptr when no loop runs.
 HWND GetOpenMenuWindow();
+
+// The system menu of a window with WS_SYSMENU: its own copy, made on the first call (Restore, Move, Size,
+// Minimize, Maximize, Close) and destroyed with the window; entries are enabled by the window's state and
+// styles each time it opens. Revert drops the copy (the standard menu is used again) and returns nullptr.
+HMENU GetSystemMenu(HWND Wnd, BOOL Revert);
+// Lets the window server open system menus (Alt+Space, a press on the caption's icon place).
+void RegisterSystemMenuHandler();

@@ -421,6 +421,7 @@ int DefaultNcHitTest(TWnd* W, TPoint Screen);
 void DrawFrame(TWnd* W, HDC DC, bool Active);
 void NcLButtonDown(TWnd* W, int Hit, TPoint Screen);
 LRESULT DefSysCommand(TWnd* W, WPARAM Cmd, LPARAM LParam);
+TSystemMenuHandler& SystemMenuHandler();
 void GetMinMax(TWnd* W, MINMAXINFO* Info);
 
 // Scroll bars.
