@@ -6,27 +6,8 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/win/Paint.h"
+#include "platform/base/Guards.h"
 #include "treelist/zvTL.h"
-
-namespace {
-// Restores a flag on every path out of a scope.
-struct TFlagHolder {
-  bool& Flag;
-  bool Saved;
-  TFlagHolder(bool& AFlag, bool Value) : Flag(AFlag), Saved(AFlag) { Flag = Value; }
-  ~TFlagHolder() { Flag = Saved; }
-  TFlagHolder(const TFlagHolder&) = delete;
-  TFlagHolder& operator=(const TFlagHolder&) = delete;
-};
-
-struct TUpdateBracket {
-  TCustomzvTreeList* Owner;
-  explicit TUpdateBracket(TCustomzvTreeList* AOwner) : Owner(AOwner) { Owner->BeginUpdate(); }
-  ~TUpdateBracket() { Owner->EndUpdate(); }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-};
-}  // namespace
 
 TCustomzvTreeList::TCustomzvTreeList(TComponent* AOwner) : TCustomzvContainer(AOwner) {
   auto Style = ControlStyle();
@@ -102,8 +83,8 @@ TzvTreeListNode* TCustomzvTreeList::GetLastVisibleNode() const noexcept {
 void TCustomzvTreeList::ClearNodes() {
   auto Sweep = [this] {
     ClearCaches();
-    TFlagHolder Suspend(FCacheUpkeepSuspended, true);
-    TFlagHolder Clear(FClearing, true);
+    TFlagScope Suspend(FCacheUpkeepSuspended, true);
+    TFlagScope Clear(FClearing, true);
     ClearSelection();
     ResetNodeState();
     // Roots free their whole subtree without unlinking; a raising handler stops no node from going.
@@ -123,7 +104,7 @@ void TCustomzvTreeList::ClearNodes() {
     Sweep();
     return;
   }
-  TUpdateBracket Bracket(this);
+  TUpdateScope Bracket(this);
   Sweep();
 }
 

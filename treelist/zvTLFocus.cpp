@@ -3,17 +3,8 @@
 #include <algorithm>
 
 #include "platform/win/Paint.h"
+#include "platform/base/Guards.h"
 #include "treelist/zvTL.h"
-
-namespace {
-struct TUpdateBracket {
-  TCustomzvTreeList* Owner;
-  explicit TUpdateBracket(TCustomzvTreeList* AOwner) : Owner(AOwner) { Owner->BeginUpdate(); }
-  ~TUpdateBracket() { Owner->EndUpdate(); }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-};
-}  // namespace
 
 int TCustomzvTreeList::FocusedColumn() {
   if (IsRowSelect() || FFocusedColumn < 0 || FFocusedColumn >= GetVisibleColumnCount()) return 0;
@@ -70,7 +61,7 @@ void TCustomzvTreeList::MakeNodeVisible(TzvTreeListNode* Node) {
   if (!Node) return;
   bool Expanded = false;
   if (!IsNodeVisible(Node)) {
-    TUpdateBracket Bracket(this);
+    TUpdateScope Bracket(this);
     for (auto* P = Node->Parent(); P; P = P->Parent())
       if (!P->Expanded()) {
         P->SetExpanded(true);
@@ -190,14 +181,14 @@ void TCustomzvTreeList::UpdateNow() {
 void TCustomzvTreeList::SetTLOptions(TzvTreeListOptions Value) {
   if (Value & tloRowSelect) FTLOptionsEx &= ~tlxInvertSelect;
   if (Value == FTLOptions) return;
-  TUpdateBracket Bracket(this);
+  TUpdateScope Bracket(this);
   FTLOptions = Value;
 }
 
 void TCustomzvTreeList::SetTLOptionsEx(TzvTreeListOptionsEx Value) {
   if (Value & tlxInvertSelect) FTLOptions &= TzvTreeListOptions(~tloRowSelect);
   if (Value == FTLOptionsEx) return;
-  TUpdateBracket Bracket(this);
+  TUpdateScope Bracket(this);
   FTLOptionsEx = Value;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/base/StringTable.h"
+#include "platform/base/Guards.h"
 #include "treelist/zvTL.h"
 
 void TreeListError(const std::string& Msg) { throw EInvalidzvTreeListOperation(Msg); }
@@ -161,20 +162,9 @@ void TzvTreeListNode::SetExpanded(bool Value) {
     FOwner->DoCollapsed(this);
 }
 
-namespace {
-// EndUpdate on every path out of a bracket.
-struct TUpdateBracket {
-  TCustomzvTreeList* Owner;
-  explicit TUpdateBracket(TCustomzvTreeList* AOwner) : Owner(AOwner) { Owner->BeginUpdate(); }
-  ~TUpdateBracket() { Owner->EndUpdate(); }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-};
-}  // namespace
-
 void TzvTreeListNode::Expand(bool Recursive) {
   if (!FHasChildren) return;
-  TUpdateBracket Bracket(FOwner);
+  TUpdateScope Bracket(FOwner);
   SetExpanded(true);
   if (Recursive)
     for (int I = 0; I < Count(); ++I) Items(I)->Expand(true);
@@ -256,7 +246,7 @@ void TzvTreeListNode::InternalMoveTo(TzvTreeListNode* Destination, TzvTreeListNo
 void TzvTreeListNode::MoveTo(TzvTreeListNode* Destination, TzvTreeListNodeAttachMode Mode) {
   if (!Destination || Destination->HasAsParent(this)) return;
   if (Destination == this && (Mode == tnaAddChild || Mode == tnaAddChildFirst || Mode == tnaInsert)) return;
-  TUpdateBracket Bracket(FOwner);
+  TUpdateScope Bracket(FOwner);
   InternalMoveTo(Destination, Mode);
   FOwner->FFocusedNode = this;
   FOwner->BuildCaches();

@@ -8,12 +8,12 @@ namespace {
 
 using TIniImages = TImageCache<TIniDocument>;
 
-TIniImages& Images() {
+TIniImages& IniImages() {
   static TIniImages Cache;
   return Cache;
 }
 
-TIniImages::TImage* ImageOf(void* Image) { return static_cast<TIniImages::TImage*>(Image); }
+TIniImages::TImage* IniImageOf(void* Image) { return static_cast<TIniImages::TImage*>(Image); }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName) {
   try {
     FInSettingsFolder = FileName.find('/') == std::string::npos;
     FPath = ResolveIniPath(FileName);
-    FImage = Images().Acquire(FPath, [&] { return TIniDocument::Parse(ReadSettingsFile(FPath).value_or("")); });
+    FImage = IniImages().Acquire(FPath, [&] { return TIniDocument::Parse(ReadSettingsFile(FPath).value_or("")); });
   } catch (const ESettingsIO& Error) {
     throw EIniFileException("Cannot read the settings file \"" + (FPath.empty() ? FileName : FPath) +
                             "\": " + Error.what());
@@ -37,7 +37,7 @@ TIniFile::~TIniFile() {
     } catch (...) {
     }
   }
-  Images().Release(ImageOf(FImage));
+  IniImages().Release(IniImageOf(FImage));
 }
 
 void TIniFile::BeforeDestruction() {
@@ -45,7 +45,7 @@ void TIniFile::BeforeDestruction() {
   UpdateFile();
 }
 
-TIniDocument& TIniFile::Document() const { return ImageOf(FImage)->Document; }
+TIniDocument& TIniFile::Document() const { return IniImageOf(FImage)->Document; }
 
 const std::vector<TReadProblem>& TIniFile::ReadProblems() const { return Document().Problems(); }
 

@@ -11,12 +11,12 @@ namespace {
 
 using TRegImages = TImageCache<TRegDocument>;
 
-TRegImages& Images() {
+TRegImages& RegistryImages() {
   static TRegImages Cache;
   return Cache;
 }
 
-TRegImages::TImage* ImageOf(void* Image) { return static_cast<TRegImages::TImage*>(Image); }
+TRegImages::TImage* RegistryImageOf(void* Image) { return static_cast<TRegImages::TImage*>(Image); }
 
 const char* TypeText(TRegDataType Type) {
   switch (Type) {
@@ -55,7 +55,7 @@ std::vector<std::string_view> PartsOf(const std::string& Path) {
 TRegistry::TRegistry() {
   try {
     FPath = RegistryStorePath();
-    FImage = Images().Acquire(FPath, [&] { return TRegDocument::Parse(ReadSettingsFile(FPath).value_or("")); });
+    FImage = RegistryImages().Acquire(FPath, [&] { return TRegDocument::Parse(ReadSettingsFile(FPath).value_or("")); });
   } catch (const ESettingsIO& Error) {
     throw ERegistryException("Cannot read the settings store \"" + FPath + "\": " + Error.what());
   }
@@ -69,7 +69,7 @@ TRegistry::~TRegistry() {
     } catch (...) {
     }
   }
-  Images().Release(ImageOf(FImage));
+  RegistryImages().Release(RegistryImageOf(FImage));
 }
 
 void TRegistry::BeforeDestruction() {
@@ -77,7 +77,7 @@ void TRegistry::BeforeDestruction() {
   Flush();
 }
 
-TRegDocument& TRegistry::Document() const { return ImageOf(FImage)->Document; }
+TRegDocument& TRegistry::Document() const { return RegistryImageOf(FImage)->Document; }
 
 const std::vector<TReadProblem>& TRegistry::ReadProblems() const { return Document().Problems(); }
 

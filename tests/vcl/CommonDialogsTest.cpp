@@ -5,17 +5,11 @@
 
 #include <string>
 
+#include "TestFiles.h"
 #include "StdCtrlsFixture.h"
 #include "platform/vcl/Dialogs.h"
 
 namespace {
-
-std::string NextToProgram(const std::string& Name) {
-  char Path[PATH_MAX] = {};
-  const ssize_t N = readlink("/proc/self/exe", Path, sizeof(Path) - 1);
-  std::string Dir = N > 0 ? std::string(Path, size_t(N)) : std::string("./x");
-  return Dir.substr(0, Dir.rfind('/') + 1) + Name;
-}
 
 class CommonDialogs : public StdCtrlsTest {
  protected:

@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "StdCtrlsFixture.h"
 #include "platform/base/StringTable.h"
 #include "platform/vcl/native/EditCtl.h"
 
 namespace {
-
-std::string NextToProgram(const std::string& Name) {
-  char Path[PATH_MAX] = {};
-  const ssize_t N = readlink("/proc/self/exe", Path, sizeof(Path) - 1);
-  std::string Dir = N > 0 ? std::string(Path, size_t(N)) : std::string("./x");
-  return Dir.substr(0, Dir.rfind('/') + 1) + Name;
-}
 
 class EditChars : public StdCtrlsTest {};
 

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr COLORREF Red = RGB(255, 0, 0);
-constexpr COLORREF Blue = RGB(0, 0, 255);
-constexpr COLORREF Green = RGB(0, 255, 0);
+constexpr COLORREF ScreenRed = RGB(255, 0, 0);
+constexpr COLORREF ScreenBlue = RGB(0, 0, 255);
+constexpr COLORREF ScreenGreen = RGB(0, 255, 0);
 
 COLORREF At(int X, int Y) { return THeadless::Screenshot()->PixelColor(X, Y); }
 
@@ -27,7 +27,7 @@ TEST_F(Screen, ScreenRectangleComesBackFromTheWindowsWithoutPainting) {
     if (Msg != WM_PAINT) return false;
     PAINTSTRUCT PS;
     HDC DC = BeginPaint(Self, &PS);
-    Fill(DC, Bounds(0, 0, 100, 100), Red);
+    Fill(DC, Bounds(0, 0, 100, 100), ScreenRed);
     EndPaint(Self, &PS);
     return true;
   };
@@ -38,7 +38,7 @@ TEST_F(Screen, ScreenRectangleComesBackFromTheWindowsWithoutPainting) {
   HBITMAP Bmp = CreateBitmap(8, 8, 1, 32, nullptr);
   HDC Mem = CreateCompatibleDC(nullptr);
   HGDIOBJ Old = SelectObject(Mem, Bmp);
-  Fill(Mem, Bounds(0, 0, 8, 8), Green);
+  Fill(Mem, Bounds(0, 0, 8, 8), ScreenGreen);
   SelectObject(Mem, Old);
   DeleteDC(Mem);
   ImageList_Add(List, Bmp, nullptr);
@@ -46,7 +46,7 @@ TEST_F(Screen, ScreenRectangleComesBackFromTheWindowsWithoutPainting) {
   ASSERT_TRUE(ImageList_DragEnter(W, 20, 20));
 
   HDC Screen = GetDC(nullptr);
-  Fill(Screen, Bounds(0, 0, 200, 100), Blue);
+  Fill(Screen, Bounds(0, 0, 200, 100), ScreenBlue);
   ReleaseDC(nullptr, Screen);
   ClearLog();
 
@@ -56,16 +56,16 @@ TEST_F(Screen, ScreenRectangleComesBackFromTheWindowsWithoutPainting) {
     int X, Y;
     COLORREF Expected;
   };
-  for (const TProbe& P : {TProbe{10, 50, Red}, TProbe{22, 22, Green}, TProbe{49, 99, Red}, TProbe{50, 50, Blue},
-                          TProbe{150, 50, Blue}}) {
+  for (const TProbe& P : {TProbe{10, 50, ScreenRed}, TProbe{22, 22, ScreenGreen}, TProbe{49, 99, ScreenRed}, TProbe{50, 50, ScreenBlue},
+                          TProbe{150, 50, ScreenBlue}}) {
     SCOPED_TRACE(testing::Message() << P.X << "," << P.Y);
     EXPECT_EQ(At(P.X, P.Y), P.Expected);
   }
 
   RecomposeScreen(nullptr);
-  EXPECT_EQ(At(75, 50), Red);
+  EXPECT_EQ(At(75, 50), ScreenRed);
   EXPECT_EQ(At(150, 50), GetSysColor(COLOR_BACKGROUND));
-  EXPECT_EQ(At(22, 22), Green);
+  EXPECT_EQ(At(22, 22), ScreenGreen);
   THeadless::ProcessMessages();
   EXPECT_TRUE(Codes(W, {WM_PAINT, WM_ERASEBKGND, WM_NCPAINT}).empty());
 

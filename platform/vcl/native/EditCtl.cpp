@@ -52,7 +52,7 @@ struct TScrollState {
   bool Valid = true;
 };
 
-struct TEdit {
+struct TEditData {
   HWND Wnd = nullptr;
   TEditText T;
   bool Multiline = false;
@@ -85,17 +85,19 @@ struct TEdit {
   TScrollState VertScroll{0, 0, 0, false};
   TScrollState HorzScroll{0, 0, 0, false};
   // Measured pieces of text (offsets from the piece's start): a long memo measures only what changed.
+  // Pieces of texts long gone stay until the bytes held pass a budget that follows the text's size.
   mutable std::unordered_map<std::string, TGeometry> Measured;
+  mutable std::size_t MeasuredBytes = 0;
 };
 
-TEdit* Get(HWND Wnd) { return reinterpret_cast<TEdit*>(GetWindowLongPtr(Wnd, 0)); }
-DWORD Style(const TEdit& E) { return DWORD(GetWindowLongPtr(E.Wnd, GWL_STYLE)); }
-bool ReadOnly(const TEdit& E) { return Style(E) & ES_READONLY; }
-bool Password(const TEdit& E) { return (Style(E) & ES_PASSWORD) && E.PasswordChar; }
-bool Wraps(const TEdit& E) { return E.Multiline && !(Style(E) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
-int VisibleLines(const TEdit& E) { return E.Multiline ? std::max(1, E.Format.Height() / E.LineHeight) : 1; }
+TEditData* Get(HWND Wnd) { return reinterpret_cast<TEditData*>(GetWindowLongPtr(Wnd, 0)); }
+DWORD Style(const TEditData& E) { return DWORD(GetWindowLongPtr(E.Wnd, GWL_STYLE)); }
+bool ReadOnly(const TEditData& E) { return Style(E) & ES_READONLY; }
+bool Password(const TEditData& E) { return (Style(E) & ES_PASSWORD) && E.PasswordChar; }
+bool Wraps(const TEditData& E) { return E.Multiline && !(Style(E) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
+int VisibleLines(const TEditData& E) { return E.Multiline ? std::max(1, E.Format.Height() / E.LineHeight) : 1; }
 
-std::size_t EffectiveLimit(const TEdit& E) { return E.Limit == 0 || E.Limit > Capacity ? Capacity : E.Limit; }
+std::size_t EffectiveLimit(const TEditData& E) { return E.Limit == 0 || E.Limit > Capacity ? Capacity : E.Limit; }
 
 void Notify(HWND Wnd, WORD Code) {
   HWND Parent = GetParent(Wnd);
@@ -119,7 +121,7 @@ std::size_t CountChars(const std::string& S, std::size_t From, std::size_t To) n
 
 // ---- text filters ----
 
-std::string Filtered(const TEdit& E, std::string S, bool UserInput) {
+std::string Filtered(const TEditData& E, std::string S, bool UserInput) {
   const DWORD St = Style(E);
   if (St & ES_UPPERCASE)
     S = AnsiUpperCase(S);
@@ -140,12 +142,24 @@ std::string FitPrefix(const std::string& S, std::size_t Room) {
 }
 
 // Cuts a user's insertion to what the limit leaves beside the text kept; true when it had to be cut.
-bool FitToLimit(const TEdit& E, std::string& Value);
+bool FitToLimit(const TEditData& E, std::string& Value);
 
 // ---- measuring and layout ----
 
-void ApplyFont(TEdit& E, HFONT Font) {
+void ForgetMeasured(const TEditData& E) {
   E.Measured.clear();
+  E.MeasuredBytes = 0;
+}
+
+// Drops the measured pieces once they hold far more than the text needs: typing that keeps making new
+// texts must not grow the cache without end. Called only where no piece is referenced.
+void TrimMeasured(const TEditData& E) {
+  constexpr std::size_t Floor = 64 * 1024, PerTextByte = 48;
+  if (E.MeasuredBytes > Floor + PerTextByte * E.T.Text().size()) ForgetMeasured(E);
+}
+
+void ApplyFont(TEditData& E, HFONT Font) {
+  ForgetMeasured(E);
   E.Font = Font ? Font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   if (!E.Measure) E.Measure = CreateCompatibleDC(nullptr);
   HGDIOBJ Old = SelectObject(E.Measure, E.Font);
@@ -156,7 +170,7 @@ void ApplyFont(TEdit& E, HFONT Font) {
   E.AveWidth = std::max<int>(1, TM.tmAveCharWidth);
 }
 
-TGeometry Measure(const TEdit& E, std::size_t Start, std::size_t End) {
+TGeometry Measure(const TEditData& E, std::size_t Start, std::size_t End) {
   TGeometry G;
   const std::string& S = E.T.Text();
   const bool Pw = Password(E);
@@ -214,19 +228,21 @@ TGeometry Measure(const TEdit& E, std::size_t Start, std::size_t End) {
 }
 
 // The geometry of [Start, End) with offsets from Start, measured once per distinct piece of text.
-const TGeometry& Cached(const TEdit& E, std::size_t Start, std::size_t End) {
+const TGeometry& Cached(const TEditData& E, std::size_t Start, std::size_t End) {
   std::string Key = E.T.Text().substr(Start, End - Start);
   auto It = E.Measured.find(Key);
   if (It == E.Measured.end()) {
-    if (E.Measured.size() >= 65536) E.Measured.clear();
+    if (E.Measured.size() >= 65536) ForgetMeasured(E);
     TGeometry G = Measure(E, Start, End);
     for (auto& O : G.Offs) O -= Start;
+    E.MeasuredBytes += Key.size() + G.Display.size() + 64 +
+                       (G.Offs.size() + G.DisplayOffs.size()) * sizeof(std::size_t) + G.Xs.size() * sizeof(int);
     It = E.Measured.emplace(std::move(Key), std::move(G)).first;
   }
   return It->second;
 }
 
-TGeometry Geometry(const TEdit& E, std::size_t Start, std::size_t End) {
+TGeometry Geometry(const TEditData& E, std::size_t Start, std::size_t End) {
   TGeometry G = Cached(E, Start, End);
   for (auto& O : G.Offs) O += Start;
   return G;
@@ -244,7 +260,7 @@ struct TLaidOut {
   }
 };
 
-void WrapParagraph(const TEdit& E, std::size_t Start, std::size_t End, std::size_t Next, TLaidOut& Out) {
+void WrapParagraph(const TEditData& E, std::size_t Start, std::size_t End, std::size_t Next, TLaidOut& Out) {
   const std::string& S = E.T.Text();
   const int Width = std::max(1, E.Format.Width());
   const TGeometry& G = Cached(E, Start, End);
@@ -270,7 +286,7 @@ void WrapParagraph(const TEdit& E, std::size_t Start, std::size_t End, std::size
   Out.Add({Start + G.Offs[A], End, Next}, G.Xs[N] - G.Xs[A]);
 }
 
-void DefaultFormatRect(TEdit& E) {
+void DefaultFormatRect(TEditData& E) {
   TRect Client;
   GetClientRect(E.Wnd, &Client);
   E.Format = Client;
@@ -281,7 +297,7 @@ void DefaultFormatRect(TEdit& E) {
 
 // Lays out the paragraphs of a memo from From, a paragraph start, up to Until, another one (npos: to the
 // end of the text, with the empty line after a final break). Answers where it stopped.
-std::size_t LayoutParagraphs(const TEdit& E, std::size_t From, std::size_t Until, TLaidOut& Out) {
+std::size_t LayoutParagraphs(const TEditData& E, std::size_t From, std::size_t Until, TLaidOut& Out) {
   const std::string& S = E.T.Text();
   const bool Wrap = Wraps(E);
   std::size_t P = From;
@@ -307,11 +323,11 @@ std::size_t LayoutParagraphs(const TEdit& E, std::size_t From, std::size_t Until
   }
 }
 
-void UpdateMaxWidth(TEdit& E) {
+void UpdateMaxWidth(TEditData& E) {
   E.MaxWidth = E.LineWidths.empty() ? 0 : *std::max_element(E.LineWidths.begin(), E.LineWidths.end());
 }
 
-void Layout(TEdit& E) {
+void Layout(TEditData& E) {
   const std::string& S = E.T.Text();
   TLaidOut Out;
   if (E.Multiline)
@@ -334,7 +350,7 @@ void Layout(TEdit& E) {
 }
 
 // The line holding byte P, by the line starts alone (valid while the text and the lines disagree).
-std::size_t LineAt(const TEdit& E, std::size_t P) {
+std::size_t LineAt(const TEditData& E, std::size_t P) {
   auto It = std::upper_bound(E.Lines.begin(), E.Lines.end(), P,
                              [](std::size_t V, const TLine& L) { return V < L.Start; });
   return std::size_t(std::max<std::ptrdiff_t>(0, (It - E.Lines.begin()) - 1));
@@ -349,7 +365,7 @@ struct TLineSpan {
 
 // After the text changed as the text model's last change says: lays out again the paragraphs it touched
 // and shifts the lines after them, so a keystroke in a long memo costs what its paragraph costs.
-TLineSpan Relayout(TEdit& E) {
+TLineSpan Relayout(TEditData& E) {
   const TEditText::TChange C = E.T.LastChange();
   if (!E.Multiline || E.Lines.empty() || C.OldEnd > E.Lines.back().Next) {
     Layout(E);
@@ -408,13 +424,13 @@ TLineSpan Relayout(TEdit& E) {
 }
 
 // Byte offset <-> character index, through the lines.
-std::size_t CharOf(const TEdit& E, std::size_t P) {
+std::size_t CharOf(const TEditData& E, std::size_t P) {
   P = std::min(P, E.T.Size());
   const std::size_t K = LineAt(E, P);
   return E.LineChars[K] + CountChars(E.T.Text(), E.Lines[K].Start, P);
 }
 
-std::size_t ByteOf(const TEdit& E, std::size_t Char) {
+std::size_t ByteOf(const TEditData& E, std::size_t Char) {
   if (Char >= E.Chars) return E.T.Size();
   auto It = std::upper_bound(E.LineChars.begin(), E.LineChars.end(), Char);
   const std::size_t K = std::size_t(It - E.LineChars.begin()) - 1;
@@ -430,11 +446,11 @@ std::size_t ByteOf(const TEdit& E, std::size_t Char) {
   return E.T.Snap(P);
 }
 
-int LineCount(const TEdit& E) { return int(E.Lines.size()); }
+int LineCount(const TEditData& E) { return int(E.Lines.size()); }
 
 // The line showing position P; a position where a wrapped line ends belongs to the next line unless the
 // caret was put at the end of the earlier one.
-int LineOf(const TEdit& E, std::size_t P, bool AtEnd = false) {
+int LineOf(const TEditData& E, std::size_t P, bool AtEnd = false) {
   auto It = std::upper_bound(E.Lines.begin(), E.Lines.end(), P,
                              [](std::size_t V, const TLine& L) { return V < L.Start; });
   int I = std::max(0, int(It - E.Lines.begin()) - 1);
@@ -442,7 +458,7 @@ int LineOf(const TEdit& E, std::size_t P, bool AtEnd = false) {
   return I;
 }
 
-int AlignShift(const TEdit& E, int Width) {
+int AlignShift(const TEditData& E, int Width) {
   const DWORD St = Style(E);
   const int Room = E.Format.Width() - Width;
   if (Room <= 0) return 0;
@@ -452,15 +468,15 @@ int AlignShift(const TEdit& E, int Width) {
 }
 
 // Client x of the start of line I.
-int LineX(const TEdit& E, const TGeometry& G) { return E.Format.Left - E.XOffset + AlignShift(E, G.Width()); }
-int LineY(const TEdit& E, int Line) { return E.Format.Top + (Line - E.TopLine) * E.LineHeight; }
+int LineX(const TEditData& E, const TGeometry& G) { return E.Format.Left - E.XOffset + AlignShift(E, G.Width()); }
+int LineY(const TEditData& E, int Line) { return E.Format.Top + (Line - E.TopLine) * E.LineHeight; }
 
-TGeometry LineGeometry(const TEdit& E, int Line) {
+TGeometry LineGeometry(const TEditData& E, int Line) {
   const TLine& L = E.Lines[std::size_t(Line)];
   return Geometry(E, L.Start, L.End);
 }
 
-TPoint PosToPoint(const TEdit& E, std::size_t P, bool AtEnd) {
+TPoint PosToPoint(const TEditData& E, std::size_t P, bool AtEnd) {
   const int Line = LineOf(E, P, AtEnd);
   TGeometry G = LineGeometry(E, Line);
   auto It = std::upper_bound(G.Offs.begin(), G.Offs.end(), P);
@@ -469,7 +485,7 @@ TPoint PosToPoint(const TEdit& E, std::size_t P, bool AtEnd) {
 }
 
 // The position nearest a client point; AtEnd tells that it is the end of a wrapped line.
-std::size_t PointToPos(const TEdit& E, TPoint Pt, bool* AtEnd = nullptr) {
+std::size_t PointToPos(const TEditData& E, TPoint Pt, bool* AtEnd = nullptr) {
   int Line = 0;
   if (E.Multiline) {
     const int Dy = Pt.Y - E.Format.Top;
@@ -485,7 +501,7 @@ std::size_t PointToPos(const TEdit& E, TPoint Pt, bool* AtEnd = nullptr) {
   return G.Offs[K];
 }
 
-bool FitToLimit(const TEdit& E, std::string& Value) {
+bool FitToLimit(const TEditData& E, std::string& Value) {
   const std::size_t Selected = CharOf(E, E.T.SelEnd()) - CharOf(E, E.T.SelStart());
   const std::size_t Kept = E.Chars - Selected;
   const std::size_t Limit = EffectiveLimit(E);
@@ -499,7 +515,7 @@ bool FitToLimit(const TEdit& E, std::string& Value) {
 
 // Sets a scroll bar only when its range, page or position changed: setting one redraws it at once, which
 // would cost more than a change of the selection.
-void SetScroll(TEdit& E, int Bar, int Max, int Page, int Pos) {
+void SetScroll(TEditData& E, int Bar, int Max, int Page, int Pos) {
   TScrollState& Last = Bar == SB_VERT ? E.VertScroll : E.HorzScroll;
   const TScrollState Now{Max, Page, Pos};
   if (Last.Valid && Last.Max == Now.Max && Last.Page == Now.Page && Last.Pos == Now.Pos) return;
@@ -513,13 +529,13 @@ void SetScroll(TEdit& E, int Bar, int Max, int Page, int Pos) {
   SetScrollInfo(E.Wnd, Bar, &SI, TRUE);
 }
 
-void UpdateScrollBars(TEdit& E) {
+void UpdateScrollBars(TEditData& E) {
   const DWORD St = Style(E);
   if (St & WS_VSCROLL) SetScroll(E, SB_VERT, std::max(0, LineCount(E) - 1), VisibleLines(E), E.TopLine);
   if (St & WS_HSCROLL) SetScroll(E, SB_HORZ, E.MaxWidth, std::max(1, E.Format.Width()), E.XOffset);
 }
 
-void ClampScroll(TEdit& E) {
+void ClampScroll(TEditData& E) {
   E.TopLine = std::clamp(E.TopLine, 0, std::max(0, LineCount(E) - (E.Multiline ? VisibleLines(E) : 1)));
   if (Wraps(E))
     E.XOffset = 0;
@@ -527,7 +543,7 @@ void ClampScroll(TEdit& E) {
     E.XOffset = std::clamp(E.XOffset, 0, std::max(0, E.MaxWidth + 1 - E.Format.Width()));
 }
 
-void UpdateCaret(TEdit& E) {
+void UpdateCaret(TEditData& E) {
   if (!E.Focused) return;
   TPoint P = PosToPoint(E, E.T.Caret(), E.CaretAtEnd);
   const int Line = LineOf(E, E.T.Caret(), E.CaretAtEnd);
@@ -535,7 +551,7 @@ void UpdateCaret(TEdit& E) {
   SetCaretPos(P.X, P.Y);
 }
 
-void ScrollCaret(TEdit& E) {
+void ScrollCaret(TEditData& E) {
   const int Line = LineOf(E, E.T.Caret(), E.CaretAtEnd);
   if (E.Multiline) {
     if (Line < E.TopLine) E.TopLine = Line;
@@ -551,7 +567,7 @@ void ScrollCaret(TEdit& E) {
 }
 
 // Repaints the whole client area, or only the given lines.
-void Repaint(TEdit& E, const TLineSpan* Lines = nullptr) {
+void Repaint(TEditData& E, const TLineSpan* Lines = nullptr) {
   if (Lines) {
     TRect Client;
     GetClientRect(E.Wnd, &Client);
@@ -569,8 +585,9 @@ enum class TLayout { Changed, Whole, Done };
 
 // After a change of the text: layout, scrolling, and the notifications (which may destroy the window).
 void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false, TLayout How = TLayout::Changed) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E) return;
+  TrimMeasured(*E);
   TLineSpan Span;
   if (How == TLayout::Changed)
     Span = Relayout(*E);
@@ -591,12 +608,12 @@ void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false, TLayout How = TLay
   Notify(Wnd, EN_CHANGE);
 }
 
-void SelectionChanged(TEdit& E, bool Scroll) {
+void SelectionChanged(TEditData& E, bool Scroll) {
   if (Scroll) ScrollCaret(E);
   Repaint(E);
 }
 
-void MoveCaret(TEdit& E, std::size_t P, bool Extend, bool AtEnd = false) {
+void MoveCaret(TEditData& E, std::size_t P, bool Extend, bool AtEnd = false) {
   E.T.SetSel(Extend ? E.T.Anchor() : P, P);
   E.CaretAtEnd = AtEnd && E.T.Caret() == P;
   SelectionChanged(E, true);
@@ -607,7 +624,7 @@ void MoveCaret(TEdit& E, std::size_t P, bool Extend, bool AtEnd = false) {
 // A user edit: the selection replaced by Value, refused on read-only edits, cut to the limit, and taken
 // back when the text would no longer fit an edit that may not scroll.
 bool UserReplace(HWND Wnd, std::string Value, TKind Kind) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E) return false;
   if (ReadOnly(*E)) {
     MessageBeep(0);
@@ -651,7 +668,7 @@ bool UserReplace(HWND Wnd, std::string Value, TKind Kind) {
   return true;
 }
 
-void Copy(TEdit& E) {
+void Copy(TEditData& E) {
   if (!E.T.HasSel() || Password(E)) return;
   if (!OpenClipboard(E.Wnd)) return;
   EmptyClipboard();
@@ -668,7 +685,7 @@ void Copy(TEdit& E) {
 }
 
 void Paste(HWND Wnd) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E || ReadOnly(*E) || !OpenClipboard(Wnd)) return;
   std::string S;
   if (HANDLE Data = GetClipboardData(CF_TEXT)) {
@@ -682,19 +699,19 @@ void Paste(HWND Wnd) {
 }
 
 void Clear(HWND Wnd) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (E && !ReadOnly(*E) && E->T.HasSel()) UserReplace(Wnd, std::string(), TKind::Other);
 }
 
 void Cut(HWND Wnd) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E || ReadOnly(*E) || Password(*E) || !E->T.HasSel()) return;
   Copy(*E);
   Clear(Wnd);
 }
 
 bool Undo(HWND Wnd) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E || ReadOnly(*E) || !E->T.CanUndo()) return false;
   E->T.Undo();
   E->Modified = true;
@@ -705,7 +722,7 @@ bool Undo(HWND Wnd) {
 
 // ---- keys ----
 
-void MoveLines(TEdit& E, int Delta, bool Extend) {
+void MoveLines(TEditData& E, int Delta, bool Extend) {
   const int Line = LineOf(E, E.T.Caret(), E.CaretAtEnd);
   if (E.DesiredX < 0) E.DesiredX = PosToPoint(E, E.T.Caret(), E.CaretAtEnd).X + E.XOffset;
   const int Target = std::clamp(Line + Delta, 0, LineCount(E) - 1);
@@ -722,7 +739,7 @@ void MoveLines(TEdit& E, int Delta, bool Extend) {
 }
 
 void KeyDown(HWND Wnd, UINT Key) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E) return;
   const bool Shift = GetKeyState(VK_SHIFT) < 0;
   const bool Ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -792,7 +809,7 @@ void KeyDown(HWND Wnd, UINT Key) {
 }
 
 void Char(HWND Wnd, char32_t Ch) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E) return;
   switch (Ch) {
     case 0x03: Copy(*E); return;
@@ -830,7 +847,7 @@ void Char(HWND Wnd, char32_t Ch) {
 // ---- mouse and the context menu ----
 
 void ContextMenu(HWND Wnd, LPARAM ScreenPos) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E) return;
   if (GetFocus() != Wnd) SetFocus(Wnd);
   if (!(E = Get(Wnd))) return;
@@ -863,7 +880,7 @@ void ContextMenu(HWND Wnd, LPARAM ScreenPos) {
 
 void LButtonDown(HWND Wnd, WPARAM Keys, TPoint Pt) {
   if (GetFocus() != Wnd) SetFocus(Wnd);
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E) return;
   E->DesiredX = -1;
   bool AtEnd = false;
@@ -873,7 +890,7 @@ void LButtonDown(HWND Wnd, WPARAM Keys, TPoint Pt) {
   SetCapture(Wnd);
 }
 
-void MouseMove(TEdit& E, WPARAM Keys, TPoint Pt) {
+void MouseMove(TEditData& E, WPARAM Keys, TPoint Pt) {
   if (!E.Tracking || !(Keys & MK_LBUTTON)) return;
   bool AtEnd = false;
   std::size_t P = PointToPos(E, Pt, &AtEnd);
@@ -887,7 +904,7 @@ void MouseMove(TEdit& E, WPARAM Keys, TPoint Pt) {
   MoveCaret(E, P, true, AtEnd);
 }
 
-void DoubleClick(TEdit& E, TPoint Pt) {
+void DoubleClick(TEditData& E, TPoint Pt) {
   std::size_t P = PointToPos(E, Pt);
   auto [Start, End] = E.T.WordAt(P);
   E.T.SetSel(Start, End);
@@ -898,7 +915,7 @@ void DoubleClick(TEdit& E, TPoint Pt) {
 
 // ---- painting ----
 
-HBRUSH CtlColor(const TEdit& E, HDC DC) {
+HBRUSH CtlColor(const TEditData& E, HDC DC) {
   const UINT Msg = (ReadOnly(E) || !IsWindowEnabled(E.Wnd)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
   HWND Parent = GetParent(E.Wnd);
   LRESULT R = Parent ? SendMessage(Parent, Msg, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(E.Wnd)) : 0;
@@ -906,7 +923,7 @@ HBRUSH CtlColor(const TEdit& E, HDC DC) {
   return reinterpret_cast<HBRUSH>(R);
 }
 
-void PaintLine(const TEdit& E, HDC DC, int Line, COLORREF Text, COLORREF Back, bool ShowSel) {
+void PaintLine(const TEditData& E, HDC DC, int Line, COLORREF Text, COLORREF Back, bool ShowSel) {
   const TGeometry G = LineGeometry(E, Line);
   const int X0 = LineX(E, G), Y = LineY(E, Line);
   const std::string& S = E.T.Text();
@@ -944,7 +961,7 @@ void Paint(HWND Wnd, HDC Given) {
   PAINTSTRUCT PS;
   HDC DC = Given ? Given : BeginPaint(Wnd, &PS);
   const int SavedGiven = Given ? SaveDC(Given) : 0;
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (E) {
     TRect Client;
     GetClientRect(Wnd, &Client);
@@ -978,7 +995,7 @@ void Paint(HWND Wnd, HDC Given) {
 
 // ---- scroll bars ----
 
-void Scroll(TEdit& E, bool Vertical, WORD Code) {
+void Scroll(TEditData& E, bool Vertical, WORD Code) {
   SCROLLINFO SI;
   SI.fMask = SIF_ALL;
   GetScrollInfo(E.Wnd, Vertical ? SB_VERT : SB_HORZ, &SI);
@@ -1003,7 +1020,7 @@ void Scroll(TEdit& E, bool Vertical, WORD Code) {
 // ---- messages ----
 
 // Start and End count characters; -1 as Start deselects, a negative End means the end of the text.
-void SetSel(TEdit& E, INT_PTR Start, INT_PTR End) {
+void SetSel(TEditData& E, INT_PTR Start, INT_PTR End) {
   if (Start == -1) {
     E.T.SetSel(E.T.Caret(), E.T.Caret());
   } else {
@@ -1016,7 +1033,7 @@ void SetSel(TEdit& E, INT_PTR Start, INT_PTR End) {
 }
 
 LRESULT SetText(HWND Wnd, const char* Text) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   std::string S = Filtered(*E, Text ? Text : "", false);
   // The limit binds the user only; a program may set any text the control can hold.
   if (CountChars(S) > Capacity) return FALSE;
@@ -1029,7 +1046,7 @@ LRESULT SetText(HWND Wnd, const char* Text) {
   return TRUE;
 }
 
-LRESULT GetLine(const TEdit& E, WPARAM Line, LPARAM Buffer) {
+LRESULT GetLine(const TEditData& E, WPARAM Line, LPARAM Buffer) {
   auto* P = reinterpret_cast<char*>(Buffer);
   if (!P) return 0;
   WORD Size;
@@ -1044,7 +1061,7 @@ LRESULT GetLine(const TEdit& E, WPARAM Line, LPARAM Buffer) {
 }
 
 // In characters; Index is a character index, -1 asks for what the selection leaves of its lines.
-LRESULT LineLength(const TEdit& E, INT_PTR Index) {
+LRESULT LineLength(const TEditData& E, INT_PTR Index) {
   const std::string& S = E.T.Text();
   const std::size_t SelStart = E.T.SelStart(), SelEnd = E.T.SelEnd();
   if (Index < 0) {
@@ -1058,7 +1075,7 @@ LRESULT LineLength(const TEdit& E, INT_PTR Index) {
   return LRESULT(CountChars(S, L.Start, L.End));
 }
 
-void SetMargins(TEdit& E, WPARAM Which, LPARAM Value) {
+void SetMargins(TEditData& E, WPARAM Which, LPARAM Value) {
   WORD Left = LOWORD(DWORD_PTR(Value)), Right = HIWORD(DWORD_PTR(Value));
   if (Which == EC_USEFONTINFO) {
     Left = Right = WORD(std::max(1, (E.AveWidth + 2) / 3));
@@ -1071,7 +1088,7 @@ void SetMargins(TEdit& E, WPARAM Which, LPARAM Value) {
 }
 
 void Create(HWND Wnd, const CREATESTRUCT* CS) {
-  auto* E = new TEdit;
+  auto* E = new TEditData;
   E->Wnd = Wnd;
   E->Multiline = CS && (CS->style & ES_MULTILINE);
   if (E->Multiline) E->LeftMargin = E->RightMargin = 1;
@@ -1084,7 +1101,7 @@ void Create(HWND Wnd, const CREATESTRUCT* CS) {
 }
 
 void Destroy(HWND Wnd) {
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E) return;
   SetWindowLongPtr(Wnd, 0, 0);
   if (E->Measure) {
@@ -1099,7 +1116,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     Create(Wnd, reinterpret_cast<const CREATESTRUCT*>(LParam));
     return DefWindowProc(Wnd, Msg, WParam, LParam);
   }
-  TEdit* E = Get(Wnd);
+  TEditData* E = Get(Wnd);
   if (!E) return DefWindowProc(Wnd, Msg, WParam, LParam);
   switch (Msg) {
     case WM_NCDESTROY:
@@ -1120,7 +1137,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_STYLECHANGED:
     case WM_ENABLE:
-      E->Measured.clear();  // a password style draws other characters
+      ForgetMeasured(*E);  // a password style draws other characters
       E->VertScroll.Valid = E->HorzScroll.Valid = false;
       Layout(*E);
       ClampScroll(*E);
@@ -1253,7 +1270,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     case EM_SETPASSWORDCHAR: {
       E->PasswordChar = char32_t(WParam);
-      E->Measured.clear();
+      ForgetMeasured(*E);
       LONG_PTR St = GetWindowLongPtr(Wnd, GWL_STYLE);
       SetWindowLongPtr(Wnd, GWL_STYLE, WParam ? (St | LONG_PTR(ES_PASSWORD)) : (St & ~LONG_PTR(ES_PASSWORD)));
       if ((E = Get(Wnd))) {
@@ -1321,7 +1338,7 @@ std::size_t EditCapacity() { return Capacity; }
 TEditLineMemory EditLineMemory(HWND Wnd) {
   TEditLineMemory M;
   if (!IsWindow(Wnd) || GetClassLongPtr(Wnd, GCW_ATOM) != RegisterEditClass()) return M;
-  if (const TEdit* E = Get(Wnd)) {
+  if (const TEditData* E = Get(Wnd)) {
     M.PositionIndex = E->LineChars.capacity() * sizeof(std::size_t);
     M.LineTable = E->Lines.capacity() * sizeof(TLine) + M.PositionIndex + E->LineWidths.capacity() * sizeof(int);
   }
