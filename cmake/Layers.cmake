@@ -1,7 +1,19 @@
+# Files that include X11 headers stay out of unity batches: X11 defines names like Window, Time and
+# Screen that collide with ours in any file compiled together with them.
+function(zv_keep_x11_apart sources)
+  foreach(src ${sources})
+    file(STRINGS "${src}" x11 REGEX "^#include <X11/" LIMIT_COUNT 1)
+    if(x11)
+      set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # zv_layer(NAME DEPS...): a static library from every .cpp under the current folder
 # (subfolders included), with the repository root as include path.
 function(zv_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  zv_keep_x11_apart("${sources}")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   if(ARGN)
@@ -16,6 +28,7 @@ function(zv_test name folder)
   if(NOT sources)
     return()
   endif()
+  zv_keep_x11_apart("${sources}")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
