@@ -10,6 +10,7 @@
 #include "app/FindForm.h"
 #include "app/MainForm.h"
 #include "app/MoreForm.h"
+#include "common/CommonUnits.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
 #include "platform/gdi/Surface.h"
@@ -50,6 +51,7 @@ bool WriteScreenshot(const std::string& FileName, std::string& Reason) {
 void RegisterProgramUnits() {
   RegisterVclUnits();
   RegisterDbUnits();
+  RegisterCommonUnits();
   RegisterTreeUnits();
   RegisterDropDownTreeUnits();
 }

@@ -4,9 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/zvlocate.h"
 #include "platform/db/Table.h"
 #include "trees/zvdbtreeInternal.h"
-#include "trees/zvlocate.h"
 
 using namespace zv::detail;
 

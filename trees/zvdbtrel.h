@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "common/zvdropframe.h"
 #include "platform/base/Alignment.h"
 #include "platform/base/Streams.h"
 #include "platform/base/Variants.h"
@@ -17,7 +18,6 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "trees/zvdbtree.h"
-#include "trees/zvdropframe.h"
 
 enum TTVTextStyle : uint8_t { tvtsShort, tvtsFull };
 ZV_ENUM_NAMES(TTVTextStyle, "tvtsShort", "tvtsFull")

@@ -1,4 +1,4 @@
-#include "trees/zvdropframe.h"
+#include "common/zvdropframe.h"
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Messages.h"
@@ -78,7 +78,7 @@ void DrawBandCloseButton(HDC DC, TRect& Rect, bool Hot, bool Pressed, TzvGripCor
   InflateRect(&Rect, 1, 1);
   const int Shift = W != 22 ? 1 : 0;
   Rect.Top += Shift;
-  DrawFrameControl(DC, &Rect, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT | (Pressed ? DFCS_PUSHED : 0));
+  DrawFrameControl(DC, &Rect, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT | (Pressed ? UINT(DFCS_PUSHED) : 0u));
   Rect.Top -= Shift;
 }
 
