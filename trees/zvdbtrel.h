@@ -32,15 +32,6 @@ TCustomForm* GetTopParentForm(TControl* Control);
 
 class TCustomzvVTreeViewEdit;
 
-// The drop-down band and its mouse handling, shared by both drop-down trees.
-struct TzvDropDownBand {
-  TRect CloseRect{};  // screen coordinates
-  TRect GripRect{};
-  bool Pressed = false;
-  bool Hot = false;
-  TzvGripCorner GripCorner = gcBottomRight;
-};
-
 // The drop-down tree of the editors with own nodes.
 class TPopupTreeView : public TzvTreeView {
   ZV_CLASS(TPopupTreeView, TzvTreeView)
