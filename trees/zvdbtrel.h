@@ -15,6 +15,7 @@
 #include "platform/base/Variants.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSource.h"
+#include "platform/dbctrls/FieldDataLinkAccessors.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "trees/zvdbtree.h"
@@ -219,14 +220,7 @@ class TzvDBTreeViewEdit : public TCustomzvTreeViewEdit {
   ~TzvDBTreeViewEdit() override;
   static void Publish(TPropertyList& L);
 
-  TDataSource* DataSource() const { return FDataLink->DataSource(); }
-  void SetDataSource(TDataSource* Value);
-  const std::string& DataField() const { return FDataLink->FieldName(); }
-  void SetDataField(const std::string& Value) { FDataLink->SetDataField(Value); }
-  bool ReadOnly() const { return FDataLink->ReadOnly(); }
-  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
-  TFieldDataLink* DataLink() const noexcept { return FDataLink; }
-  TField* Field() const { return FDataLink->Field(); }
+  ZV_FIELD_DATA_LINK_ACCESSORS(FDataLink)
 
   void ApplySelection() override;
   void DropDown() override;
@@ -333,14 +327,7 @@ class TzvDBLookupTreeView : public TCustomzvLookupTreeView {
   ~TzvDBLookupTreeView() override;
   static void Publish(TPropertyList& L);
 
-  TDataSource* DataSource() const { return FDataLink->DataSource(); }
-  void SetDataSource(TDataSource* Value);
-  const std::string& DataField() const { return FDataLink->FieldName(); }
-  void SetDataField(const std::string& Value) { FDataLink->SetDataField(Value); }
-  bool ReadOnly() const { return FDataLink->ReadOnly(); }
-  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
-  TFieldDataLink* DataLink() const noexcept { return FDataLink; }
-  TField* Field() const { return FDataLink->Field(); }
+  ZV_FIELD_DATA_LINK_ACCESSORS(FDataLink)
 
   // The text of the list record that matches the data field's value.
   std::string GetLookupText();

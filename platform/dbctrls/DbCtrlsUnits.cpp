@@ -1,0 +1,5 @@
+#include "platform/dbctrls/DbCtrlsUnits.h"
+
+#include "platform/base/Modules.h"
+
+void RegisterDbCtrlsUnits() { RegisterUnit("DBCtrls", {"Controls", "DB"}, {}); }
