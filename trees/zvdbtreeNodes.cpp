@@ -10,43 +10,6 @@
 
 using namespace zv::detail;
 
-// ---- guarded comparisons ----
-
-namespace {
-
-bool BothIntegers(const Variant& A, const Variant& B) {
-  return TzvKeyValue::IsIntegerType(A.VarType()) && TzvKeyValue::IsIntegerType(B.VarType());
-}
-
-}  // namespace
-
-bool VarEqualSafe(const Variant& A, const Variant& B) {
-  if (BothIntegers(A, B)) return A.AsInt64() == B.AsInt64();
-  try {
-    return A == B;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool VarGreaterEqualSafe(const Variant& A, const Variant& B) {
-  if (BothIntegers(A, B)) return A.AsInt64() >= B.AsInt64();
-  try {
-    return A >= B;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool VarGreaterSafe(const Variant& A, const Variant& B) {
-  if (BothIntegers(A, B)) return A.AsInt64() > B.AsInt64();
-  try {
-    return A > B;
-  } catch (...) {
-    return false;
-  }
-}
-
 // ---- keys ----
 
 namespace zv::detail {
