@@ -7,7 +7,7 @@
 #include "common/zvlocate.h"
 #include "platform/base/SysUtils.h"
 #include "platform/db/Table.h"
-#include "platform/vcl/native/EditCtl.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
 #include "trees/zvdbtreeInternal.h"
 
