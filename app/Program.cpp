@@ -13,6 +13,7 @@
 #include "common/CommonUnits.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
+#include "platform/dbctrls/DbCtrlsUnits.h"
 #include "platform/gdi/Surface.h"
 #include "platform/win/Headless.h"
 #include "trees/zvdbtrel.h"
@@ -51,6 +52,7 @@ bool WriteScreenshot(const std::string& FileName, std::string& Reason) {
 void RegisterProgramUnits() {
   RegisterVclUnits();
   RegisterDbUnits();
+  RegisterDbCtrlsUnits();
   RegisterCommonUnits();
   RegisterTreeUnits();
   RegisterDropDownTreeUnits();
