@@ -955,7 +955,7 @@ class TzvBarWindowItem : public TzvBarItem {
   virtual void DoEnter();
   virtual void DoExit();
   virtual void DoKeyDown(WORD& Key, TShiftState Shift);
-  virtual void DoKeyPress(char& Key);
+  virtual void DoKeyPress(char32_t& Key);
   virtual void DoKeyUp(WORD& Key, TShiftState Shift);
 
   TNotifyEvent OnChange, OnCurChange, OnEnter, OnExit;

@@ -468,7 +468,7 @@ void TzvBarWindowItem::DoExit() {
 void TzvBarWindowItem::DoKeyDown(WORD& Key, TShiftState Shift) {
   if (OnKeyDown) OnKeyDown(this, Key, Shift);
 }
-void TzvBarWindowItem::DoKeyPress(char& Key) {
+void TzvBarWindowItem::DoKeyPress(char32_t& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
 void TzvBarWindowItem::DoKeyUp(WORD& Key, TShiftState Shift) {

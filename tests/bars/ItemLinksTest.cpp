@@ -52,7 +52,9 @@ TEST_F(LinksTest, PersonalizedMenuNumbers) {
     for (int I = 0; I < C.Links; ++I) L.push_back(AddLink("L" + std::to_string(I)));
     EXPECT_EQ(L[0]->UseCount(), C.Initial) << C.Percents;
     for (int I : C.Clicks) L[size_t(I)]->BumpUsage(true);
-    if (!C.Clicks.empty()) EXPECT_EQ(Links()->RecentOrder().front(), L[size_t(C.Clicks.back())]);
+    if (!C.Clicks.empty()) {
+      EXPECT_EQ(Links()->RecentOrder().front(), L[size_t(C.Clicks.back())]);
+    }
     int Count = Links()->CalcRecentItemCount();
     EXPECT_EQ(Count, C.Count) << C.Percents << " clicks " << C.Clicks.size();
     Links()->SetRecentItemCount(Count);
