@@ -1,36 +1,111 @@
-// Editors' hot paths: the halftone highlight and transparent copy, and the edit-mask engine's fitting
-// and extraction of a 200-position value.
+// Editors' hot paths: the halftone highlight and transparent copy; one keystroke and a paste into a shown
+// mask editor over a 200-position mask, the edit-mask engine's fit and extraction of that value alone;
+// a shown text editor moved to another cell. Memory comes from a replaced global operator new (bytes
+// requested per call, bytes still held afterwards) and is reported as counters.
+// Run with FONTCONFIG_FILE=tests/fonts.conf for the test fonts.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 
+#include "editors/zvEditor.h"
 #include "editors/zvEditorMask.h"
 #include "editors/zvHalftone.h"
+#include "platform/base/Modules.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Objects.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Headless.h"
+#include "platform/win/Windows.h"
+
+// ---- counted heap ----
+
+namespace {
+long long Requested = 0;  // bytes asked of operator new
+long long Live = 0;       // bytes held through operator new now
+}  // namespace
+
+void* operator new(std::size_t Size) {
+  void* P = std::malloc(Size ? Size : 1);
+  if (!P) throw std::bad_alloc();
+  Requested += (long long)Size;
+  Live += (long long)malloc_usable_size(P);
+  return P;
+}
+void* operator new[](std::size_t Size) { return operator new(Size); }
+void operator delete(void* P) noexcept {
+  if (!P) return;
+  Live -= (long long)malloc_usable_size(P);
+  std::free(P);
+}
+void operator delete[](void* P) noexcept { operator delete(P); }
+void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
+void operator delete[](void* P, std::size_t) noexcept { operator delete(P); }
 
 namespace {
 
+// Requested and kept bytes over a stretch of work.
+struct THeapMeter {
+  long long Requested0 = Requested, Live0 = Live;
+  double RequestedBytes() const { return double(Requested - Requested0); }
+  double KeptBytes() const { return double(Live - Live0); }
+};
+
+void InitializeOnce() {
+  static bool Done = [] {
+    THeadless::Reset();
+    THeadless::SetScreenSize(1024, 768);
+    RegisterVclUnits();
+    RegisterEditorUnits();
+    InitializeUnits();
+    return true;
+  }();
+  (void)Done;
+}
+
+// ---- halftone ----
+
 struct Memory {
-  HDC DC = CreateCompatibleDC(nullptr);
-  HBITMAP Bitmap = CreateCompatibleBitmap(nullptr, 1024, 768);
-  HGDIOBJ Old = SelectObject(DC, Bitmap);
-  Memory() { InitializeHalftone(); }
+  HDC DC;
+  HBITMAP Bitmap;
+  HGDIOBJ Old;
+  Memory() {
+    InitializeOnce();
+    DC = CreateCompatibleDC(nullptr);
+    Bitmap = CreateCompatibleBitmap(nullptr, 1024, 768);
+    Old = SelectObject(DC, Bitmap);
+  }
   ~Memory() {
     SelectObject(DC, Old);
     DeleteObject(Bitmap);
     DeleteDC(DC);
-    FinalizeHalftone();
   }
 };
 
 void BM_HalftoneHighlight(benchmark::State& State) {
   Memory M;
   const TRect R{0, 0, int(State.range(0)), int(State.range(1))};
-  for (auto _ : State) DrawHalftoneHighlight(M.DC, R);
+  DrawHalftoneHighlight(M.DC, R);
+  const int Objects = GdiObjectCount();
+  THeapMeter Heap;
+  long long Calls = 0;
+  for (auto _ : State) {
+    DrawHalftoneHighlight(M.DC, R);
+    ++Calls;
+  }
+  // Read before the first counter goes in: the counters' map allocates too.
+  const double Requested = Heap.RequestedBytes() / double(Calls), Kept = Heap.KeptBytes();
+  State.counters["requested_bytes_per_call"] = Requested;
+  State.counters["allowed_bytes_per_call"] = double(R.Width()) * R.Height() * 4 + 4096;
+  State.counters["kept_bytes"] = Kept;
+  State.counters["gdi_objects_left"] = GdiObjectCount() - Objects;
 }
-BENCHMARK(BM_HalftoneHighlight)->Args({1024, 20})->Args({200, 18})->Args({1024, 768});
+BENCHMARK(BM_HalftoneHighlight)->Args({1024, 20})->Args({200, 18})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 
 void BM_TransparentBitmap(benchmark::State& State) {
   Memory M;
@@ -40,10 +115,23 @@ void BM_TransparentBitmap(benchmark::State& State) {
   Glyph.Canvas()->Handle();
   HBRUSH Brush = CreateSolidBrush(0x00FF00);
   const TRect R{10, 10, 26, 26};
-  for (auto _ : State) DrawTransparentBitmap(M.DC, Brush, R, &Glyph);
+  DrawTransparentBitmap(M.DC, Brush, R, &Glyph);
+  const int Objects = GdiObjectCount();
+  THeapMeter Heap;
+  long long Calls = 0;
+  for (auto _ : State) {
+    DrawTransparentBitmap(M.DC, Brush, R, &Glyph);
+    ++Calls;
+  }
+  const double Requested = Heap.RequestedBytes() / double(Calls), Kept = Heap.KeptBytes();
+  State.counters["requested_bytes_per_call"] = Requested;
+  State.counters["kept_bytes"] = Kept;
+  State.counters["gdi_objects_left"] = GdiObjectCount() - Objects;
   DeleteObject(Brush);
 }
-BENCHMARK(BM_TransparentBitmap);
+BENCHMARK(BM_TransparentBitmap)->Unit(benchmark::kMicrosecond);
+
+// ---- editors on a host ----
 
 std::string Mask200() {
   std::string Mask;
@@ -51,15 +139,133 @@ std::string Mask200() {
   return Mask + ";1;_";
 }
 
+std::string Value200() {
+  std::string Value;
+  for (int I = 0; I < 40; ++I) Value += "1234-";
+  return Value;
+}
+
+class TBenchHost : public TCustomzvContainer {
+ public:
+  using TCustomzvContainer::TCustomzvContainer;
+  std::string Mask, Text;
+  void GetEditMask(std::string& M) override { M = Mask; }
+  void GetEditText(std::string& T) override { T = Text; }
+  bool CanEditModify() override { return true; }
+  bool CanEditAcceptKey(char32_t) override { return true; }
+};
+
+// A form with a host and one editor of the kind shown over its first cell.
+template <class Editor>
+struct TBenchForm {
+  TForm* Form;
+  TBenchHost* Host;
+  Editor* Edit = nullptr;
+  long long EditorBytes = 0;  // held by the shown editor
+  TBenchForm(const std::string& Mask, const std::string& Text) {
+    InitializeOnce();
+    Form = New<TForm>(Application, 0);
+    Form->SetBounds(0, 0, 1000, 300);
+    Host = New<TBenchHost>(Form);
+    Host->SetParent(Form);
+    Host->SetBounds(0, 0, 990, 260);
+    Host->Mask = Mask;
+    Host->Text = Text;
+    Form->Show();
+    Application->ProcessMessages();
+    const long long Before = Live;
+    Edit = New<Editor>(Host);
+    Edit->SetContainer(Host);
+    Edit->SetParent(Host);
+    Edit->InitFromContainer();
+    Edit->ShowInRect(Cell(0));
+    Application->ProcessMessages();
+    EditorBytes = Live - Before;
+  }
+  ~TBenchForm() { Form->Free(); }
+  static TRect Cell(int Row) { return {2, 2 + Row * 20, 982, 20 + Row * 20}; }
+};
+
+void BM_MaskKeystroke(benchmark::State& State) {
+  TBenchForm<TzvInplaceMaskEdit> B(Mask200(), "");
+  auto Keystroke = [&](int& N) {
+    // Digits across the mask, Home at its end: each one a keystroke of the editor's own.
+    if (++N % 161 == 0)
+      THeadless::KeyPress(VK_HOME);
+    else
+      THeadless::TypeText(std::string(1, char('0' + N % 10)));
+    Application->ProcessMessages();
+  };
+  // The texts repeat after a few thousand keystrokes; until then the edit control's measuring cache
+  // takes one entry per distinct text.
+  int N = 0;
+  for (int I = 0; I < 3000; ++I) Keystroke(N);
+  THeapMeter Heap;
+  for (int I = 0; I < 10000; ++I) Keystroke(N);
+  const double Change = Heap.KeptBytes();
+  State.counters["live_heap_change_over_10000"] = Change;
+  for (auto _ : State) Keystroke(N);
+  State.counters["mask_editor_bytes_beyond_text"] = double(B.EditorBytes) - double(B.Edit->Text().size());
+}
+BENCHMARK(BM_MaskKeystroke)->Unit(benchmark::kMicrosecond);
+
+// Keystrokes that make a new text each time: what each one leaves held.
+void BM_MaskKeystrokeDistinctTexts(benchmark::State& State) {
+  TBenchForm<TzvInplaceMaskEdit> B(Mask200(), "");
+  unsigned Seed = 24;
+  auto Keystroke = [&] {
+    Seed = Seed * 1103515245u + 12345u;
+    if (B.Edit->GetSelStart() >= B.Edit->MaxChars()) THeadless::KeyPress(VK_HOME);
+    THeadless::TypeText(std::string(1, char('0' + (Seed >> 16) % 10)));
+    Application->ProcessMessages();
+  };
+  for (int I = 0; I < 200; ++I) Keystroke();
+  THeapMeter Heap;
+  long long Calls = 0;
+  for (auto _ : State) {
+    Keystroke();
+    ++Calls;
+  }
+  const double Kept = Heap.KeptBytes() / double(Calls);
+  State.counters["kept_bytes_per_keystroke"] = Kept;
+}
+BENCHMARK(BM_MaskKeystrokeDistinctTexts)->Unit(benchmark::kMicrosecond);
+
+void BM_MaskPaste200(benchmark::State& State) {
+  TBenchForm<TzvInplaceMaskEdit> B(Mask200(), "");
+  const std::string Value = Value200();
+  Clipboard()->SetAsText(Value);
+  for (auto _ : State) {
+    B.Edit->SetCursor(0);
+    SendMessage(B.Edit->Handle(), WM_PASTE, 0, 0);
+    Application->ProcessMessages();
+  }
+  if (B.Edit->Text() != Value) State.SkipWithError("the paste did not fill the mask");
+}
+BENCHMARK(BM_MaskPaste200)->Unit(benchmark::kMicrosecond);
+
 void BM_MaskFitAndExtract(benchmark::State& State) {
   TzvEditMask M(Mask200());
-  std::u32string Value;
-  for (int I = 0; I < 40; ++I) Value += U"1234-";
+  const std::u32string Value = MaskTextToChars(Value200());
   for (auto _ : State) {
     std::u32string Text = M.Fit(Value);
     benchmark::DoNotOptimize(M.Extract(Text));
   }
 }
-BENCHMARK(BM_MaskFitAndExtract);
+BENCHMARK(BM_MaskFitAndExtract)->Unit(benchmark::kMicrosecond);
+
+void BM_TextEditorToAnotherCell(benchmark::State& State) {
+  TBenchForm<TzvInplaceTextEdit> B("", "The first cell's text");
+  int Row = 0;
+  for (auto _ : State) {
+    Row = (Row + 1) % 10;
+    B.Host->Text = Row % 2 ? "Another cell's text" : "The first cell's text";
+    B.Edit->InitFromContainer();
+    B.Edit->ShowInRect(B.Cell(Row));
+    Application->ProcessMessages();
+  }
+  State.counters["text_editor_bytes_beyond_text"] = double(B.EditorBytes) - double(B.Host->Text.size());
+}
+BENCHMARK(BM_TextEditorToAnotherCell)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

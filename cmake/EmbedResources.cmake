@@ -76,5 +76,7 @@ function(zv_embed_resources target dir)
     list(APPEND sources "${out}")
   endif()
   add_library(${target} OBJECT ${sources})
+  # Each generated file defines the same names in its own unit; batching them would collide.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${target} PUBLIC platform_base)
 endfunction()

@@ -8,10 +8,6 @@
 #include "editors/zvCntner.h"
 #include "editors/zvEditorMask.h"
 
-// String-table ids of the mask editor's texts.
-inline constexpr int SMaskErr = 65470;      // "Invalid input value"
-inline constexpr int SMaskEditErr = 65471;  // "Invalid input value.  Use escape key to abandon changes"
-
 class TzvInplaceTextEdit : public TzvInplaceEdit {
   ZV_CLASS(TzvInplaceTextEdit, TzvInplaceEdit)
   explicit TzvInplaceTextEdit(TComponent* AOwner);

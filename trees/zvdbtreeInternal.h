@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/base/Guards.h"
 #include "platform/db/DataSet.h"
 #include "trees/zvdbtree.h"
 
@@ -67,18 +68,6 @@ class TBookmarkHolder {
  private:
   TDataSet* FDataSet;
   TBookmark FBookmark = nullptr;
-};
-
-class TFlagHolder {
- public:
-  TFlagHolder(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { Flag = Value; }
-  ~TFlagHolder() { FFlag = FOld; }
-  TFlagHolder(const TFlagHolder&) = delete;
-  TFlagHolder& operator=(const TFlagHolder&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
 };
 
 // A key as text with its type, for sets of keys met (keys of one field share one type).

@@ -471,7 +471,7 @@ void TzvDBTreeView::UpdateNodeFromField(TField* Field) {
     bool Posted = false;
     try {
       if (FOptions.Contains(trSmartRecordLoad)) {
-        TFlagHolder Guard(UpdatingFromField, true);
+        TFlagScope Guard(UpdatingFromField, true);
         TInternalUpdate Update(this);
         D->Post();
         Posted = true;
@@ -479,7 +479,7 @@ void TzvDBTreeView::UpdateNodeFromField(TField* Field) {
       FDBTreeNodes->ChangeParent(Node, NewParent);
     } catch (...) {
       // The change cannot be applied: the field gets its old value back, without a message.
-      TFlagHolder Guard(UpdatingFromField, true);
+      TFlagScope Guard(UpdatingFromField, true);
       TInternalUpdate Update(this);
       try {
         if (D->State() != dsEdit && D->State() != dsInsert) D->Edit();
@@ -634,7 +634,7 @@ void TzvDBTreeView::CNNotify(TMessage& Message) {
         auto* Info = reinterpret_cast<NMTREEVIEW*>(Message.LParam);
         if ((Info->action & 0x000F) == TVE_COLLAPSE) {
           if (auto* Node = dynamic_cast<TzvDBTreeNode*>(Items()->GetNode(Info->itemNew.hItem))) {
-            TFlagHolder Keep(FCollapsing, true);
+            TFlagScope Keep(FCollapsing, true);
             Node->SetChildLoaded(false);
           }
         }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/base/Guards.h"
 #include "platform/db/DBError.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
@@ -94,15 +95,6 @@ void TCustomzvLookupTreeView::CloseUp(bool Accept) { TCustomzvVTreeViewEdit::Clo
 
 // ---- TzvDBLookupTreeView ----
 
-namespace {
-// Clears a flag on every way out.
-struct TFlagGuard {
-  explicit TFlagGuard(bool& AFlag) : Flag(AFlag) { Flag = true; }
-  ~TFlagGuard() { Flag = false; }
-  bool& Flag;
-};
-}  // namespace
-
 TzvDBLookupTreeView::TzvDBLookupTreeView(TComponent* AOwner) : TCustomzvLookupTreeView(AOwner) {
   FDataLink = New<TFieldDataLink>();
   FDataLink->SetControl(this);
@@ -167,7 +159,7 @@ std::string TzvDBLookupTreeView::GetLookupText() {
 }
 
 void TzvDBLookupTreeView::UpdateData(TObject*) {
-  TFlagGuard Guard(FUpdating);
+  TFlagScope Guard(FUpdating, true);
   if (FDataLink->Active() && !FDataLink->Editing()) FDataLink->Edit();
   TField* Data = Field();
   if (!Data || !Data->DataSet()) return;
@@ -201,7 +193,7 @@ void TzvDBLookupTreeView::ApplySelection() {
 
 void TzvDBLookupTreeView::CloseUp(bool Accept) {
   if (FClosingUp) return;
-  TFlagGuard Guard(FClosingUp);
+  TFlagScope Guard(FClosingUp, true);
   TCustomzvLookupTreeView::CloseUp(Accept);
   if (!Accept) FDataLink->Reset();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Guards.h"
 #include "platform/base/StringTable.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Objects.h"
@@ -17,19 +18,6 @@ TDragImageList* DragImageList = nullptr;
 namespace {
 
 bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
-
-// Holds a Boolean flag for a scope and puts the old value back on every path.
-class TFlagHolder {
- public:
-  TFlagHolder(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { Flag = Value; }
-  ~TFlagHolder() { FFlag = FOld; }
-  TFlagHolder(const TFlagHolder&) = delete;
-  TFlagHolder& operator=(const TFlagHolder&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 }  // namespace
 
@@ -383,7 +371,7 @@ TTreeNode* TCustomzvTreeView::DropNode(TTreeNode* Source, TTreeNode* Destination
   TOwned<TList> SourceNodes(New<TList>());
   TOwned<TList> NewNodes(New<TList>());
   {
-    TFlagHolder Hold(FCopying, !MoveInside);
+    TFlagScope Hold(FCopying, !MoveInside);
     GetNodeAndChildren(Source, SourceNodes.get());
   }
   TNodeAttachMode AttachMode = Destination ? naAddChild : naAdd;
@@ -399,7 +387,7 @@ TTreeNode* TCustomzvTreeView::DropNode(TTreeNode* Source, TTreeNode* Destination
 
   TTreeNode* Result = nullptr;
   if (!MoveInside) {
-    TFlagHolder Hold(FCopying, true);
+    TFlagScope Hold(FCopying, true);
     // The new node at each position of the source list, so children find their new parent.
     std::vector<TTreeNode*> Made(size_t(SourceNodes->Count()), nullptr);
     for (int I = 0; I < SourceNodes->Count(); ++I) {
@@ -419,7 +407,7 @@ TTreeNode* TCustomzvTreeView::DropNode(TTreeNode* Source, TTreeNode* Destination
     NodesCopied(SourceNodes.get(), NewNodes.get(), true);
     if (NewNodes->Count() > 0) Result = static_cast<TTreeNode*>(NewNodes->First());
   } else {
-    TFlagHolder Hold(FCopying, true);
+    TFlagScope Hold(FCopying, true);
     Source->MoveTo(Destination, AttachMode);
     Result = Source;
   }

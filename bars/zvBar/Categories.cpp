@@ -5,24 +5,8 @@
 
 #include "bars/zvBar.h"
 #include "platform/base/Filer.h"
+#include "platform/base/Guards.h"
 #include "platform/base/StringTable.h"
-
-namespace {
-
-// Sets a flag for the length of a scope, on every path.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& Flag) : FFlag(Flag), FSaved(Flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FSaved;
-};
-
-}  // namespace
 
 TzvBarManagerCategories::TzvBarManagerCategories(TzvBarManager* AManager) : FBarManager(AManager) {
   if (!FBarManager->IsLoading()) Add(LoadStr(SzvBarDefaultCategory));
@@ -110,7 +94,7 @@ void TzvBarManagerCategories::Move(int CurIndex, int NewIndex) {
   }
   for (TzvBarItem* Item : Items)
     if (Item->Category() == Parked) Item->StoreCategory(NewIndex);
-  TFlagScope Moving(FMoving);
+  TFlagScope Moving(FMoving, true);
   TStringList::Move(CurIndex, NewIndex);
 }
 

@@ -3,23 +3,8 @@
 #include <algorithm>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Guards.h"
 #include "platform/base/Lists.h"
-
-namespace {
-
-// Keeps BeginUpdate/EndUpdate paired on every path.
-class TUpdateGuard {
- public:
-  explicit TUpdateGuard(TCollection* C) : FCollection(C) { FCollection->BeginUpdate(); }
-  ~TUpdateGuard() { FCollection->EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
- private:
-  TCollection* FCollection;
-};
-
-}  // namespace
 
 // ---- TCollectionItem ----
 
@@ -113,7 +98,7 @@ TCollectionItem* TCollection::Add() {
 
 TCollectionItem* TCollection::Insert(int Index) {
   if (Index < 0 || Index > Count()) ListIndexError(Index);
-  TUpdateGuard Guard(this);  // one Update, with the item in its place
+  TUpdateScope Guard(this);  // one Update, with the item in its place
   TCollectionItem* Item = Add();
   Item->SetIndex(Index);
   return Item;
@@ -123,7 +108,7 @@ void TCollection::Delete(int Index) { Items(Index)->Free(); }
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  TUpdateGuard Guard(this);
+  TUpdateScope Guard(this);
   while (!FItems.empty()) FItems.back()->Free();
 }
 
@@ -143,7 +128,7 @@ void TCollection::EndUpdate() {
 void TCollection::Assign(TPersistent* Source) {
   if (auto* Other = dynamic_cast<TCollection*>(Source)) {
     if (Other == this) return;
-    TUpdateGuard Guard(this);
+    TUpdateScope Guard(this);
     Clear();
     for (TCollectionItem* Item : Other->FItems) Add()->Assign(Item);
     return;

@@ -3,6 +3,7 @@
 #include "platform/base/TypInfo.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/Filer.h"
@@ -11,11 +12,9 @@
 
 namespace {
 
-bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-
 bool IsValidName(std::string_view S) {
   if (S.empty() || !IsIdentStart(S[0])) return false;
-  return std::all_of(S.begin() + 1, S.end(), [](char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); });
+  return std::all_of(S.begin() + 1, S.end(), [](char C) { return IsIdentChar(C); });
 }
 
 void Erase(std::vector<TComponent*>& List, TComponent* Item) {
@@ -23,7 +22,55 @@ void Erase(std::vector<TComponent*>& List, TComponent* Item) {
   if (It != List.end()) List.erase(It);
 }
 
+void Erase(zv::detail::TComponentList& List, TComponent* Item) {
+  ptrdiff_t Index = List.find(Item);
+  if (Index >= 0) List.erase(size_t(Index));
+}
+
 }  // namespace
+
+namespace zv::detail {
+
+void TComponentList::insert(size_t Index, TComponent* Item) {
+  FItems.insert(FItems.begin() + ptrdiff_t(FFirst + Index), Item);
+}
+
+void TComponentList::erase(size_t Index) {
+  if (Index + 1 == size()) {
+    FItems.pop_back();
+  } else if (Index < size() / 2) {
+    // Close the hole from the front: the items before it move up by one.
+    auto First = FItems.begin() + ptrdiff_t(FFirst);
+    std::move_backward(First, First + ptrdiff_t(Index), First + ptrdiff_t(Index) + 1);
+    ++FFirst;
+  } else {
+    FItems.erase(FItems.begin() + ptrdiff_t(FFirst + Index));
+  }
+  if (FFirst == FItems.size()) {
+    clear();
+  } else if (FFirst > 32 && FFirst > FItems.size() / 2) {
+    FItems.erase(FItems.begin(), FItems.begin() + ptrdiff_t(FFirst));
+    FFirst = 0;
+  }
+}
+
+ptrdiff_t TComponentList::find(const TComponent* Item) const noexcept {
+  TComponent* const* Items = begin();
+  size_t Low = 0, High = size();
+  while (Low < High) {
+    if (Items[Low] == Item) return ptrdiff_t(Low);
+    ++Low;
+    if (Low < High && Items[--High] == Item) return ptrdiff_t(High);
+  }
+  return -1;
+}
+
+void TComponentList::clear() noexcept {
+  FItems.clear();
+  FFirst = 0;
+}
+
+}  // namespace zv::detail
 
 TComponent::TComponent(TComponent* AOwner) {
   // The owner hears of the new component in AfterConstruction, once it has its full class.
@@ -43,6 +90,11 @@ TComponent::~TComponent() {
 
 void TComponent::AfterConstruction() {
   inherited::AfterConstruction();
+  // Now that the class is known, a bare component leaves the ones its owner tells.
+  if (FListening && !ActsOnNotification()) {
+    FListening = false;
+    if (FOwner) Erase(FOwner->FListeners, this);
+  }
   if (FOwner) FOwner->Notification(this, opInsert);
 }
 
@@ -58,12 +110,7 @@ TComponent* TComponent::Components(int Index) const {
   return FComponents[size_t(Index)];
 }
 
-int TComponent::ComponentIndex() const {
-  if (!FOwner) return -1;
-  auto& List = FOwner->FComponents;
-  auto It = std::find(List.begin(), List.end(), this);
-  return It == List.end() ? -1 : int(It - List.begin());
-}
+int TComponent::ComponentIndex() const { return FOwner ? int(FOwner->FComponents.find(this)) : -1; }
 
 void TComponent::SetComponentIndex(int Value) {
   int Current = ComponentIndex();
@@ -71,8 +118,9 @@ void TComponent::SetComponentIndex(int Value) {
   auto& List = FOwner->FComponents;
   Value = std::clamp(Value, 0, int(List.size()) - 1);
   if (Value == Current) return;
-  List.erase(List.begin() + Current);
-  List.insert(List.begin() + Value, this);
+  List.erase(size_t(Current));
+  List.insert(size_t(Value), this);
+  FOwner->RebuildListeners();
 }
 
 void TComponent::SetName(const TComponentName& NewName) {
@@ -120,11 +168,37 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 void TComponent::Insert(TComponent* AComponent) {
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
+  if (AComponent->FListening) FListeners.push_back(AComponent);
+  Listen();  // it passes news on to what it owns from now on
 }
 
 void TComponent::Remove(TComponent* AComponent) {
   AComponent->FOwner = nullptr;
   Erase(FComponents, AComponent);
+  if (AComponent->FListening) Erase(FListeners, AComponent);
+}
+
+bool TComponent::ActsOnNotification() const noexcept {
+  TClass Class = ClassType();
+  return Class->OverridesNotification || typeid(*this) != *Class->Type || !FComponents.empty() ||
+         !FFreeNotifies.empty();
+}
+
+void TComponent::Listen() {
+  if (FListening) return;
+  FListening = true;
+  if (!FOwner) return;
+  auto& Siblings = FOwner->FComponents;
+  if (!Siblings.empty() && Siblings.back() == this)
+    FOwner->FListeners.push_back(this);  // the usual case: the newest component
+  else
+    FOwner->RebuildListeners();
+}
+
+void TComponent::RebuildListeners() {
+  FListeners.clear();
+  for (TComponent* C : FComponents)
+    if (C->FListening) FListeners.push_back(C);
 }
 
 void TComponent::DestroyComponents() {
@@ -154,6 +228,7 @@ void TComponent::FreeNotification(TComponent* AComponent) {
   if (!FOwner || AComponent->FOwner != FOwner) {
     if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
       FFreeNotifies.push_back(AComponent);
+      Listen();
       AComponent->FreeNotification(this);
     }
   }
@@ -181,8 +256,9 @@ void TComponent::NotifyFreeClients() {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-  // Indexed so that a component leaving during the round neither crashes nor is told twice.
-  for (size_t I = 0; I < FComponents.size(); ++I) FComponents[I]->Notification(AComponent, Operation);
+  // Only the components that act on it hear, in the order of the list. Indexed so that a component
+  // leaving during the round neither crashes nor is told twice.
+  for (size_t I = 0; I < FListeners.size(); ++I) FListeners[I]->Notification(AComponent, Operation);
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }

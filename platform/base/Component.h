@@ -9,6 +9,7 @@
 // AfterConstruction, once it is fully made. Overrides of AfterConstruction and BeforeDestruction must
 // call the inherited ones.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -79,6 +80,33 @@ enum TComponentStyleItem { csInheritable, csCheckPropAvail, csSubComponent, csTr
 using TComponentStyle = zv::TEnumSet<TComponentStyleItem>;
 
 enum TOperation { opInsert, opRemove };
+
+namespace zv::detail {
+
+// The components an owner holds, in order. Taking one out near either end is cheap, so an owner
+// frees thousands of components one by one in either order without moving the rest each time.
+class TComponentList {
+ public:
+  size_t size() const noexcept { return FItems.size() - FFirst; }
+  bool empty() const noexcept { return size() == 0; }
+  TComponent* operator[](size_t Index) const noexcept { return FItems[FFirst + Index]; }
+  TComponent* back() const noexcept { return FItems.back(); }
+  TComponent* const* begin() const noexcept { return FItems.data() + FFirst; }
+  TComponent* const* end() const noexcept { return FItems.data() + FItems.size(); }
+
+  void push_back(TComponent* Item) { FItems.push_back(Item); }
+  void insert(size_t Index, TComponent* Item);
+  void erase(size_t Index);
+  // The index of Item, searched from both ends at once; -1 when absent.
+  ptrdiff_t find(const TComponent* Item) const noexcept;
+  void clear() noexcept;
+
+ private:
+  std::vector<TComponent*> FItems;
+  size_t FFirst = 0;  // items before it were taken out from the front
+};
+
+}  // namespace zv::detail
 
 using TComponentName = std::string;
 using TGetChildProc = std::function<void(TComponent* Child)>;
@@ -171,12 +199,23 @@ class TComponent : public TPersistent {
   void Remove(TComponent* AComponent);
   void RemoveNotification(TComponent* AComponent);
   void NotifyFreeClients();
+  // Whether Notification may do anything: the class overrides it, or the component passes news on to
+  // what it owns or forgets free notifications. Bare components of the base class are not told.
+  bool ActsOnNotification() const noexcept;
+  // Puts this component among the ones its owner tells, once it starts acting on notifications.
+  void Listen();
+  void RebuildListeners();
 
   TComponent* FOwner = nullptr;
   TComponentName FName;
   intptr_t FTag = 0;
   int32_t FDesignInfo = 0;
   TComponentStyle FComponentStyle{csInheritable};
-  std::vector<TComponent*> FComponents;
+  zv::detail::TComponentList FComponents;
+  // The owned components that act on notifications, in the order of FComponents.
+  zv::detail::TComponentList FListeners;
   std::vector<TComponent*> FFreeNotifies;
+  // Whether the owner lists this component among FListeners: until its class is known, and from the
+  // time it acts on notifications.
+  bool FListening = true;
 };

@@ -521,13 +521,12 @@ TDateTime StrToDateTime(std::string_view S, const TFormatSettings& Settings) {
 
 namespace {
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+bool IsSpaceOrTab(char C) { return C == ' ' || C == '\t'; }
 // Letters of a word: ASCII letters and every byte of a multi-byte character (month names of any language).
 bool IsWordByte(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C & 0x80); }
 
 bool IsDateSeparator(char C, const TFormatSettings& S) {
-  return IsBlank(C) || C == '/' || C == '-' || C == '.' || C == ',' || C == S.DateSeparator;
+  return IsSpaceOrTab(C) || C == '/' || C == '-' || C == '.' || C == ',' || C == S.DateSeparator;
 }
 
 // ':' always, and the settings' time separator unless it also separates dates.
@@ -578,7 +577,7 @@ bool ParseTimeText(std::string_view T, std::size_t P, const TFormatSettings& S, 
     break;
   }
   if (Count < 2) return false;
-  while (P < T.size() && IsBlank(T[P])) ++P;
+  while (P < T.size() && IsSpaceOrTab(T[P])) ++P;
   std::string_view Rest = T.substr(P);
   int Hour = Parts[0];
   if (!Rest.empty()) {
@@ -599,8 +598,8 @@ bool ParseTimeText(std::string_view T, std::size_t P, const TFormatSettings& S, 
 
 bool TryParseDateText(std::string_view Text, TDateTime& Value, const TFormatSettings& Settings) {
   const TFormatSettings& S = Settings;
-  while (!Text.empty() && IsBlank(Text.front())) Text.remove_prefix(1);
-  while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
+  while (!Text.empty() && IsSpaceOrTab(Text.front())) Text.remove_prefix(1);
+  while (!Text.empty() && IsSpaceOrTab(Text.back())) Text.remove_suffix(1);
   if (Text.empty()) return false;
   TDateField Fields[3];
   int Count = 0;

@@ -65,6 +65,10 @@ ZV_EXCEPTION(EPropertyError, Exception)
 ZV_EXCEPTION(EMenuError, Exception)
 // A value typed into a data-aware edit that its mask or field refuses.
 ZV_EXCEPTION(EDBEditError, Exception)
+// String-table ids of its texts: "Invalid input value" and
+// "Invalid input value.  Use escape key to abandon changes".
+inline constexpr int SMaskErr = 65470;
+inline constexpr int SMaskEditErr = 65471;
 
 // Raises the silent EAbort.
 [[noreturn]] void Abort();

@@ -3,6 +3,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/FormText.h"
+#include "platform/base/SysUtils.h"
 #include "platform/base/SysUtilsUtf8.h"
 
 void RaiseFormError(TFormPosition Pos, const std::string& Message) {
@@ -53,9 +54,6 @@ TFormValue TFormValue::MakeOf(TFormValueKind Kind) {
 
 namespace {
 
-bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 int HexDigit(char C) {
   if (C >= '0' && C <= '9') return C - '0';
   if (C >= 'A' && C <= 'F') return C - 'A' + 10;

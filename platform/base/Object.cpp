@@ -14,7 +14,8 @@ TObject* TClassInfo::Create(void* Arg) const {
 }
 
 TClass TObject::StaticClass() noexcept {
-  static const TClassInfo Info{"TObject", nullptr, zv::detail::ConstructorOf<TObject>(), nullptr};
+  static const TClassInfo Info{"TObject", nullptr, zv::detail::ConstructorOf<TObject>(), nullptr, &typeid(TObject),
+                               false};
   return &Info;
 }
 

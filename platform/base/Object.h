@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 class TObject;
@@ -30,6 +31,11 @@ struct TClassInfo {
   TObject* (*Construct)(void* Arg);
   // Adds the properties this class itself publishes (inherited ones come from Parent); may be nullptr.
   void (*Publish)(TPropertyList& List);
+  // The C++ class: a descendant without a ZV_CLASS of its own answers its parent's class reference.
+  const std::type_info* Type;
+  // Whether a component class overrides TComponent::Notification (itself or an ancestor): an owner
+  // tells only such components, and those that pass the news on, of the components coming and going.
+  bool OverridesNotification;
 
   std::string_view ClassName() const noexcept { return Name; }
   bool InheritsFrom(TClass Other) const noexcept;
@@ -79,6 +85,23 @@ constexpr TObject* (*ConstructorOf())(void*) {
     return nullptr;
 }
 
+template <class M>
+struct TMemberClass;
+template <class M, class C>
+struct TMemberClass<M C::*> {
+  using type = C;
+};
+
+// Probe answers &T::Notification for T, where it can be named (it may be protected); the class that
+// declares the member is its class.
+template <class T, class Probe>
+constexpr bool OverridesNotification(Probe) {
+  if constexpr (std::is_invocable_v<Probe, T*>)
+    return !std::is_same_v<typename TMemberClass<std::invoke_result_t<Probe, T*>>::type, TComponent>;
+  else
+    return std::is_base_of_v<TComponent, T>;  // overloaded names: assume it acts on the news
+}
+
 template <class T>
 void (*PublishOf())(TPropertyList&) {
   if constexpr (requires(TPropertyList& L) { T::Publish(L); }) {
@@ -101,9 +124,13 @@ void (*PublishOf())(TPropertyList&) {
  public:                                                                                         \
   using inherited = Parent;                                                                      \
   static TClass StaticClass() noexcept {                                                         \
-    static const TClassInfo Info{#Self, Parent::StaticClass(),                                   \
-                                 ::zv::detail::ConstructorOf<Self>(),                             \
-                                 ::zv::detail::PublishOf<Self>()};                               \
+    static const TClassInfo Info{                                                                \
+        #Self, Parent::StaticClass(), ::zv::detail::ConstructorOf<Self>(),                       \
+        ::zv::detail::PublishOf<Self>(), &typeid(Self),                                          \
+        ::zv::detail::OverridesNotification<Self>(                                               \
+            [](auto* P) -> decltype(&std::remove_pointer_t<decltype(P)>::Notification) {         \
+              return nullptr;                                                                    \
+            })};                                                                                 \
     return &Info;                                                                                \
   }                                                                                              \
   TClass ClassType() const noexcept override { return StaticClass(); }                           \

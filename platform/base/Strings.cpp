@@ -4,27 +4,9 @@
 #include <numeric>
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/Guards.h"
 #include "platform/base/Streams.h"
 #include "platform/base/SysUtils.h"
-
-namespace {
-
-// Keeps BeginUpdate/EndUpdate paired on every path.
-class TUpdateGuard {
- public:
-  explicit TUpdateGuard(TStrings* S) : FStrings(S) { FStrings->BeginUpdate(); }
-  ~TUpdateGuard() { FStrings->EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
- private:
-  TStrings* FStrings;
-};
-
-// Spaces and control characters (a NUL byte included) separate items.
-bool IsBlank(char C) { return static_cast<unsigned char>(C) <= ' '; }
-
-}  // namespace
 
 // ---- TStrings ----
 
@@ -35,7 +17,7 @@ void TStrings::CheckIndex(int Index) const {
 
 void TStrings::Put(int Index, const std::string& S) {
   TObject* Obj = GetObject(Index);
-  TUpdateGuard Guard(this);
+  TUpdateScope Guard(this);
   Delete(Index);
   InsertObject(Index, S, Obj);
 }
@@ -92,7 +74,7 @@ int TStrings::AddObject(const std::string& S, TObject* AObject) {
 }
 
 void TStrings::AddStrings(TStrings* Strings) {
-  TUpdateGuard Guard(this);
+  TUpdateScope Guard(this);
   for (int I = 0; I < Strings->Count(); ++I) AddObject(Strings->Get(I), Strings->GetObject(I));
 }
 
@@ -102,7 +84,7 @@ void TStrings::InsertObject(int Index, const std::string& S, TObject* AObject) {
 }
 
 void TStrings::Exchange(int Index1, int Index2) {
-  TUpdateGuard Guard(this);
+  TUpdateScope Guard(this);
   std::string S = Get(Index1);
   TObject* Obj = GetObject(Index1);
   Put(Index1, Get(Index2));
@@ -114,7 +96,7 @@ void TStrings::Exchange(int Index1, int Index2) {
 void TStrings::Move(int CurIndex, int NewIndex) {
   if (CurIndex == NewIndex) return;
   CheckIndex(NewIndex);
-  TUpdateGuard Guard(this);
+  TUpdateScope Guard(this);
   std::string S = Get(CurIndex);
   TObject* Obj = GetObject(CurIndex);
   Delete(CurIndex);
@@ -159,7 +141,7 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(std::string_view Value) {
-  TUpdateGuard Guard(this);
+  TUpdateScope Guard(this);
   Clear();
   size_t P = 0;
   while (P < Value.size()) {
@@ -197,7 +179,7 @@ std::string TStrings::DelimitedTextWith(char Delim, char Quote) const {
 }
 
 void TStrings::SetDelimitedTextWith(std::string_view Value, char Delim, char Quote) {
-  TUpdateGuard Guard(this);
+  TUpdateScope Guard(this);
   Clear();
   size_t P = 0, N = Value.size();
   auto SkipBlanks = [&] {
@@ -260,7 +242,7 @@ void TStrings::SetUpdateState(bool) {}
 void TStrings::Assign(TPersistent* Source) {
   if (auto* Other = dynamic_cast<TStrings*>(Source)) {
     if (Other == this) return;
-    TUpdateGuard Guard(this);
+    TUpdateScope Guard(this);
     Clear();
     FDelimiter = Other->FDelimiter;
     FQuoteChar = Other->FQuoteChar;

@@ -149,8 +149,6 @@ std::string MapCodePoints(std::string_view S, Map M) {
   return Out;
 }
 
-bool IsBlank(char C) { return static_cast<unsigned char>(C) <= ' '; }
-
 std::size_t LastDelimiter(std::string_view FileName) {
   const std::size_t P = FileName.rfind(PathDelim);
   return P == std::string_view::npos ? 0 : P + 1;  // start of the name part

@@ -31,6 +31,12 @@ std::string UpperCase(std::string_view S);
 std::string LowerCase(std::string_view S);
 
 // ---- characters ----
+// The ASCII classes of names and numbers in form text, component names and field input.
+constexpr bool IsDigit(char32_t C) noexcept { return C >= '0' && C <= '9'; }
+constexpr bool IsIdentStart(char32_t C) noexcept { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+constexpr bool IsIdentChar(char32_t C) noexcept { return IsIdentStart(C) || IsDigit(C); }
+// Spaces and control characters, a NUL byte included: what Trim drops and string lists split on.
+constexpr bool IsBlank(char C) noexcept { return static_cast<unsigned char>(C) <= ' '; }
 std::size_t Utf8Length(std::string_view S);  // characters; a malformed byte counts as one
 // Count characters starting at the 1-based character Index.
 std::string Utf8Copy(std::string_view S, std::size_t Index, std::size_t Count);

@@ -6,14 +6,13 @@
 #include "platform/base/Format.h"
 #include "platform/base/Streams.h"
 #include "platform/base/Strings.h"
+#include "platform/base/SysUtils.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 
 namespace {
 
 TGraphicFieldAssignHook GraphicHook = nullptr;
-
-bool IsDigit(char32_t Ch) { return Ch >= '0' && Ch <= '9'; }
 
 // The value pointer of a field when it holds a value of the kind's type; nullptr for Null.
 const Variant* Held(const Variant* P) { return P && !P->IsNull() && !P->IsEmpty() ? P : nullptr; }

@@ -100,6 +100,31 @@ DWORD SampleBlock(const TSurface& S, int X0, int X1, int Y0, int Y1, int Mode) {
   }
 }
 
+// The two-operand operations the highlight and masking routines lean on, without the general
+// per-pixel evaluation: D & S, D | S and a pattern without transparent (hatch background) pixels.
+enum class TwoOperandOp { None, And, Or, Pattern };
+
+void TransferTwoOperandRow(TwoOperandOp Op, DWORD* Dst, int Count, const DWORD* Src, const std::vector<DWORD>& PatRow,
+                           int Phase) {
+  switch (Op) {
+    case TwoOperandOp::And:
+      for (int I = 0; I < Count; ++I) Dst[I] = (Dst[I] & Src[I]) & 0xFFFFFF;
+      break;
+    case TwoOperandOp::Or:
+      for (int I = 0; I < Count; ++I) Dst[I] = (Dst[I] | Src[I]) & 0xFFFFFF;
+      break;
+    case TwoOperandOp::Pattern: {
+      const int Period = int(PatRow.size());
+      for (int I = 0; I < Count; ++I) {
+        Dst[I] = PatRow[size_t(Phase)] & 0xFFFFFF;
+        if (++Phase == Period) Phase = 0;
+      }
+      break;
+    }
+    case TwoOperandOp::None: break;
+  }
+}
+
 // Destination rectangle (logical, extents may be negative) from source rectangle (logical).
 BOOL Transfer(const Blit& B, int X, int Y, int W, int H, int SX, int SY, int SW, int SH) {
   DCObject* D = B.Dst;
@@ -162,6 +187,14 @@ BOOL Transfer(const Blit& B, int X, int Y, int W, int H, int SX, int SY, int SW,
   const bool Simple = !Stretch && !B.Mask && !B.HasTransparent;
   const bool PlainCopy = Fore == 0xCC && !B.Mask && !B.HasTransparent && !Stretch &&
                          Convert.Type == SourceConversion::Kind::None;
+  TwoOperandOp TwoOperand = TwoOperandOp::None;
+  bool RowHasSkips = false;
+  if (Simple && !MonoDst && B.Rop == B.BackRop) {
+    if ((Fore == 0x88 || Fore == 0xEE) && Convert.Type == SourceConversion::Kind::None)
+      TwoOperand = Fore == 0x88 ? TwoOperandOp::And : TwoOperandOp::Or;
+    else if (Fore == 0xF0 && !NeedSource)
+      TwoOperand = TwoOperandOp::Pattern;  // for rows without transparent pattern pixels
+  }
   for (const auto& Band : Area.Bands()) {
     for (int Yd = Band.Top; Yd < Band.Bottom; ++Yd) {
       DWORD* Row = Out.Row(Yd);
@@ -174,7 +207,16 @@ BOOL Transfer(const Blit& B, int X, int Y, int W, int H, int SX, int SY, int SW,
         }
         if (Simple) {
           // One row of the pattern period and straight pointers: the common blits stay tight.
-          if (NeedPattern && (I == 0)) Pattern.RowPeriod(Yd, PatRow.data(), PatSkip.get());
+          if (NeedPattern && (I == 0)) {
+            Pattern.RowPeriod(Yd, PatRow.data(), PatSkip.get());
+            RowHasSkips = std::any_of(PatSkip.get(), PatSkip.get() + PatRow.size(), [](bool B) { return B; });
+          }
+          if (TwoOperand != TwoOperandOp::None && !(TwoOperand == TwoOperandOp::Pattern && RowHasSkips)) {
+            TransferTwoOperandRow(TwoOperand, Row + X0, X1 - X0,
+                                  NeedSource ? SrcSurf->Row(SrcY0 + V) + SrcX0 + (X0 - DR.Left) : nullptr, PatRow,
+                                  NeedPattern ? Pattern.Phase(X0) : 0);
+            continue;
+          }
           const int Period = int(PatRow.size());
           int Ph = NeedPattern ? Pattern.Phase(X0) : 0;
           const DWORD* Src = NeedSource ? SrcSurf->Row(SrcY0 + V) + SrcX0 + (X0 - DR.Left) : nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
 #include "platform/base/SysUtilsUtf8.h"
 #include "platform/gdi/Classic.h"
@@ -57,14 +58,6 @@ bool StartsWithNoCase(const std::string& S, const std::string& Letter) {
   return S.size() >= Letter.size() && AnsiSameText(std::string_view(S).substr(0, Letter.size()), Letter);
 }
 
-// Keeps a flag set for a scope, whatever way it is left.
-struct TFlagScope {
-  explicit TFlagScope(bool& F) : Flag(F), Saved(F) { Flag = true; }
-  ~TFlagScope() { Flag = Saved; }
-  bool& Flag;
-  bool Saved;
-};
-
 }  // namespace
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -98,7 +91,7 @@ void TCustomComboBox::CreateWnd() {
   AdjustHeight();
   PlaceEdit();
   if (FEdit) {
-    TFlagScope Setting(FSettingText);
+    TFlagScope Setting(FSettingText, true);
     FEdit->SetText(Text());
     FEdit->SetMaxLength(FMaxLength);
   }
@@ -117,7 +110,7 @@ void TCustomComboBox::Loaded() {
   TCustomControl::Loaded();
   if (FItemIndex >= FItems->Count()) FItemIndex = -1;
   if (FItemIndex >= 0) {
-    TFlagScope Setting(FSettingText);
+    TFlagScope Setting(FSettingText, true);
     SetText(FItems->Get(FItemIndex));
   }
   AdjustHeight();
@@ -164,7 +157,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
     FEdit = New<TComboEdit>(this);
     FEdit->SetParent(this);
     PlaceEdit();
-    TFlagScope Setting(FSettingText);
+    TFlagScope Setting(FSettingText, true);
     FEdit->SetText(Text());
     FEdit->SetMaxLength(FMaxLength);
   }
@@ -181,7 +174,7 @@ void TCustomComboBox::SetItemIndex(int Value) {
   if (Value < -1 || Value >= FItems->Count()) Value = -1;
   FItemIndex = Value;
   {
-    TFlagScope Setting(FSettingText);
+    TFlagScope Setting(FSettingText, true);
     SetText(Value >= 0 ? FItems->Get(Value) : std::string());
   }
   if (DroppedDown()) SetListIndex(Value);
@@ -231,7 +224,7 @@ void TCustomComboBox::CloseUp() {
 void TCustomComboBox::EditChanged() {
   if (FSettingText) return;
   {
-    TFlagScope Setting(FSettingText);
+    TFlagScope Setting(FSettingText, true);
     SetText(FEdit->Text());
   }
   FItemIndex = FItems->IndexOf(Text());
@@ -244,7 +237,7 @@ void TCustomComboBox::Choose(int Index) {
   const bool Changed = Index != FItemIndex || S != Text();
   FItemIndex = Index;
   {
-    TFlagScope Setting(FSettingText);
+    TFlagScope Setting(FSettingText, true);
     SetText(S);
   }
   if (FEdit && FEdit->HandleAllocated() && FEdit->Focused()) FEdit->SelectAll();
@@ -421,7 +414,7 @@ void TCustomComboBox::MouseMessage(TMessage& M) {
         ::ScreenToClient(FListWnd, &InListClient);
         if (InList(Screen) && !PtInRect(&ListClient, InListClient)) {
           // The list's scroll bar tracks with its own capture; ours comes back afterwards.
-          TFlagScope Scrolling(FTracking);
+          TFlagScope Scrolling(FTracking, true);
           SendMessage(FListWnd, WM_NCLBUTTONDOWN,
                       WPARAM(SendMessage(FListWnd, WM_NCHITTEST, 0, PointToLParam(Screen))), PointToLParam(Screen));
           if (DroppedDown()) SetCapture(Handle());
@@ -533,7 +526,7 @@ void TCustomComboBox::Dispatch(TMessage& M) {
         FItemIndex = ComponentState().Contains(csLoading) ? FItemIndex : FItems->IndexOf(Text());
       }
       if (FEdit && FEdit->HandleAllocated() && FEdit->Text() != Text()) {
-        TFlagScope Setting(FSettingText);
+        TFlagScope Setting(FSettingText, true);
         FEdit->SetText(Text());
       }
       Invalidate();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Guards.h"
 #include "platform/base/Modules.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Streams.h"
@@ -14,18 +15,6 @@ namespace {
 
 // The timer that delays OnChange (ChangeDelay); the control's own timers use small numbers.
 constexpr UINT_PTR ChangeTimer = 0x7C31;
-
-class TFlagScope {
- public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 TTreeNode* NodeOf(const TVITEM& Item) { return reinterpret_cast<TTreeNode*>(Item.lParam); }
 

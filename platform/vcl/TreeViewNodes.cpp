@@ -6,24 +6,12 @@
 #include <vector>
 
 #include "platform/base/Filer.h"
+#include "platform/base/Guards.h"
 #include "platform/base/Streams.h"
 #include "platform/base/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 
 namespace {
-
-// Restores a flag on every path out of a scope.
-class TFlagScope {
- public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 // The state bits a node keeps for its item while no window holds it.
 constexpr UINT KeptStates =

@@ -145,6 +145,8 @@ void DeallocateHWnd(HWND Wnd) {
 
 void RegisterVclUnits() {
   RegisterResourceString(SMemoTooLarge, "Text exceeds memo capacity");
+  RegisterResourceString(SMaskErr, "Invalid input value");
+  RegisterResourceString(SMaskEditErr, "Invalid input value.  Use escape key to abandon changes");
   RegisterUnit(
       "Controls", {},
       [] {

@@ -67,6 +67,34 @@ class TNonVisual : public TComponent {
   }
 };
 
+// Acts on notifications without a class reference of its own, and through a protected override.
+class TUnregistered : public TComponent {
+ public:
+  using TComponent::TComponent;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    Trace.push_back(Name() + (Operation == opInsert ? " +" : " -") + NameOf(AComponent));
+  }
+};
+
+class TGuarded : public TComponent {
+  ZV_CLASS(TGuarded, TComponent)
+  using TComponent::TComponent;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    inherited::Notification(AComponent, Operation);
+    Trace.push_back(Name() + (Operation == opInsert ? " +" : " -") + NameOf(AComponent));
+  }
+};
+
+template <class T>
+T* Named(TComponent* Owner, const std::string& Name) {
+  T* C = New<T>(Owner);
+  C->SetName(Name);
+  return C;
+}
+
 }  // namespace
 
 TEST(Component, DesignPositionStreamsAsLeftAndTop) {
@@ -182,6 +210,33 @@ TEST(Component, InsertAndRemoveAreToldToTheOwnersComponents) {
   EXPECT_EQ(Trace, (std::vector<std::string>{"A -B:probe", "B -B:probe", "Form -B:probe", "free B"}));
   EXPECT_EQ(Form->ComponentCount(), 1);
   EXPECT_EQ(Form->Components(0), A);
+}
+
+// Bare components are not told, but everything that acts on the news still hears it, in list order:
+// overrides found through any class, and components that pass the news on to what they own.
+TEST(Component, NewsReachEveryComponentThatActsOnIt) {
+  TOwned<TComponent> Form = MakeOwned<TComponent>(nullptr);
+  Named<TProbe>(Form.get(), "A");
+  Named<TComponent>(Form.get(), "Bare");
+  auto* Holder = Named<TComponent>(Form.get(), "Holder");
+  Named<TProbe>(Holder, "InHolder");  // the newest of the owner's components starts passing news on
+  auto* Late = Named<TComponent>(Form.get(), "LateHolder");
+  Named<TComponent>(Form.get(), "Bare2");
+  Named<TProbe>(Late, "InLate");  // one further up the list
+  Named<TUnregistered>(Form.get(), "Unregistered");
+  auto* Guarded = Named<TGuarded>(Form.get(), "Guarded");
+
+  Trace.clear();
+  auto* Newest = Named<TProbe>(Form.get(), "");
+  EXPECT_EQ(Trace, (std::vector<std::string>{"A +:probe", "InHolder +:probe", "InLate +:probe", "Unregistered +",
+                                             "Guarded +", " +:probe"}));
+  Newest->SetName("Newest");
+  Guarded->SetComponentIndex(0);
+  Trace.clear();
+  Newest->Free();
+  EXPECT_EQ(Trace, (std::vector<std::string>{"Guarded -Newest", "A -Newest:probe", "InHolder -Newest:probe",
+                                             "InLate -Newest:probe", "Unregistered -Newest",
+                                             "Newest -Newest:probe", "free Newest"}));
 }
 
 TEST(Component, OwnerFreesOwnedLastFirstAndSiblingsHearOfReferencedOnes) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
+#include <string>
+
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Filer.h"
 #include "platform/base/TypInfo.h"
+#include "platform/base/Variants.h"
 
 namespace {
 
@@ -34,6 +39,61 @@ class TWideThing : public TBaseThing {
     L.Property<TWideThing>(
         "Dark", [](TWideThing& T) { return T.FShade == shDark; },
         [](TWideThing& T, bool Dark) { T.FShade = Dark ? shDark : shLight; }, false);
+  }
+};
+
+// One property of every value kind, reached through every form of accessor.
+enum TFacing { fcNorth, fcEast, fcSouth };
+ZV_ENUM_NAMES(TFacing, "fcNorth", "fcEast", "fcSouth")
+using TFacings = zv::TEnumSet<TFacing>;
+
+class TKinds : public TComponent {
+  ZV_CLASS(TKinds, TComponent)
+  using TComponent::TComponent;
+  uint8_t FSmall = 5;
+  bool FOn = false;
+  char32_t FGlyph = U'a';
+  TFacing FFacing = fcNorth;
+  TFacings FFacings{fcEast};
+  double FRatio = 0;
+  float FScale = 1.5f;
+  std::string FCaption;
+  Variant FValue;
+  TComponent* FBuddy = nullptr;
+  TNotifyEvent OnPing;
+  bool FShowScale = true;
+
+  uint8_t Small() const noexcept { return FSmall; }
+  void SetSmall(uint8_t Value) noexcept { FSmall = Value; }
+  TFacing Facing() { return FFacing; }  // not const
+  void SetFacing(TFacing Value) { FFacing = Value; }
+  const TFacings& Facings() const { return FFacings; }
+  void SetFacings(const TFacings& Value) { FFacings = Value; }
+  float Scale() const { return FScale; }
+  void SetScale(float Value) { FScale = Value; }
+  const std::string& Caption() const noexcept { return FCaption; }
+  void SetCaption(const std::string& Value) { FCaption = Value; }
+  Variant Value() const { return FValue; }
+  void SetValue(const Variant& V) { FValue = V; }
+  bool IsScaleStored() const { return FShowScale; }
+  void Ping(TObject*) {}
+
+  static void Publish(TPropertyList& L) {
+    L.Property("Small", &TKinds::Small, &TKinds::SetSmall, uint8_t(5));
+    L.Property("On", &TKinds::FOn, nullptr, false);
+    L.Property<TKinds>(
+        "Glyph", [](TKinds& K) { return K.FGlyph; }, [](TKinds& K, char32_t G) { K.FGlyph = G; }, U'a');
+    L.Property("Facing", &TKinds::Facing, &TKinds::SetFacing, fcNorth);
+    L.Property("Facings", &TKinds::Facings, &TKinds::SetFacings, TFacings{fcEast});
+    L.Property("Ratio", &TKinds::FRatio);
+    L.Property("Scale", &TKinds::Scale, &TKinds::SetScale, 1.5f).Stored(&TKinds::IsScaleStored);
+    L.Property("Caption", &TKinds::Caption, &TKinds::SetCaption);
+    L.Property("Value", &TKinds::Value, &TKinds::SetValue);
+    L.Property("Buddy", &TKinds::FBuddy);
+    L.Property("OnPing", &TKinds::OnPing);
+    L.Property<TKinds>("Number", &TComponent::Tag, &TComponent::SetTag, intptr_t(0));  // an ancestor's accessors
+    L.Property<TKinds>("Doubled", [](TKinds& K) { return int(K.FSmall) * 2; });      // read-only
+    L.Method("Ping", &TKinds::Ping);
   }
 };
 
@@ -105,4 +165,109 @@ TEST(PublishedProperties, ReadOnlyAndCallableProperties) {
   TOwned<TOtherThing> Other(New<TOtherThing>(nullptr));
   EXPECT_EQ(ReadComponent("object Renamed: TSomethingElse\nend\n", Other.get()), Other.get());
   EXPECT_EQ(Other->Name(), "Renamed");
+}
+
+TEST(PublishedProperties, EveryKindThroughEveryFormOfAccessor) {
+  TOwned<TKinds> K(New<TKinds>(nullptr));
+  TKinds* Object = K.get();
+  auto Prop = [](const char* Name) {
+    const TPropInfo* P = GetPropInfo(TKinds::StaticClass(), Name);
+    if (!P) throw std::runtime_error(std::string("no property ") + Name);
+    return P;
+  };
+
+  struct TOrdinalCase {
+    const char* Name;
+    TPropKind Kind;
+    int64_t Value;  // written, then read back
+    int64_t Min, Max;
+  };
+  const TOrdinalCase Ordinals[] = {
+      {"Small", pkInteger, 200, 0, 255},
+      {"On", pkBoolean, 1, 0, 1},
+      {"Glyph", pkChar, 0x1F600, 0, 0xFFFFFFFF},
+      {"Facing", pkEnumeration, fcSouth, 0, 2},
+      {"Facings", pkSet, (1 << fcNorth) | (1 << fcSouth), std::numeric_limits<int64_t>::min(),
+       std::numeric_limits<int64_t>::max()},
+      {"Number", pkInteger, -3, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},
+  };
+  for (const TOrdinalCase& C : Ordinals) {
+    SCOPED_TRACE(C.Name);
+    const TPropInfo* P = Prop(C.Name);
+    EXPECT_EQ(P->Kind(), C.Kind);
+    EXPECT_TRUE(P->Writable());
+    EXPECT_TRUE(P->IsDefault(Object));
+    P->SetOrd(Object, C.Value);
+    EXPECT_EQ(P->GetOrd(Object), C.Value);
+    EXPECT_FALSE(P->IsDefault(Object));
+    EXPECT_TRUE(P->InRange(C.Min) && P->InRange(C.Max));
+    if (C.Max < std::numeric_limits<int64_t>::max()) {
+      EXPECT_FALSE(P->InRange(C.Max + 1));
+    }
+    EXPECT_THROW(P->GetStr(Object), EPropertyError);
+  }
+  EXPECT_EQ(Object->FFacings, (TFacings{fcNorth, fcSouth}));
+  EXPECT_EQ(Object->Tag(), -3);
+  EXPECT_EQ(Prop("Facings")->Names().size(), 3u);
+
+  // Floats: without a default 0 is the default; a float keeps its own default.
+  EXPECT_TRUE(Prop("Ratio")->IsDefault(Object));
+  Prop("Ratio")->SetFloat(Object, 2.25);
+  EXPECT_EQ(Object->FRatio, 2.25);
+  EXPECT_TRUE(Prop("Scale")->IsDefault(Object));
+  Prop("Scale")->SetFloat(Object, 0.5);
+  EXPECT_EQ(Prop("Scale")->GetFloat(Object), 0.5);
+  EXPECT_TRUE(Prop("Scale")->IsStored(Object));
+  Object->FShowScale = false;
+  EXPECT_FALSE(Prop("Scale")->IsStored(Object));
+
+  // Strings and variants (as their text): empty is the default.
+  EXPECT_TRUE(Prop("Caption")->IsDefault(Object));
+  Prop("Caption")->SetStr(Object, "Hello");
+  EXPECT_EQ(Prop("Caption")->GetStr(Object), "Hello");
+  EXPECT_EQ(Prop("Value")->Kind(), pkVariant);
+  EXPECT_TRUE(Prop("Value")->IsDefault(Object));
+  Prop("Value")->SetStr(Object, "12");
+  EXPECT_EQ(VarToStr(Object->FValue), "12");
+  EXPECT_FALSE(Prop("Value")->IsDefault(Object));
+
+  // A reference written straight to the data member.
+  TOwned<TOtherThing> Other(New<TOtherThing>(nullptr));
+  const TPropInfo* Buddy = Prop("Buddy");
+  EXPECT_EQ(Buddy->Kind(), pkComponent);
+  EXPECT_EQ(Buddy->PropClass(), TComponent::StaticClass());
+  EXPECT_TRUE(Buddy->IsDefault(Object));
+  Buddy->SetObject(Object, Other.get());
+  EXPECT_EQ(Buddy->GetObject(Object), Other.get());
+  EXPECT_FALSE(Buddy->IsDefault(Object));
+  EXPECT_THROW(Prop("Caption")->SetObject(Object, Other.get()), EPropertyError);
+
+  // An event binds to a published method of the root, and is recognised and cleared again.
+  const TPropInfo* Ping = Prop("OnPing");
+  const TMethodInfo* Method = FindPublishedMethod(TKinds::StaticClass(), "ping");
+  ASSERT_NE(Method, nullptr);
+  EXPECT_TRUE(Ping->IsDefault(Object));
+  EXPECT_TRUE(Ping->BindMethod(Object, *Method, Object));
+  EXPECT_TRUE(Ping->IsBoundTo(Object, *Method, Object));
+  EXPECT_FALSE(Ping->IsBoundTo(Object, *Method, Other.get()));
+  EXPECT_FALSE(Ping->IsDefault(Object));
+  Ping->ClearMethod(Object);
+  EXPECT_TRUE(Ping->IsDefault(Object));
+
+  // A read-only property reads, refuses writes and is never written.
+  const TPropInfo* Doubled = Prop("Doubled");
+  EXPECT_FALSE(Doubled->Writable());
+  EXPECT_EQ(Doubled->GetOrd(Object), 400);
+  try {
+    Doubled->SetOrd(Object, 1);
+    ADD_FAILURE();
+  } catch (const EPropertyError& E) {
+    EXPECT_EQ(E.Message(), "Property Doubled is read-only");
+  }
+  try {
+    Doubled->SetFloat(Object, 1);
+    ADD_FAILURE();
+  } catch (const EPropertyError& E) {
+    EXPECT_EQ(E.Message(), "Invalid property type for Doubled");
+  }
 }

@@ -26,7 +26,7 @@ const TIdentMapEntry TestColors[] = {{clTestRed, "clTestRed"}, {clTestWindow, "c
 bool TestIdentToColor(std::string_view Ident, int& Color) { return IdentToInt(Ident, Color, TestColors); }
 bool TestColorToIdent(int Color, std::string& Ident) { return IntToIdent(Color, Ident, TestColors); }
 
-std::vector<std::string> Trace;
+std::vector<std::string> LoadedTrace;
 
 class TTestFont : public TPersistent {
   ZV_CLASS(TTestFont, TPersistent)
@@ -185,7 +185,7 @@ class TTestControl : public TComponent {
   void Loaded() override {
     TComponent::Loaded();
     BuddyAtLoaded = FBuddy;
-    Trace.push_back("Loaded " + Name());
+    LoadedTrace.push_back("Loaded " + Name());
   }
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);
@@ -259,7 +259,7 @@ class TTestForm : public TComponent {
   }
   void Loaded() override {
     TComponent::Loaded();
-    Trace.push_back("Loaded " + Name());
+    LoadedTrace.push_back("Loaded " + Name());
   }
 };
 
@@ -269,7 +269,7 @@ class TStreaming : public ::testing::Test {
     RegisterClasses({TTestControl::StaticClass(), TTestDataSource::StaticClass(), TTestForm::StaticClass(),
                      TTestItem::StaticClass()});
     RegisterIntegerConsts("TTestColor", TestIdentToColor, TestColorToIdent);
-    Trace.clear();
+    LoadedTrace.clear();
   }
   void TearDown() override {
     for (TComponent* F : Forms) F->Free();
@@ -383,7 +383,7 @@ TEST_F(TStreaming, ReadsEveryPropertyKind) {
   EXPECT_TRUE(P->WasLoadingWhileRead);
   EXPECT_FALSE(P->ComponentState().Contains(csLoading));
   EXPECT_FALSE(P->ComponentState().Contains(csReading));
-  EXPECT_EQ(Trace, (std::vector<std::string>{"Loaded MainForm", "Loaded Panel1", "Loaded Button1"}));
+  EXPECT_EQ(LoadedTrace, (std::vector<std::string>{"Loaded MainForm", "Loaded Panel1", "Loaded Button1"}));
 
   ASSERT_TRUE(P->OnClick);
   P->OnClick(B);
@@ -478,7 +478,7 @@ TEST_F(TStreaming, ReadsAgainIntoALoadedFormWithoutDuplicates) {
   int Count = Form->ComponentCount();
   Panel->SetCaption("changed");
   Panel->Items()->Add();
-  Trace.clear();
+  LoadedTrace.clear();
 
   EXPECT_EQ(ReadComponent(FullForm, Form), Form);
   EXPECT_EQ(Form->ComponentCount(), Count);
@@ -486,7 +486,7 @@ TEST_F(TStreaming, ReadsAgainIntoALoadedFormWithoutDuplicates) {
   EXPECT_EQ(Panel->Caption(), "It's #1\r\nGrüße");
   EXPECT_EQ(Panel->Items()->Count(), 2);
   EXPECT_EQ(Panel->Controls.size(), 1u);
-  EXPECT_EQ(Trace.size(), 3u);
+  EXPECT_EQ(LoadedTrace.size(), 3u);
 }
 
 TEST_F(TStreaming, ReadsAnEmbeddedFormDefinition) {

@@ -1,7 +1,9 @@
 // The host and editor contract, driven through a text editor on a test host with headless input.
 
 #include "EditorHost.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/native/EditCtl.h"
+#include "platform/vcl/native/MenuCtl.h"
 
 namespace {
 
@@ -170,6 +172,50 @@ TEST_F(EditorHostTest, AnImmediateEditorTakesAQuickSecondClickAsADoubleClick) {
   THeadless::Click(P.X, P.Y);
   Pump();
   EXPECT_FALSE(Host->Logged("DblClick"));
+}
+
+TEST_F(EditorHostTest, TheWheelCancelsTheHostsModeThenReachesTheHostAndTheEditor) {
+  auto* E = Open<TTextEditor>();
+  const TPoint P = E->ClientToScreen({10, 5});
+  THeadless::MouseMove(P.X, P.Y);
+  Host->Log.clear();
+  THeadless::Wheel(-120);
+  Pump();
+  ASSERT_GE(Host->Log.size(), 2u);
+  EXPECT_EQ(Host->Log[0], "CancelMode");
+  EXPECT_EQ(Host->Log[1].rfind("Wheel:-120@", 0), 0u) << Host->Log[1];
+  EXPECT_EQ(Host->Log[1], "Wheel:-120@" + std::to_string(MAKELPARAM(P.X, P.Y)));
+  EXPECT_EQ(E->Wheels, 1);
+}
+
+TEST_F(EditorHostTest, ARightClickShowsOnlyTheHostsPopupMenu) {
+  auto* Menu = New<TPopupMenu>(Form);
+  auto* Item = New<TMenuItem>(Menu);
+  Item->SetCaption("&Host item");
+  int Chosen = 0, Popups = 0;
+  Item->OnClick = [&](TObject*) { ++Chosen; };
+  Menu->Items()->Add(Item);
+  Menu->OnPopup = [&](TObject*) { ++Popups; };
+  Host->SetPopupMenu(Menu);
+  Host->Text = "cell";
+  auto* E = Open<TTextEditor>();
+  const TPoint P = E->ClientToScreen({10, 5});
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  THeadless::TypeText("h");               // chooses the host's item
+  THeadless::KeyPress(VK_ESCAPE);         // would close a second menu
+  Pump();
+  EXPECT_EQ(Popups, 1);
+  EXPECT_EQ(Chosen, 1);
+  EXPECT_EQ(E->MenuLoops, 0);  // the EDIT window's own menu never opened
+  EXPECT_EQ(GetOpenMenuWindow(), nullptr);
+  EXPECT_EQ(E->Text(), "cell");
+  // Without a popup menu on the way up, the EDIT window's own menu appears.
+  Host->SetPopupMenu(nullptr);
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(E->MenuLoops, 1);
+  EXPECT_EQ(Popups, 1);
 }
 
 TEST_F(EditorHostTest, DiscardMessageReturnsAQuitItRemoved) {

@@ -46,6 +46,12 @@ class TTestHost : public TCustomzvContainer {
     TCustomzvContainer::KeyUp(Key, Shift);
   }
   void DblClick() override { Log.push_back("DblClick"); }
+  void WndProc(TMessage& M) override {
+    if (M.Msg == CM_CANCELMODE) Log.push_back("CancelMode");
+    if (M.Msg == WM_MOUSEWHEEL)
+      Log.push_back("Wheel:" + std::to_string(short(HIWORD(M.WParam))) + "@" + std::to_string(M.LParam));
+    TCustomzvContainer::WndProc(M);
+  }
 
   bool Logged(const std::string& Entry) const {
     for (const auto& E : Log)
@@ -67,15 +73,23 @@ class TTestHost : public TCustomzvContainer {
   }
 };
 
-// An editor that counts EditingStarted and FocusGained.
+// An editor that counts EditingStarted, FocusGained, the wheel messages it handles and the menu loops
+// it owns (the EDIT window's own context menu).
 template <class Base>
 class TCountingEditor : public Base {
  public:
   using Base::Base;
   int Started = 0;
   int Gained = 0;
+  int Wheels = 0;
+  int MenuLoops = 0;
   void EditingStarted() override { ++Started; }
   void FocusGained() override { ++Gained; }
+  void WndProc(TMessage& M) override {
+    Wheels += M.Msg == WM_MOUSEWHEEL;
+    MenuLoops += M.Msg == WM_ENTERMENULOOP;
+    Base::WndProc(M);
+  }
 };
 
 class EditorHostTest : public EditorsTest {

@@ -1,5 +1,9 @@
 #include "EditorsFixture.h"
 
+#include <unistd.h>
+
+#include <climits>
+
 #include "editors/zvCntner.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
@@ -36,3 +40,10 @@ TForm* EditorsTest::NewForm(int Left, int Top, int Width, int Height) {
 }
 
 void EditorsTest::Pump() { Application->ProcessMessages(); }
+
+std::string EditorsTest::NextToProgram(const std::string& Name) {
+  char Path[PATH_MAX] = {};
+  const ssize_t N = readlink("/proc/self/exe", Path, sizeof(Path) - 1);
+  const std::string Program = N > 0 ? std::string(Path, std::size_t(N)) : std::string("./x");
+  return Program.substr(0, Program.rfind('/') + 1) + Name;
+}

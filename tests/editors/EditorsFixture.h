@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/base/Modules.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
@@ -17,4 +19,6 @@ class EditorsTest : public ::testing::Test {
   // A form owned by the application, shown at a known place.
   TForm* NewForm(int Left = 100, int Top = 100, int Width = 300, int Height = 200);
   static void Pump();
+  // A file name beside the test program, where its pictures are written for a person to look at.
+  static std::string NextToProgram(const std::string& Name);
 };

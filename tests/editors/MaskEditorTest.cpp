@@ -5,6 +5,7 @@
 #include "EditorHost.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/native/EditCtl.h"
 
 namespace {
 
@@ -73,6 +74,88 @@ TEST_F(MaskEditorTest, BackspaceDelArrowsHomeAndEnd) {
   THeadless::KeyPress(VK_DELETE);
   Pump();
   EXPECT_EQ(E->Text(), "__-__");
+}
+
+TEST_F(MaskEditorTest, HomeEndAndArrowsAtTheEdgesWithAndWithoutShift) {
+  struct Key {
+    UINT Code;
+    UINT Modifiers;
+  };
+  struct Case {
+    const char* Name;
+    int Caret;
+    std::vector<Key> Keys;
+    int SelStart, SelEnd;
+    bool HoldShift = false;  // Shift held over the whole sequence
+  } Cases[] = {
+      {"Left at the first position", 1, {{VK_LEFT, 0}}, 1, 2},
+      {"Left over literals", 6, {{VK_LEFT, 0}}, 3, 4},
+      {"Right from the last position", 8, {{VK_RIGHT, 0}}, 9, 9},
+      {"Right at the end", 9, {{VK_RIGHT, 0}}, 9, 9},
+      {"Left from the end", 9, {{VK_LEFT, 0}}, 8, 9},
+      {"Home onto the leading literal", 4, {{VK_HOME, 0}}, 0, 1},
+      {"End", 2, {{VK_END, 0}}, 9, 9},
+      {"Up and Down stay", 2, {{VK_UP, 0}, {VK_DOWN, 0}}, 2, 3},
+      {"Shift+End", 2, {{VK_END, THeadless::Shift}}, 2, 9},
+      {"Shift+Home", 2, {{VK_HOME, THeadless::Shift}}, 0, 2},
+      {"Shift+Right grows", 2, {{VK_RIGHT, 0}, {VK_RIGHT, 0}}, 2, 5, true},
+      {"Shift+Right stops at the end", 8, {{VK_RIGHT, 0}, {VK_RIGHT, 0}}, 8, 9, true},
+      {"Shift+Left shrinks, then grows left", 2, {{VK_LEFT, 0}, {VK_LEFT, 0}}, 1, 2, true},
+      {"Shift+Left stops at the start", 0, {{VK_LEFT, 0}, {VK_LEFT, 0}, {VK_LEFT, 0}}, 0, 0, true},
+      // Shift pressed anew is a key of its own: an empty selection gets its one character back.
+      {"Shift+Left twice, Shift released between", 2, {{VK_LEFT, THeadless::Shift}, {VK_LEFT, THeadless::Shift}}, 2, 2},
+      {"Shift+End, then an arrow collapses", 2, {{VK_END, THeadless::Shift}, {VK_RIGHT, 0}}, 3, 4},
+  };
+  auto* E = OpenMask("(000) 000;1;_", "(555) 123");
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    E->SetCursor(C.Caret);
+    if (C.HoldShift) THeadless::KeyDown(VK_SHIFT);
+    for (const Key& K : C.Keys) THeadless::KeyPress(K.Code, K.Modifiers);
+    if (C.HoldShift) THeadless::KeyUp(VK_SHIFT);
+    Pump();
+    EXPECT_EQ(Sel(E), std::make_pair(C.SelStart, C.SelEnd));
+    EXPECT_EQ(E->Text(), "(555) 123");
+  }
+}
+
+TEST_F(MaskEditorTest, CutAndClearBlankPositionsAndKeepLiterals) {
+  struct Case {
+    const char* Name;
+    UINT Message;
+    int SelStart, SelEnd;
+    bool Modify;
+    const char* Text;
+    const char* Clipboard;
+  } Cases[] = {
+      {"cut of digits", WM_CUT, 1, 4, true, "(___) 123", "555"},
+      {"cut across literals", WM_CUT, 2, 7, true, "(5__) _23", "55) 1"},
+      {"cut refused", WM_CUT, 1, 4, false, "(555) 123", "before"},
+      {"clear", WM_CLEAR, 2, 3, true, "(___) ___", "before"},
+      {"clear refused", WM_CLEAR, 2, 3, false, "(555) 123", "before"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Host->Modify = C.Modify;
+    auto* E = OpenMask("(000) 000;1;_", "(555) 123");
+    Clipboard()->SetAsText("before");
+    SendMessage(E->Handle(), EM_SETSEL, WPARAM(C.SelStart), LPARAM(C.SelEnd));
+    SendMessage(E->Handle(), C.Message, 0, 0);
+    Pump();
+    EXPECT_EQ(E->Text(), C.Text);
+    EXPECT_EQ(Clipboard()->AsText(), C.Clipboard);
+    EXPECT_EQ(E->GetModified(), C.Modify);
+    if (C.Modify) {
+      int S = 0, T = 0;
+      E->GetSel(S, T);
+      EXPECT_LE(T - S, 1);  // back to the overwrite look
+      // Esc takes back the whole change.
+      THeadless::KeyPress(VK_ESCAPE);
+      Pump();
+      EXPECT_EQ(E->Text(), "(555) 123");
+    }
+    E->Free();
+  }
 }
 
 TEST_F(MaskEditorTest, APasteThatLeavesARequiredPositionEmptyRaisesAtOnce) {
@@ -180,7 +263,12 @@ TEST_F(MaskEditorTest, DesignTimeAnIncompleteValueRaises) {
   E->SetParent(Form);
   E->SetDesigning(true);
   E->SetEditMask("000;1;_");
-  EXPECT_THROW(E->SetUnmaskedText("12"), EDBEditError);
+  try {
+    E->SetUnmaskedText("12");
+    ADD_FAILURE() << "an incomplete value was taken";
+  } catch (EDBEditError& Error) {
+    EXPECT_EQ(Error.Message(), "Invalid input value");
+  }
   EXPECT_NO_THROW(E->SetUnmaskedText("123"));
 }
 
@@ -209,7 +297,9 @@ TEST_F(MaskEditorTest, RandomKeysAndPastesKeepTheTextInShape) {
       const std::u32string Text = MaskTextToChars(E->Text());
       ASSERT_EQ(int(Text.size()), E->MaxChars()) << Step;
       for (int I = 0; I < M.MaxChars(); ++I)
-        if (M.IsLiteral(I)) ASSERT_EQ(Text[std::size_t(I)], M.At(I).Char) << Step;
+        if (M.IsLiteral(I)) {
+          ASSERT_EQ(Text[std::size_t(I)], M.At(I).Char) << Step;
+        }
       if (!Shifted) {
         auto [S, T] = Sel(E);
         ASSERT_TRUE(T - S == 1 || (S == T && S == E->MaxChars())) << Step << ": " << S << ".." << T;
@@ -224,7 +314,7 @@ TEST_F(MaskEditorTest, PictureOfAPhoneMaskInTheOverwriteLook) {
   auto* E = OpenMask("(000) 000-0000;1;_", "(555) 12");
   E->SetCursor(7);
   Pump();
-  THeadless::SaveScreenshot("editors_mask.png");
+  ASSERT_TRUE(THeadless::SaveScreenshot(NextToProgram("editors_mask.png")));
   auto Shot = THeadless::Screenshot();
   // The selected character under the caret is drawn in the highlight colour.
   TPoint Origin = E->ClientToScreen({0, 0});

@@ -72,7 +72,7 @@ std::string CompanionPath(const std::string& TablePath, const char* Extension) {
   return (fs::path(Dir) / (Stem + Ext)).string();
 }
 
-[[noreturn]] void Damaged(const std::string& Path, const std::string& Problem) {
+[[noreturn]] void TableDamaged(const std::string& Path, const std::string& Problem) {
   DatabaseError("Table '" + Path + "' is damaged: " + Problem);
 }
 
@@ -393,9 +393,9 @@ void TParadoxStore::TImpl::Load() {
   // the records it holds must add up to the header's count.
   size_t FileBlocks = Header.FileBlocks;
   if (Header.HeaderSize + uint64_t(FileBlocks) * BlockSize > Db.Size())
-    Damaged(Path, "the file is truncated (" + std::to_string(FileBlocks) + " blocks expected)");
+    TableDamaged(Path, "the file is truncated (" + std::to_string(FileBlocks) + " blocks expected)");
   if (Header.RecordCount > uint64_t(FileBlocks) * PerBlock)
-    Damaged(Path, "the header counts " + std::to_string(Header.RecordCount) + " records, more than its blocks can hold");
+    TableDamaged(Path, "the header counts " + std::to_string(Header.RecordCount) + " records, more than its blocks can hold");
   std::vector<uint8_t> Data(FileBlocks * BlockSize);
   if (!Data.empty()) Db.ReadAt(Header.HeaderSize, Data.data(), Data.size());
   Arena.resize(size_t(Header.RecordCount) * RecordSize);
@@ -405,20 +405,20 @@ void TParadoxStore::TImpl::Load() {
   std::vector<bool> Visited(FileBlocks + 1, false);
   size_t Total = 0;
   uint16_t Previous = 0;
-  if (Header.FirstBlock == 0 && Header.RecordCount > 0) Damaged(Path, "records but no first block");
+  if (Header.FirstBlock == 0 && Header.RecordCount > 0) TableDamaged(Path, "records but no first block");
   for (uint16_t Number = Header.FirstBlock; Number != 0;) {
-    if (Number > FileBlocks) Damaged(Path, "the block chain leads to block " + std::to_string(Number) + ", outside the file");
-    if (Visited[Number]) Damaged(Path, "the block chain has a cycle at block " + std::to_string(Number));
+    if (Number > FileBlocks) TableDamaged(Path, "the block chain leads to block " + std::to_string(Number) + ", outside the file");
+    if (Visited[Number]) TableDamaged(Path, "the block chain has a cycle at block " + std::to_string(Number));
     Visited[Number] = true;
     const uint8_t* P = Data.data() + (Number - 1) * BlockSize;
     uint16_t Next = GetLE16(P), Prev = GetLE16(P + 2);
     int Last = int16_t(GetLE16(P + 4));
-    if (Prev != Previous) Damaged(Path, "block " + std::to_string(Number) + " links back to the wrong block");
+    if (Prev != Previous) TableDamaged(Path, "block " + std::to_string(Number) + " links back to the wrong block");
     if (Last < -int(RecordSize) || (Last + int(RecordSize)) % int(RecordSize) != 0)
-      Damaged(Path, "block " + std::to_string(Number) + " has an invalid record count");
+      TableDamaged(Path, "block " + std::to_string(Number) + " has an invalid record count");
     size_t Count = size_t(Last + int(RecordSize)) / RecordSize;
-    if (Count > PerBlock) Damaged(Path, "block " + std::to_string(Number) + " claims more records than fit");
-    if (Total + Count > Header.RecordCount) Damaged(Path, "the blocks hold more records than the header counts");
+    if (Count > PerBlock) TableDamaged(Path, "block " + std::to_string(Number) + " claims more records than fit");
+    if (Total + Count > Header.RecordCount) TableDamaged(Path, "the blocks hold more records than the header counts");
     std::memcpy(Arena.data() + Total * RecordSize, P + PxBlockHeaderSize, Count * RecordSize);
     TStoreBlock& Block = Blocks[Number];
     Block.Next = Next;
@@ -432,14 +432,14 @@ void TParadoxStore::TImpl::Load() {
     Previous = Number;
     Number = Next;
   }
-  if (Total != Header.RecordCount) Damaged(Path, "the blocks hold fewer records than the header counts");
-  if (Previous != Header.LastBlock) Damaged(Path, "the header's last block is not the end of the chain");
+  if (Total != Header.RecordCount) TableDamaged(Path, "the blocks hold fewer records than the header counts");
+  if (Previous != Header.LastBlock) TableDamaged(Path, "the header's last block is not the end of the chain");
   for (size_t Number = FileBlocks; Number >= 1; --Number)
     if (!Visited[Number]) FreeBlocks.push_back(uint16_t(Number));
 
   for (size_t I = 1; KeySize > 0 && I < Total; ++I)
     if (std::memcmp(Record(TPxRowId(I - 1)), Record(TPxRowId(I)), KeySize) >= 0)
-      Damaged(Path, "records are out of key order or repeat a key");
+      TableDamaged(Path, "records are out of key order or repeat a key");
   for (size_t F = 0; F < Header.Fields.size(); ++F) {
     if (Header.Fields[F].Type != TPxFieldType::AutoInc) continue;
     for (size_t I = 0; I < Total; ++I) {
@@ -497,7 +497,7 @@ TPxValue TParadoxStore::TImpl::FieldValue(const uint8_t* Rec, int Field) const {
   if (Ref.Length == 0) return {};
   std::string Data;
   if (Ref.Pointer == 0) {
-    if (Ref.Length > Leader) Damaged(Path, "field '" + F.Name + "' claims more bytes than it holds");
+    if (Ref.Length > Leader) TableDamaged(Path, "field '" + F.Name + "' claims more bytes than it holds");
     Data.assign(reinterpret_cast<const char*>(P), Ref.Length);
   } else {
     Data = Blobs->Read(Ref);

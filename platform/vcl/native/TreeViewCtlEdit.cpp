@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/Guards.h"
 #include "platform/vcl/native/EditCtl.h"
 #include "platform/vcl/native/TreeViewCtlImpl.h"
 
@@ -17,12 +18,6 @@ constexpr WPARAM MaxLabelText = 259;
 constexpr const char* EditOwnerProp = "zvTreeViewEditOwner";
 constexpr const char* EditPrevProp = "zvTreeViewEditPrev";
 
-void FillColor(HDC DC, const TRect& R, COLORREF Color) {
-  HBRUSH B = CreateSolidBrush(Color);
-  FillRect(DC, &R, B);
-  DeleteObject(B);
-}
-
 std::string WindowText(HWND Wnd) {
   const int Length = GetWindowTextLength(Wnd);
   std::string Text(std::size_t(std::max(Length, 0)) + 1, '\0');
@@ -30,18 +25,6 @@ std::string WindowText(HWND Wnd) {
   Text.resize(std::strlen(Text.c_str()));
   return Text;
 }
-
-// Restores a flag on every path out of a scope.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 }  // namespace
 
@@ -101,7 +84,7 @@ HWND TTreeViewCtl::EditLabel(TIndex I) {
 
 bool TTreeViewCtl::EndEdit(bool Cancel) {
   if (!FEdit || FEditEnding) return false;
-  TFlagScope Ending(FEditEnding);
+  TFlagScope Ending(FEditEnding, true);
   HWND E = FEdit;
   const HTREEITEM H = FEditItem;
   const std::string Typed = WindowText(E);

@@ -17,6 +17,9 @@ constexpr const char* TreeViewTipClass = "zvTreeViewTip";
 // Timers of the control window.
 enum : UINT_PTR { TimerEdit = 1, TimerTip = 2 };
 
+// Fills R with a solid colour (TreeViewCtlPaint.cpp).
+void FillColor(HDC DC, const TRect& R, COLORREF Color);
+
 // Screen rows from a first one down that are already invalid, so that invalidating them again costs
 // nothing. The memory holds only until the window server next validates the window, on whatever path
 // the window is painted (our own BeginPaint, a class library painting into its own, ValidateRect ...).

@@ -8,15 +8,11 @@
 
 namespace zv::detail {
 
-namespace {
-
 void FillColor(HDC DC, const TRect& R, COLORREF Color) {
   HBRUSH B = CreateSolidBrush(Color);
   FillRect(DC, &R, B);
   DeleteObject(B);
 }
-
-}  // namespace
 
 COLORREF TTreeViewCtl::BackColor() const noexcept {
   return FBkColor == CLR_NONE ? GetSysColor(COLOR_WINDOW) : FBkColor;
