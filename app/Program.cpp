@@ -10,8 +10,10 @@
 #include "app/FindForm.h"
 #include "app/MainForm.h"
 #include "app/MoreForm.h"
+#include "common/CommonUnits.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
+#include "platform/dbctrls/DbCtrlsUnits.h"
 #include "platform/gdi/Surface.h"
 #include "platform/win/Headless.h"
 #include "trees/zvdbtrel.h"
@@ -50,6 +52,8 @@ bool WriteScreenshot(const std::string& FileName, std::string& Reason) {
 void RegisterProgramUnits() {
   RegisterVclUnits();
   RegisterDbUnits();
+  RegisterDbCtrlsUnits();
+  RegisterCommonUnits();
   RegisterTreeUnits();
   RegisterDropDownTreeUnits();
 }

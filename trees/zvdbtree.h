@@ -26,11 +26,6 @@ class TzvDBTreeView;
 class TzvDBTreeNodes;
 struct TInternalUpdate;
 
-// Variant comparisons that answer False where the values cannot be compared.
-bool VarEqualSafe(const Variant& A, const Variant& B);
-bool VarGreaterEqualSafe(const Variant& A, const Variant& B);
-bool VarGreaterSafe(const Variant& A, const Variant& B);
-
 enum TzvDBTreeViewOption : uint8_t {
   trDBCanDelete,
   trDBConfirmDelete,

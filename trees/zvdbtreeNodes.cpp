@@ -4,48 +4,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/zvlocate.h"
 #include "platform/db/Table.h"
 #include "trees/zvdbtreeInternal.h"
-#include "trees/zvlocate.h"
 
 using namespace zv::detail;
-
-// ---- guarded comparisons ----
-
-namespace {
-
-bool BothIntegers(const Variant& A, const Variant& B) {
-  return TzvKeyValue::IsIntegerType(A.VarType()) && TzvKeyValue::IsIntegerType(B.VarType());
-}
-
-}  // namespace
-
-bool VarEqualSafe(const Variant& A, const Variant& B) {
-  if (BothIntegers(A, B)) return A.AsInt64() == B.AsInt64();
-  try {
-    return A == B;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool VarGreaterEqualSafe(const Variant& A, const Variant& B) {
-  if (BothIntegers(A, B)) return A.AsInt64() >= B.AsInt64();
-  try {
-    return A >= B;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool VarGreaterSafe(const Variant& A, const Variant& B) {
-  if (BothIntegers(A, B)) return A.AsInt64() > B.AsInt64();
-  try {
-    return A > B;
-  } catch (...) {
-    return false;
-  }
-}
 
 // ---- keys ----
 

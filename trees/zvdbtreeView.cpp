@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "common/zvlocate.h"
 #include "platform/base/StringTable.h"
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Draw.h"
@@ -9,7 +10,6 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Windows.h"
 #include "trees/zvdbtreeInternal.h"
-#include "trees/zvlocate.h"
 #include "trees/zvtreeStrings.h"
 
 using namespace zv::detail;

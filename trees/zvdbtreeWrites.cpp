@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/zvlocate.h"
 #include "platform/base/SysUtils.h"
-#include "platform/vcl/native/EditCtl.h"
-#include "platform/win/Windows.h"
 #include "platform/db/Table.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Windows.h"
 #include "trees/zvdbtreeInternal.h"
-#include "trees/zvlocate.h"
 
 using namespace zv::detail;
 

@@ -9,15 +9,16 @@
 #include <functional>
 #include <string>
 
+#include "common/zvdropframe.h"
 #include "platform/base/Alignment.h"
 #include "platform/base/Streams.h"
 #include "platform/base/Variants.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSource.h"
+#include "platform/dbctrls/FieldDataLinkAccessors.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "trees/zvdbtree.h"
-#include "trees/zvdropframe.h"
 
 enum TTVTextStyle : uint8_t { tvtsShort, tvtsFull };
 ZV_ENUM_NAMES(TTVTextStyle, "tvtsShort", "tvtsFull")
@@ -31,15 +32,6 @@ void GetNodePath(TTreeNode* Node, char Divider, std::string& Text);
 TCustomForm* GetTopParentForm(TControl* Control);
 
 class TCustomzvVTreeViewEdit;
-
-// The drop-down band and its mouse handling, shared by both drop-down trees.
-struct TzvDropDownBand {
-  TRect CloseRect{};  // screen coordinates
-  TRect GripRect{};
-  bool Pressed = false;
-  bool Hot = false;
-  TzvGripCorner GripCorner = gcBottomRight;
-};
 
 // The drop-down tree of the editors with own nodes.
 class TPopupTreeView : public TzvTreeView {
@@ -228,14 +220,7 @@ class TzvDBTreeViewEdit : public TCustomzvTreeViewEdit {
   ~TzvDBTreeViewEdit() override;
   static void Publish(TPropertyList& L);
 
-  TDataSource* DataSource() const { return FDataLink->DataSource(); }
-  void SetDataSource(TDataSource* Value);
-  const std::string& DataField() const { return FDataLink->FieldName(); }
-  void SetDataField(const std::string& Value) { FDataLink->SetDataField(Value); }
-  bool ReadOnly() const { return FDataLink->ReadOnly(); }
-  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
-  TFieldDataLink* DataLink() const noexcept { return FDataLink; }
-  TField* Field() const { return FDataLink->Field(); }
+  ZV_FIELD_DATA_LINK_ACCESSORS(FDataLink)
 
   void ApplySelection() override;
   void DropDown() override;
@@ -342,14 +327,7 @@ class TzvDBLookupTreeView : public TCustomzvLookupTreeView {
   ~TzvDBLookupTreeView() override;
   static void Publish(TPropertyList& L);
 
-  TDataSource* DataSource() const { return FDataLink->DataSource(); }
-  void SetDataSource(TDataSource* Value);
-  const std::string& DataField() const { return FDataLink->FieldName(); }
-  void SetDataField(const std::string& Value) { FDataLink->SetDataField(Value); }
-  bool ReadOnly() const { return FDataLink->ReadOnly(); }
-  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
-  TFieldDataLink* DataLink() const noexcept { return FDataLink; }
-  TField* Field() const { return FDataLink->Field(); }
+  ZV_FIELD_DATA_LINK_ACCESSORS(FDataLink)
 
   // The text of the list record that matches the data field's value.
   std::string GetLookupText();

@@ -506,11 +506,6 @@ TzvDBTreeViewEdit::~TzvDBTreeViewEdit() {
   FDataLink->Free();
 }
 
-void TzvDBTreeViewEdit::SetDataSource(TDataSource* Value) {
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
-}
-
 void TzvDBTreeViewEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomzvTreeViewEdit::Notification(AComponent, Operation);
   if (Operation == opRemove && FDataLink && AComponent == DataSource()) SetDataSource(nullptr);

@@ -110,11 +110,6 @@ TzvDBLookupTreeView::~TzvDBLookupTreeView() {
   FDataLink->Free();
 }
 
-void TzvDBLookupTreeView::SetDataSource(TDataSource* Value) {
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
-}
-
 void TzvDBLookupTreeView::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomzvLookupTreeView::Notification(AComponent, Operation);
   if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource()) SetDataSource(nullptr);

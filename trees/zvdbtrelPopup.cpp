@@ -3,7 +3,6 @@
 
 #include <functional>
 
-#include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/System.h"
 #include "platform/win/Window.h"
@@ -22,21 +21,6 @@ void TreeCreateParams(TControl* Tree, TCreateParams& P) {
   P.WndParent = nullptr;
   if (TCustomzvVTreeViewEdit* Edit = EditOf(Tree))
     if (TCustomForm* Form = GetParentForm(Edit)) P.WndParent = Form->Handle();
-}
-
-void RepaintBand(HWND Wnd) { SendMessage(Wnd, WM_NCPAINT, 1, 0); }
-
-void SetHot(HWND Wnd, TzvDropDownBand& Band, bool Hot) {
-  if (Band.Hot == Hot) return;
-  Band.Hot = Hot;
-  if (Hot) {
-    TRACKMOUSEEVENT Track{};
-    Track.cbSize = sizeof Track;
-    Track.dwFlags = TME_LEAVE | TME_NONCLIENT;
-    Track.hwndTrack = Wnd;
-    TrackMouseEvent(&Track);
-  }
-  RepaintBand(Wnd);
 }
 
 // Closes the drop-down; a close asked for while a key is being handled waits until the handler is done,
@@ -69,46 +53,6 @@ void RequestClose(TCustomzvVTreeViewEdit* Edit) {
     return;
   }
   CloseUpFocusLost(Edit, false);
-}
-
-void PaintBand(HWND Wnd, TzvDropDownBand& Band) {
-  TRect Window{};
-  GetWindowRect(Wnd, &Window);
-  TRect Client{};
-  GetClientRect(Wnd, &Client);
-  TPoint Origin{0, 0};
-  ClientToScreen(Wnd, &Origin);
-  const int Border = GetSystemMetrics(SM_CXBORDER);
-  TRect BandRect{Border, Border, Window.Width() - Border, Window.Height() - Border};
-  const int BandHeight = DropDownBandHeight();
-  const bool Bottom = IsBottomGripCorner(Band.GripCorner);
-  TRect Line = BandRect;
-  if (Bottom) {
-    BandRect.Top = BandRect.Bottom - BandHeight;
-    Line.Top = BandRect.Top;
-    Line.Bottom = Line.Top + 1;
-    BandRect.Top += 1;
-  } else {
-    BandRect.Bottom = BandRect.Top + BandHeight;
-    Line.Bottom = BandRect.Bottom;
-    Line.Top = Line.Bottom - 1;
-    BandRect.Bottom -= 1;
-  }
-  HDC DC = GetWindowDC(Wnd);
-  FillRect(DC, &Line, GetSysColorBrush(COLOR_WINDOWFRAME));
-  FillRect(DC, &BandRect, GetSysColorBrush(COLOR_BTNFACE));
-  TRect Grip = BandRect;
-  DrawCornerSizeGrip(DC, Grip, Band.GripCorner);
-  InflateRect(&Grip, 2, 2);
-  Grip.Top = std::max(Grip.Top, BandRect.Top);
-  Grip.Bottom = std::min(Grip.Bottom, BandRect.Bottom);
-  TRect Close = BandRect;
-  DrawBandCloseButton(DC, Close, Band.Hot || Band.Pressed, Band.Hot && Band.Pressed, Band.GripCorner);
-  ReleaseDC(Wnd, DC);
-  Band.GripRect = Grip;
-  OffsetRect(&Band.GripRect, Window.Left, Window.Top);
-  Band.CloseRect = Close;
-  OffsetRect(&Band.CloseRect, Window.Left, Window.Top);
 }
 
 // The drop-down's own handling of a message; false passes it on to the tree.
@@ -167,105 +111,17 @@ bool PopupMessage(TCustomzvTreeView* Tree, TzvDropDownBand& Band, TMessage& M,
         }
         return true;
       }
-    case WM_NCCALCSIZE: {
-      Inherited(M);
-      if (!Open) return true;
-      TRect* R = M.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(M.LParam)->rgrc[0]
-                          : reinterpret_cast<TRect*>(M.LParam);
-      // The whole window rectangle comes in; the client part is already inside the border.
-      TRect Window{};
-      GetWindowRect(Tree->Handle(), &Window);
-      if (M.WParam) {
-        // While moving and sizing the new rectangle is what counts; find it from the client part.
-        const int Border = GetSystemMetrics(SM_CXBORDER);
-        Window = {R->Left - Border, R->Top - Border, R->Right + Border, R->Bottom + Border};
-      }
-      TPoint EditOrigin = Edit->ClientToScreen({0, 0});
-      TRect Mapped = Window;
-      OffsetRect(&Mapped, -EditOrigin.X, -EditOrigin.Y);
-      Band.GripCorner = CalcGripCorner(Edit->ClientRect(), Mapped);
-      if (IsBottomGripCorner(Band.GripCorner))
-        R->Bottom -= DropDownBandHeight();
-      else
-        R->Top += DropDownBandHeight();
-      if (R->Bottom < R->Top) R->Bottom = R->Top;
-      return true;
+    default: {
+      TzvDropDownBandHost Host;
+      Host.Window = Tree;
+      Host.Control = Edit;
+      Host.Open = Open;
+      Host.Inherited = Inherited;
+      Host.Close = [Edit] {
+        if (Edit) Edit->CloseUp(false);
+      };
+      return DropDownBandMessage(Band, Host, M);
     }
-    case WM_NCPAINT:
-      Inherited(M);
-      if (Open) PaintBand(Tree->Handle(), Band);
-      return true;
-    case WM_NCHITTEST: {
-      Inherited(M);
-      if (!Open) return true;
-      TPoint P{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
-      if (PtInRect(&Band.GripRect, P)) {
-        M.Result = GripCornerHitTest(Band.GripCorner);
-        SetHot(Tree->Handle(), Band, false);
-      } else if (PtInRect(&Band.CloseRect, P)) {
-        M.Result = HTBORDER;
-        SetHot(Tree->Handle(), Band, true);
-      } else {
-        SetHot(Tree->Handle(), Band, false);
-      }
-      return true;
-    }
-    case WM_NCLBUTTONDBLCLK:  // a second press soon after the first is a press all the same
-    case WM_NCLBUTTONDOWN: {
-      const int Hit = int(M.WParam);
-      if (Open && Hit == GripCornerHitTest(Band.GripCorner)) {
-        // A border window is not sizeable by itself: size it from the grip's corner.
-        SendMessage(Tree->Handle(), WM_SYSCOMMAND, SC_SIZE + WPARAM(Hit - HTLEFT + WMSZ_LEFT), M.LParam);
-        return true;
-      }
-      if (Open && Band.Hot) {
-        Band.Pressed = true;
-        SetCapture(Tree->Handle());
-        RepaintBand(Tree->Handle());
-        return true;
-      }
-      return false;
-    }
-    case WM_MOUSEMOVE:
-      if (Band.Pressed) {
-        TPoint P{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
-        ClientToScreen(Tree->Handle(), &P);
-        const bool Hot = PtInRect(&Band.CloseRect, P);
-        if (Hot != Band.Hot) {
-          Band.Hot = Hot;
-          RepaintBand(Tree->Handle());
-        }
-        return true;
-      }
-      return false;
-    case WM_LBUTTONUP:
-      if (Band.Pressed) {
-        Band.Pressed = false;
-        ReleaseCapture();
-        if (Band.Hot) {
-          Band.Hot = false;
-          if (Edit) Edit->CloseUp(false);
-        } else {
-          RepaintBand(Tree->Handle());
-        }
-        return true;
-      }
-      return false;
-    case WM_CAPTURECHANGED:
-      if (Band.Pressed) {
-        Band.Pressed = false;
-        Band.Hot = false;
-        RepaintBand(Tree->Handle());
-      }
-      return false;
-    case WM_NCMOUSELEAVE:
-    case WM_MOUSELEAVE:
-      if (Band.Hot && !Band.Pressed) {
-        Band.Hot = false;
-        RepaintBand(Tree->Handle());
-      }
-      return false;
-    default: return false;
   }
 }
 

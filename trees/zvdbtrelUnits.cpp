@@ -81,7 +81,7 @@ void TzvDBLookupTreeView::Publish(TPropertyList& L) {
 }
 
 void RegisterDropDownTreeUnits() {
-  RegisterUnit("zvdbtrel", {"zvtree", "zvdbtree", "DB"}, [] {
+  RegisterUnit("zvdbtrel", {"zvtree", "zvdbtree", "zvdropframe", "DB"}, [] {
     RegisterClasses({TzvTreeViewEdit::StaticClass(), TzvDBTreeViewEdit::StaticClass(),
                      TzvLookupTreeView::StaticClass(), TzvDBLookupTreeView::StaticClass()});
   });

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/CommonUnits.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Modules.h"
 #include "platform/base/Resources.h"
@@ -49,6 +50,7 @@ HCURSOR LoadDragCopyCursor() {
 void RegisterTreeStrings() { RegisterResourceStrings(TreeStrings); }
 
 void RegisterTreeUnits() {
+  RegisterCommonUnits();  // the tree units use the shared ones
   RegisterUnit(
       "zvtree", {"Controls", "Forms"},
       [] {
@@ -65,6 +67,5 @@ void RegisterTreeUnits() {
         if (DragCopyCursor) DestroyCursor(DragCopyCursor);
         DragCopyCursor = nullptr;
       });
-  RegisterUnit("zvlocate", {"DB"}, {});
   RegisterUnit("zvdbtree", {"zvtree", "zvlocate", "DB"}, [] { RegisterClasses({TzvDBTreeView::StaticClass()}); });
 }

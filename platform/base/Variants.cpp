@@ -435,6 +435,42 @@ Variant VarAsType(const Variant& V, TVarType Type) {
 TVariantRelationship VarCompareValue(const Variant& A, const Variant& B) { return VariantAccess::Compare(A, B); }
 
 namespace {
+
+bool BothIntegerVariants(const Variant& A, const Variant& B) {
+  auto IsInteger = [](TVarType T) { return T == varSmallint || T == varInteger || T == varByte || T == varInt64; };
+  return IsInteger(A.VarType()) && IsInteger(B.VarType());
+}
+
+}  // namespace
+
+bool VarEqualSafe(const Variant& A, const Variant& B) {
+  if (BothIntegerVariants(A, B)) return A.AsInt64() == B.AsInt64();
+  try {
+    return A == B;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool VarGreaterEqualSafe(const Variant& A, const Variant& B) {
+  if (BothIntegerVariants(A, B)) return A.AsInt64() >= B.AsInt64();
+  try {
+    return A >= B;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool VarGreaterSafe(const Variant& A, const Variant& B) {
+  if (BothIntegerVariants(A, B)) return A.AsInt64() > B.AsInt64();
+  try {
+    return A > B;
+  } catch (...) {
+    return false;
+  }
+}
+
+namespace {
 TVariantRelationship CompareOrRaise(const Variant& A, const Variant& B) {
   const TVariantRelationship R = VariantAccess::Compare(A, B);
   if (R == vrNotEqual) {

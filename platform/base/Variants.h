@@ -145,6 +145,11 @@ std::string VarToStr(const Variant& V);  // Null and Empty give ""
 std::string VarToStrDef(const Variant& V, const std::string& Default);  // Default for Null and Empty
 Variant VarAsType(const Variant& V, TVarType VarType);
 TVariantRelationship VarCompareValue(const Variant& A, const Variant& B);
+// Comparisons that answer False where the values cannot be compared instead of raising. Two integers of
+// any width compare as 64-bit integers directly: keys are compared this way in bulk.
+bool VarEqualSafe(const Variant& A, const Variant& B);
+bool VarGreaterEqualSafe(const Variant& A, const Variant& B);
+bool VarGreaterSafe(const Variant& A, const Variant& B);
 
 // Prints type and value (test diagnostics).
 std::ostream& operator<<(std::ostream& Out, const Variant& V);

@@ -307,4 +307,26 @@ TEST_F(VariantTest, ArraysHoldCompoundKeys) {
   EXPECT_EQ(VarArrayHighBound(VarArrayOf({})), -1);
 }
 
+struct TCompareCase {
+  Variant A, B;
+  bool Equal, GreaterEqual, Greater;
+};
+
+class VariantGuardedCompare : public testing::TestWithParam<TCompareCase> {};
+
+TEST_P(VariantGuardedCompare, AnswersFalseForValuesThatDoNotCompare) {
+  const TCompareCase& C = GetParam();
+  EXPECT_EQ(VarEqualSafe(C.A, C.B), C.Equal);
+  EXPECT_EQ(VarGreaterEqualSafe(C.A, C.B), C.GreaterEqual);
+  EXPECT_EQ(VarGreaterSafe(C.A, C.B), C.Greater);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, VariantGuardedCompare,
+    testing::Values(TCompareCase{2, 1, false, true, true}, TCompareCase{1, 1, true, true, false},
+                    TCompareCase{int16_t(3), 3LL, true, true, false}, TCompareCase{1.5, 1, false, true, true},
+                    TCompareCase{"b", "a", false, true, true}, TCompareCase{"abc", 1, false, false, false},
+                    TCompareCase{1, "abc", false, false, false}, TCompareCase{Null(), Null(), true, true, false},
+                    TCompareCase{Null(), 1, false, false, false}, TCompareCase{VarArrayOf({1, 2}), 1, false, false, false}));
+
 }  // namespace

@@ -1,33 +1,10 @@
-// The node index of the data-aware tree: its order by key, the binary search and the guarded
-// comparisons it is built on.
+// The node index of the data-aware tree: its order by key and the binary search.
 
 #include <gtest/gtest.h>
 
 #include "DBTreeFixture.h"
 
 namespace {
-
-struct TCompareCase {
-  Variant A, B;
-  bool Equal, GreaterEqual, Greater;
-};
-
-class GuardedCompare : public testing::TestWithParam<TCompareCase> {};
-
-TEST_P(GuardedCompare, AnswersFalseForValuesThatDoNotCompare) {
-  const TCompareCase& C = GetParam();
-  EXPECT_EQ(VarEqualSafe(C.A, C.B), C.Equal);
-  EXPECT_EQ(VarGreaterEqualSafe(C.A, C.B), C.GreaterEqual);
-  EXPECT_EQ(VarGreaterSafe(C.A, C.B), C.Greater);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, GuardedCompare,
-    testing::Values(TCompareCase{2, 1, false, true, true}, TCompareCase{1, 1, true, true, false},
-                    TCompareCase{int16_t(3), 3LL, true, true, false}, TCompareCase{1.5, 1, false, true, true},
-                    TCompareCase{"b", "a", false, true, true}, TCompareCase{"abc", 1, false, false, false},
-                    TCompareCase{1, "abc", false, false, false}, TCompareCase{Null(), Null(), true, true, false},
-                    TCompareCase{Null(), 1, false, false, false}, TCompareCase{VarArrayOf({1, 2}), 1, false, false, false}));
 
 // A tree whose nodes have the given keys and no records.
 class DBTreeIndexTest : public DBTreeTest {

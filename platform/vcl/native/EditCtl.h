@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/win/Messages.h"
 #include "platform/win/Types.h"
 
 inline constexpr const char* EditClassName = "EDIT";
@@ -26,38 +27,6 @@ inline constexpr DWORD ES_OEMCONVERT = 0x0400;
 inline constexpr DWORD ES_READONLY = 0x0800;
 inline constexpr DWORD ES_WANTRETURN = 0x1000;
 inline constexpr DWORD ES_NUMBER = 0x2000;
-
-// Messages.
-inline constexpr UINT EM_GETSEL = 0x00B0;
-inline constexpr UINT EM_SETSEL = 0x00B1;
-inline constexpr UINT EM_GETRECT = 0x00B2;
-inline constexpr UINT EM_SETRECT = 0x00B3;
-inline constexpr UINT EM_SETRECTNP = 0x00B4;
-inline constexpr UINT EM_SCROLL = 0x00B5;
-inline constexpr UINT EM_LINESCROLL = 0x00B6;
-inline constexpr UINT EM_SCROLLCARET = 0x00B7;
-inline constexpr UINT EM_GETMODIFY = 0x00B8;
-inline constexpr UINT EM_SETMODIFY = 0x00B9;
-inline constexpr UINT EM_GETLINECOUNT = 0x00BA;
-inline constexpr UINT EM_LINEINDEX = 0x00BB;
-inline constexpr UINT EM_LINELENGTH = 0x00C1;
-inline constexpr UINT EM_REPLACESEL = 0x00C2;
-inline constexpr UINT EM_GETLINE = 0x00C4;
-inline constexpr UINT EM_LIMITTEXT = 0x00C5;
-inline constexpr UINT EM_SETLIMITTEXT = 0x00C5;
-inline constexpr UINT EM_CANUNDO = 0x00C6;
-inline constexpr UINT EM_UNDO = 0x00C7;
-inline constexpr UINT EM_LINEFROMCHAR = 0x00C9;
-inline constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
-inline constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
-inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
-inline constexpr UINT EM_SETREADONLY = 0x00CF;
-inline constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
-inline constexpr UINT EM_SETMARGINS = 0x00D3;
-inline constexpr UINT EM_GETMARGINS = 0x00D4;
-inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
-inline constexpr UINT EM_POSFROMCHAR = 0x00D6;
-inline constexpr UINT EM_CHARFROMPOS = 0x00D7;
 
 // EM_SETMARGINS
 inline constexpr WPARAM EC_LEFTMARGIN = 0x0001;

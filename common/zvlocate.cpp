@@ -1,4 +1,4 @@
-#include "trees/zvlocate.h"
+#include "common/zvlocate.h"
 
 bool DataSetLocate(TDataSet* DataSet, const std::string& KeyFields, const Variant& KeyValues,
                    TLocateOptions Options) {
