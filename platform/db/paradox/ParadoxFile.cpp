@@ -183,9 +183,12 @@ void TPxFile::Close() noexcept {
   FWritable = false;
   FUnsynced = false;
   FSize = 0;
+  FHeld.clear();
+  FHeldBytes = 0;
+  FHolding = false;
 }
 
-size_t TPxFile::ReadSome(uint64_t Offset, void* Buffer, size_t Count) const {
+size_t TPxFile::ReadDisk(uint64_t Offset, void* Buffer, size_t Count) const {
   size_t Done = 0;
   while (Done < Count) {
     ssize_t N = ::pread(FHandle, static_cast<uint8_t*>(Buffer) + Done, Count - Done, off_t(Offset + Done));
@@ -199,12 +202,34 @@ size_t TPxFile::ReadSome(uint64_t Offset, void* Buffer, size_t Count) const {
   return Done;
 }
 
+size_t TPxFile::ReadSome(uint64_t Offset, void* Buffer, size_t Count) const {
+  if (!FHolding) return ReadDisk(Offset, Buffer, Count);
+  if (Offset >= FSize) return 0;
+  const uint64_t End = std::min<uint64_t>(Offset + Count, FSize);
+  uint8_t* Out = static_cast<uint8_t*>(Buffer);
+  const size_t Total = size_t(End - Offset);
+  size_t FromDisk = Offset < FDiskSize ? size_t(std::min(End, FDiskSize) - Offset) : 0;
+  FromDisk = ReadDisk(Offset, Out, FromDisk);
+  std::memset(Out + FromDisk, 0, Total - FromDisk);  // grown past the disk's end: zeros until written
+  auto It = FHeld.upper_bound(Offset);
+  if (It != FHeld.begin()) --It;
+  for (; It != FHeld.end() && It->first < End; ++It) {
+    const uint64_t Lo = std::max(Offset, It->first), Hi = std::min<uint64_t>(End, It->first + It->second.size());
+    if (Lo < Hi) std::memcpy(Out + (Lo - Offset), It->second.data() + (Lo - It->first), size_t(Hi - Lo));
+  }
+  return Total;
+}
+
 void TPxFile::ReadAt(uint64_t Offset, void* Buffer, size_t Count) const {
   if (ReadSome(Offset, Buffer, Count) != Count) DatabaseError("Cannot read '" + FPath + "': the file ends early");
 }
 
 void TPxFile::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
   if (!FWritable) DatabaseError("Cannot write '" + FPath + "': the file is read-only");
+  if (FHolding) {
+    HoldWrite(Offset, static_cast<const uint8_t*>(Data), Count);
+    return;
+  }
   size_t Done = 0;
   while (Done < Count) {
     FUnsynced = true;
@@ -219,9 +244,69 @@ void TPxFile::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
 }
 
 void TPxFile::Truncate(uint64_t Size) {
+  if (FHolding) {
+    if (Size < FSize) DatabaseError("Cannot shrink '" + FPath + "' while its writes are held");
+    FSize = Size;
+    return;
+  }
   FUnsynced = true;
   if (PxFileSystem().Truncate(FPath, FHandle, Size) != 0) IoError("resize", FPath, errno);
   FSize = Size;
+}
+
+void TPxFile::Hold() {
+  if (FHolding) return;
+  FHolding = true;
+  FDiskSize = FSize;
+}
+
+// Joins the write with every held region it overlaps or touches, so regions stay few and a run of
+// appends grows one region in place.
+void TPxFile::HoldWrite(uint64_t Offset, const uint8_t* Data, size_t Count) {
+  if (Count == 0) return;
+  const uint64_t Lo = Offset, Hi = Offset + Count;
+  auto First = FHeld.upper_bound(Lo);
+  if (First != FHeld.begin() && std::prev(First)->first + std::prev(First)->second.size() >= Lo) --First;
+  auto Last = First;
+  uint64_t Start = Lo, End = Hi;
+  for (; Last != FHeld.end() && Last->first <= Hi; ++Last) {
+    Start = std::min(Start, Last->first);
+    End = std::max<uint64_t>(End, Last->first + Last->second.size());
+  }
+  if (First != Last && std::next(First) == Last && First->first == Start) {
+    std::vector<uint8_t>& Region = First->second;
+    FHeldBytes -= Region.size();
+    Region.resize(size_t(End - Start));
+    std::memcpy(Region.data() + (Lo - Start), Data, Count);
+    FHeldBytes += Region.size();
+  } else {
+    std::vector<uint8_t> Joined(size_t(End - Start));
+    for (auto It = First; It != Last; ++It) {
+      std::memcpy(Joined.data() + (It->first - Start), It->second.data(), It->second.size());
+      FHeldBytes -= It->second.size();
+    }
+    std::memcpy(Joined.data() + (Lo - Start), Data, Count);
+    FHeldBytes += Joined.size();
+    FHeld.erase(First, Last);
+    FHeld.emplace(Start, std::move(Joined));
+  }
+  if (Hi > FSize) FSize = Hi;
+}
+
+std::vector<std::pair<uint64_t, std::vector<uint8_t>>> TPxFile::TakeHeld() {
+  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> Regions;
+  Regions.reserve(FHeld.size());
+  for (auto& [Offset, Data] : FHeld) Regions.emplace_back(Offset, std::move(Data));
+  DropHeld();
+  return Regions;
+}
+
+void TPxFile::DropHeld() noexcept {
+  if (!FHolding) return;
+  FHeld.clear();
+  FHeldBytes = 0;
+  FSize = FDiskSize;
+  FHolding = false;
 }
 
 void TPxFile::Sync() {
@@ -248,7 +333,7 @@ TPxJournal::TPxJournal(std::string Path, TPxFile* const* Files, size_t FileCount
 
 TPxJournal::~TPxJournal() {
   // A batch never committed goes, as it would if the program died.
-  if (FLive) {
+  if (FLive || FHolding) {
     try {
       Rollback();
     } catch (...) {
@@ -299,6 +384,62 @@ std::vector<TPxJournal::TSaved> TPxJournal::SaveFor(const std::vector<TPxWrite>&
 }
 
 void TPxJournal::Apply(const std::vector<TPxWrite>& Writes, bool InBatch) {
+  FFailure = Refused;
+  if (InBatch) {
+    size_t Bytes = 0;
+    for (const TPxWrite& W : Writes) Bytes += W.Data.size();
+    if (HeldBytes() + Bytes <= PxHeldBatchLimit) {
+      Hold(Writes);
+      return;
+    }
+    Flush();
+  }
+  Write(Writes);
+  if (!InBatch) Commit();
+}
+
+void TPxJournal::Hold(const std::vector<TPxWrite>& Writes) {
+  for (const TPxWrite& W : Writes)
+    if (W.File >= FFiles.size() || !FFiles[W.File] || !FFiles[W.File]->Writable())
+      DatabaseError("Cannot write table file " + std::to_string(W.File) + " of '" + FFiles[0]->Path() + "'");
+  FHolding = true;
+  for (const TPxWrite& W : Writes) {
+    FFiles[W.File]->Hold();
+    FFiles[W.File]->WriteAt(W.Offset, W.Data.data(), W.Data.size());
+  }
+}
+
+size_t TPxJournal::HeldBytes() const noexcept {
+  size_t Bytes = 0;
+  for (const TPxFile* File : FFiles)
+    if (File) Bytes += File->HeldBytes();
+  return Bytes;
+}
+
+// Writes what the files hold through the journal; the batch goes on live.
+void TPxJournal::Flush() {
+  if (!FHolding) return;
+  std::vector<TPxWrite> Writes;
+  for (size_t F = 0; F < FFiles.size(); ++F)
+    if (FFiles[F] && FFiles[F]->Holding())
+      for (auto& [Offset, Data] : FFiles[F]->TakeHeld()) Writes.push_back({uint8_t(F), Offset, std::move(Data)});
+  FHolding = false;
+  try {
+    Write(Writes);
+  } catch (...) {
+    if (FFailure == Refused) Hold(Writes);  // nothing reached the files: they stay held
+    throw;
+  }
+}
+
+void TPxJournal::DropHeld() noexcept {
+  for (TPxFile* File : FFiles)
+    if (File) File->DropHeld();
+  FHolding = false;
+}
+
+// Journals the bytes Writes replace, then writes them to the table files.
+void TPxJournal::Write(const std::vector<TPxWrite>& Writes) {
   FFailure = Refused;
   bool Starting = !FLive;
   std::vector<TRanges> Added;
@@ -352,10 +493,18 @@ void TPxJournal::Apply(const std::vector<TPxWrite>& Writes, bool InBatch) {
   } catch (...) {
     FailAfterTouching();
   }
-  if (!InBatch) Commit();
 }
 
 void TPxJournal::Commit() {
+  try {
+    Flush();
+  } catch (...) {
+    // A batch that cannot be written whole is not written at all.
+    DropHeld();
+    if (FLive) FailAfterTouching();
+    if (FFailure == Refused) FFailure = RolledBack;
+    throw;
+  }
   if (!FLive) return;
   try {
     if (FDurable)
@@ -368,6 +517,7 @@ void TPxJournal::Commit() {
 }
 
 void TPxJournal::Rollback() {
+  DropHeld();
   if (!FLive) return;
   try {
     Restore();

@@ -426,9 +426,9 @@ TPxRowId TParadoxStore::Insert(const TPxRow& Values, const void* Origin, size_t 
   size_t Position;
   if (I.KeySize > 0) {
     Position = I.LowerBoundBytes(Rec.data(), I.KeySize);
-    if (Position < I.Order.size() && std::memcmp(I.Record(I.Order[Position]), Rec.data(), I.KeySize) == 0) I.KeyViolation();
+    if (Position < I.Order.Count() && std::memcmp(I.Record(I.Order[Position]), Rec.data(), I.KeySize) == 0) I.KeyViolation();
   } else {
-    Position = std::min(Before, I.Order.size());
+    Position = std::min(Before, I.Order.Count());
   }
   if (I.RowBlock.size() >= size_t(NoRow - I.IdBase)) DatabaseError("Too many records inserted into table '" + I.Path + "'");
   TPxRowId Row = I.IdBase + TPxRowId(I.RowBlock.size());
@@ -438,8 +438,8 @@ TPxRowId TParadoxStore::Insert(const TPxRow& Values, const void* Origin, size_t 
   I.InsertRow(Edit, Row, Position > 0 ? I.Order[Position - 1] : NoRow);
   I.Commit(Edit);
 
-  I.Order.insert(I.Order.begin() + Position, Row);
-  if (I.PositionsValid && Position + 1 == I.Order.size())
+  I.Order.Insert(Position, Row);
+  if (I.PositionsValid && Position + 1 == I.Order.Count())
     I.PositionCache.push_back(uint32_t(Position));
   else
     I.PositionsValid = false;
@@ -461,7 +461,7 @@ void TParadoxStore::Update(TPxRowId Row, const TPxRow& Values, const void* Origi
   TPxRowId After = NoRow;
   if (Moves) {
     size_t Bound = I.LowerBoundBytes(Rec.data(), I.KeySize);
-    if (Bound < I.Order.size() && std::memcmp(I.Record(I.Order[Bound]), Rec.data(), I.KeySize) == 0) I.KeyViolation();
+    if (Bound < I.Order.Count() && std::memcmp(I.Record(I.Order[Bound]), Rec.data(), I.KeySize) == 0) I.KeyViolation();
     Position = Bound > OldPosition ? Bound - 1 : Bound;
     // The row that will precede it, counted without the row itself.
     size_t Before = Bound;
@@ -479,8 +479,8 @@ void TParadoxStore::Update(TPxRowId Row, const TPxRow& Values, const void* Origi
   I.Commit(Edit);
 
   if (Moves) {
-    I.Order.erase(I.Order.begin() + OldPosition);
-    I.Order.insert(I.Order.begin() + Position, Row);
+    I.Order.Erase(OldPosition);
+    I.Order.Insert(Position, Row);
   }
   I.Notify({TPxChange::Updated, Row, Position, OldPosition, Origin});
 }
@@ -498,7 +498,7 @@ void TParadoxStore::Delete(TPxRowId Row, const void* Origin) {
   I.Commit(Edit);
 
   I.RowBlock[Row - I.IdBase] = 0;
-  I.Order.erase(I.Order.begin() + Position);
+  I.Order.Erase(Position);
   I.PositionsValid = false;
   I.Notify({TPxChange::Deleted, Row, Position, Position, Origin});
 }
@@ -523,7 +523,7 @@ void TParadoxStore::Empty(const void* Origin) {
   I.RowBlock.clear();
   I.Blocks.assign(1, TStoreBlock{});
   I.FreeBlocks.clear();
-  I.Order.clear();
+  I.Order.Clear();
   I.PositionsValid = false;
 
   I.Db.Truncate(I.Header.HeaderSize);
