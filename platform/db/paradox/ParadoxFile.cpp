@@ -227,7 +227,7 @@ void TPxFile::ReadAt(uint64_t Offset, void* Buffer, size_t Count) const {
 void TPxFile::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
   if (!FWritable) DatabaseError("Cannot write '" + FPath + "': the file is read-only");
   if (FHolding) {
-    HoldWrite(Offset, static_cast<const uint8_t*>(Data), Count);
+    HoldCopy(Offset, static_cast<const uint8_t*>(Data), Count);
     return;
   }
   size_t Done = 0;
@@ -260,16 +260,30 @@ void TPxFile::Hold() {
   FDiskSize = FSize;
 }
 
-// Joins the write with every held region it overlaps or touches, so regions stay few and a run of
-// appends grows one region in place.
-void TPxFile::HoldWrite(uint64_t Offset, const uint8_t* Data, size_t Count) {
+void TPxFile::HoldWrite(uint64_t Offset, std::vector<uint8_t>&& Data) {
+  if (!FWritable) DatabaseError("Cannot write '" + FPath + "': the file is read-only");
+  Hold();
+  auto Next = FHeld.lower_bound(Offset);
+  bool Alone = (Next == FHeld.end() || Next->first >= Offset + Data.size()) &&
+               (Next == FHeld.begin() || std::prev(Next)->first + std::prev(Next)->second.size() <= Offset);
+  if (!Alone || Data.empty()) {
+    HoldCopy(Offset, Data.data(), Data.size());
+    return;
+  }
+  FHeldBytes += Data.size();
+  if (Offset + Data.size() > FSize) FSize = Offset + Data.size();
+  FHeld.emplace_hint(Next, Offset, std::move(Data));
+}
+
+// Joins the write with every held region it overlaps; a write inside one region is copied in place.
+void TPxFile::HoldCopy(uint64_t Offset, const uint8_t* Data, size_t Count) {
   if (Count == 0) return;
   const uint64_t Lo = Offset, Hi = Offset + Count;
   auto First = FHeld.upper_bound(Lo);
-  if (First != FHeld.begin() && std::prev(First)->first + std::prev(First)->second.size() >= Lo) --First;
+  if (First != FHeld.begin() && std::prev(First)->first + std::prev(First)->second.size() > Lo) --First;
   auto Last = First;
   uint64_t Start = Lo, End = Hi;
-  for (; Last != FHeld.end() && Last->first <= Hi; ++Last) {
+  for (; Last != FHeld.end() && Last->first < Hi; ++Last) {
     Start = std::min(Start, Last->first);
     End = std::max<uint64_t>(End, Last->first + Last->second.size());
   }
@@ -383,7 +397,7 @@ std::vector<TPxJournal::TSaved> TPxJournal::SaveFor(const std::vector<TPxWrite>&
   return Saved;
 }
 
-void TPxJournal::Apply(const std::vector<TPxWrite>& Writes, bool InBatch) {
+void TPxJournal::Apply(std::vector<TPxWrite> Writes, bool InBatch) {
   FFailure = Refused;
   if (InBatch) {
     size_t Bytes = 0;
@@ -398,15 +412,12 @@ void TPxJournal::Apply(const std::vector<TPxWrite>& Writes, bool InBatch) {
   if (!InBatch) Commit();
 }
 
-void TPxJournal::Hold(const std::vector<TPxWrite>& Writes) {
+void TPxJournal::Hold(std::vector<TPxWrite>& Writes) {
   for (const TPxWrite& W : Writes)
     if (W.File >= FFiles.size() || !FFiles[W.File] || !FFiles[W.File]->Writable())
       DatabaseError("Cannot write table file " + std::to_string(W.File) + " of '" + FFiles[0]->Path() + "'");
   FHolding = true;
-  for (const TPxWrite& W : Writes) {
-    FFiles[W.File]->Hold();
-    FFiles[W.File]->WriteAt(W.Offset, W.Data.data(), W.Data.size());
-  }
+  for (TPxWrite& W : Writes) FFiles[W.File]->HoldWrite(W.Offset, std::move(W.Data));
 }
 
 size_t TPxJournal::HeldBytes() const noexcept {
@@ -416,13 +427,52 @@ size_t TPxJournal::HeldBytes() const noexcept {
   return Bytes;
 }
 
-// Writes what the files hold through the journal; the batch goes on live.
+// Writes what the files hold through the journal; the batch goes on live. Only the parts that differ
+// from the disk are journaled and written: a block that lost one record changes from that record on.
 void TPxJournal::Flush() {
   if (!FHolding) return;
+  constexpr size_t Piece = 512;
   std::vector<TPxWrite> Writes;
-  for (size_t F = 0; F < FFiles.size(); ++F)
-    if (FFiles[F] && FFiles[F]->Holding())
-      for (auto& [Offset, Data] : FFiles[F]->TakeHeld()) Writes.push_back({uint8_t(F), Offset, std::move(Data)});
+  std::vector<uint8_t> Old;
+  for (size_t F = 0; F < FFiles.size(); ++F) {
+    if (!FFiles[F] || !FFiles[F]->Holding()) continue;
+    for (auto& [Offset, Data] : FFiles[F]->TakeHeld()) {
+      const uint64_t DiskSize = FFiles[F]->Size();
+      const size_t Common = Offset < DiskSize ? size_t(std::min<uint64_t>(Data.size(), DiskSize - Offset)) : 0;
+      if (Common > 0) {
+        Old.resize(Common);
+        FFiles[F]->ReadAt(Offset, Old.data(), Common);
+      }
+      // Changed spans, one per run of pieces that differ.
+      size_t SpanStart = 0, SpanEnd = 0;
+      auto Emit = [&] {
+        if (SpanEnd > SpanStart)
+          Writes.push_back({uint8_t(F), Offset + SpanStart, std::vector<uint8_t>(Data.begin() + ptrdiff_t(SpanStart), Data.begin() + ptrdiff_t(SpanEnd))});
+      };
+      for (size_t At = 0; At < Common; At += Piece) {
+        const size_t End = std::min(At + Piece, Common);
+        if (std::memcmp(Old.data() + At, Data.data() + At, End - At) == 0) continue;
+        size_t First = At, Last = End;
+        while (Old[First] == Data[First]) ++First;
+        while (Old[Last - 1] == Data[Last - 1]) --Last;
+        if (SpanEnd > SpanStart && First <= SpanEnd + Piece) {
+          SpanEnd = Last;
+        } else {
+          Emit();
+          SpanStart = First;
+          SpanEnd = Last;
+        }
+      }
+      Emit();
+      if (Common < Data.size()) {
+        if (Common == 0) {
+          Writes.push_back({uint8_t(F), Offset, std::move(Data)});
+        } else {
+          Writes.push_back({uint8_t(F), Offset + Common, std::vector<uint8_t>(Data.begin() + ptrdiff_t(Common), Data.end())});
+        }
+      }
+    }
+  }
   FHolding = false;
   try {
     Write(Writes);

@@ -76,6 +76,8 @@ class TPxFile {
   // (merged into regions in offset order) or DropHeld forgets them; either way the file then reads
   // as it is on disk. The size cannot shrink while writes are held.
   void Hold();
+  // Holds Data at Offset, taking it over when it overlaps nothing held.
+  void HoldWrite(uint64_t Offset, std::vector<uint8_t>&& Data);
   bool Holding() const noexcept { return FHolding; }
   size_t HeldBytes() const noexcept { return FHeldBytes; }
   std::vector<std::pair<uint64_t, std::vector<uint8_t>>> TakeHeld();
@@ -84,7 +86,7 @@ class TPxFile {
  private:
   void Opened();
   size_t ReadDisk(uint64_t Offset, void* Buffer, size_t Count) const;
-  void HoldWrite(uint64_t Offset, const uint8_t* Data, size_t Count);
+  void HoldCopy(uint64_t Offset, const uint8_t* Data, size_t Count);
 
   int FHandle = -1;
   bool FWritable = false;
@@ -95,7 +97,7 @@ class TPxFile {
   dev_t FDevice = 0;
   ino_t FInode = 0;
   bool FHolding = false;
-  std::map<uint64_t, std::vector<uint8_t>> FHeld;  // by offset; regions neither overlap nor touch
+  std::map<uint64_t, std::vector<uint8_t>> FHeld;  // by offset; regions do not overlap
   size_t FHeldBytes = 0;
   uint64_t FDiskSize = 0;  // the size on disk while holding
 };
@@ -150,7 +152,7 @@ class TPxJournal {
 
   // Writes one change through the journal. Outside a batch it is committed before Apply returns;
   // inside one it is held (or live) until Commit. A failure raises, leaving LastFailure() to tell.
-  void Apply(const std::vector<TPxWrite>& Writes, bool InBatch);
+  void Apply(std::vector<TPxWrite> Writes, bool InBatch);
   // Writes what is held, makes the changes durable and empties the journal; a failure rolls all of
   // them back and raises.
   void Commit();
@@ -170,7 +172,7 @@ class TPxJournal {
     std::vector<uint8_t> Data;
   };
   void Start();
-  void Hold(const std::vector<TPxWrite>& Writes);
+  void Hold(std::vector<TPxWrite>& Writes);
   size_t HeldBytes() const noexcept;
   void Flush();
   void Write(const std::vector<TPxWrite>& Writes);

@@ -232,25 +232,38 @@ void TParadoxStore::TImpl::MapLeaves() {
     if (!Blocks[Number].Rows.empty()) LeafOf[Number] = uint32_t(LeafCount++);
 }
 
-// The index after Edit: patched in place when no block joined, left or changed places in the chain
-// (most changes), else rebuilt.
-std::vector<uint8_t> TParadoxStore::TImpl::IndexImageAfter(const TStoreEdit& Edit, bool& Rebuilt) const {
-  Rebuilt = Edit.FirstBlock != Header.FirstBlock || Edit.LastBlock != Header.LastBlock || Edit.FileBlocks != Header.FileBlocks;
+// Whether Edit makes a block join, leave or change places in the chain, which the index is rebuilt
+// for; most changes only patch the entries of the blocks they touch.
+bool TParadoxStore::TImpl::IndexNeedsRebuild(const TStoreEdit& Edit) const {
+  if (Edit.FirstBlock != Header.FirstBlock || Edit.LastBlock != Header.LastBlock || Edit.FileBlocks != Header.FileBlocks) return true;
   for (const auto& [Number, Block] : Edit.Blocks) {
-    if (Rebuilt) break;
     const TStoreBlock& Old = Blocks[Number];
-    Rebuilt = Old.Next != Block.Next || Old.Prev != Block.Prev || Old.Rows.empty() != Block.Rows.empty() ||
-              (LeafOf[Number] == uint32_t(-1) && !Block.Rows.empty());
+    if (Old.Next != Block.Next || Old.Prev != Block.Prev || Old.Rows.empty() != Block.Rows.empty() ||
+        (LeafOf[Number] == uint32_t(-1) && !Block.Rows.empty()))
+      return true;
   }
-  if (Rebuilt) return IndexImageFor(&Edit);
-  std::vector<uint8_t> Image = IndexImage;
-  for (const auto& [Number, Block] : Edit.Blocks)
-    if (!Block.Rows.empty())
-      PatchPrimaryIndex(Image, Header, LeafCount, LeafOf[Number], {EditRecord(Edit, Block.Rows.front()), Number, uint16_t(Block.Rows.size())});
-  return Image;
+  return false;
+}
+
+// Patches the index image in place for Edit, adding the writes of what changed and keeping the bytes
+// it replaced in Undo (to put back, last first, when the change fails).
+void TParadoxStore::TImpl::PatchIndex(const TStoreEdit& Edit, std::vector<TPxWrite>& Writes, TIndexUndo& Undo) {
+  for (const auto& [Number, Block] : Edit.Blocks) {
+    if (Block.Rows.empty()) continue;
+    auto Spans = PrimaryIndexPatchSpans(Header, LeafCount, LeafOf[Number]);
+    size_t First = Undo.size();
+    for (auto [Offset, Length] : Spans) Undo.emplace_back(Offset, std::vector<uint8_t>(IndexImage.begin() + ptrdiff_t(Offset), IndexImage.begin() + ptrdiff_t(Offset + Length)));
+    PatchPrimaryIndex(IndexImage, Header, LeafCount, LeafOf[Number], {EditRecord(Edit, Block.Rows.front()), Number, uint16_t(Block.Rows.size())});
+    for (size_t I = First; I < Undo.size(); ++I) {
+      auto& [Offset, Old] = Undo[I];
+      if (std::memcmp(IndexImage.data() + Offset, Old.data(), Old.size()) != 0)
+        Writes.push_back({PxFileIndex, Offset, std::vector<uint8_t>(IndexImage.begin() + ptrdiff_t(Offset), IndexImage.begin() + ptrdiff_t(Offset + Old.size()))});
+    }
+  }
 }
 
 void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
+  if (BatchDepth > 0 && !BatchStart) SaveBatchStart();
   std::vector<TPxWrite> Writes = std::move(Edit.BlobWrites);
   for (const auto& [Number, Block] : Edit.Blocks)
     Writes.push_back({DbFileIndex, Header.HeaderSize + uint64_t(Number - 1) * BlockSize, BlockImage(Edit, Block)});
@@ -265,15 +278,21 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
   AddChangedSpans(Writes, DbFileIndex, HeaderImage, NewHeaderImage, NewHeaderImage.size());
   std::vector<uint8_t> NewIndex;
   bool IndexRebuilt = false;
+  TIndexUndo IndexUndo;
   if (KeySize > 0) {
-    NewIndex = IndexImageAfter(Edit, IndexRebuilt);
-    AddChangedSpans(Writes, PxFileIndex, IndexImage, NewIndex, 2048);
+    IndexRebuilt = IndexNeedsRebuild(Edit);
+    if (IndexRebuilt) {
+      NewIndex = IndexImageFor(&Edit);
+      AddChangedSpans(Writes, PxFileIndex, IndexImage, NewIndex, 2048);
+    } else {
+      PatchIndex(Edit, Writes, IndexUndo);
+    }
   }
 
-  if (BatchDepth > 0 && !BatchStart) SaveBatchStart();
   try {
-    Journal->Apply(Writes, BatchDepth > 0);
+    Journal->Apply(std::move(Writes), BatchDepth > 0);
   } catch (...) {
+    for (auto It = IndexUndo.rbegin(); It != IndexUndo.rend(); ++It) std::copy(It->second.begin(), It->second.end(), IndexImage.begin() + ptrdiff_t(It->first));
     JournalFailed();
     throw;
   }
@@ -289,7 +308,7 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
 
   Header = std::move(NewHeader);
   HeaderImage = std::move(NewHeaderImage);
-  if (KeySize > 0) IndexImage = std::move(NewIndex);
+  if (IndexRebuilt) IndexImage = std::move(NewIndex);
   FreeBlocks = std::move(Edit.FreeBlocks);
   if (Blocks.size() <= Edit.FileBlocks) Blocks.resize(size_t(Edit.FileBlocks) + 1);
   for (auto& [Row, Bytes] : Edit.Records) {

@@ -128,7 +128,9 @@ struct TParadoxStore::TImpl {
   const uint8_t* EditRecord(const zv::detail::TStoreEdit& Edit, TPxRowId Row) const;
   std::vector<uint8_t> BlockImage(const zv::detail::TStoreEdit& Edit, const zv::detail::TStoreBlock& Block) const;
   std::vector<uint8_t> IndexImageFor(const zv::detail::TStoreEdit* Edit) const;
-  std::vector<uint8_t> IndexImageAfter(const zv::detail::TStoreEdit& Edit, bool& Rebuilt) const;
+  using TIndexUndo = std::vector<std::pair<size_t, std::vector<uint8_t>>>;
+  bool IndexNeedsRebuild(const zv::detail::TStoreEdit& Edit) const;
+  void PatchIndex(const zv::detail::TStoreEdit& Edit, std::vector<zv::detail::TPxWrite>& Writes, TIndexUndo& Undo);
   void MapLeaves();
   void Commit(zv::detail::TStoreEdit& Edit);
   void SaveBatchStart();
