@@ -40,6 +40,46 @@ uint64_t Checksum(uint64_t Seed, const uint8_t* Data, size_t Count) {
   return H;
 }
 
+// Checksum over bytes given in pieces, their total Count known at the start; the same value.
+class TChecksumStream {
+ public:
+  TChecksumStream(uint64_t Seed, uint64_t Count) : FHash(0x9E3779B97F4A7C15ull ^ Seed ^ (Count * 0xD6E8FEB86659FD93ull)) {}
+  void Add(const uint8_t* Data, size_t Count) {
+    if (FPending > 0) {
+      size_t Take = std::min(8 - FPending, Count);
+      std::memcpy(FWord + FPending, Data, Take);
+      FPending += Take;
+      Data += Take;
+      Count -= Take;
+      if (FPending < 8) return;
+      Mix(FWord);
+      FPending = 0;
+    }
+    for (; Count >= 8; Data += 8, Count -= 8) Mix(Data);
+    std::memcpy(FWord, Data, Count);
+    FPending = Count;
+  }
+  uint64_t Finish() {
+    for (size_t I = 0; I < FPending; ++I) {
+      FHash = (FHash ^ FWord[I]) * 0xC4CEB9FE1A85EC53ull;
+      FHash ^= FHash >> 29;
+    }
+    FPending = 0;
+    return FHash;
+  }
+
+ private:
+  void Mix(const uint8_t* P) {
+    uint64_t W;
+    std::memcpy(&W, P, 8);
+    FHash = (FHash ^ W) * 0xFF51AFD7ED558CCDull;
+    FHash ^= FHash >> 32;
+  }
+  uint64_t FHash;
+  uint8_t FWord[8] = {};
+  size_t FPending = 0;
+};
+
 bool ChecksumMatches(uint64_t Stored, uint64_t Computed) {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   // A fuzzer cannot forge checksums; let it reach the parser behind them.
@@ -498,27 +538,58 @@ void TPxJournal::Write(const std::vector<TPxWrite>& Writes) {
   try {
     if (Starting) Start();
     Saved = SaveFor(Writes, Added);
-    std::vector<uint8_t> Image;
+    // Written through a bounded buffer: a batch's group can be tens of megabytes.
+    constexpr size_t BufferSize = size_t(1) << 20;
+    std::vector<uint8_t> Buffer;
+    Buffer.reserve(std::min(BufferSize, size_t(4096)));
+    uint64_t At = FLength;
+    auto Out = [&](const uint8_t* P, size_t N) {
+      while (N > 0) {
+        size_t Take = std::min(N, BufferSize - Buffer.size());
+        Buffer.insert(Buffer.end(), P, P + Take);
+        P += Take;
+        N -= Take;
+        if (Buffer.size() == BufferSize) {
+          FFile.WriteAt(At, Buffer.data(), Buffer.size());
+          At += Buffer.size();
+          Buffer.clear();
+        }
+      }
+    };
     if (Starting) {
-      Image.assign(JournalMagic, JournalMagic + 8);
-      AppendLE32(Image, uint32_t(FSizes.size()));
-      for (uint64_t Size : FSizes) AppendLE64(Image, Size);
-      Chain = Checksum(0, Image.data(), Image.size());
-      AppendLE64(Image, Chain);
+      std::vector<uint8_t> Head(JournalMagic, JournalMagic + 8);
+      AppendLE32(Head, uint32_t(FSizes.size()));
+      for (uint64_t Size : FSizes) AppendLE64(Head, Size);
+      Chain = Checksum(0, Head.data(), Head.size());
+      AppendLE64(Head, Chain);
+      Out(Head.data(), Head.size());
     }
-    size_t Group = Image.size();
-    AppendLE32(Image, uint32_t(Saved.size()));
+    uint64_t GroupBytes = 4;
+    for (const TSaved& S : Saved) GroupBytes += 13 + S.Data.size();
+    TChecksumStream Sum(Chain, GroupBytes);
+    auto Group = [&](const uint8_t* P, size_t N) {
+      Sum.Add(P, N);
+      Out(P, N);
+    };
+    uint8_t Entry[13];
+    PutLE32(Entry, uint32_t(Saved.size()));
+    Group(Entry, 4);
     for (const TSaved& S : Saved) {
-      Image.push_back(S.File);
-      AppendLE64(Image, S.Offset);
-      AppendLE32(Image, uint32_t(S.Data.size()));
-      Image.insert(Image.end(), S.Data.begin(), S.Data.end());
+      Entry[0] = S.File;
+      PutLE32(Entry + 1, uint32_t(S.Offset));
+      PutLE32(Entry + 5, uint32_t(S.Offset >> 32));
+      PutLE32(Entry + 9, uint32_t(S.Data.size()));
+      Group(Entry, 13);
+      Group(S.Data.data(), S.Data.size());
     }
-    Chain = Checksum(Chain, Image.data() + Group, Image.size() - Group);
-    AppendLE64(Image, Chain);
-    FFile.WriteAt(FLength, Image.data(), Image.size());
+    Chain = Sum.Finish();
+    PutLE32(Entry, uint32_t(Chain));
+    PutLE32(Entry + 4, uint32_t(Chain >> 32));
+    Out(Entry, 8);
+    if (!Buffer.empty()) FFile.WriteAt(At, Buffer.data(), Buffer.size());
+    At += Buffer.size();
     if (FDurable) FFile.Sync();
-    FLength += Image.size();
+    FLength = At;
   } catch (...) {
     // Nothing of the table was touched by this change: take its part out of the journal again.
     try {
