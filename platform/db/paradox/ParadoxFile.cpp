@@ -223,9 +223,7 @@ void TPxFile::Close() noexcept {
   FWritable = false;
   FUnsynced = false;
   FSize = 0;
-  FHeld.clear();
-  FHeldBytes = 0;
-  FHolding = false;
+  DropHeld();
 }
 
 size_t TPxFile::ReadDisk(uint64_t Offset, void* Buffer, size_t Count) const {
@@ -254,8 +252,8 @@ size_t TPxFile::ReadSome(uint64_t Offset, void* Buffer, size_t Count) const {
   auto It = FHeld.upper_bound(Offset);
   if (It != FHeld.begin()) --It;
   for (; It != FHeld.end() && It->first < End; ++It) {
-    const uint64_t Lo = std::max(Offset, It->first), Hi = std::min<uint64_t>(End, It->first + It->second.size());
-    if (Lo < Hi) std::memcpy(Out + (Lo - Offset), It->second.data() + (Lo - It->first), size_t(Hi - Lo));
+    const uint64_t Lo = std::max(Offset, It->first), Hi = std::min<uint64_t>(End, It->first + It->second.Size);
+    if (Lo < Hi) std::memcpy(Out + (Lo - Offset), It->second.Data + (Lo - It->first), size_t(Hi - Lo));
   }
   return Total;
 }
@@ -267,7 +265,7 @@ void TPxFile::ReadAt(uint64_t Offset, void* Buffer, size_t Count) const {
 void TPxFile::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
   if (!FWritable) DatabaseError("Cannot write '" + FPath + "': the file is read-only");
   if (FHolding) {
-    HoldCopy(Offset, static_cast<const uint8_t*>(Data), Count);
+    HoldWrite(Offset, static_cast<const uint8_t*>(Data), Count);
     return;
   }
   size_t Done = 0;
@@ -300,66 +298,54 @@ void TPxFile::Hold() {
   FDiskSize = FSize;
 }
 
-void TPxFile::HoldWrite(uint64_t Offset, std::vector<uint8_t>&& Data) {
-  if (!FWritable) DatabaseError("Cannot write '" + FPath + "': the file is read-only");
-  Hold();
-  auto Next = FHeld.lower_bound(Offset);
-  bool Alone = (Next == FHeld.end() || Next->first >= Offset + Data.size()) &&
-               (Next == FHeld.begin() || std::prev(Next)->first + std::prev(Next)->second.size() <= Offset);
-  if (!Alone || Data.empty()) {
-    HoldCopy(Offset, Data.data(), Data.size());
-    return;
+uint8_t* TPxFile::HeldSpace(size_t Count) {
+  constexpr size_t SlabSize = size_t(1) << 20;
+  if (Count > SlabSize / 4) return FSlabs.emplace_back(new uint8_t[Count]).get();
+  if (Count > FSlabLeft) {
+    FSlabs.emplace_back(new uint8_t[SlabSize]);
+    FSlabLeft = SlabSize;
+    FSlabCurrent = FSlabs.back().get();
   }
-  FHeldBytes += Data.size();
-  if (Offset + Data.size() > FSize) FSize = Offset + Data.size();
-  FHeld.emplace_hint(Next, Offset, std::move(Data));
+  uint8_t* Space = FSlabCurrent + (SlabSize - FSlabLeft);
+  FSlabLeft -= Count;
+  return Space;
 }
 
 // Joins the write with every held region it overlaps; a write inside one region is copied in place.
-void TPxFile::HoldCopy(uint64_t Offset, const uint8_t* Data, size_t Count) {
+void TPxFile::HoldWrite(uint64_t Offset, const uint8_t* Data, size_t Count) {
   if (Count == 0) return;
   const uint64_t Lo = Offset, Hi = Offset + Count;
   auto First = FHeld.upper_bound(Lo);
-  if (First != FHeld.begin() && std::prev(First)->first + std::prev(First)->second.size() > Lo) --First;
+  if (First != FHeld.begin() && std::prev(First)->first + std::prev(First)->second.Size > Lo) --First;
   auto Last = First;
   uint64_t Start = Lo, End = Hi;
   for (; Last != FHeld.end() && Last->first < Hi; ++Last) {
     Start = std::min(Start, Last->first);
-    End = std::max<uint64_t>(End, Last->first + Last->second.size());
+    End = std::max<uint64_t>(End, Last->first + Last->second.Size);
   }
-  if (First != Last && std::next(First) == Last && First->first == Start) {
-    std::vector<uint8_t>& Region = First->second;
-    FHeldBytes -= Region.size();
-    Region.resize(size_t(End - Start));
-    std::memcpy(Region.data() + (Lo - Start), Data, Count);
-    FHeldBytes += Region.size();
+  if (First != Last && std::next(First) == Last && First->first == Start && First->first + First->second.Size == End) {
+    std::memcpy(const_cast<uint8_t*>(First->second.Data) + (Lo - Start), Data, Count);
   } else {
-    std::vector<uint8_t> Joined(size_t(End - Start));
+    uint8_t* Joined = HeldSpace(size_t(End - Start));
     for (auto It = First; It != Last; ++It) {
-      std::memcpy(Joined.data() + (It->first - Start), It->second.data(), It->second.size());
-      FHeldBytes -= It->second.size();
+      std::memcpy(Joined + (It->first - Start), It->second.Data, It->second.Size);
+      FHeldBytes -= It->second.Size;
     }
-    std::memcpy(Joined.data() + (Lo - Start), Data, Count);
-    FHeldBytes += Joined.size();
+    std::memcpy(Joined + (Lo - Start), Data, Count);
+    FHeldBytes += size_t(End - Start);
     FHeld.erase(First, Last);
-    FHeld.emplace(Start, std::move(Joined));
+    FHeld.emplace(Start, THeldRegion{Joined, size_t(End - Start)});
   }
   if (Hi > FSize) FSize = Hi;
 }
 
-std::vector<std::pair<uint64_t, std::vector<uint8_t>>> TPxFile::TakeHeld() {
-  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> Regions;
-  Regions.reserve(FHeld.size());
-  for (auto& [Offset, Data] : FHeld) Regions.emplace_back(Offset, std::move(Data));
-  DropHeld();
-  return Regions;
-}
-
 void TPxFile::DropHeld() noexcept {
-  if (!FHolding) return;
   FHeld.clear();
+  FSlabs.clear();
+  FSlabLeft = 0;
+  FSlabCurrent = nullptr;
   FHeldBytes = 0;
-  FSize = FDiskSize;
+  if (FHolding) FSize = FDiskSize;
   FHolding = false;
 }
 
@@ -419,11 +405,11 @@ void TPxJournal::Start() {
 
 // What Writes replace that the live journal has not saved yet: bytes inside the files' sizes at the
 // start (what lies beyond is cut off on rollback).
-std::vector<TPxJournal::TSaved> TPxJournal::SaveFor(const std::vector<TPxWrite>& Writes, std::vector<TRanges>& Added) const {
+std::vector<TPxJournal::TSaved> TPxJournal::SaveFor(const std::vector<TWriteView>& Writes, std::vector<TRanges>& Added) const {
   std::vector<TSaved> Saved;
   Added.assign(FFiles.size(), {});
-  for (const TPxWrite& W : Writes) {
-    uint64_t Lo = W.Offset, Hi = std::min<uint64_t>(W.Offset + W.Data.size(), FSizes[W.File]);
+  for (const TWriteView& W : Writes) {
+    uint64_t Lo = W.Offset, Hi = std::min<uint64_t>(W.Offset + W.Size, FSizes[W.File]);
     if (Lo >= Hi) continue;
     for (auto [GapLo, GapHi] : Gaps(FCovered[W.File], Lo, Hi)) {
       for (auto [From, To] : Gaps(Added[W.File], GapLo, GapHi)) {
@@ -439,25 +425,33 @@ std::vector<TPxJournal::TSaved> TPxJournal::SaveFor(const std::vector<TPxWrite>&
 
 void TPxJournal::Apply(std::vector<TPxWrite> Writes, bool InBatch) {
   FFailure = Refused;
+  std::vector<TWriteView> Views;
+  Views.reserve(Writes.size());
+  size_t Bytes = 0;
+  for (const TPxWrite& W : Writes) {
+    Views.push_back({W.File, W.Offset, W.Data.data(), W.Data.size()});
+    Bytes += W.Data.size();
+  }
   if (InBatch) {
-    size_t Bytes = 0;
-    for (const TPxWrite& W : Writes) Bytes += W.Data.size();
     if (HeldBytes() + Bytes <= PxHeldBatchLimit) {
-      Hold(Writes);
+      Hold(Views);
       return;
     }
     Flush();
   }
-  Write(Writes);
+  Write(Views);
   if (!InBatch) Commit();
 }
 
-void TPxJournal::Hold(std::vector<TPxWrite>& Writes) {
-  for (const TPxWrite& W : Writes)
+void TPxJournal::Hold(const std::vector<TWriteView>& Writes) {
+  for (const TWriteView& W : Writes)
     if (W.File >= FFiles.size() || !FFiles[W.File] || !FFiles[W.File]->Writable())
       DatabaseError("Cannot write table file " + std::to_string(W.File) + " of '" + FFiles[0]->Path() + "'");
   FHolding = true;
-  for (TPxWrite& W : Writes) FFiles[W.File]->HoldWrite(W.Offset, std::move(W.Data));
+  for (const TWriteView& W : Writes) {
+    FFiles[W.File]->Hold();
+    FFiles[W.File]->WriteAt(W.Offset, W.Data, W.Size);
+  }
 }
 
 size_t TPxJournal::HeldBytes() const noexcept {
@@ -472,26 +466,38 @@ size_t TPxJournal::HeldBytes() const noexcept {
 void TPxJournal::Flush() {
   if (!FHolding) return;
   constexpr size_t Piece = 512;
-  std::vector<TPxWrite> Writes;
+  struct TSpan {
+    uint8_t File;
+    uint64_t Offset;
+    size_t At, Size;  // in Changed
+  };
+  std::vector<uint8_t> Changed;
+  std::vector<TSpan> Spans;
   std::vector<uint8_t> Old;
+  auto Keep = [&](uint8_t File, uint64_t Offset, const uint8_t* Data, size_t Size) {
+    Spans.push_back({File, Offset, Changed.size(), Size});
+    Changed.insert(Changed.end(), Data, Data + Size);
+  };
   for (size_t F = 0; F < FFiles.size(); ++F) {
     if (!FFiles[F] || !FFiles[F]->Holding()) continue;
-    for (auto& [Offset, Data] : FFiles[F]->TakeHeld()) {
-      const uint64_t DiskSize = FFiles[F]->Size();
-      const size_t Common = Offset < DiskSize ? size_t(std::min<uint64_t>(Data.size(), DiskSize - Offset)) : 0;
+    TPxFile& File = *FFiles[F];
+    Changed.reserve(Changed.size() + File.HeldBytes());
+    for (const auto& [Offset, Region] : File.Held()) {
+      const uint8_t* Data = Region.Data;
+      const uint64_t DiskSize = File.DiskSize();
+      const size_t Common = Offset < DiskSize ? size_t(std::min<uint64_t>(Region.Size, DiskSize - Offset)) : 0;
       if (Common > 0) {
         Old.resize(Common);
-        FFiles[F]->ReadAt(Offset, Old.data(), Common);
+        std::fill(Old.begin() + ptrdiff_t(File.ReadDisk(Offset, Old.data(), Common)), Old.end(), uint8_t(0));
       }
       // Changed spans, one per run of pieces that differ.
       size_t SpanStart = 0, SpanEnd = 0;
       auto Emit = [&] {
-        if (SpanEnd > SpanStart)
-          Writes.push_back({uint8_t(F), Offset + SpanStart, std::vector<uint8_t>(Data.begin() + ptrdiff_t(SpanStart), Data.begin() + ptrdiff_t(SpanEnd))});
+        if (SpanEnd > SpanStart) Keep(uint8_t(F), Offset + SpanStart, Data + SpanStart, SpanEnd - SpanStart);
       };
       for (size_t At = 0; At < Common; At += Piece) {
         const size_t End = std::min(At + Piece, Common);
-        if (std::memcmp(Old.data() + At, Data.data() + At, End - At) == 0) continue;
+        if (std::memcmp(Old.data() + At, Data + At, End - At) == 0) continue;
         size_t First = At, Last = End;
         while (Old[First] == Data[First]) ++First;
         while (Old[Last - 1] == Data[Last - 1]) --Last;
@@ -504,16 +510,13 @@ void TPxJournal::Flush() {
         }
       }
       Emit();
-      if (Common < Data.size()) {
-        if (Common == 0) {
-          Writes.push_back({uint8_t(F), Offset, std::move(Data)});
-        } else {
-          Writes.push_back({uint8_t(F), Offset + Common, std::vector<uint8_t>(Data.begin() + ptrdiff_t(Common), Data.end())});
-        }
-      }
+      if (Common < Region.Size) Keep(uint8_t(F), Offset + Common, Data + Common, Region.Size - Common);
     }
   }
-  FHolding = false;
+  DropHeld();
+  std::vector<TWriteView> Writes;
+  Writes.reserve(Spans.size());
+  for (const TSpan& S : Spans) Writes.push_back({S.File, S.Offset, Changed.data() + S.At, S.Size});
   try {
     Write(Writes);
   } catch (...) {
@@ -529,7 +532,7 @@ void TPxJournal::DropHeld() noexcept {
 }
 
 // Journals the bytes Writes replace, then writes them to the table files.
-void TPxJournal::Write(const std::vector<TPxWrite>& Writes) {
+void TPxJournal::Write(const std::vector<TWriteView>& Writes) {
   FFailure = Refused;
   bool Starting = !FLive;
   std::vector<TRanges> Added;
@@ -607,8 +610,8 @@ void TPxJournal::Write(const std::vector<TPxWrite>& Writes) {
 
   try {
     for (size_t I = 0; I < Writes.size(); ++I) {
-      const TPxWrite& W = Writes[I];
-      FFiles[W.File]->WriteAt(W.Offset, W.Data.data(), W.Data.size());
+      const TWriteView& W = Writes[I];
+      FFiles[W.File]->WriteAt(W.Offset, W.Data, W.Size);
       if (PxAfterJournaledWrite) PxAfterJournaledWrite(I);
     }
   } catch (...) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -72,21 +73,26 @@ class TPxFile {
   // Whether Path still names the file we opened (not removed, not replaced by another file).
   bool StillAtPath() const noexcept;
 
-  // Holding: writes stay in memory, where reads and Size() see them, until TakeHeld hands them over
-  // (merged into regions in offset order) or DropHeld forgets them; either way the file then reads
-  // as it is on disk. The size cannot shrink while writes are held.
+  // Holding: writes stay in memory, where reads and Size() see them, until DropHeld forgets them
+  // and the file reads as it is on disk again. The size cannot shrink while writes are held.
+  struct THeldRegion {
+    const uint8_t* Data;
+    size_t Size;
+  };
   void Hold();
-  // Holds Data at Offset, taking it over when it overlaps nothing held.
-  void HoldWrite(uint64_t Offset, std::vector<uint8_t>&& Data);
   bool Holding() const noexcept { return FHolding; }
   size_t HeldBytes() const noexcept { return FHeldBytes; }
-  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> TakeHeld();
+  // The held regions by offset; they do not overlap.
+  const std::map<uint64_t, THeldRegion>& Held() const noexcept { return FHeld; }
   void DropHeld() noexcept;
+  // The file as it is on disk, beneath what is held: its size, and up to Count bytes at Offset.
+  uint64_t DiskSize() const noexcept { return FHolding ? FDiskSize : FSize; }
+  size_t ReadDisk(uint64_t Offset, void* Buffer, size_t Count) const;
 
  private:
   void Opened();
-  size_t ReadDisk(uint64_t Offset, void* Buffer, size_t Count) const;
-  void HoldCopy(uint64_t Offset, const uint8_t* Data, size_t Count);
+  void HoldWrite(uint64_t Offset, const uint8_t* Data, size_t Count);
+  uint8_t* HeldSpace(size_t Count);
 
   int FHandle = -1;
   bool FWritable = false;
@@ -97,8 +103,13 @@ class TPxFile {
   dev_t FDevice = 0;
   ino_t FInode = 0;
   bool FHolding = false;
-  std::map<uint64_t, std::vector<uint8_t>> FHeld;  // by offset; regions do not overlap
+  std::map<uint64_t, THeldRegion> FHeld;
   size_t FHeldBytes = 0;
+  // Held bytes live in large slabs: a batch holds thousands of blocks, and a heap that serves a big
+  // program is slow to hand out that many pieces one by one.
+  std::vector<std::unique_ptr<uint8_t[]>> FSlabs;
+  size_t FSlabLeft = 0;
+  uint8_t* FSlabCurrent = nullptr;
   uint64_t FDiskSize = 0;  // the size on disk while holding
 };
 
@@ -172,12 +183,19 @@ class TPxJournal {
     std::vector<uint8_t> Data;
   };
   void Start();
-  void Hold(std::vector<TPxWrite>& Writes);
+  // A write whose bytes live elsewhere.
+  struct TWriteView {
+    uint8_t File;
+    uint64_t Offset;
+    const uint8_t* Data;
+    size_t Size;
+  };
+  void Hold(const std::vector<TWriteView>& Writes);
   size_t HeldBytes() const noexcept;
   void Flush();
-  void Write(const std::vector<TPxWrite>& Writes);
+  void Write(const std::vector<TWriteView>& Writes);
   void DropHeld() noexcept;
-  std::vector<TSaved> SaveFor(const std::vector<TPxWrite>& Writes, std::vector<std::map<uint64_t, uint64_t>>& Covered) const;
+  std::vector<TSaved> SaveFor(const std::vector<TWriteView>& Writes, std::vector<std::map<uint64_t, uint64_t>>& Covered) const;
   void Restore();
   void Empty();
   [[noreturn]] void FailAfterTouching();
