@@ -516,3 +516,156 @@ TDateTime StrToDateTime(std::string_view S, const TFormatSettings& Settings) {
   if (!TryStrToDateTime(S, V, Settings)) RaiseInvalid(S, "date and time");
   return V;
 }
+
+// ---- dates as people type them ----
+
+namespace {
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+// Letters of a word: ASCII letters and every byte of a multi-byte character (month names of any language).
+bool IsWordByte(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C & 0x80); }
+
+bool IsDateSeparator(char C, const TFormatSettings& S) {
+  return IsBlank(C) || C == '/' || C == '-' || C == '.' || C == ',' || C == S.DateSeparator;
+}
+
+// ':' always, and the settings' time separator unless it also separates dates.
+bool IsTimeSeparator(char C, const TFormatSettings& S) {
+  return C == ':' || (C == S.TimeSeparator && !IsDateSeparator(C, S));
+}
+
+bool SameWord(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  bool Ascii = true;
+  for (std::size_t I = 0; I < A.size(); ++I) {
+    if ((A[I] | B[I]) & 0x80) {
+      Ascii = false;
+      break;
+    }
+    if (Upper(A[I]) != Upper(B[I])) return false;
+  }
+  return Ascii || AnsiSameText(A, B);
+}
+
+// 1..12 for a long or short month name, else 0.
+int MonthOfName(std::string_view Word, const TFormatSettings& S) {
+  for (int M = 0; M < 12; ++M)
+    if (SameWord(Word, S.LongMonthNames[std::size_t(M)])) return M + 1;
+  for (int M = 0; M < 12; ++M)
+    if (SameWord(Word, S.ShortMonthNames[std::size_t(M)])) return M + 1;
+  return 0;
+}
+
+struct TDateField {
+  int Value = 0;
+  int Digits = 0;  // 0 for a month name
+};
+
+// h:nn[:ss] at P, then an optional marker and nothing else.
+bool ParseTimeText(std::string_view T, std::size_t P, const TFormatSettings& S, TDateTime& Time) {
+  int Parts[3] = {0, 0, 0};
+  int Count = 0;
+  while (true) {
+    int Digits = 0, N = 0;
+    while (P < T.size() && IsDigit(T[P]) && Digits < 3) N = N * 10 + (T[P++] - '0'), ++Digits;
+    if (Digits == 0 || Digits > 2) return false;
+    Parts[Count++] = N;
+    if (P < T.size() && IsTimeSeparator(T[P], S) && Count < 3) {
+      ++P;
+      continue;
+    }
+    break;
+  }
+  if (Count < 2) return false;
+  while (P < T.size() && IsBlank(T[P])) ++P;
+  std::string_view Rest = T.substr(P);
+  int Hour = Parts[0];
+  if (!Rest.empty()) {
+    bool Pm;
+    if (SameWord(Rest, S.TimeAMString) || SameWord(Rest, "AM"))
+      Pm = false;
+    else if (SameWord(Rest, S.TimePMString) || SameWord(Rest, "PM"))
+      Pm = true;
+    else
+      return false;
+    if (Hour < 1 || Hour > 12) return false;
+    Hour = Hour % 12 + (Pm ? 12 : 0);
+  }
+  return TryEncodeTime(Hour, Parts[1], Parts[2], 0, Time);
+}
+
+}  // namespace
+
+bool TryParseDateText(std::string_view Text, TDateTime& Value, const TFormatSettings& Settings) {
+  const TFormatSettings& S = Settings;
+  while (!Text.empty() && IsBlank(Text.front())) Text.remove_prefix(1);
+  while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
+  if (Text.empty()) return false;
+  TDateField Fields[3];
+  int Count = 0;
+  std::size_t P = 0;
+  std::size_t TimeAt = std::string_view::npos;
+  while (P < Text.size()) {
+    const std::size_t Start = P;
+    if (IsDigit(Text[P])) {
+      while (P < Text.size() && IsDigit(Text[P])) ++P;
+      if (P < Text.size() && IsTimeSeparator(Text[P], S)) {
+        TimeAt = Start;
+        break;
+      }
+      if (Count == 3 || P - Start > 4) return false;
+      int N = 0;
+      for (std::size_t K = Start; K < P; ++K) N = N * 10 + (Text[K] - '0');
+      Fields[Count++] = {N, int(P - Start)};
+    } else if (IsWordByte(Text[P])) {
+      while (P < Text.size() && IsWordByte(Text[P])) ++P;
+      const int Month = MonthOfName(Text.substr(Start, P - Start), S);
+      if (!Month || Count == 3) return false;
+      Fields[Count++] = {Month, 0};
+    } else {
+      return false;
+    }
+    const std::size_t FieldEnd = P;
+    while (P < Text.size() && IsDateSeparator(Text[P], S)) ++P;
+    if (P == FieldEnd && P < Text.size()) return false;  // a field must end at a separator
+  }
+  TDateTime Time = 0;
+  if (TimeAt != std::string_view::npos && !ParseTimeText(Text, TimeAt, S, Time)) return false;
+  if (Count == 0) {
+    if (TimeAt == std::string_view::npos) return false;
+    Value = Time;
+    return true;
+  }
+  if (Count == 1) return false;
+  int Day, Month;
+  TDateField Year{CurrentYear(), 4};
+  const TDateOrder Order = DateOrder(S.ShortDateFormat);
+  if (Count == 2) {
+    const bool DayFirst = Order == doDMY;
+    Day = Fields[DayFirst ? 0 : 1].Value;
+    Month = Fields[DayFirst ? 1 : 0].Value;
+    if (Fields[DayFirst ? 0 : 1].Digits == 0) return false;  // a name in the day's place
+  } else {
+    int D = 1, M = 0, Y = 2;
+    if (Order == doDMY) D = 0, M = 1, Y = 2;
+    if (Order == doYMD) Y = 0, M = 1, D = 2;
+    if (Fields[D].Digits == 0 || Fields[Y].Digits == 0) return false;
+    Day = Fields[D].Value;
+    Month = Fields[M].Value;
+    Year = Fields[Y];
+  }
+  if (Day < 1 || Day > 31 || Month < 1 || Month > 12) return false;
+  int Y = Year.Value;
+  if (Year.Digits <= 2) Y = WidenYear(Y, S.TwoDigitYearCenturyWindow);
+  TDateTime Date;
+  if (!TryEncodeDate(Y, Month, Day, Date)) return false;
+  Value = Compose(Date, Time);
+  return true;
+}
+
+TDateTime ParseDateText(std::string_view Text, const TFormatSettings& Settings) {
+  TDateTime V;
+  if (!TryParseDateText(Text, V, Settings)) RaiseInvalid(Text, "date");
+  return V;
+}

@@ -71,3 +71,14 @@ bool TryStrToDateTime(std::string_view S, TDateTime& Value, const TFormatSetting
 TDateTime StrToDate(std::string_view S, const TFormatSettings& Settings = FormatSettings());
 TDateTime StrToTime(std::string_view S, const TFormatSettings& Settings = FormatSettings());
 TDateTime StrToDateTime(std::string_view S, const TFormatSettings& Settings = FormatSettings());
+
+// Reads a date as a person types it, for editors and variant conversion. Blanks at both ends are ignored;
+// fields are separated by runs of blanks, '/', '-', '.', ',' and DateSeparator. Three fields come in
+// ShortDateFormat's order of day, month and year, two are the day and the month in that order (in the
+// year of Date()); a month may be written as its long or short name, in any case. Years of one or two
+// digits fall in the TwoDigitYearCenturyWindow, longer ones stand as written (1..9999). A time
+// h:nn[:ss] (':' or TimeSeparator) with an optional AM/PM marker (the settings' or "AM"/"PM", in any
+// case) may follow the date or stand alone, which gives day 0. Dates that do not exist fail.
+bool TryParseDateText(std::string_view Text, TDateTime& Value, const TFormatSettings& Settings = FormatSettings());
+// Raises EConvertError "'Text' is not a valid date".
+TDateTime ParseDateText(std::string_view Text, const TFormatSettings& Settings = FormatSettings());

@@ -63,6 +63,8 @@ ZV_EXCEPTION(EInvalidArgument, EMathError)
 ZV_EXCEPTION(EOSError, Exception)
 ZV_EXCEPTION(EPropertyError, Exception)
 ZV_EXCEPTION(EMenuError, Exception)
+// A value typed into a data-aware edit that its mask or field refuses.
+ZV_EXCEPTION(EDBEditError, Exception)
 
 // Raises the silent EAbort.
 [[noreturn]] void Abort();

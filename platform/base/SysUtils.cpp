@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -499,3 +500,52 @@ Currency operator-(Currency A, Currency B) {
   if (__builtin_sub_overflow(A.FValue, B.FValue, &R)) throw EOverflow("Currency overflow");
   return Currency::FromRaw(R);
 }
+
+bool IsCharAlpha(char32_t Ch) {
+  if (Ch > 0x10FFFF || (Ch >= 0xD800 && Ch <= 0xDFFF)) return false;
+  return g_unichar_isalpha(gunichar(Ch));
+}
+
+std::string AdjustLineBreaks(std::string_view S) {
+  std::string Out;
+  Out.reserve(S.size() + S.size() / 16);
+  for (std::size_t I = 0; I < S.size(); ++I) {
+    const char C = S[I];
+    if (C == '\r' || C == '\n') {
+      Out += "\r\n";
+      if (C == '\r' && I + 1 < S.size() && S[I + 1] == '\n') ++I;
+    } else {
+      Out += C;
+    }
+  }
+  return Out;
+}
+
+int64_t Round(double Value) {
+  const double R = std::nearbyint(Value);  // the default rounding mode takes halves to even
+  if (!(R >= -9223372036854775808.0 && R < 9223372036854775808.0)) throw EOverflow("Floating point overflow");
+  return static_cast<int64_t>(R);
+}
+
+uint32_t RandSeed = 0;
+
+namespace {
+// A linear congruential step (full period over 32 bits); the high bits are the well-mixed ones.
+uint32_t NextRandom() {
+  RandSeed = RandSeed * 1664525u + 1013904223u;
+  return RandSeed;
+}
+}  // namespace
+
+void Randomize() {
+  const auto Ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
+                     std::chrono::system_clock::now().time_since_epoch().count();
+  RandSeed = static_cast<uint32_t>(Ticks ^ (Ticks >> 32));
+}
+
+int Random(int Range) {
+  if (Range <= 0) return 0;
+  return static_cast<int>((uint64_t{NextRandom()} * static_cast<uint64_t>(Range)) >> 32);
+}
+
+double Random() { return NextRandom() / 4294967296.0; }

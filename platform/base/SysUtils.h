@@ -39,6 +39,12 @@ std::string Utf8Truncate(std::string_view S, std::size_t MaxChars);
 // The longest prefix of at most MaxBytes bytes that ends on a character boundary.
 std::string Utf8TruncateBytes(std::string_view S, std::size_t MaxBytes);
 
+// A letter of any script (Unicode categories L*); false for what is no code point.
+bool IsCharAlpha(char32_t Ch);
+
+// Line breaks made CR LF: a lone CR and a lone LF each become a pair, pairs stay.
+std::string AdjustLineBreaks(std::string_view S);
+
 // ---- pieces of strings ----
 std::string Trim(std::string_view S);  // drops spaces and control characters at both ends
 std::string TrimLeft(std::string_view S);
@@ -96,6 +102,18 @@ bool TryStrToInt64(std::string_view S, int64_t& Value);
 // Number * Numerator / Denominator with a 64-bit intermediate, rounded half away from zero; -1 when
 // Denominator is 0 or the result does not fit.
 int MulDiv(int Number, int Numerator, int Denominator);
+
+// The nearest integer, halves to the even one (2.5 gives 2, 3.5 gives 4); raises EOverflow for NaN and
+// values beyond 64 bits.
+int64_t Round(double Value);
+
+// ---- random numbers ----
+// One generator of our own: the same RandSeed always gives the same sequence. Randomize seeds it from the
+// clock.
+extern uint32_t RandSeed;
+void Randomize();
+int Random(int Range);  // 0 <= result < Range; 0 when Range <= 0
+double Random();        // 0 <= result < 1
 
 // ---- money ----
 // A fixed-point amount with four decimals, held as a 64-bit count of ten-thousandths.

@@ -1,4 +1,4 @@
-// TSpeedButton.
+// TSpeedButton and TBitBtn.
 
 #include "platform/vcl/Buttons.h"
 
@@ -194,18 +194,20 @@ void FillChecked(HDC DC, const TRect& R) {
 
 }  // namespace
 
-void TSpeedButton::DrawGlyph(HDC DC, TPoint At, TButtonState State) {
-  if (FGlyph->Empty()) return;
-  const int W = FGlyph->Width() / FNumGlyphs, H = FGlyph->Height();
+namespace {
+
+void DrawButtonGlyph(HDC DC, TBitmap* Glyph, int NumGlyphs, TPoint At, TButtonState State) {
+  if (Glyph->Empty()) return;
+  const int W = Glyph->Width() / NumGlyphs, H = Glyph->Height();
   int Index = 0;
   switch (State) {
     case bsUp: Index = 0; break;
-    case bsDisabled: Index = FNumGlyphs > 1 ? 1 : -1; break;
-    case bsDown: Index = FNumGlyphs > 2 ? 2 : 0; break;
-    case bsExclusive: Index = FNumGlyphs > 3 ? 3 : (FNumGlyphs > 2 ? 2 : 0); break;
+    case bsDisabled: Index = NumGlyphs > 1 ? 1 : -1; break;
+    case bsDown: Index = NumGlyphs > 2 ? 2 : 0; break;
+    case bsExclusive: Index = NumGlyphs > 3 ? 3 : (NumGlyphs > 2 ? 2 : 0); break;
   }
-  HDC Src = FGlyph->Canvas()->Handle();
-  const COLORREF Clear = ColorToRGB(FGlyph->TransparentColor());
+  HDC Src = Glyph->Canvas()->Handle();
+  const COLORREF Clear = ColorToRGB(Glyph->TransparentColor());
   if (Index >= 0) {
     TransparentBlt(DC, At.X, At.Y, W, H, Src, Index * W, 0, W, H, Clear);
     return;
@@ -225,6 +227,58 @@ void TSpeedButton::DrawGlyph(HDC DC, TPoint At, TButtonState State) {
           SetPixelV(DC, At.X + X, At.Y + Y, Shadow);
       }
 }
+
+void LayOutGlyphAndCaption(const TRect& Client, TSize Glyph, TSize Text, TButtonLayout Layout, int Margin,
+                           int Spacing, TPoint& GlyphAt, TPoint& TextAt) {
+  const bool Horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
+  const int Gap = (Glyph.cx && Text.cx) ? std::max(0, Spacing) : 0;
+  const int Along = Horizontal ? Client.Width() : Client.Height();
+  const int Total = Horizontal ? Glyph.cx + Gap + Text.cx : Glyph.cy + Gap + Text.cy;
+  const int Start = Margin < 0 ? (Along - Total) / 2 : Margin;
+  if (Horizontal) {
+    GlyphAt.Y = Client.Top + (Client.Height() - Glyph.cy) / 2;
+    TextAt.Y = Client.Top + (Client.Height() - Text.cy) / 2;
+    if (Layout == blGlyphLeft) {
+      GlyphAt.X = Start;
+      TextAt.X = Start + Glyph.cx + Gap;
+    } else {
+      GlyphAt.X = Along - Start - Glyph.cx;
+      TextAt.X = GlyphAt.X - Gap - Text.cx;
+    }
+    GlyphAt.X += Client.Left;
+    TextAt.X += Client.Left;
+  } else {
+    GlyphAt.X = Client.Left + (Client.Width() - Glyph.cx) / 2;
+    TextAt.X = Client.Left + (Client.Width() - Text.cx) / 2;
+    if (Layout == blGlyphTop) {
+      GlyphAt.Y = Start;
+      TextAt.Y = Start + Glyph.cy + Gap;
+    } else {
+      GlyphAt.Y = Along - Start - Glyph.cy;
+      TextAt.Y = GlyphAt.Y - Gap - Text.cy;
+    }
+    GlyphAt.Y += Client.Top;
+    TextAt.Y += Client.Top;
+  }
+}
+
+void DrawButtonCaption(HDC DC, const std::string& Caption, TRect R, bool Disabled, TColor Color) {
+  SetBkMode(DC, TRANSPARENT);
+  if (Disabled) {
+    TRect Light = R;
+    OffsetRect(&Light, 1, 1);
+    SetTextColor(DC, GetSysColor(COLOR_BTNHIGHLIGHT));
+    ::DrawText(DC, Caption.c_str(), int(Caption.size()), &Light, DT_SINGLELINE);
+    SetTextColor(DC, GetSysColor(COLOR_BTNSHADOW));
+  } else {
+    SetTextColor(DC, ColorToRGB(Color));
+  }
+  ::DrawText(DC, Caption.c_str(), int(Caption.size()), &R, DT_SINGLELINE);
+}
+
+}  // namespace
+
+void TSpeedButton::DrawGlyph(HDC DC, TPoint At, TButtonState State) { DrawButtonGlyph(DC, FGlyph, FNumGlyphs, At, State); }
 
 void TSpeedButton::Paint() {
   TCanvas* C = Canvas();
@@ -265,33 +319,8 @@ void TSpeedButton::Paint() {
     Text = {Calc.Width(), Calc.Height()};
   }
   const TSize Glyph = FGlyph->Empty() ? TSize{} : TSize{FGlyph->Width() / FNumGlyphs, FGlyph->Height()};
-  const bool Horizontal = FLayout == blGlyphLeft || FLayout == blGlyphRight;
-  const int Gap = (Glyph.cx && Text.cx) ? std::max(0, FSpacing) : 0;
-  const int Along = Horizontal ? Client.Width() : Client.Height();
-  const int Total = Horizontal ? Glyph.cx + Gap + Text.cx : Glyph.cy + Gap + Text.cy;
-  const int Start = FMargin < 0 ? (Along - Total) / 2 : FMargin;
   TPoint GlyphAt, TextAt;
-  if (Horizontal) {
-    GlyphAt.Y = (Client.Height() - Glyph.cy) / 2;
-    TextAt.Y = (Client.Height() - Text.cy) / 2;
-    if (FLayout == blGlyphLeft) {
-      GlyphAt.X = Start;
-      TextAt.X = Start + Glyph.cx + Gap;
-    } else {
-      GlyphAt.X = Along - Start - Glyph.cx;
-      TextAt.X = GlyphAt.X - Gap - Text.cx;
-    }
-  } else {
-    GlyphAt.X = (Client.Width() - Glyph.cx) / 2;
-    TextAt.X = (Client.Width() - Text.cx) / 2;
-    if (FLayout == blGlyphTop) {
-      GlyphAt.Y = Start;
-      TextAt.Y = Start + Glyph.cy + Gap;
-    } else {
-      GlyphAt.Y = Along - Start - Glyph.cy;
-      TextAt.Y = GlyphAt.Y - Gap - Text.cy;
-    }
-  }
+  LayOutGlyphAndCaption(Client, Glyph, Text, FLayout, FMargin, FSpacing, GlyphAt, TextAt);
   if (Pushed) {
     GlyphAt.X += 1;
     GlyphAt.Y += 1;
@@ -299,20 +328,7 @@ void TSpeedButton::Paint() {
     TextAt.Y += 1;
   }
   DrawGlyph(DC, GlyphAt, State);
-  if (!Caption.empty()) {
-    SetBkMode(DC, TRANSPARENT);
-    TRect R = Bounds(TextAt.X, TextAt.Y, Text.cx, Text.cy);
-    if (State == bsDisabled) {
-      TRect Light = R;
-      OffsetRect(&Light, 1, 1);
-      SetTextColor(DC, GetSysColor(COLOR_BTNHIGHLIGHT));
-      ::DrawText(DC, Caption.c_str(), int(Caption.size()), &Light, DT_SINGLELINE);
-      SetTextColor(DC, GetSysColor(COLOR_BTNSHADOW));
-    } else {
-      SetTextColor(DC, ColorToRGB(Font()->Color()));
-    }
-    ::DrawText(DC, Caption.c_str(), int(Caption.size()), &R, DT_SINGLELINE);
-  }
+  if (!Caption.empty()) DrawButtonCaption(DC, Caption, Bounds(TextAt.X, TextAt.Y, Text.cx, Text.cy), State == bsDisabled, Font()->Color());
 }
 
 void TSpeedButton::Publish(TPropertyList& L) {
@@ -327,4 +343,78 @@ void TSpeedButton::Publish(TPropertyList& L) {
   L.Property("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs, 1);
   L.Property("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing, 4);
   L.Property("Transparent", &TSpeedButton::Transparent, &TSpeedButton::SetTransparent, true);
+}
+
+// ---- TBitBtn ----
+
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {
+  FGlyph = New<TBitmap>();
+  FGlyph->OnChange = [this](TObject*) {
+    const int W = FGlyph->Width(), H = FGlyph->Height();
+    if (W > 0 && H > 0 && W % H == 0 && W / H <= 3) FNumGlyphs = W / H;
+    Invalidate();
+  };
+}
+
+TBitBtn::~TBitBtn() { FGlyph->Free(); }
+
+void TBitBtn::SetNumGlyphs(TNumGlyphs Value) {
+  Value = std::clamp(Value, 1, 3);
+  if (FNumGlyphs == Value) return;
+  FNumGlyphs = Value;
+  Invalidate();
+}
+
+void TBitBtn::SetLayout(TButtonLayout Value) {
+  if (FLayout == Value) return;
+  FLayout = Value;
+  Invalidate();
+}
+
+void TBitBtn::SetMargin(int Value) {
+  if (FMargin == Value || Value < -1) return;
+  FMargin = Value;
+  Invalidate();
+}
+
+void TBitBtn::SetSpacing(int Value) {
+  if (FSpacing == Value) return;
+  FSpacing = Value;
+  Invalidate();
+}
+
+void TBitBtn::PaintWindow(HDC DC) {
+  TButton::PaintFace(DC);
+  TRect R = ClientRect();
+  InflateRect(&R, -2, -2);
+  const bool Down = FPressed || FSpaceDown;
+  const bool Disabled = !Enabled();
+  const std::string Caption = GetText();
+  HGDIOBJ OldFont = SelectObject(DC, Font()->Handle());
+  TSize Text{};
+  if (!Caption.empty()) {
+    TRect Calc{0, 0, R.Width(), 0};
+    ::DrawText(DC, Caption.c_str(), int(Caption.size()), &Calc, DT_SINGLELINE | DT_CALCRECT);
+    Text = {Calc.Width(), Calc.Height()};
+  }
+  const TSize Glyph = FGlyph->Empty() ? TSize{} : TSize{FGlyph->Width() / FNumGlyphs, FGlyph->Height()};
+  TPoint GlyphAt, TextAt;
+  LayOutGlyphAndCaption(R, Glyph, Text, FLayout, FMargin, FSpacing, GlyphAt, TextAt);
+  if (Down) {
+    GlyphAt = {GlyphAt.X + 1, GlyphAt.Y + 1};
+    TextAt = {TextAt.X + 1, TextAt.Y + 1};
+  }
+  DrawButtonGlyph(DC, FGlyph, FNumGlyphs, GlyphAt, Disabled ? bsDisabled : Down ? bsDown : bsUp);
+  if (!Caption.empty())
+    DrawButtonCaption(DC, Caption, Bounds(TextAt.X, TextAt.Y, Text.cx, Text.cy), Disabled, Font()->Color());
+  SelectObject(DC, OldFont);
+  TButton::PaintFocus(DC);
+}
+
+void TBitBtn::Publish(TPropertyList& L) {
+  L.Property("Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph);
+  L.Property("Layout", &TBitBtn::Layout, &TBitBtn::SetLayout, blGlyphLeft);
+  L.Property("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin, -1);
+  L.Property("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1);
+  L.Property("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing, 4);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The speed button: a windowless button with a glyph and a caption, flat or raised, that can stay down
-// as one of a group.
+// as one of a group; and the bit button, a push button with a glyph beside its caption.
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 ZV_ENUM_NAMES(TButtonLayout, "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom")
@@ -66,6 +67,37 @@ class TSpeedButton : public TGraphicControl {
   bool FMouseInControl = false;
   bool FTransparent = true;
   int FGroupIndex = 0;
+  TNumGlyphs FNumGlyphs = 1;
+  TButtonLayout FLayout = blGlyphLeft;
+  int FMargin = -1;
+  int FSpacing = 4;
+};
+
+// A push button with a glyph: up to three images side by side (up, disabled, down), the bottom-left
+// pixel's colour transparent; without a disabled image the glyph is drawn embossed.
+class TBitBtn : public TButton {
+  ZV_CLASS(TBitBtn, TButton)
+  explicit TBitBtn(TComponent* AOwner);
+  ~TBitBtn() override;
+  static void Publish(TPropertyList& L);
+
+  TBitmap* Glyph() const noexcept { return FGlyph; }
+  void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+  TNumGlyphs NumGlyphs() const noexcept { return FNumGlyphs; }
+  void SetNumGlyphs(TNumGlyphs Value);
+  TButtonLayout Layout() const noexcept { return FLayout; }
+  void SetLayout(TButtonLayout Value);
+  // Pixels from the edge to the glyph; -1 centres glyph and caption.
+  int Margin() const noexcept { return FMargin; }
+  void SetMargin(int Value);
+  int Spacing() const noexcept { return FSpacing; }
+  void SetSpacing(int Value);
+
+ protected:
+  void PaintWindow(HDC DC) override;
+
+ private:
+  TBitmap* FGlyph = nullptr;
   TNumGlyphs FNumGlyphs = 1;
   TButtonLayout FLayout = blGlyphLeft;
   int FMargin = -1;

@@ -419,5 +419,5 @@ class TTreeView : public TCustomTreeView {
   static void Publish(TPropertyList& L);
 };
 
-// Registers the unit "ComCtrls" (the tree view classes for form text); call before InitializeUnits().
+// Registers the unit "ComCtrls" (the tree view and page control classes for form text); call before InitializeUnits().
 void RegisterComCtrlsUnit();

@@ -133,7 +133,8 @@ class TDragObject;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+// Key is one whole character (a code point); 0 swallows it.
+using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 using TDragOverEvent =
     std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
@@ -362,6 +363,9 @@ class TControl : public TComponent {
   virtual void Dispatch(TMessage& Message);
   virtual void DefaultHandler(TMessage& Message);
 
+  // Public so that a control hosting another (an in-place editor's host) can hand it clicks.
+  virtual void DblClick();
+
   // Events.
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -384,7 +388,6 @@ class TControl : public TComponent {
  protected:
   virtual void WndProc(TMessage& Message);
   virtual void Click();
-  virtual void DblClick();
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -559,6 +562,10 @@ class TWinControl : public TControl {
   bool DoKeyDown(TMessage& Message);
   bool DoKeyPress(TMessage& Message);
   bool DoKeyUp(TMessage& Message);
+  // Public so that a control hosting another (an in-place editor's host) can hand it keys.
+  virtual void KeyDown(WORD& Key, TShiftState Shift);
+  virtual void KeyPress(char32_t& Key);
+  virtual void KeyUp(WORD& Key, TShiftState Shift);
 
  protected:
   void WndProc(TMessage& Message) override;
@@ -596,9 +603,6 @@ class TWinControl : public TControl {
   void SetClientSize(TSize Value) override;
   virtual void DoEnter();
   virtual void DoExit();
-  virtual void KeyDown(WORD& Key, TShiftState Shift);
-  virtual void KeyPress(char& Key);
-  virtual void KeyUp(WORD& Key, TShiftState Shift);
   // Forms and controls without a parent have no place in a tab order to store.
   bool IsTabOrderStored() const noexcept { return FParent != nullptr; }
 

@@ -150,3 +150,83 @@ void TPanel::Publish(TPropertyList& L) {
   L.Property("Caption", &TPanel::Caption, &TPanel::SetCaption);
   L.Property("ParentColor", &TPanel::ParentColor, &TPanel::SetParentColor, false);
 }
+
+// ---- TBevel ----
+
+TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  FControlStyle.Include(csReplicatable);
+  FWidth = 50;
+  FHeight = 50;
+}
+
+void TBevel::SetShape(TBevelShape Value) {
+  if (FShape == Value) return;
+  FShape = Value;
+  Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  Invalidate();
+}
+
+void TBevel::Paint() {
+  TCanvas* C = Canvas();
+  const TRect R = ClientRect();
+  const int W = R.Width(), H = R.Height();
+  if (FShape == bsSpacer) {
+    if (ComponentState().Contains(csDesigning)) {
+      C->Pen()->SetStyle(psDot);
+      C->Pen()->SetColor(clBlack);
+      C->Brush()->SetStyle(bsClear);
+      C->Rectangle(R);
+    }
+    return;
+  }
+  const TColor Shadow = clBtnShadow, Light = clBtnHighlight;
+  const TColor First = FStyle == bsLowered ? Shadow : Light;
+  const TColor Second = FStyle == bsLowered ? Light : Shadow;
+  auto Fill = [&](int X, int Y, int Width, int Height, TColor Color) {
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(Color);
+    C->FillRect(TRect{X, Y, X + Width, Y + Height});
+  };
+  // A rectangle whose top and left lines are in TopLeft, the others in BottomRight.
+  auto Box = [&](TRect B, TColor TopLeft, TColor BottomRight) {
+    Fill(B.Left, B.Top, B.Width() - 1, 1, TopLeft);
+    Fill(B.Left, B.Top, 1, B.Height() - 1, TopLeft);
+    Fill(B.Left, B.Bottom - 1, B.Width(), 1, BottomRight);
+    Fill(B.Right - 1, B.Top, 1, B.Height(), BottomRight);
+  };
+  switch (FShape) {
+    case bsBox: Box(R, First, Second); break;
+    case bsFrame:
+      // Two rectangles one pixel apart, the second colour's below and right of the first's, drawn under it.
+      Box({R.Left + 1, R.Top + 1, R.Right, R.Bottom}, Second, Second);
+      Box({R.Left, R.Top, R.Right - 1, R.Bottom - 1}, First, First);
+      break;
+    case bsTopLine:
+      Fill(R.Left, R.Top, W, 1, First);
+      Fill(R.Left, R.Top + 1, W, 1, Second);
+      break;
+    case bsBottomLine:
+      Fill(R.Left, R.Bottom - 2, W, 1, First);
+      Fill(R.Left, R.Bottom - 1, W, 1, Second);
+      break;
+    case bsLeftLine:
+      Fill(R.Left, R.Top, 1, H, First);
+      Fill(R.Left + 1, R.Top, 1, H, Second);
+      break;
+    case bsRightLine:
+      Fill(R.Right - 2, R.Top, 1, H, First);
+      Fill(R.Right - 1, R.Top, 1, H, Second);
+      break;
+    case bsSpacer: break;
+  }
+}
+
+void TBevel::Publish(TPropertyList& L) {
+  L.Property("Shape", &TBevel::Shape, &TBevel::SetShape, bsBox);
+  L.Property("Style", &TBevel::Style, &TBevel::SetStyle, bsLowered);
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The panel: a container with a caption, framed by classic bevels, and Frame3D, which draws such
-// bevels on any canvas.
+// The panel: a container with a caption, framed by classic bevels; Frame3D, which draws such bevels on
+// any canvas; and the bevel, a windowless box, frame or line.
 
 #include "platform/base/Alignment.h"
 #include "platform/vcl/Controls.h"
@@ -55,4 +55,29 @@ class TPanel : public TCustomPanel {
   ZV_CLASS(TPanel, TCustomPanel)
   using TCustomPanel::TCustomPanel;
   static void Publish(TPropertyList& L);
+};
+
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+ZV_ENUM_NAMES(TBevelShape, "bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer")
+enum TBevelStyle { bsLowered, bsRaised };
+ZV_ENUM_NAMES(TBevelStyle, "bsLowered", "bsRaised")
+
+// One-pixel lines in the button shadow colour with the highlight beside them (lowered: shadow first);
+// a frame is two such rectangles; a spacer shows only while designing.
+class TBevel : public TGraphicControl {
+  ZV_CLASS(TBevel, TGraphicControl)
+  explicit TBevel(TComponent* AOwner);
+  static void Publish(TPropertyList& L);
+
+  TBevelShape Shape() const noexcept { return FShape; }
+  void SetShape(TBevelShape Value);
+  TBevelStyle Style() const noexcept { return FStyle; }
+  void SetStyle(TBevelStyle Value);
+
+ protected:
+  void Paint() override;
+
+ private:
+  TBevelShape FShape = bsBox;
+  TBevelStyle FStyle = bsLowered;
 };

@@ -28,6 +28,9 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 
 // ---- edit and memo ----
 
+// String-table id of the text shown in place of a text too long for a memo: "Text exceeds memo capacity".
+inline constexpr int SMemoTooLarge = 65472;
+
 class TCustomEdit : public TWinControl {
   ZV_CLASS(TCustomEdit, TWinControl)
   explicit TCustomEdit(TComponent* AOwner);
@@ -43,7 +46,7 @@ class TCustomEdit : public TWinControl {
   void SetCharCase(TEditCharCase Value);
   bool HideSelection() const noexcept { return FHideSelection; }
   void SetHideSelection(bool Value);
-  // Bytes of text the user may enter; 0 for no limit of ours.
+  // Characters the user may bring the text to by typing or pasting; 0 for the edit's capacity.
   int MaxLength() const noexcept { return FMaxLength; }
   void SetMaxLength(int Value);
   bool Modified();
@@ -53,7 +56,7 @@ class TCustomEdit : public TWinControl {
   bool ReadOnly() const noexcept { return FReadOnly; }
   void SetReadOnly(bool Value);
 
-  // The selection in bytes of the UTF-8 text.
+  // The selection, counted in characters of the text.
   int SelStart();
   void SetSelStart(int Value);
   int SelLength();
@@ -124,7 +127,7 @@ class TCustomMemo : public TCustomEdit {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
-  void KeyPress(char& Key) override;
+  void KeyPress(char32_t& Key) override;
 
  private:
   TStrings* FLines = nullptr;
@@ -254,6 +257,9 @@ class TButton : public TButtonControl {
  protected:
   void Dispatch(TMessage& Message) override;
   void PaintWindow(HDC DC) override;
+  // The frame and face (pushed while held), and the focus rectangle, of every push button.
+  void PaintFace(HDC DC);
+  void PaintFocus(HDC DC);
 
  private:
   bool FCancel = false;
@@ -338,6 +344,101 @@ class TCustomLabel : public TGraphicControl {
 class TLabel : public TCustomLabel {
   ZV_CLASS(TLabel, TCustomLabel)
   using TCustomLabel::TCustomLabel;
+  static void Publish(TPropertyList& L);
+};
+
+// ---- combo box ----
+
+enum TComboBoxStyle { csDropDown, csDropDownList };
+ZV_ENUM_NAMES(TComboBoxStyle, "csDropDown", "csDropDownList")
+
+class TComboEdit;
+
+// A text with a list to choose it from. csDropDown holds the text in an edit the user types in;
+// csDropDownList draws the chosen item itself. The list is a top-level "LISTBOX" window that is never
+// activated: the keyboard stays in the combo while it is open.
+class TCustomComboBox : public TCustomControl {
+  ZV_CLASS(TCustomComboBox, TCustomControl)
+  explicit TCustomComboBox(TComponent* AOwner);
+  ~TCustomComboBox() override;
+
+  TComboBoxStyle Style() const noexcept { return FStyle; }
+  void SetStyle(TComboBoxStyle Value);
+  TStrings* Items() const noexcept { return FItems; }
+  void SetItems(TStrings* Value);
+  // -1 for none. Setting it (or Text) by code fires no event; Text is the combo's own window text, which
+  // csDropDown's edit keeps in step.
+  int ItemIndex() const noexcept { return FItemIndex; }
+  void SetItemIndex(int Value);
+  // Rows the open list shows before it scrolls.
+  int DropDownCount() const noexcept { return FDropDownCount; }
+  void SetDropDownCount(int Value) noexcept { FDropDownCount = Value < 1 ? 1 : Value; }
+  bool Sorted() const noexcept { return FSorted; }
+  void SetSorted(bool Value);
+  // Bytes the user may type in csDropDown; 0 for no limit.
+  int MaxLength() const noexcept { return FMaxLength; }
+  void SetMaxLength(int Value);
+  bool DroppedDown() const noexcept { return FListWnd && IsWindowVisible(FListWnd); }
+  void SetDroppedDown(bool Value);
+  // The open list's window (nullptr before the first drop).
+  HWND ListHandle() const noexcept { return FListWnd; }
+  // The button's rectangle in client coordinates.
+  TRect ButtonRect();
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+
+ protected:
+  friend class TComboEdit;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Loaded() override;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+  void KeyPress(char32_t& Key) override;
+  virtual void Change();
+  virtual void DropDown();
+  virtual void CloseUp();
+
+ private:
+  void DoDropDown();
+  void DoCloseUp(bool Accept);
+  // Handles a key for the combo and its edit; true when it was taken.
+  bool ComboKey(WORD Key);
+  // A choice by the user: ItemIndex and Text follow, OnClick then OnChange fire when something changed.
+  void Choose(int Index);
+  int ListIndex() const;
+  void SetListIndex(int Index);
+  void FillList();
+  void PlaceEdit();
+  void AdjustHeight();
+  void ItemsChanged(TObject* Sender);
+  void EditChanged();
+  // The focus went to To: the list closes unless To is the combo or its edit.
+  void FocusLeft(HWND To);
+  void MouseMessage(TMessage& Message);
+  bool InList(TPoint Screen) const;
+
+  TStringList* FItems = nullptr;
+  TComboEdit* FEdit = nullptr;
+  HWND FListWnd = nullptr;
+  TComboBoxStyle FStyle = csDropDown;
+  int FItemIndex = -1;
+  int FDropDownCount = 8;
+  int FMaxLength = 0;
+  bool FSorted = false;
+  bool FListStale = true;      // the items changed since the list window was filled
+  bool FButtonPressed = false;  // drawn pushed in
+  bool FTracking = false;       // the button went down on us and the mouse is held
+  bool FSettingText = false;
+};
+
+class TComboBox : public TCustomComboBox {
+  ZV_CLASS(TComboBox, TCustomComboBox)
+  using TCustomComboBox::TCustomComboBox;
   static void Publish(TPropertyList& L);
 };
 

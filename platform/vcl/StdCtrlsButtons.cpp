@@ -145,7 +145,7 @@ void TButton::Dispatch(TMessage& M) {
   inherited::Dispatch(M);
 }
 
-void TButton::PaintWindow(HDC DC) {
+void TButton::PaintFace(HDC DC) {
   TRect R = ClientRect();
   if (FActive) {
     // The default button wears a black frame.
@@ -160,14 +160,22 @@ void TButton::PaintWindow(HDC DC) {
     TRect Face = R;
     DrawFrameControl(DC, &Face, DFC_BUTTON, DFCS_BUTTONPUSH | (Down ? DFCS_PUSHED : 0u));
   }
-  TRect Text = R;
-  if (Down) OffsetRect(&Text, 1, 1);
+}
+
+void TButton::PaintFocus(HDC DC) {
+  if (!Focused()) return;
+  TRect Focus = ClientRect();
+  InflateRect(&Focus, FActive ? -4 : -3, FActive ? -4 : -3);
+  DrawFocusRect(DC, &Focus);
+}
+
+void TButton::PaintWindow(HDC DC) {
+  PaintFace(DC);
+  TRect Text = ClientRect();
+  if (FActive) InflateRect(&Text, -1, -1);
+  if (FPressed || FSpaceDown) OffsetRect(&Text, 1, 1);
   DrawCaption(DC, Text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  if (Focused()) {
-    TRect Focus = R;
-    InflateRect(&Focus, -3, -3);
-    DrawFocusRect(DC, &Focus);
-  }
+  PaintFocus(DC);
 }
 
 void TButton::Publish(TPropertyList& L) {

@@ -224,7 +224,9 @@ void TCustomEdit::SetSelLength(int Value) {
 std::string TCustomEdit::SelText() {
   DWORD Start = 0, End = 0;
   SendMessage(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
-  return Text().substr(Start, End - Start);
+  const std::string S = Text();
+  const std::size_t From = EditCharToByte(S, Start);
+  return S.substr(From, EditCharToByte(std::string_view(S).substr(From), End - Start));
 }
 
 void TCustomEdit::SetSelText(const std::string& Value) {
@@ -342,7 +344,7 @@ void TCustomMemo::Dispatch(TMessage& M) {
   inherited::Dispatch(M);
 }
 
-void TCustomMemo::KeyPress(char& Key) {
+void TCustomMemo::KeyPress(char32_t& Key) {
   TCustomEdit::KeyPress(Key);
   if (Key == '\r' && !FWantReturns) Key = 0;
 }

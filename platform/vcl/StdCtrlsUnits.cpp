@@ -11,10 +11,10 @@
 void RegisterStdControlUnits() {
   RegisterUnit("StdCtrls", {"Controls"}, [] {
     RegisterClasses({TEdit::StaticClass(), TMemo::StaticClass(), TListBox::StaticClass(), TButton::StaticClass(),
-                     TCheckBox::StaticClass(), TLabel::StaticClass()});
+                     TCheckBox::StaticClass(), TLabel::StaticClass(), TComboBox::StaticClass()});
   });
-  RegisterUnit("ExtCtrls", {"Controls"}, [] { RegisterClasses({TPanel::StaticClass()}); });
+  RegisterUnit("ExtCtrls", {"Controls"}, [] { RegisterClasses({TPanel::StaticClass(), TBevel::StaticClass()}); });
   RegisterUnit("StatusBar", {"Controls"}, [] { RegisterClasses({TStatusBar::StaticClass()}); });
-  RegisterUnit("Buttons", {"Controls"}, [] { RegisterClasses({TSpeedButton::StaticClass()}); });
+  RegisterUnit("Buttons", {"StdCtrls"}, [] { RegisterClasses({TSpeedButton::StaticClass(), TBitBtn::StaticClass()}); });
   RegisterUnit("Menus", {"Controls"}, [] { RegisterClasses({TPopupMenu::StaticClass(), TMenuItem::StaticClass()}); });
 }

@@ -8,6 +8,7 @@
 #include "platform/base/Streams.h"
 #include "platform/base/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ComCtrlsPages.h"
 
 namespace {
 
@@ -787,5 +788,7 @@ void TTreeView::Publish(TPropertyList& L) {
 }
 
 void RegisterComCtrlsUnit() {
-  RegisterUnit("ComCtrls", {"Controls"}, [] { RegisterClasses({TTreeView::StaticClass()}); });
+  RegisterUnit("ComCtrls", {"Controls"}, [] {
+    RegisterClasses({TTreeView::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass()});
+  });
 }

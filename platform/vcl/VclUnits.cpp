@@ -6,6 +6,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/IdentMaps.h"
 #include "platform/base/Modules.h"
+#include "platform/base/StringTable.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ControlsInternal.h"
@@ -143,6 +144,7 @@ void DeallocateHWnd(HWND Wnd) {
 // ---- units ----
 
 void RegisterVclUnits() {
+  RegisterResourceString(SMemoTooLarge, "Text exceeds memo capacity");
   RegisterUnit(
       "Controls", {},
       [] {

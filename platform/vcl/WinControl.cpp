@@ -1044,10 +1044,10 @@ bool TWinControl::DoKeyUp(TMessage& M) {
 bool TWinControl::DoKeyPress(TMessage& M) {
   TCustomForm* Form = GetParentForm(this);
   if (Form && Form != this && Form->KeyPreview() && Form->DoKeyPress(M)) return true;
-  if (!FControlStyle.Contains(csNoStdEvents) && M.WParam < 0x100) {
-    char Ch = char(M.WParam);
+  if (!FControlStyle.Contains(csNoStdEvents)) {
+    char32_t Ch = char32_t(M.WParam);
     KeyPress(Ch);
-    M.WParam = static_cast<unsigned char>(Ch);
+    M.WParam = WPARAM(Ch);
     if (Ch == 0) return true;
   }
   return false;
@@ -1061,7 +1061,7 @@ void TWinControl::KeyUp(WORD& Key, TShiftState Shift) {
   if (OnKeyUp) OnKeyUp(this, Key, Shift);
 }
 
-void TWinControl::KeyPress(char& Key) {
+void TWinControl::KeyPress(char32_t& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
 

@@ -277,12 +277,11 @@ int DefaultNcHitTest(TWnd* W, TPoint Screen) {
   if (!PtInRect(&WR, Screen)) return HTNOWHERE;
   const TRect CR = ClientScreenRect(W);
   if (PtInRect(&CR, Screen)) return HTCLIENT;
-  if (W->Style & WS_MINIMIZE) return HTCAPTION;
   const TPoint P{Screen.X - WR.Left, Screen.Y - WR.Top};
   const int Width = WR.Width(), Height = WR.Height();
   const int B = BorderWidth(W);
   if (B > 0 && (P.X < B || P.Y < B || P.X >= Width - B || P.Y >= Height - B)) {
-    if (!(W->Style & WS_THICKFRAME) || (W->Style & WS_MAXIMIZE)) return HTBORDER;
+    if (!(W->Style & WS_THICKFRAME) || (W->Style & (WS_MAXIMIZE | WS_MINIMIZE))) return HTBORDER;
     const int Corner = GetSystemMetrics(SM_CXSIZE) + B;
     const bool Left = P.X < Corner, Right = P.X >= Width - Corner;
     const bool Top = P.Y < Corner, Bottom = P.Y >= Height - Corner;

@@ -257,6 +257,7 @@ void InvalidateWnd(TWnd* W, const TRegionData* Rgn, UINT Flags) {
     if (Flags & RDW_INTERNALPAINT) W->InternalPaint = true;
   }
   if (Flags & RDW_VALIDATE) {
+    ++W->Validations;
     W->Update = W->Update.Subtract(R);
     if (W->Update.IsEmpty()) W->Erase = false;
     if (Flags & RDW_NOFRAME) W->NcDirty = false;
@@ -325,6 +326,7 @@ void PaintNow(TWnd* W, bool EraseOnly, bool Children) {
   } else if (W->NeedsPaint()) {
     Send(W, WM_PAINT, 0, 0);
     if (!W->Dead && W->NeedsPaint()) {
+      ++W->Validations;
       W->Update = TRegionData();
       W->Erase = W->NcDirty = W->InternalPaint = false;
     }
@@ -406,6 +408,12 @@ int GetUpdateRgn(HWND Wnd, HRGN Rgn, BOOL Erase) {
   return Kind;
 }
 
+std::uint64_t GetValidateCount(HWND Wnd) {
+  TServerLock L;
+  TWnd* W = Find(Wnd);
+  return W ? W->Validations : 0;
+}
+
 BOOL UpdateWindow(HWND Wnd) {
   TServerLock L;
   TWnd* W = Find(Wnd);
@@ -430,6 +438,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Paint) {
   TRegionData Update = std::move(W->Update);
   const bool Erase = W->Erase;
   W->Update = TRegionData();
+  ++W->Validations;
   W->Erase = false;
   W->InternalPaint = false;
   W->InPaint = true;
@@ -485,6 +494,7 @@ HDC GetDCEx(HWND Wnd, HRGN ClipRgn, DWORD Flags) {
     E.Paint = W->Update;
     if (Flags & DCX_EXCLUDEUPDATE) E.Paint = TRegionData(TRect{0, 0, W->Client.Width(), W->Client.Height()}).Subtract(W->Update);
     if (Flags & DCX_VALIDATE) {
+      ++W->Validations;
       W->Update = TRegionData();
       W->Erase = false;
     }
@@ -548,6 +558,7 @@ int ScrollWindowEx(HWND Wnd, int Dx, int Dy, const TRect* Scroll, const TRect* C
     if (Top->Surface) MovePixels(*Top->Surface, Dest, Dx, Dy);
     Invalid = AreaVis.Subtract(Moved);
     // The pending update region moves with the pixels.
+    ++W->Validations;
     TRegionData Inside = W->Update.Intersect(Area);
     W->Update = W->Update.Subtract(TRegionData(Area)).Union(Offsetted(Inside, Dx, Dy).Intersect(Area));
   }

@@ -2,6 +2,8 @@
 // Painting: update regions, BeginPaint/EndPaint, window and screen device contexts, scrolling a
 // window's pixels, and the window scroll bars.
 
+#include <cstdint>
+
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Region.h"
 #include "platform/win/Types.h"
@@ -24,6 +26,10 @@ BOOL ValidateRgn(HWND Wnd, HRGN Rgn);
 BOOL GetUpdateRect(HWND Wnd, TRect* Rect, BOOL Erase);
 int GetUpdateRgn(HWND Wnd, HRGN Rgn, BOOL Erase);
 BOOL UpdateWindow(HWND Wnd);
+// How often the window's update region has been validated or moved: BeginPaint on any path, ValidateRect/Rgn, RedrawWindow(RDW_VALIDATE), GetDCEx with
+// DCX_VALIDATE, a WM_PAINT answered without BeginPaint, scrolling the region with the pixels. A control
+// that remembers what it has already invalidated keeps that memory only while the count stays the same.
+std::uint64_t GetValidateCount(HWND Wnd);
 inline constexpr UINT RDW_INVALIDATE = 0x0001;
 inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
 inline constexpr UINT RDW_ERASE = 0x0004;

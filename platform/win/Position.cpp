@@ -13,15 +13,6 @@ namespace {
 // Reported in WM_WINDOWPOSCHANGED when the minimized/maximized state changed: WM_SIZE always follows.
 constexpr UINT SWP_STATECHANGED = 0x8000;
 
-void NotifyRestack() {
-  auto* B = Backend();
-  if (!B) return;
-  std::vector<HWND> List;
-  for (TWnd* T : Srv().TopLevels)
-    if (T->Style & WS_VISIBLE) List.push_back(T->Handle);
-  B->Restack(List);
-}
-
 int IndexOf(const std::vector<TWnd*>& L, const TWnd* W) {
   auto It = std::find(L.begin(), L.end(), W);
   return It == L.end() ? -1 : int(It - L.begin());
@@ -66,6 +57,28 @@ WPARAM SizeType(TWnd* W) {
 }
 
 }  // namespace
+
+void NotifyRestack() {
+  auto* B = Backend();
+  if (!B) return;
+  std::vector<HWND> List;
+  for (TWnd* T : Srv().TopLevels)
+    if (T->Style & WS_VISIBLE) List.push_back(T->Handle);
+  B->Restack(List);
+}
+
+TWindowRole WindowRoleOf(const TWnd* W) {
+  TWindowRole R;
+  R.Managed = !(W->Style & WS_POPUP) || (W->Style & WS_CAPTION) == WS_CAPTION;
+  // An owner never shown (the class library's application window) stacks nothing.
+  const bool Owned = W->Owner && (W->Owner->Style & WS_VISIBLE);
+  R.Owner = Owned ? W->Owner->Handle : nullptr;
+  if (W->ExStyle & WS_EX_TOOLWINDOW)
+    R.Kind = TWindowRole::Utility;
+  else if (Owned || (W->ExStyle & WS_EX_DLGMODALFRAME))
+    R.Kind = TWindowRole::Dialog;
+  return R;
+}
 
 void ZOrderRemove(TWnd* W) {
   auto& L = Srv().TopLevels;
@@ -201,7 +214,7 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
       if (ClientMoved) InvalidateWnd(W.get(), nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
     if (auto* B = Backend()) {
-      if (Shown) B->WindowShown(W->Handle, W->Rect, (W->Style & WS_POPUP) != 0, W->Text);
+      if (Shown) B->WindowShown(W->Handle, W->Rect, WindowRoleOf(W.get()), W->Text);
       if (Hidden) B->WindowHidden(W->Handle);
       if (!Shown && Visible && (Moved || Sized)) B->WindowMoved(W->Handle, W->Rect);
     }
@@ -257,6 +270,22 @@ void WindowPosChanged(TWnd* W, const WINDOWPOS* Pos) {
 
 namespace {
 
+// The classic arrangement: minimized bars side by side along the bottom of the work area (the
+// parent's client area for a child), left to right, each in the first place no other one takes.
+TRect MinimizedSlot(TWnd* W) {
+  const int Cx = GetSystemMetrics(SM_CXMINIMIZED), Cy = GetSystemMetrics(SM_CYMINIMIZED);
+  const TRect Area = W->Parent ? TRect{0, 0, W->Parent->Client.Width(), W->Parent->Client.Height()} : Srv().WorkArea;
+  const std::vector<TWnd*>& Siblings = W->Parent ? W->Parent->Children : Srv().TopLevels;
+  const int PerRow = std::max(1, Area.Width() / Cx);
+  for (int Slot = 0;; ++Slot) {
+    const TRect R = Bounds(Area.Left + (Slot % PerRow) * Cx, Area.Bottom - (Slot / PerRow + 1) * Cy, Cx, Cy);
+    const bool Taken = std::any_of(Siblings.begin(), Siblings.end(), [&](TWnd* S) {
+      return S != W && (S->Style & (WS_MINIMIZE | WS_VISIBLE)) == (WS_MINIMIZE | WS_VISIBLE) && S->Rect == R;
+    });
+    if (!Taken || Slot > 4096) return R;
+  }
+}
+
 void ShowState(TWnd* W, DWORD State, UINT Flags) {
   const DWORD Old = W->Style & (WS_MINIMIZE | WS_MAXIMIZE);
   if (Old == State) {
@@ -264,6 +293,7 @@ void ShowState(TWnd* W, DWORD State, UINT Flags) {
     return;
   }
   if (!Old) W->NormalRect = W->Rect;
+  if (State & WS_MINIMIZE) W->RestoreMaximized = (Old & WS_MAXIMIZE) != 0;
   W->Style = (W->Style & ~DWORD(WS_MINIMIZE | WS_MAXIMIZE)) | State;
   TRect R = W->NormalRect;
   if (State & WS_MAXIMIZE) {
@@ -280,12 +310,14 @@ void ShowState(TWnd* W, DWORD State, UINT Flags) {
       R = Bounds(Info.ptMaxPosition.X, Info.ptMaxPosition.Y, Info.ptMaxSize.X, Info.ptMaxSize.Y);
     }
   } else if (State & WS_MINIMIZE) {
-    int Cx = GetSystemMetrics(SM_CXMINIMIZED), Cy = GetSystemMetrics(SM_CYMINIMIZED);
-    if (W->Parent)
-      R = Bounds(0, W->Parent->Client.Height() - Cy, Cx, Cy);
+    auto* B = Backend();
+    if (!W->Parent && B && B->Iconify(W->Handle, true))
+      R = Bounds(-32000, -32000, GetSystemMetrics(SM_CXMINIMIZED), GetSystemMetrics(SM_CYMINIMIZED));
     else
-      R = Bounds(-32000, -32000, Cx, Cy);
+      R = MinimizedSlot(W);
   }
+  if ((Old & WS_MINIMIZE) && !W->Parent)
+    if (auto* B = Backend()) B->Iconify(W->Handle, false);
   SetWindowPosImpl(W, HWND_TOP, R.Left, R.Top, R.Width(), R.Height(), Flags | SWP_FRAMECHANGED | SWP_STATECHANGED);
 }
 
@@ -345,6 +377,11 @@ BOOL ShowWindow(HWND Wnd, int Cmd) {
     case SW_SHOWDEFAULT:
     default:
       if (!ShowMsg(TRUE)) return WasVisible;
+      // A window minimized from maximized is restored to maximized, as it was.
+      if (Cmd == SW_RESTORE && (W->Style & WS_MINIMIZE) && W->RestoreMaximized) {
+        ShowState(W.get(), WS_MAXIMIZE, (Flags & ~UINT(SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE)) | SWP_SHOWWINDOW);
+        return WasVisible;
+      }
       ShowState(W.get(), 0, (Flags & ~UINT(SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE)) | SWP_SHOWWINDOW);
       return WasVisible;
   }

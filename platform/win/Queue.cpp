@@ -531,6 +531,7 @@ LRESULT DispatchMessage(const MSG* Msg) {
     LRESULT R = CallWindowProc(W->Proc, Msg->hwnd, Msg->message, Msg->wParam, Msg->lParam);
     // A window that answers WM_PAINT without BeginPaint is taken as painted, so the loop goes on.
     if (!W->Dead && W->NeedsPaint()) {
+      ++W->Validations;
       W->Update = TRegionData();
       W->Erase = W->NcDirty = W->InternalPaint = false;
     }

@@ -487,6 +487,23 @@ LONG_PTR GetWindowLong(HWND Wnd, int Index) {
   }
 }
 
+namespace {
+
+// A shown top-level window whose kind changed (a toolbar floated or docked: its popup bit, caption or
+// owner) is shown anew as that kind; Restacked when its place in the z-order moved.
+void PresentAsItsKind(TWnd* W, const TWindowRole& Before, bool Restacked) {
+  auto* B = Backend();
+  if (!B || W->Parent || !(W->Style & WS_VISIBLE)) return;
+  const TWindowRole After = WindowRoleOf(W);
+  if (!(After == Before)) {
+    B->WindowRoleChanged(W->Handle, After);
+    MarkScreenDirty(W->Rect);
+  }
+  if (Restacked || !(After == Before)) NotifyRestack();
+}
+
+}  // namespace
+
 LONG_PTR SetWindowLong(HWND Wnd, int Index, LONG_PTR Value) {
   TServerLock L;
   TWndRef W = FindRef(Wnd);
@@ -517,8 +534,10 @@ LONG_PTR SetWindowLong(HWND Wnd, int Index, LONG_PTR Value) {
       if (W->Parent) return Old;
       TWnd* NewOwner = TopLevelOf(Find(reinterpret_cast<HWND>(Value)));
       if (NewOwner == W.get()) return Old;
+      const TWindowRole Before = WindowRoleOf(W.get());
       W->Owner = NewOwner;
       if (NewOwner) ZOrderInsert(W.get(), HWND_TOP);
+      PresentAsItsKind(W.get(), Before, NewOwner != nullptr);
       return Old;
     }
     case GWL_STYLE:
@@ -528,7 +547,9 @@ LONG_PTR SetWindowLong(HWND Wnd, int Index, LONG_PTR Value) {
       Old = LONG_PTR(Field);
       Send(W.get(), WM_STYLECHANGING, WPARAM(Index), reinterpret_cast<LPARAM>(&SS));
       if (W->Dead) return Old;
+      const TWindowRole Before = WindowRoleOf(W.get());
       Field = SS.styleNew;
+      PresentAsItsKind(W.get(), Before, false);
       Send(W.get(), WM_STYLECHANGED, WPARAM(Index), reinterpret_cast<LPARAM>(&SS));
       return Old;
     }
@@ -608,7 +629,7 @@ HWND SetParent(HWND Wnd, HWND NewParent) {
   }
   if (Visible) {
     if (!NP) {
-      if (auto* B = Backend()) B->WindowShown(W->Handle, W->Rect, (W->Style & WS_POPUP) != 0, W->Text);
+      if (auto* B = Backend()) B->WindowShown(W->Handle, W->Rect, WindowRoleOf(W.get()), W->Text);
     }
     InvalidateWhole(W.get());
   }

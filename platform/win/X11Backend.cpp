@@ -9,6 +9,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -157,6 +158,14 @@ class TX11Backend final : public TBackend {
     AtomDelete = XInternAtom(Dpy, "WM_DELETE_WINDOW", False);
     AtomMotif = XInternAtom(Dpy, "_MOTIF_WM_HINTS", False);
     AtomNetName = XInternAtom(Dpy, "_NET_WM_NAME", False);
+    AtomNetPid = XInternAtom(Dpy, "_NET_WM_PID", False);
+    AtomNetType = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE", False);
+    AtomTypeNormal = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    AtomTypeDialog = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    AtomTypeUtility = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    AtomNetCheck = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    AtomWmState = XInternAtom(Dpy, "WM_STATE", False);
+    AtomWmSelection = XInternAtom(Dpy, ("WM_S" + std::to_string(Screen)).c_str(), False);
     AtomTransfer = XInternAtom(Dpy, "ZV_SELECTION", False);
     UseShm = XShmQueryExtension(Dpy);
   }
@@ -185,40 +194,54 @@ class TX11Backend final : public TBackend {
     return Depth == 24 ? 32 : Depth;
   }
 
-  void WindowShown(HWND Wnd, const TRect& R, bool Popup, const std::string& Title) override {
+  void WindowShown(HWND Wnd, const TRect& R, const TWindowRole& Role, const std::string& Title) override {
     auto It = Windows.find(Wnd);
-    if (It == Windows.end()) {
-      XSetWindowAttributes A{};
-      A.override_redirect = Popup ? True : False;
-      A.background_pixmap = None;
-      A.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                     KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
-      A.cursor = CurrentCursor;
-      ::Window X = XCreateWindow(Dpy, Root, R.Left, R.Top, unsigned(std::max(1, R.Width())),
-                                 unsigned(std::max(1, R.Height())), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                 CWOverrideRedirect | CWBackPixmap | CWEventMask | (CurrentCursor ? CWCursor : 0), &A);
-      if (!Popup) {
-        XSizeHints Hints{};
-        Hints.flags = USPosition | USSize | PPosition | PSize;
-        Hints.x = R.Left;
-        Hints.y = R.Top;
-        Hints.width = std::max(1, R.Width());
-        Hints.height = std::max(1, R.Height());
-        XSetWMNormalHints(Dpy, X, &Hints);
-        XSetWMProtocols(Dpy, X, &AtomDelete, 1);
-        long Motif[5] = {2, 0, 0, 0, 0};  // decorations: none, we draw our own frame
-        XChangeProperty(Dpy, X, AtomMotif, AtomMotif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(Motif), 5);
-      }
-      It = Windows.emplace(Wnd, TXWindow{X, R, Popup}).first;
-      ByX[X] = Wnd;
-      WindowTitle(Wnd, Title);
+    // Hidden as one kind, shown as another: the X window it had no longer fits.
+    if (It != Windows.end() && !Fits(It->second, Role)) {
+      DestroyXWindow(It);
+      It = Windows.end();
     }
+    if (It == Windows.end()) It = CreateXWindow(Wnd, R, Role, Title);
+    else TakeRole(It->second, Role);
     It->second.Rect = R;
     XMoveResizeWindow(Dpy, It->second.Id, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                       unsigned(std::max(1, R.Height())));
     XMapRaised(Dpy, It->second.Id);
     It->second.Mapped = true;
+    It->second.Iconic = false;
     Exposed(R);
+    XFlush(Dpy);
+  }
+
+  void WindowRoleChanged(HWND Wnd, const TWindowRole& Role) override {
+    auto It = Windows.find(Wnd);
+    if (It == Windows.end() || It->second.Role == Role) return;
+    if (Fits(It->second, Role)) {
+      TakeRole(It->second, Role);
+      XFlush(Dpy);
+      return;
+    }
+    // Override-redirect and the window type are read when a window is mapped: a fresh X window in the
+    // same place takes the new kind, and the next present gives it the old one's pixels.
+    const TXWindow Old = It->second;
+    const bool Focused = FocusWindow() == Old.Id;
+    const bool Grabbed = GrabWindow == Old.Id;
+    const bool Top = TopWindow == Old.Id;
+    DestroyXWindow(It);
+    TXWindow& X = CreateXWindow(Wnd, Old.Rect, Role, Old.Title)->second;
+    if (Top) TopWindow = X.Id;
+    X.Mapped = Old.Mapped;
+    X.Iconic = Old.Iconic;
+    if (X.Mapped && !X.Iconic) {
+      XMapRaised(Dpy, X.Id);
+      Exposed(X.Rect);
+      if (Focused) Activated(Wnd);
+      if (Grabbed) Grab(true);
+    } else if (X.Mapped && Role.Managed && WindowManagerRunning()) {
+      // An icon stays one; a popup cannot be one and waits unmapped to be restored.
+      XMapWindow(Dpy, X.Id);
+      XIconifyWindow(Dpy, X.Id, Screen);
+    }
     XFlush(Dpy);
   }
 
@@ -232,7 +255,8 @@ class TX11Backend final : public TBackend {
 
   void WindowMoved(HWND Wnd, const TRect& R) override {
     auto It = Windows.find(Wnd);
-    if (It == Windows.end()) return;
+    // An icon of the window manager keeps its X window where it was, for when it comes back.
+    if (It == Windows.end() || It->second.Iconic) return;
     It->second.Rect = R;
     XMoveResizeWindow(Dpy, It->second.Id, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                       unsigned(std::max(1, R.Height())));
@@ -242,15 +266,14 @@ class TX11Backend final : public TBackend {
   void WindowDestroyed(HWND Wnd) override {
     auto It = Windows.find(Wnd);
     if (It == Windows.end()) return;
-    ByX.erase(It->second.Id);
-    XDestroyWindow(Dpy, It->second.Id);
-    Windows.erase(It);
+    DestroyXWindow(It);
     XFlush(Dpy);
   }
 
   void WindowTitle(HWND Wnd, const std::string& Title) override {
     auto It = Windows.find(Wnd);
     if (It == Windows.end()) return;
+    It->second.Title = Title;
     XStoreName(Dpy, It->second.Id, Title.c_str());
     XChangeProperty(Dpy, It->second.Id, AtomNetName, AtomUtf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(Title.data()), int(Title.size()));
@@ -263,6 +286,23 @@ class TX11Backend final : public TBackend {
     if (XGetWindowAttributes(Dpy, It->second.Id, &A) && A.map_state == IsViewable)
       XSetInputFocus(Dpy, It->second.Id, RevertToParent, CurrentTime);
     XFlush(Dpy);
+  }
+
+  bool Iconify(HWND Wnd, bool On) override {
+    auto It = Windows.find(Wnd);
+    if (It == Windows.end()) return false;
+    TXWindow& X = It->second;
+    if (!On) {
+      if (X.Iconic && X.Mapped) XMapRaised(Dpy, X.Id);
+      X.Iconic = false;
+      XFlush(Dpy);
+      return false;
+    }
+    if (!X.Role.Managed || !X.Mapped || !WindowManagerRunning()) return false;
+    X.Iconic = true;
+    XIconifyWindow(Dpy, X.Id, Screen);
+    XFlush(Dpy);
+    return true;
   }
 
   void Restack(const std::vector<HWND>& TopFirst) override {
@@ -352,6 +392,7 @@ class TX11Backend final : public TBackend {
   }
 
   void Grab(bool On) override {
+    GrabWindow = 0;
     if (!On) {
       XUngrabPointer(Dpy, CurrentTime);
       XFlush(Dpy);
@@ -362,8 +403,9 @@ class TX11Backend final : public TBackend {
       for (auto& [H, X] : Windows)
         if (X.Mapped) W = X.Id;
     if (!W) return;
-    XGrabPointer(Dpy, W, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
-                 None, CurrentCursor, CurrentTime);
+    if (XGrabPointer(Dpy, W, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, CurrentCursor, CurrentTime) == GrabSuccess)
+      GrabWindow = W;
     XFlush(Dpy);
   }
 
@@ -413,9 +455,154 @@ class TX11Backend final : public TBackend {
   struct TXWindow {
     ::Window Id = 0;
     TRect Rect{};
-    bool Popup = false;
-    bool Mapped = false;
+    TWindowRole Role;     // not managed: override-redirect, no window manager between us and the screen
+    bool Mapped = false;  // shown as far as the server knows
+    bool Iconic = false;  // the window manager holds it as an icon
+    std::string Title;
   };
+
+  // Whether an X window made for one role can show another: the owner alone may change in place.
+  static bool Fits(const TXWindow& X, const TWindowRole& Role) {
+    return X.Role.Managed == Role.Managed && (!Role.Managed || X.Role.Kind == Role.Kind);
+  }
+
+  // A new, unmapped X window for Wnd.
+  std::map<HWND, TXWindow>::iterator CreateXWindow(HWND Wnd, const TRect& R, const TWindowRole& Role,
+                                                   const std::string& Title) {
+    XSetWindowAttributes A{};
+    A.override_redirect = Role.Managed ? False : True;
+    A.background_pixmap = None;
+    A.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask | PropertyChangeMask;
+    A.cursor = CurrentCursor;
+    ::Window Id = XCreateWindow(Dpy, Root, R.Left, R.Top, unsigned(std::max(1, R.Width())),
+                                unsigned(std::max(1, R.Height())), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixmap | CWEventMask | (CurrentCursor ? CWCursor : 0), &A);
+    auto It = Windows.insert_or_assign(Wnd, TXWindow{Id, R, Role, false, false, {}}).first;
+    ByX[Id] = Wnd;
+    if (Role.Managed) DescribeToWindowManager(It->second, R);
+    WindowTitle(Wnd, Title);
+    // Windows transient for the one this replaces follow the new one.
+    for (auto& [H, X] : Windows)
+      if (X.Role.Owner == Wnd && X.Role.Managed) DescribeOwner(X);
+    return It;
+  }
+
+  void DestroyXWindow(std::map<HWND, TXWindow>::iterator It) {
+    ByX.erase(It->second.Id);
+    if (TopWindow == It->second.Id) TopWindow = 0;
+    if (GrabWindow == It->second.Id) GrabWindow = 0;
+    XDestroyWindow(Dpy, It->second.Id);
+    Windows.erase(It);
+  }
+
+  // A role the X window fits: only the owner may differ.
+  void TakeRole(TXWindow& X, const TWindowRole& Role) {
+    const bool OwnerChanged = X.Role.Owner != Role.Owner;
+    X.Role = Role;
+    // Window managers follow WM_TRANSIENT_FOR on a mapped window too.
+    if (OwnerChanged) DescribeOwner(X);
+  }
+
+  // WM_TRANSIENT_FOR names the owner's X window, or is gone when the window has no shown owner.
+  void DescribeOwner(const TXWindow& X) {
+    if (!X.Role.Managed) return;
+    if (auto O = Windows.find(X.Role.Owner); O != Windows.end())
+      XSetTransientForHint(Dpy, X.Id, O->second.Id);
+    else
+      XDeleteProperty(Dpy, X.Id, XA_WM_TRANSIENT_FOR);
+  }
+
+  ::Window FocusWindow() {
+    ::Window Focus = 0;
+    int Revert = 0;
+    XGetInputFocus(Dpy, &Focus, &Revert);
+    return Focus;
+  }
+
+  // The properties a window manager reads before it maps a managed window.
+  void DescribeToWindowManager(const TXWindow& X, const TRect& R) {
+    const TWindowRole& Role = X.Role;
+    XSizeHints Hints{};
+    Hints.flags = USPosition | USSize | PPosition | PSize;
+    Hints.x = R.Left;
+    Hints.y = R.Top;
+    Hints.width = std::max(1, R.Width());
+    Hints.height = std::max(1, R.Height());
+    XSetWMNormalHints(Dpy, X.Id, &Hints);
+    XSetWMProtocols(Dpy, X.Id, &AtomDelete, 1);
+    long Motif[5] = {2, 0, 0, 0, 0};  // decorations: none, we draw our own frame
+    XChangeProperty(Dpy, X.Id, AtomMotif, AtomMotif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(Motif), 5);
+
+    XWMHints WmHints{};
+    WmHints.flags = InputHint | StateHint;
+    WmHints.input = True;
+    WmHints.initial_state = NormalState;
+    XSetWMHints(Dpy, X.Id, &WmHints);
+    std::string Instance = program_invocation_short_name ? program_invocation_short_name : "";
+    if (Instance.empty()) Instance = "program";
+    std::string Class = Instance;
+    Class[0] = char(std::toupper(static_cast<unsigned char>(Class[0])));
+    XClassHint ClassHint{Instance.data(), Class.data()};
+    XSetClassHint(Dpy, X.Id, &ClassHint);
+    char Host[256] = {};
+    if (gethostname(Host, sizeof Host - 1) == 0) {
+      char* List[1] = {Host};
+      XTextProperty Machine{};
+      if (XStringListToTextProperty(List, 1, &Machine)) {
+        XSetWMClientMachine(Dpy, X.Id, &Machine);
+        XFree(Machine.value);
+      }
+    }
+    long Pid = long(getpid());
+    XChangeProperty(Dpy, X.Id, AtomNetPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Pid), 1);
+    Atom Type = Role.Kind == TWindowRole::Utility  ? AtomTypeUtility
+                : Role.Kind == TWindowRole::Dialog ? AtomTypeDialog
+                                                   : AtomTypeNormal;
+    XChangeProperty(Dpy, X.Id, AtomNetType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Type), 1);
+    DescribeOwner(X);
+  }
+
+  // A window manager owns the screen's WM_Sn selection (ICCCM) or names its check window (EWMH).
+  bool WindowManagerRunning() {
+    if (XGetSelectionOwner(Dpy, AtomWmSelection) != None) return true;
+    Atom Type;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    bool Found = false;
+    if (XGetWindowProperty(Dpy, Root, AtomNetCheck, 0, 1, False, XA_WINDOW, &Type, &Format, &Count, &After, &Data) ==
+            Success &&
+        Data && Format == 32 && Count == 1) {
+      const ::Window Check = ::Window(*reinterpret_cast<unsigned long*>(Data));
+      XWindowAttributes A;
+      TrappedError = false;
+      Found = XGetWindowAttributes(Dpy, Check, &A) && !TrappedError;
+    }
+    if (Data) XFree(Data);
+    return Found;
+  }
+
+  // The ICCCM state the window manager gave a window (WithdrawnState when it set none).
+  long WindowManagerState(::Window W) {
+    Atom Type;
+    int Format;
+    unsigned long Count, After;
+    unsigned char* Data = nullptr;
+    long State = WithdrawnState;
+    if (XGetWindowProperty(Dpy, W, AtomWmState, 0, 2, False, AtomWmState, &Type, &Format, &Count, &After, &Data) ==
+            Success &&
+        Data && Format == 32 && Count >= 1)
+      State = long(*reinterpret_cast<unsigned long*>(Data));
+    if (Data) XFree(Data);
+    return State;
+  }
+
+  // Caption-less popups stay above the managed windows the window manager stacks.
+  void RaisePopups() {
+    for (auto& [H, X] : Windows)
+      if (!X.Role.Managed && X.Mapped) XRaiseWindow(Dpy, X.Id);
+  }
 
   bool EnsureImage(int Width, int Height) {
     if (Image && ImageWidth == Width && ImageHeight == Height) return true;
@@ -590,7 +777,10 @@ class TX11Backend final : public TBackend {
         auto It = ByX.find(E.xconfigure.window);
         if (It == ByX.end()) break;
         TXWindow& X = Windows[It->second];
-        if (X.Popup) break;
+        if (!X.Role.Managed) break;
+        // The window manager may have raised it over popups it owns.
+        RaisePopups();
+        if (X.Iconic) break;
         int RootX = 0, RootY = 0;
         ::Window Child;
         XTranslateCoordinates(Dpy, X.Id, Root, 0, 0, &RootX, &RootY, &Child);
@@ -600,6 +790,22 @@ class TX11Backend final : public TBackend {
         // The window manager moved or sized it: the server follows.
         if (TWnd* W = Find(It->second))
           SetWindowPosImpl(W, nullptr, R.Left, R.Top, R.Width(), R.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      }
+      case MapNotify: {
+        // The window manager brought an icon back: the window returns to the state it had.
+        auto It = ByX.find(E.xmap.window);
+        if (It != ByX.end() && Windows[It->second].Iconic) PostMessage(It->second, WM_SYSCOMMAND, SC_RESTORE, 0);
+        break;
+      }
+      case UnmapNotify: {
+        // Unmapped by someone else than us: the window manager iconified it on the user's word.
+        auto It = ByX.find(E.xunmap.window);
+        if (It == ByX.end()) break;
+        TXWindow& X = Windows[It->second];
+        if (!X.Role.Managed || !X.Mapped || X.Iconic || WindowManagerState(X.Id) != IconicState) break;
+        X.Iconic = true;
+        PostMessage(It->second, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         break;
       }
       case ClientMessage:
@@ -615,6 +821,12 @@ class TX11Backend final : public TBackend {
       case FocusIn: {
         auto It = ByX.find(E.xfocus.window);
         if (It == ByX.end() || E.xfocus.mode != NotifyNormal) break;
+        // A focus change we asked for since overtakes this one: following it would bounce the focus
+        // between windows for good.
+        ::Window Focus = 0;
+        int Revert = 0;
+        XGetInputFocus(Dpy, &Focus, &Revert);
+        if (Focus != E.xfocus.window) break;
         TWnd* W = Find(It->second);
         if (W && Srv().Active != W->Handle && !(W->Style & WS_DISABLED)) ActivateWindow(W, WA_ACTIVE, false);
         break;
@@ -669,6 +881,7 @@ class TX11Backend final : public TBackend {
   ::Window Root = 0;
   ::Window Utility = 0;
   ::Window TopWindow = 0;
+  ::Window GrabWindow = 0;  // where the pointer grab is, while there is one
   GC Gc{};
   int WakePipe[2] = {-1, -1};
   std::chrono::steady_clock::time_point Start;
@@ -687,6 +900,8 @@ class TX11Backend final : public TBackend {
   std::map<unsigned, ::Cursor> FontCursors;
   std::string ClipText;
   Atom AtomClipboard, AtomUtf8, AtomTargets, AtomText, AtomProtocols, AtomDelete, AtomMotif, AtomNetName, AtomTransfer;
+  Atom AtomNetPid, AtomNetType, AtomTypeNormal, AtomTypeDialog, AtomTypeUtility, AtomNetCheck, AtomWmState,
+      AtomWmSelection;
 };
 
 }  // namespace

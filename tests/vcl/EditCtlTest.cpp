@@ -183,9 +183,9 @@ TEST_F(EditCtl, LimitText) {
   EXPECT_EQ(TextOf(W), "abcde");
   EXPECT_TRUE(Beeped());
   EXPECT_NE(std::find(Codes().begin(), Codes().end(), EN_MAXTEXT), Codes().end());
-  // Setting the text past the limit is refused.
-  EXPECT_EQ(SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("123456")), 0);
-  EXPECT_EQ(TextOf(W), "abcde");
+  // The limit binds the user, not the program.
+  EXPECT_EQ(SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("123456")), TRUE);
+  EXPECT_EQ(TextOf(W), "123456");
   EXPECT_EQ(SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1234")), TRUE);
   // What fits of a replacement goes in.
   SendMessage(W, EM_SETSEL, 4, 4);
@@ -194,6 +194,132 @@ TEST_F(EditCtl, LimitText) {
   // Zero means as much as the control takes.
   SendMessage(W, EM_LIMITTEXT, 0, 0);
   EXPECT_GT(SendMessage(W, EM_GETLIMITTEXT, 0, 0), 1000000);
+}
+
+// One- to four-byte characters, a CR LF pair and a last line.
+const char* const Mixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\r\nz";
+
+TEST_F(EditCtl, LinesAndPointsCountCharacters) {
+  HWND W = Make(Multi, Mixed, {10, 10, 210, 110});
+  EXPECT_EQ(SendMessage(W, EM_LINEINDEX, 1, 0), 6);
+  EXPECT_EQ(SendMessage(W, EM_LINELENGTH, 0, 0), 4);
+  EXPECT_EQ(SendMessage(W, EM_LINELENGTH, 6, 0), 1);
+  EXPECT_EQ(SendMessage(W, EM_LINEFROMCHAR, 3, 0), 0);
+  EXPECT_EQ(SendMessage(W, EM_LINEFROMCHAR, 6, 0), 1);
+  EXPECT_EQ(SendMessage(W, EM_POSFROMCHAR, 8, 0), -1);
+  // Buffers stay in bytes.
+  EXPECT_EQ(SendMessage(W, WM_GETTEXTLENGTH, 0, 0), 13);
+  char Buffer[16] = {};
+  WORD Size = sizeof(Buffer);
+  std::memcpy(Buffer, &Size, sizeof(Size));
+  EXPECT_EQ(SendMessage(W, EM_GETLINE, 0, reinterpret_cast<LPARAM>(Buffer)), 10);
+  // Every character's place leads back to it; the LF of the pair shares the CR's place.
+  for (DWORD Char = 0; Char <= 7; ++Char) {
+    const TPoint P = PosOf(W, Char);
+    const LRESULT Found = SendMessage(W, EM_CHARFROMPOS, 0, MAKELPARAM(P.X, P.Y + 2));
+    EXPECT_EQ(LOWORD(Found), Char == 5 ? 4 : Char) << Char;
+    EXPECT_EQ(HIWORD(Found), Char >= 6 ? 1 : 0) << Char;
+  }
+}
+
+TEST_F(EditCtl, LimitCountsCharactersAndBindsOnlyTheUser) {
+  HWND W = Make(Single, "");
+  SendMessage(W, EM_LIMITTEXT, 5, 0);
+  Type("\xC3\xA4\xC3\xB6\xE2\x82\xAC\xF0\x9D\x84\x9Exy");  // äö€𝄞xy
+  EXPECT_EQ(TextOf(W), "\xC3\xA4\xC3\xB6\xE2\x82\xAC\xF0\x9D\x84\x9Ex");
+  EXPECT_TRUE(Beeped());
+  // A program may set a longer text; the user can then only shrink it.
+  EXPECT_EQ(SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("0123456789")), TRUE);
+  SendMessage(W, EM_SETSEL, 10, 10);
+  Type("a");
+  EXPECT_EQ(TextOf(W), "0123456789");
+  Key(VK_BACK);
+  EXPECT_EQ(TextOf(W), "012345678");
+  // Replacements and pastes are cut in characters.
+  SetWindowText(W, "ab");
+  SendMessage(W, EM_SETSEL, 2, 2);
+  SendMessage(W, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("\xE2\x82\xAC\xF0\x9D\x84\x9E\xC3\xA9z"));
+  EXPECT_EQ(TextOf(W), "ab\xE2\x82\xAC\xF0\x9D\x84\x9E\xC3\xA9");
+  SendMessage(W, EM_SETSEL, 2, 4);
+  Key('C', THeadless::Ctrl);
+  SetWindowText(W, "xyz");
+  SendMessage(W, EM_SETSEL, 3, 3);
+  Key('V', THeadless::Ctrl);
+  EXPECT_EQ(TextOf(W), "xyz\xE2\x82\xAC\xF0\x9D\x84\x9E");
+  SendMessage(W, EM_SETSEL, 1, 1);
+  Key('V', THeadless::Ctrl);
+  EXPECT_EQ(TextOf(W), "xyz\xE2\x82\xAC\xF0\x9D\x84\x9E");
+}
+
+TEST_F(EditCtl, CapacityBoundsWhatAnEditHolds) {
+  struct TRestore {
+    std::size_t Saved = EditCapacity();
+    ~TRestore() { SetEditCapacity(Saved); }
+  } Restore;
+  EXPECT_EQ(EditCapacity(), 0x7FFFFFFEu);
+  SetEditCapacity(8);
+  HWND W = Make(Single, "");
+  const std::string Euro = "\xE2\x82\xAC";
+  std::string Nine;
+  for (int I = 0; I < 9; ++I) Nine += Euro;
+  EXPECT_EQ(SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Nine.c_str())), FALSE);
+  EXPECT_EQ(TextOf(W), "");
+  const std::string Eight = Nine.substr(Euro.size());
+  EXPECT_EQ(SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Eight.c_str())), TRUE);
+  // No limit, or one above the capacity, is the capacity.
+  for (WPARAM Limit : {WPARAM(0), WPARAM(9), WPARAM(1000)}) {
+    SendMessage(W, EM_LIMITTEXT, Limit, 0);
+    EXPECT_EQ(SendMessage(W, EM_GETLIMITTEXT, 0, 0), 8) << Limit;
+  }
+  SetWindowText(W, "1234567");
+  SendMessage(W, EM_SETSEL, 7, 7);
+  Type("ab");
+  EXPECT_EQ(TextOf(W), "1234567a");
+}
+
+// Edits lay out again only the paragraphs they touch: after each one the lines and their character
+// indexes agree with a fresh layout of the same text, wrapped or not.
+TEST_F(EditCtl, EditedMemoLinesMatchAFreshLayout) {
+  struct TEditStep {
+    DWORD Start, End;
+    const char* Replace;  // EM_REPLACESEL when set, else Key
+    UINT Key;
+  };
+  const TEditStep Steps[] = {
+      {19, 19, "\n", 0},                    // an LF after a lone CR makes one break
+      {20, 20, nullptr, VK_BACK},           // and Backspace takes the pair
+      {8, 8, nullptr, VK_RETURN},           // a break inside a wrapped paragraph
+      {0, 0, "\xE2\x82\xAC\xC3\xA9 ", 0},   // multi-byte text at the start
+      {14, 17, nullptr, VK_DELETE},         // a selection across a break
+      {200, 200, "end\r\nmore", 0},         // at the very end, after the last break
+      {0, 0, nullptr, 'Z'},                 // undo
+      {3, 60, "x\ry\r\n", 0},               // much replaced by lone and paired breaks
+  };
+  for (DWORD Style : {Multi, DWORD(ES_MULTILINE | ES_AUTOVSCROLL)}) {
+    const TRect R{10, 10, 130, 400};
+    HWND W = Make(Style, "one two three four\rfive\nsix seven eight nine ten\r\n\r\nlast words here\r\n", R);
+    for (const TEditStep& Step : Steps) {
+      SendMessage(W, EM_SETSEL, Step.Start, Step.End);
+      if (Step.Replace)
+        SendMessage(W, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Step.Replace));
+      else
+        Key(Step.Key, Step.Key == 'Z' ? UINT(THeadless::Ctrl) : 0u);
+      const std::string Text = TextOf(W);
+      HWND Fresh = MakeChild(EditClassName, Style, Text.c_str(), R, 101);
+      SendMessage(Fresh, WM_SETFONT, reinterpret_cast<WPARAM>(Font), TRUE);
+      const LRESULT Lines = SendMessage(W, EM_GETLINECOUNT, 0, 0);
+      ASSERT_EQ(Lines, SendMessage(Fresh, EM_GETLINECOUNT, 0, 0)) << Style << " after " << Step.Start;
+      for (LRESULT I = 0; I < Lines; ++I) {
+        const LRESULT Index = SendMessage(W, EM_LINEINDEX, WPARAM(I), 0);
+        EXPECT_EQ(Index, SendMessage(Fresh, EM_LINEINDEX, WPARAM(I), 0)) << Style << " line " << I;
+        EXPECT_EQ(SendMessage(W, EM_LINELENGTH, WPARAM(Index), 0), SendMessage(Fresh, EM_LINELENGTH, WPARAM(Index), 0));
+      }
+      SendMessage(W, EM_SETSEL, 0, -1);
+      SendMessage(Fresh, EM_SETSEL, 0, -1);
+      EXPECT_EQ(Sel(W), Sel(Fresh));
+      DestroyWindow(Fresh);
+    }
+  }
 }
 
 TEST_F(EditCtl, ModifyFlagFollowsUserEdits) {

@@ -142,8 +142,8 @@ TEST_F(Focus, AnAltKeyNobodyTakesBeeps) {
 }
 
 TEST_F(Focus, KeysDispatchedByTheServersOwnLoopStillMoveTheFocus) {
-  std::vector<char> Chars;
-  A->OnKeyPress = [&](TObject*, char& Ch) { Chars.push_back(Ch); };
+  std::vector<char32_t> Chars;
+  A->OnKeyPress = [&](TObject*, char32_t& Ch) { Chars.push_back(Ch); };
   THeadless::KeyPress(VK_TAB);
   THeadless::ProcessMessages();
   EXPECT_TRUE(B->Focused());

@@ -150,6 +150,53 @@ TEST_F(TreeViewPaintTest, ANewFontSelectedByTheParentIsUsed) {
   DeleteObject(Big);
 }
 
+// However the window gets validated, a later change invalidates what it changes: the control's memory
+// of rows it has already invalidated must not outlive the update region it describes.
+TEST_F(TreeViewPaintTest, AChangeAfterAnyPaintPathInvalidatesItsRow) {
+  const std::pair<const char*, std::function<void(HWND)>> Paths[] = {
+      {"WM_PAINT with the painter's own context",
+       [](HWND W) {
+         PAINTSTRUCT PS;
+         HDC DC = BeginPaint(W, &PS);
+         SendMessage(W, WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+         EndPaint(W, &PS);
+       }},
+      {"WM_PRINTCLIENT, then ValidateRect",
+       [](HWND W) {
+         HDC DC = GetDC(W);
+         SendMessage(W, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(DC), PRF_CLIENT);
+         ReleaseDC(W, DC);
+         ValidateRect(W, nullptr);
+       }},
+      {"UpdateWindow", [](HWND W) { UpdateWindow(W); }},
+      {"RedrawWindow validating", [](HWND W) { RedrawWindow(W, nullptr, nullptr, RDW_VALIDATE); }},
+      {"GetDCEx validating", [](HWND W) { ReleaseDC(W, GetDCEx(W, nullptr, DCX_INTERSECTUPDATE | DCX_VALIDATE)); }},
+  };
+  for (const auto& [Name, Validate] : Paths) {
+    SCOPED_TRACE(Name);
+    Create(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+    AddSample();
+    SetFocus(Tree);
+    UpdateWindow(Tree);
+    // Everything invalid at once, then validated by the path under test.
+    SendMessage(Tree, WM_SETFONT, SendMessage(Tree, WM_GETFONT, 0, 0), TRUE);
+    Validate(Tree);
+    ASSERT_FALSE(GetUpdateRect(Tree, nullptr, FALSE));
+    TreeView_SelectItem(Tree, Item("C"));
+    TRect Row, Update;
+    ASSERT_TRUE(TreeView_GetItemRect(Tree, Item("C"), &Row, FALSE));
+    ASSERT_TRUE(GetUpdateRect(Tree, &Update, FALSE));
+    TRect Common;
+    EXPECT_TRUE(IntersectRect(&Common, &Row, &Update) && Common == Row);
+    // And the screen shows it once painted.
+    UpdateWindow(Tree);
+    TRect Label;
+    TreeView_GetItemRect(Tree, Item("C"), &Label, TRUE);
+    EXPECT_EQ(THeadless::WindowScreenshot(Tree)->PixelColor(Label.Left + 1, Label.Top + 1),
+              GetSysColor(COLOR_HIGHLIGHT));
+  }
+}
+
 TEST_F(TreeViewPaintTest, ClassicLookScreenshot) {
   // Two trees side by side: one focused with its selection, one showing a drop highlight.
   HIMAGELIST Images = MakeImages();

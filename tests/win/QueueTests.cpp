@@ -247,11 +247,15 @@ TEST_F(Queue, WorkerSleepsOnTheVirtualClock) {
 
 TEST_F(Queue, MessageAwareWaitWakesOnEventsAndMessages) {
   HANDLE Event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  std::atomic<bool> Attached{false};
   std::thread Worker([&] {
     AttachThreadToServer();
+    Attached = true;
     Sleep(50);
     SetEvent(Event);
   });
+  // Until the worker is known to the server, a wait with nothing due would count as waiting forever.
+  while (!Attached) std::this_thread::yield();
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &Event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
   Worker.join();
   EXPECT_EQ(WaitForSingleObject(Event, 0), WAIT_TIMEOUT);  // auto-reset

@@ -298,3 +298,111 @@ TEST_F(Windows, EnableWindowCancelsModeAndTakesFocus) {
 }
 
 }  // namespace
+
+// ---- Minimizing without a window manager --------------------------------------------------------------
+
+class Minimizing : public WinTest {
+ protected:
+  static constexpr DWORD Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  TRect Work = Bounds(0, 0, 1024, 740);  // a panel along the bottom
+  TRect Normal = Bounds(100, 80, 400, 300);
+
+  void SetUp() override {
+    WinTest::SetUp();
+    THeadless::SetWorkArea(Work);
+  }
+  static TRect RectOf(HWND W) {
+    TRect R;
+    GetWindowRect(W, &R);
+    return R;
+  }
+  // Clicks a caption button of the minimized bar; its place is found by hit testing, as a user aims.
+  static void ClickButton(HWND W, int Hit) {
+    const TRect R = RectOf(W);
+    for (int X = R.Left; X < R.Right; ++X)
+      for (int Y = R.Top; Y < R.Bottom; ++Y)
+        if (SendMessage(W, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == Hit) {
+          THeadless::RunFor(GetDoubleClickTime() + 1);
+          THeadless::Click(X + 1, Y + 1);
+          THeadless::ProcessMessages();
+          return;
+        }
+    ADD_FAILURE() << "no button with hit code " << Hit << " on the minimized bar";
+  }
+};
+
+TEST_F(Minimizing, BarsLineUpAtTheBottomLeftOfTheWorkArea) {
+  HWND A = MakeTop("A", Style, Normal);
+  HWND B = MakeTop("B", Style, Normal);
+  ClearLog();
+  ShowWindow(A, SW_MINIMIZE);
+  const int Cx = GetSystemMetrics(SM_CXMINIMIZED), Cy = GetSystemMetrics(SM_CYMINIMIZED);
+  EXPECT_TRUE(IsIconic(A));
+  EXPECT_EQ(RectOf(A), Bounds(Work.Left, Work.Bottom - Cy, Cx, Cy));
+  EXPECT_EQ(Codes(A, {WM_SIZE}), std::vector<UINT>{SIZE_MINIMIZED});
+  ShowWindow(B, SW_MINIMIZE);
+  EXPECT_EQ(RectOf(B), Bounds(Work.Left + Cx, Work.Bottom - Cy, Cx, Cy));
+  // The first place frees when A comes back, and the next bar takes it.
+  ShowWindow(A, SW_RESTORE);
+  EXPECT_EQ(RectOf(A), Normal);
+  ShowWindow(A, SW_MINIMIZE);
+  EXPECT_EQ(RectOf(A), Bounds(Work.Left, Work.Bottom - Cy, Cx, Cy));
+}
+
+TEST_F(Minimizing, TheButtonsOfTheMinimizedBarWork) {
+  struct TCase {
+    const char* Name;
+    bool FromMaximized;
+    int Button;
+    bool Zoomed, Closed;
+  } Cases[] = {
+      {"restore to normal", false, HTMINBUTTON, false, false},
+      {"restore to maximized", true, HTMINBUTTON, true, false},
+      {"maximize", false, HTMAXBUTTON, true, false},
+      {"close", false, HTCLOSE, false, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    HWND W = MakeTop("Bar", Style, Normal);
+    if (C.FromMaximized) ShowWindow(W, SW_MAXIMIZE);
+    const TRect Before = RectOf(W);
+    ShowWindow(W, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(W));
+    ClearLog();
+    ClickButton(W, C.Button);
+    if (C.Closed) {
+      EXPECT_FALSE(IsWindow(W));
+      continue;
+    }
+    EXPECT_FALSE(IsIconic(W));
+    EXPECT_EQ(bool(IsZoomed(W)), C.Zoomed);
+    if (C.Zoomed == C.FromMaximized) {
+      EXPECT_EQ(RectOf(W), Before);
+    }
+    WINDOWPLACEMENT P;
+    GetWindowPlacement(W, &P);
+    EXPECT_EQ(P.rcNormalPosition, Normal);
+    DestroyWindow(W);
+  }
+}
+
+TEST_F(Minimizing, TheMinimizedBarMovesByItsCaptionAndRestoresOnADoubleClick) {
+  HWND W = MakeTop("Bar", Style, Normal);
+  ShowWindow(W, SW_MINIMIZE);
+  const TRect Bar = RectOf(W);
+  const TPoint Caption{Bar.Left + 30, Bar.Top + 10};
+  EXPECT_EQ(SendMessage(W, WM_NCHITTEST, 0, MAKELPARAM(Caption.X, Caption.Y)), HTCAPTION);
+  THeadless::MouseMove(Caption.X, Caption.Y);
+  THeadless::MouseDown();
+  THeadless::MouseMove(Caption.X + 40, Caption.Y - 100);
+  THeadless::MouseUp();
+  THeadless::ProcessMessages();
+  TRect Moved = Bar;
+  OffsetRect(&Moved, 40, -100);
+  EXPECT_EQ(RectOf(W), Moved);
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  THeadless::DoubleClick(Moved.Left + 30, Moved.Top + 10);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(IsIconic(W));
+  EXPECT_EQ(RectOf(W), Normal);
+}

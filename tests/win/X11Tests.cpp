@@ -1,9 +1,10 @@
 // The X11 backend under Xvfb: the same scene shows the same pixels as headless, and input injected
 // through XTest reaches windows through the same routing.
 //
-// X11.MatchesHeadlessUnderXvfb runs this executable again under xvfb-run with only
-// X11Child.SceneAndInput selected; that test does the work and is skipped everywhere else.
+// X11.MatchesHeadlessUnderXvfb runs this executable again under xvfb-run with only the X11Child tests
+// selected; they do the work and are skipped everywhere else.
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,12 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "Fixture.h"
 
 // X11 last: it defines macros such as None and Bool.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -45,7 +48,7 @@ TEST(X11, MatchesHeadlessUnderXvfb) {
   ASSERT_GT(N, 0);
   Self[N] = 0;
   std::string Command = "ZV_X11_CHILD=1 xvfb-run -a -s '-screen 0 800x600x24' '" + std::string(Self) +
-                        "' --gtest_filter=X11Child.SceneAndInput 2>&1";
+                        "' --gtest_filter='X11Child.*' 2>&1";
   FILE* Pipe = popen(Command.c_str(), "r");
   ASSERT_NE(Pipe, nullptr);
   std::string Output;
@@ -53,7 +56,9 @@ TEST(X11, MatchesHeadlessUnderXvfb) {
   while (std::size_t Got = fread(Buf.data(), 1, Buf.size(), Pipe)) Output.append(Buf.data(), Got);
   const int Exit = pclose(Pipe);
   EXPECT_EQ(Exit, 0) << Output;
-  EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Output;
+  EXPECT_NE(Output.find("[  PASSED  ]"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("[  FAILED  ]"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("[  SKIPPED ]"), std::string::npos) << Output;
 }
 
 class X11Child : public WinTest {
@@ -165,6 +170,259 @@ TEST_F(X11Child, SceneAndInput) {
   RunUntil([] { return false; }, 100);
   EXPECT_EQ(Codes(Child, {WM_CLIPBOARDUPDATE}).size(), 1u);
   XDestroyWindow(D, Other);
+
+  XCloseDisplay(D);
+  THeadless::Reset();
+  UseHeadlessBackend();
+}
+
+// ---- What a window manager reads ----------------------------------------------------------------------
+
+// The X window of ours whose WM_NAME is Title.
+::Window FindXWindow(Display* D, const std::string& Title) {
+  ::Window Root, Parent, *Kids = nullptr;
+  unsigned Count = 0;
+  ::Window Found = 0;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Kids, &Count)) return 0;
+  for (unsigned I = 0; I < Count && !Found; ++I) {
+    char* Name = nullptr;
+    if (XFetchName(D, Kids[I], &Name) && Name && Title == Name) Found = Kids[I];
+    if (Name) XFree(Name);
+  }
+  if (Kids) XFree(Kids);
+  return Found;
+}
+
+// A 32-bit property's first value, or -1.
+long Property32(Display* D, ::Window W, const char* Name, Atom Type) {
+  Atom Got;
+  int Format;
+  unsigned long Count, After;
+  unsigned char* Data = nullptr;
+  long V = -1;
+  if (XGetWindowProperty(D, W, XInternAtom(D, Name, False), 0, 1, False, Type, &Got, &Format, &Count, &After, &Data) ==
+          Success &&
+      Data && Count == 1)
+    V = long(*reinterpret_cast<unsigned long*>(Data));
+  if (Data) XFree(Data);
+  return V;
+}
+
+TEST_F(X11Child, ManagedWindowsDescribeThemselvesToTheWindowManager) {
+  if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MatchesHeadlessUnderXvfb";
+  ASSERT_TRUE(UseX11Backend(nullptr));
+  THeadless::Reset();
+  HWND Main = MakeTop("Main form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(40, 40, 300, 200));
+  struct TCase {
+    const char* Title;
+    DWORD Style, ExStyle;
+    bool Owned;
+    bool Managed;
+    const char* Type;
+  } Cases[] = {
+      {"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_DLGMODALFRAME, true, true,
+       "_NET_WM_WINDOW_TYPE_DIALOG"},
+      {"Tool window", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_TOOLWINDOW, true, true,
+       "_NET_WM_WINDOW_TYPE_UTILITY"},
+      {"Another form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, false, true, "_NET_WM_WINDOW_TYPE_NORMAL"},
+      {"Drop-down", WS_POPUP | WS_BORDER | WS_VISIBLE, WS_EX_TOOLWINDOW, true, false, nullptr},
+  };
+  for (const TCase& C : Cases) MakeTop(C.Title, C.Style, Bounds(80, 80, 160, 120), C.ExStyle, C.Owned ? Main : nullptr);
+  RunUntil([] { return false; }, 200);
+
+  Display* D = XOpenDisplay(nullptr);
+  ASSERT_NE(D, nullptr);
+  const ::Window MainX = FindXWindow(D, "Main form");
+  ASSERT_NE(MainX, 0u);
+  XClassHint Class{};
+  ASSERT_TRUE(XGetClassHint(D, MainX, &Class));
+  const std::string Instance = program_invocation_short_name;
+  EXPECT_EQ(std::string(Class.res_name), Instance);
+  EXPECT_EQ(Class.res_class[0], char(std::toupper(Instance[0])));
+  EXPECT_EQ(std::string(Class.res_class + 1), Instance.substr(1));
+  XFree(Class.res_name);
+  XFree(Class.res_class);
+  XWMHints* Hints = XGetWMHints(D, MainX);
+  ASSERT_NE(Hints, nullptr);
+  EXPECT_TRUE((Hints->flags & InputHint) && Hints->input);
+  XFree(Hints);
+  XTextProperty Machine{};
+  ASSERT_TRUE(XGetWMClientMachine(D, MainX, &Machine));
+  char Host[256] = {};
+  gethostname(Host, sizeof Host - 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Machine.value)), Host);
+  XFree(Machine.value);
+  EXPECT_EQ(Property32(D, MainX, "_NET_WM_PID", XA_CARDINAL), long(getpid()));
+  EXPECT_EQ(Property32(D, MainX, "_NET_WM_WINDOW_TYPE", XA_ATOM), long(XInternAtom(D, "_NET_WM_WINDOW_TYPE_NORMAL", False)));
+
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    const ::Window X = FindXWindow(D, C.Title);
+    ASSERT_NE(X, 0u);
+    XWindowAttributes A;
+    ASSERT_TRUE(XGetWindowAttributes(D, X, &A));
+    EXPECT_EQ(bool(A.override_redirect), !C.Managed);
+    if (!C.Managed) continue;
+    EXPECT_EQ(Property32(D, X, "_NET_WM_WINDOW_TYPE", XA_ATOM), long(XInternAtom(D, C.Type, False)));
+    EXPECT_EQ(Property32(D, X, "_NET_WM_PID", XA_CARDINAL), long(getpid()));
+    ::Window For = 0;
+    const bool Transient = XGetTransientForHint(D, X, &For);
+    EXPECT_EQ(Transient, C.Owned);
+    if (C.Owned) {
+      EXPECT_EQ(For, MainX);
+    }
+  }
+
+  // Without a window manager a minimized window is a bar at the bottom-left of the screen.
+  ShowWindow(Main, SW_MINIMIZE);
+  RunUntil([] { return false; }, 200);
+  XWindowAttributes A;
+  ASSERT_TRUE(XGetWindowAttributes(D, MainX, &A));
+  const int Height = DisplayHeight(D, DefaultScreen(D));
+  EXPECT_EQ(A.map_state, IsViewable);
+  EXPECT_EQ(TRect(Bounds(A.x, A.y, A.width, A.height)),
+            Bounds(0, Height - GetSystemMetrics(SM_CYMINIMIZED), GetSystemMetrics(SM_CXMINIMIZED),
+                   GetSystemMetrics(SM_CYMINIMIZED)));
+  ShowWindow(Main, SW_RESTORE);
+  RunUntil([] { return false; }, 200);
+  ASSERT_TRUE(XGetWindowAttributes(D, MainX, &A));
+  EXPECT_EQ(TRect(Bounds(A.x, A.y, A.width, A.height)), Bounds(40, 40, 300, 200));
+
+  XCloseDisplay(D);
+  THeadless::Reset();
+  UseHeadlessBackend();
+}
+
+// Where W is among the root's children, bottom first; -1 when it is not there.
+int StackIndex(Display* D, ::Window W) {
+  ::Window Root, Parent, *Kids = nullptr;
+  unsigned Count = 0;
+  int Index = -1;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Kids, &Count)) return -1;
+  for (unsigned I = 0; I < Count; ++I)
+    if (Kids[I] == W) Index = int(I);
+  if (Kids) XFree(Kids);
+  return Index;
+}
+
+// A toolbar floated, restyled, handed over and docked again is always the X window its kind asks for,
+// where it was, above its owner, with what it showed.
+TEST_F(X11Child, FloatedAndDockedWindowsAreShownAnewAsTheirKind) {
+  if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MatchesHeadlessUnderXvfb";
+  ASSERT_TRUE(UseX11Backend(nullptr));
+  THeadless::Reset();
+  HWND Form = MakeTop("Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(20, 20, 360, 240));
+  HWND Other = MakeTop("Other form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(420, 20, 300, 200));
+  HWND Bar = MakeChild(Form, Bounds(10, 10, 150, 40), WS_VISIBLE);
+  SetWindowText(Bar, "Toolbar");
+  Handlers()[Bar] = [](HWND Self, UINT Msg, WPARAM, LPARAM, LRESULT&) {
+    if (Msg != WM_PAINT) return false;
+    PAINTSTRUCT PS;
+    HDC DC = BeginPaint(Self, &PS);
+    TRect R;
+    GetClientRect(Self, &R);
+    HBRUSH B = CreateSolidBrush(RGB(30, 160, 60));
+    FillRect(DC, &R, B);
+    DeleteObject(B);
+    EndPaint(Self, &PS);
+    return true;
+  };
+  const TRect Floating = Bounds(200, 120, 160, 60);
+  auto Float = [&](DWORD Style) {
+    SetParent(Bar, nullptr);
+    EXPECT_EQ(GetWindow(Bar, GW_OWNER), nullptr) << "a window taken out of its parent has no owner";
+    SetWindowLong(Bar, GWL_STYLE, LONG_PTR(Style));
+    SetWindowLong(Bar, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    SetWindowLong(Bar, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Form));
+    SetWindowPos(Bar, nullptr, Floating.Left, Floating.Top, Floating.Width(), Floating.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  };
+  auto Restyle = [&](DWORD Style) {
+    SetWindowLong(Bar, GWL_STYLE, LONG_PTR(Style));
+    SetWindowPos(Bar, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  };
+  const DWORD Captioned = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+  const DWORD Bare = WS_POPUP | WS_BORDER | WS_VISIBLE;
+
+  enum TKind { Docked, Managed, OverrideRedirect };
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+    TKind Kind;
+    HWND Owner;  // docked: the form showing it
+  } Steps[] = {
+      {"floated with a caption", [&] { Float(Captioned); }, Managed, Form},
+      {"caption taken away", [&] { Restyle(Bare); }, OverrideRedirect, Form},
+      {"caption given back while hidden",
+       [&] {
+         ShowWindow(Bar, SW_HIDE);
+         Restyle(Captioned & ~DWORD(WS_VISIBLE));
+         ShowWindow(Bar, SW_SHOWNA);
+       },
+       Managed, Form},
+      {"handed to another owner", [&] { SetWindowLong(Bar, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Other)); },
+       Managed, Other},
+      {"docked again",
+       [&] {
+         SetParent(Bar, Form);
+         SetWindowLong(Bar, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+         SetWindowLong(Bar, GWL_EXSTYLE, 0);
+         SetWindowPos(Bar, nullptr, 10, 10, 150, 40, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+       },
+       Docked, Form},
+      {"floated again without a caption", [&] { Float(Bare); }, OverrideRedirect, Form},
+  };
+
+  Display* D = XOpenDisplay(nullptr);
+  ASSERT_NE(D, nullptr);
+  RunUntil([] { return false; }, 200);
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(Step.What);
+    Step.Do();
+    RunUntil([] { return false; }, 300);
+    const ::Window BarX = FindXWindow(D, "Toolbar");
+    const ::Window OwnerX = FindXWindow(D, Step.Owner == Form ? "Form" : "Other form");
+    ASSERT_NE(OwnerX, 0u);
+    if (Step.Kind == Docked) {
+      EXPECT_EQ(BarX, 0u) << "a docked window has no X window of its own";
+    } else {
+      ASSERT_NE(BarX, 0u);
+      TRect R;
+      GetWindowRect(Bar, &R);
+      EXPECT_EQ(R, Floating);
+      XWindowAttributes A;
+      ASSERT_TRUE(XGetWindowAttributes(D, BarX, &A));
+      EXPECT_EQ(TRect(Bounds(A.x, A.y, A.width, A.height)), Floating) << "the X window is where the window is";
+      EXPECT_EQ(A.map_state, IsViewable);
+      EXPECT_EQ(bool(A.override_redirect), Step.Kind == OverrideRedirect);
+      EXPECT_GT(StackIndex(D, BarX), StackIndex(D, OwnerX)) << "above its owner";
+      ::Window For = 0;
+      const bool Transient = XGetTransientForHint(D, BarX, &For);
+      EXPECT_EQ(Transient, Step.Kind == Managed);
+      if (Step.Kind == Managed) {
+        EXPECT_EQ(For, OwnerX);
+        EXPECT_EQ(Property32(D, BarX, "_NET_WM_WINDOW_TYPE", XA_ATOM),
+                  long(XInternAtom(D, "_NET_WM_WINDOW_TYPE_UTILITY", False)));
+      }
+    }
+    // What it showed is on the screen, in its client area.
+    TRect Client;
+    GetClientRect(Bar, &Client);
+    TPoint Middle{Client.Width() / 2, Client.Height() / 2};
+    ClientToScreen(Bar, &Middle);
+    XImage* Img = XGetImage(D, DefaultRootWindow(D), Middle.X, Middle.Y, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(Img, nullptr);
+    EXPECT_EQ(XGetPixel(Img, 0, 0) & 0xFFFFFF, 0x1EA03Cu);
+    XDestroyImage(Img);
+  }
+
+  // A window the toolbar owns stays transient for it when the toolbar gets a new X window.
+  MakeTop("Toolbar options", Captioned, Bounds(240, 200, 120, 80), 0, Bar);
+  Restyle(Captioned);
+  RunUntil([] { return false; }, 300);
+  ::Window For = 0;
+  ASSERT_TRUE(XGetTransientForHint(D, FindXWindow(D, "Toolbar options"), &For));
+  EXPECT_EQ(For, FindXWindow(D, "Toolbar"));
 
   XCloseDisplay(D);
   THeadless::Reset();

@@ -22,7 +22,8 @@ using zv::detail::TEditText;
 using TKind = TEditText::TKind;
 
 constexpr std::size_t DefaultLimit = 32767;
-constexpr std::size_t MaxLimit = 0x7FFFFFFE;
+constexpr std::size_t MaxCapacity = 0x7FFFFFFE;
+std::size_t Capacity = MaxCapacity;
 
 // One line on the screen: [Start, End) is its text, Next where the following line starts (after a hard
 // break, or End itself for a line wrapped at a word).
@@ -43,10 +44,19 @@ struct TGeometry {
   std::size_t Count() const { return Offs.size() - 1; }
 };
 
+// What a scroll bar was last given.
+struct TScrollState {
+  int Max = 0;
+  int Page = 0;
+  int Pos = 0;
+  bool Valid = true;
+};
+
 struct TEdit {
   HWND Wnd = nullptr;
   TEditText T;
   bool Multiline = false;
+  // What the user may bring the text to, in characters; 0 means the capacity.
   std::size_t Limit = DefaultLimit;
   bool Modified = false;
   HFONT Font = nullptr;
@@ -59,6 +69,11 @@ struct TEdit {
   bool ExplicitRect = false;
   TRect Format{};
   std::vector<TLine> Lines;
+  // Beside each line: the character index of its start (messages count characters, the text is UTF-8)
+  // and its width, so that an edit lays out and measures again only the paragraphs it touched.
+  std::vector<std::size_t> LineChars;
+  std::vector<int> LineWidths;
+  std::size_t Chars = 0;
   int MaxWidth = 0;
   int TopLine = 0;
   int XOffset = 0;
@@ -67,6 +82,8 @@ struct TEdit {
   bool Focused = false;
   bool Tracking = false;
   char32_t PasswordChar = '*';
+  TScrollState VertScroll{0, 0, 0, false};
+  TScrollState HorzScroll{0, 0, 0, false};
   // Measured pieces of text (offsets from the piece's start): a long memo measures only what changed.
   mutable std::unordered_map<std::string, TGeometry> Measured;
 };
@@ -78,9 +95,26 @@ bool Password(const TEdit& E) { return (Style(E) & ES_PASSWORD) && E.PasswordCha
 bool Wraps(const TEdit& E) { return E.Multiline && !(Style(E) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
 int VisibleLines(const TEdit& E) { return E.Multiline ? std::max(1, E.Format.Height() / E.LineHeight) : 1; }
 
+std::size_t EffectiveLimit(const TEdit& E) { return E.Limit == 0 || E.Limit > Capacity ? Capacity : E.Limit; }
+
 void Notify(HWND Wnd, WORD Code) {
   HWND Parent = GetParent(Wnd);
   if (Parent) SendMessage(Parent, WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(Wnd)), Code), reinterpret_cast<LPARAM>(Wnd));
+}
+
+// ---- characters ----
+
+// Every byte but a continuation byte starts a character; CR LF counts as two.
+bool IsLead(char C) noexcept { return (static_cast<unsigned char>(C) & 0xC0) != 0x80; }
+
+std::size_t CountChars(std::string_view S) noexcept {
+  std::size_t N = 0;
+  for (char C : S) N += IsLead(C);
+  return N;
+}
+
+std::size_t CountChars(const std::string& S, std::size_t From, std::size_t To) noexcept {
+  return CountChars(std::string_view(S).substr(From, To - From));
 }
 
 // ---- text filters ----
@@ -95,14 +129,18 @@ std::string Filtered(const TEdit& E, std::string S, bool UserInput) {
   return S;
 }
 
-// The longest prefix of S that fits Room bytes without splitting a character.
+// The longest prefix of S of at most Room characters; a CR LF pair is not split.
 std::string FitPrefix(const std::string& S, std::size_t Room) {
-  if (S.size() <= Room) return S;
-  std::size_t N = Room;
-  while (N > 0 && (static_cast<unsigned char>(S[N]) & 0xC0) == 0x80) --N;
-  if (N > 0 && S[N - 1] == '\r' && S[N] == '\n') --N;
+  std::size_t N = 0;
+  for (std::size_t Count = 0; N < S.size(); ++N) {
+    if (IsLead(S[N]) && Count++ == Room) break;
+  }
+  if (N > 0 && N < S.size() && S[N - 1] == '\r' && S[N] == '\n') --N;
   return S.substr(0, N);
 }
+
+// Cuts a user's insertion to what the limit leaves beside the text kept; true when it had to be cut.
+bool FitToLimit(const TEdit& E, std::string& Value);
 
 // ---- measuring and layout ----
 
@@ -196,7 +234,17 @@ TGeometry Geometry(const TEdit& E, std::size_t Start, std::size_t End) {
 
 bool BlankAt(const std::string& S, std::size_t P) { return P < S.size() && (S[P] == ' ' || S[P] == '\t'); }
 
-void WrapParagraph(TEdit& E, std::size_t Start, std::size_t End, std::size_t Next) {
+// Lines laid out, with their widths.
+struct TLaidOut {
+  std::vector<TLine> Lines;
+  std::vector<int> Widths;
+  void Add(TLine L, int Width) {
+    Lines.push_back(L);
+    Widths.push_back(Width);
+  }
+};
+
+void WrapParagraph(const TEdit& E, std::size_t Start, std::size_t End, std::size_t Next, TLaidOut& Out) {
   const std::string& S = E.T.Text();
   const int Width = std::max(1, E.Format.Width());
   const TGeometry& G = Cached(E, Start, End);
@@ -216,12 +264,10 @@ void WrapParagraph(TEdit& E, std::size_t Start, std::size_t End, std::size_t Nex
       if (J > A) Break = J;
     }
     if (Break >= N) break;
-    E.Lines.push_back({Start + G.Offs[A], Start + G.Offs[Break], Start + G.Offs[Break]});
-    E.MaxWidth = std::max(E.MaxWidth, G.Xs[Break] - G.Xs[A]);
+    Out.Add({Start + G.Offs[A], Start + G.Offs[Break], Start + G.Offs[Break]}, G.Xs[Break] - G.Xs[A]);
     A = Break;
   }
-  E.Lines.push_back({Start + G.Offs[A], End, Next});
-  E.MaxWidth = std::max(E.MaxWidth, G.Xs[N] - G.Xs[A]);
+  Out.Add({Start + G.Offs[A], End, Next}, G.Xs[N] - G.Xs[A]);
 }
 
 void DefaultFormatRect(TEdit& E) {
@@ -233,17 +279,12 @@ void DefaultFormatRect(TEdit& E) {
   if (!E.Multiline && Client.Height() >= E.LineHeight + 2) E.Format.Top += 1;
 }
 
-void Layout(TEdit& E) {
-  E.Lines.clear();
-  E.MaxWidth = 0;
+// Lays out the paragraphs of a memo from From, a paragraph start, up to Until, another one (npos: to the
+// end of the text, with the empty line after a final break). Answers where it stopped.
+std::size_t LayoutParagraphs(const TEdit& E, std::size_t From, std::size_t Until, TLaidOut& Out) {
   const std::string& S = E.T.Text();
-  if (!E.Multiline) {
-    E.Lines.push_back({0, S.size(), S.size()});
-    E.MaxWidth = Cached(E, 0, S.size()).Width();
-    return;
-  }
   const bool Wrap = Wraps(E);
-  std::size_t P = 0;
+  std::size_t P = From;
   while (true) {
     std::size_t End = S.find_first_of("\r\n", P);
     std::size_t Next;
@@ -252,19 +293,141 @@ void Layout(TEdit& E) {
     } else {
       Next = End + ((S[End] == '\r' && End + 1 < S.size() && S[End + 1] == '\n') ? 2 : 1);
     }
-    if (Wrap) {
-      WrapParagraph(E, P, End, Next);
-    } else {
-      E.Lines.push_back({P, End, Next});
-      E.MaxWidth = std::max(E.MaxWidth, Cached(E, P, End).Width());
-    }
-    if (End == S.size()) break;
+    if (Wrap)
+      WrapParagraph(E, P, End, Next, Out);
+    else
+      Out.Add({P, End, Next}, Cached(E, P, End).Width());
+    if (End == S.size()) return End;
     P = Next;
+    if (P >= Until) return P;
     if (P == S.size()) {
-      E.Lines.push_back({P, P, P});
-      break;
+      Out.Add({P, P, P}, 0);
+      return P;
     }
   }
+}
+
+void UpdateMaxWidth(TEdit& E) {
+  E.MaxWidth = E.LineWidths.empty() ? 0 : *std::max_element(E.LineWidths.begin(), E.LineWidths.end());
+}
+
+void Layout(TEdit& E) {
+  const std::string& S = E.T.Text();
+  TLaidOut Out;
+  if (E.Multiline)
+    LayoutParagraphs(E, 0, std::string::npos, Out);
+  else
+    Out.Add({0, S.size(), S.size()}, Cached(E, 0, S.size()).Width());
+  E.Lines = std::move(Out.Lines);
+  E.LineWidths = std::move(Out.Widths);
+  // A long text keeps its lines for long: no room left over from growing.
+  E.Lines.shrink_to_fit();
+  E.LineWidths.shrink_to_fit();
+  E.LineChars.resize(E.Lines.size());
+  std::size_t Chars = 0;
+  for (std::size_t K = 0; K < E.Lines.size(); ++K) {
+    E.LineChars[K] = Chars;
+    Chars += CountChars(S, E.Lines[K].Start, E.Lines[K].Next);
+  }
+  E.Chars = Chars;
+  UpdateMaxWidth(E);
+}
+
+// The line holding byte P, by the line starts alone (valid while the text and the lines disagree).
+std::size_t LineAt(const TEdit& E, std::size_t P) {
+  auto It = std::upper_bound(E.Lines.begin(), E.Lines.end(), P,
+                             [](std::size_t V, const TLine& L) { return V < L.Start; });
+  return std::size_t(std::max<std::ptrdiff_t>(0, (It - E.Lines.begin()) - 1));
+}
+
+// Lines laid out again: Count lines from First; Moved when the lines after them moved on the screen too.
+struct TLineSpan {
+  std::size_t First = 0;
+  std::size_t Count = 0;
+  bool Moved = true;
+};
+
+// After the text changed as the text model's last change says: lays out again the paragraphs it touched
+// and shifts the lines after them, so a keystroke in a long memo costs what its paragraph costs.
+TLineSpan Relayout(TEdit& E) {
+  const TEditText::TChange C = E.T.LastChange();
+  if (!E.Multiline || E.Lines.empty() || C.OldEnd > E.Lines.back().Next) {
+    Layout(E);
+    return {};
+  }
+  auto Soft = [&](std::size_t K) { return K + 1 < E.Lines.size() && E.Lines[K].End == E.Lines[K].Next; };
+  std::size_t First = LineAt(E, C.Start);
+  while (First > 0 && Soft(First - 1)) --First;
+  // A change at a paragraph's start may join a CR before it with an LF it brings: take that one too.
+  if (First > 0 && E.Lines[First].Start == C.Start) {
+    --First;
+    while (First > 0 && Soft(First - 1)) --First;
+  }
+  std::size_t Last = LineAt(E, C.OldEnd);
+  while (Soft(Last)) ++Last;
+  const bool ToEnd = Last + 1 >= E.Lines.size();
+  const std::ptrdiff_t Delta = std::ptrdiff_t(C.NewEnd) - std::ptrdiff_t(C.OldEnd);
+  const std::size_t Until = ToEnd ? std::string::npos : std::size_t(std::ptrdiff_t(E.Lines[Last].Next) + Delta);
+  TLaidOut Out;
+  const std::size_t Reached = LayoutParagraphs(E, E.Lines[First].Start, Until, Out);
+  if (!ToEnd && Reached != Until) {
+    Layout(E);
+    return {};
+  }
+  const std::string& S = E.T.Text();
+  std::vector<std::size_t> Chars(Out.Lines.size());
+  std::size_t Count = E.LineChars[First];
+  for (std::size_t K = 0; K < Out.Lines.size(); ++K) {
+    Chars[K] = Count;
+    Count += CountChars(S, Out.Lines[K].Start, Out.Lines[K].Next);
+  }
+  const std::ptrdiff_t CharDelta = std::ptrdiff_t(Count) - std::ptrdiff_t(ToEnd ? E.Chars : E.LineChars[Last + 1]);
+  for (std::size_t K = Last + 1; K < E.Lines.size(); ++K) {
+    TLine& L = E.Lines[K];
+    L.Start = std::size_t(std::ptrdiff_t(L.Start) + Delta);
+    L.End = std::size_t(std::ptrdiff_t(L.End) + Delta);
+    L.Next = std::size_t(std::ptrdiff_t(L.Next) + Delta);
+    E.LineChars[K] = std::size_t(std::ptrdiff_t(E.LineChars[K]) + CharDelta);
+  }
+  E.Chars = std::size_t(std::ptrdiff_t(E.Chars) + CharDelta);
+  auto Splice = [&](auto& V, auto& With) {
+    const std::size_t Old = Last + 1 - First;
+    if (With.size() == Old) {
+      std::copy(With.begin(), With.end(), V.begin() + std::ptrdiff_t(First));
+    } else {
+      V.erase(V.begin() + std::ptrdiff_t(First), V.begin() + std::ptrdiff_t(Last + 1));
+      V.insert(V.begin() + std::ptrdiff_t(First), With.begin(), With.end());
+    }
+  };
+  const bool Moved = Out.Lines.size() != Last + 1 - First;
+  Splice(E.Lines, Out.Lines);
+  Splice(E.LineWidths, Out.Widths);
+  Splice(E.LineChars, Chars);
+  UpdateMaxWidth(E);
+  return {First, Out.Lines.size(), Moved};
+}
+
+// Byte offset <-> character index, through the lines.
+std::size_t CharOf(const TEdit& E, std::size_t P) {
+  P = std::min(P, E.T.Size());
+  const std::size_t K = LineAt(E, P);
+  return E.LineChars[K] + CountChars(E.T.Text(), E.Lines[K].Start, P);
+}
+
+std::size_t ByteOf(const TEdit& E, std::size_t Char) {
+  if (Char >= E.Chars) return E.T.Size();
+  auto It = std::upper_bound(E.LineChars.begin(), E.LineChars.end(), Char);
+  const std::size_t K = std::size_t(It - E.LineChars.begin()) - 1;
+  const TLine& L = E.Lines[K];
+  std::size_t N = Char - E.LineChars[K];
+  const std::size_t LineChars = (K + 1 < E.Lines.size() ? E.LineChars[K + 1] : E.Chars) - E.LineChars[K];
+  if (LineChars == L.Next - L.Start) return E.T.Snap(L.Start + N);
+  const std::string& S = E.T.Text();
+  std::size_t P = L.Start;
+  for (; P < S.size(); ++P) {
+    if (IsLead(S[P]) && N-- == 0) break;
+  }
+  return E.T.Snap(P);
 }
 
 int LineCount(const TEdit& E) { return int(E.Lines.size()); }
@@ -322,28 +485,38 @@ std::size_t PointToPos(const TEdit& E, TPoint Pt, bool* AtEnd = nullptr) {
   return G.Offs[K];
 }
 
+bool FitToLimit(const TEdit& E, std::string& Value) {
+  const std::size_t Selected = CharOf(E, E.T.SelEnd()) - CharOf(E, E.T.SelStart());
+  const std::size_t Kept = E.Chars - Selected;
+  const std::size_t Limit = EffectiveLimit(E);
+  const std::size_t Room = Limit > Kept ? Limit - Kept : 0;
+  if (CountChars(Value) <= Room) return false;
+  Value = FitPrefix(Value, Room);
+  return true;
+}
+
 // ---- scrolling, caret, repainting ----
+
+// Sets a scroll bar only when its range, page or position changed: setting one redraws it at once, which
+// would cost more than a change of the selection.
+void SetScroll(TEdit& E, int Bar, int Max, int Page, int Pos) {
+  TScrollState& Last = Bar == SB_VERT ? E.VertScroll : E.HorzScroll;
+  const TScrollState Now{Max, Page, Pos};
+  if (Last.Valid && Last.Max == Now.Max && Last.Page == Now.Page && Last.Pos == Now.Pos) return;
+  Last = Now;
+  SCROLLINFO SI;
+  SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  SI.nMin = 0;
+  SI.nMax = Max;
+  SI.nPage = UINT(Page);
+  SI.nPos = Pos;
+  SetScrollInfo(E.Wnd, Bar, &SI, TRUE);
+}
 
 void UpdateScrollBars(TEdit& E) {
   const DWORD St = Style(E);
-  if (St & WS_VSCROLL) {
-    SCROLLINFO SI;
-    SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    SI.nMin = 0;
-    SI.nMax = std::max(0, LineCount(E) - 1);
-    SI.nPage = UINT(VisibleLines(E));
-    SI.nPos = E.TopLine;
-    SetScrollInfo(E.Wnd, SB_VERT, &SI, TRUE);
-  }
-  if (St & WS_HSCROLL) {
-    SCROLLINFO SI;
-    SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    SI.nMin = 0;
-    SI.nMax = E.MaxWidth;
-    SI.nPage = UINT(std::max(1, E.Format.Width()));
-    SI.nPos = E.XOffset;
-    SetScrollInfo(E.Wnd, SB_HORZ, &SI, TRUE);
-  }
+  if (St & WS_VSCROLL) SetScroll(E, SB_VERT, std::max(0, LineCount(E) - 1), VisibleLines(E), E.TopLine);
+  if (St & WS_HSCROLL) SetScroll(E, SB_HORZ, E.MaxWidth, std::max(1, E.Format.Width()), E.XOffset);
 }
 
 void ClampScroll(TEdit& E) {
@@ -377,22 +550,40 @@ void ScrollCaret(TEdit& E) {
   ClampScroll(E);
 }
 
-void Repaint(TEdit& E) {
-  InvalidateRect(E.Wnd, nullptr, TRUE);
+// Repaints the whole client area, or only the given lines.
+void Repaint(TEdit& E, const TLineSpan* Lines = nullptr) {
+  if (Lines) {
+    TRect Client;
+    GetClientRect(E.Wnd, &Client);
+    const TRect R{Client.Left, LineY(E, int(Lines->First)), Client.Right, LineY(E, int(Lines->First + Lines->Count))};
+    InvalidateRect(E.Wnd, &R, TRUE);
+  } else {
+    InvalidateRect(E.Wnd, nullptr, TRUE);
+  }
   UpdateScrollBars(E);
   UpdateCaret(E);
 }
 
+// How the lines follow a change of the text.
+enum class TLayout { Changed, Whole, Done };
+
 // After a change of the text: layout, scrolling, and the notifications (which may destroy the window).
-void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false) {
+void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false, TLayout How = TLayout::Changed) {
   TEdit* E = Get(Wnd);
   if (!E) return;
-  Layout(*E);
+  TLineSpan Span;
+  if (How == TLayout::Changed)
+    Span = Relayout(*E);
+  else if (How == TLayout::Whole)
+    Layout(*E);
+  const int OldTop = E->TopLine, OldX = E->XOffset;
   if (Scroll)
     ScrollCaret(*E);
   else
     ClampScroll(*E);
-  Repaint(*E);
+  // A change within lines that stay where they were repaints only those lines.
+  const bool Still = !Span.Moved && E->TopLine == OldTop && E->XOffset == OldX;
+  Repaint(*E, Still ? &Span : nullptr);
   if (MaxText) Notify(Wnd, EN_MAXTEXT);
   if (!IsWindow(Wnd)) return;
   Notify(Wnd, EN_UPDATE);
@@ -423,12 +614,8 @@ bool UserReplace(HWND Wnd, std::string Value, TKind Kind) {
     return false;
   }
   Value = Filtered(*E, std::move(Value), true);
-  const std::size_t Kept = E->T.Size() - (E->T.SelEnd() - E->T.SelStart());
-  const std::size_t Room = E->Limit > Kept ? E->Limit - Kept : 0;
-  bool MaxText = false;
-  if (Value.size() > Room) {
-    Value = FitPrefix(Value, Room);
-    MaxText = true;
+  const bool MaxText = FitToLimit(*E, Value);
+  if (MaxText) {
     if (Value.empty()) {
       MessageBeep(0);
       Notify(Wnd, EN_MAXTEXT);
@@ -448,7 +635,7 @@ bool UserReplace(HWND Wnd, std::string Value, TKind Kind) {
   E->CaretAtEnd = false;
   E->DesiredX = -1;
   if (Bounded) {
-    Layout(*E);
+    Relayout(*E);
     const bool Overflow = E->Multiline ? LineCount(*E) > VisibleLines(*E) && LineCount(*E) > OldLines
                                        : E->MaxWidth >= E->Format.Width() && E->MaxWidth > OldWidth;
     if (Overflow) {
@@ -460,7 +647,7 @@ bool UserReplace(HWND Wnd, std::string Value, TKind Kind) {
     }
   }
   E->Modified = true;
-  TextChanged(Wnd, true, MaxText);
+  TextChanged(Wnd, true, MaxText, Bounded ? TLayout::Done : TLayout::Changed);
   return true;
 }
 
@@ -773,8 +960,13 @@ void Paint(HWND Wnd, HDC Given) {
     int Saved = SaveDC(DC);
     IntersectClipRect(DC, Clip.Left, Clip.Top, Clip.Right, Clip.Bottom);
     const bool ShowSel = E->T.HasSel() && (E->Focused || (Style(*E) & ES_NOHIDESEL));
-    const int Last = std::min(LineCount(*E), E->TopLine + VisibleLines(*E) + 1);
-    for (int Line = E->TopLine; Line < Last; ++Line) PaintLine(*E, DC, Line, Text, Back, ShowSel);
+    // Only the lines the update area reaches.
+    int First = E->TopLine, Last = std::min(LineCount(*E), E->TopLine + VisibleLines(*E) + 1);
+    if (!Given) {
+      while (First < Last && LineY(*E, First) + E->LineHeight <= PS.rcPaint.Top) ++First;
+      while (Last > First && LineY(*E, Last - 1) >= PS.rcPaint.Bottom) --Last;
+    }
+    for (int Line = First; Line < Last; ++Line) PaintLine(*E, DC, Line, Text, Back, ShowSel);
     RestoreDC(DC, Saved);
     SelectObject(DC, OldFont);
   }
@@ -810,13 +1002,13 @@ void Scroll(TEdit& E, bool Vertical, WORD Code) {
 
 // ---- messages ----
 
+// Start and End count characters; -1 as Start deselects, a negative End means the end of the text.
 void SetSel(TEdit& E, INT_PTR Start, INT_PTR End) {
   if (Start == -1) {
     E.T.SetSel(E.T.Caret(), E.T.Caret());
   } else {
-    if (Start < 0) Start = INT_PTR(E.T.Size());
-    if (End < 0) End = INT_PTR(E.T.Size());
-    E.T.SetSel(std::size_t(Start), std::size_t(End));
+    const std::size_t Anchor = Start < 0 ? E.T.Size() : ByteOf(E, std::size_t(Start));
+    E.T.SetSel(Anchor, End < 0 ? E.T.Size() : ByteOf(E, std::size_t(End)));
   }
   E.CaretAtEnd = false;
   E.DesiredX = -1;
@@ -826,13 +1018,14 @@ void SetSel(TEdit& E, INT_PTR Start, INT_PTR End) {
 LRESULT SetText(HWND Wnd, const char* Text) {
   TEdit* E = Get(Wnd);
   std::string S = Filtered(*E, Text ? Text : "", false);
-  if (S.size() > E->Limit) return FALSE;
+  // The limit binds the user only; a program may set any text the control can hold.
+  if (CountChars(S) > Capacity) return FALSE;
   E->T.SetText(std::move(S));
   E->Modified = false;
   E->CaretAtEnd = false;
   E->TopLine = 0;
   E->XOffset = 0;
-  TextChanged(Wnd, false);
+  TextChanged(Wnd, false, false, TLayout::Whole);
   return TRUE;
 }
 
@@ -850,16 +1043,19 @@ LRESULT GetLine(const TEdit& E, WPARAM Line, LPARAM Buffer) {
   return LRESULT(N);
 }
 
+// In characters; Index is a character index, -1 asks for what the selection leaves of its lines.
 LRESULT LineLength(const TEdit& E, INT_PTR Index) {
+  const std::string& S = E.T.Text();
+  const std::size_t SelStart = E.T.SelStart(), SelEnd = E.T.SelEnd();
   if (Index < 0) {
-    if (!E.Multiline) return LRESULT(E.T.Size() - (E.T.SelEnd() - E.T.SelStart()));
-    const TLine& First = E.Lines[std::size_t(LineOf(E, E.T.SelStart()))];
-    const TLine& Last = E.Lines[std::size_t(LineOf(E, E.T.SelEnd()))];
-    return LRESULT((E.T.SelStart() - First.Start) + (Last.End - std::min(Last.End, E.T.SelEnd())));
+    if (!E.Multiline) return LRESULT(E.Chars - CountChars(S, SelStart, SelEnd));
+    const TLine& First = E.Lines[std::size_t(LineOf(E, SelStart))];
+    const TLine& Last = E.Lines[std::size_t(LineOf(E, SelEnd))];
+    return LRESULT(CountChars(S, First.Start, SelStart) + CountChars(S, std::min(Last.End, SelEnd), Last.End));
   }
-  if (!E.Multiline) return LRESULT(E.T.Size());
-  const TLine& L = E.Lines[std::size_t(LineOf(E, std::min(std::size_t(Index), E.T.Size())))];
-  return LRESULT(L.End - L.Start);
+  if (!E.Multiline) return LRESULT(E.Chars);
+  const TLine& L = E.Lines[std::size_t(LineOf(E, ByteOf(E, std::size_t(Index))))];
+  return LRESULT(CountChars(S, L.Start, L.End));
 }
 
 void SetMargins(TEdit& E, WPARAM Which, LPARAM Value) {
@@ -925,6 +1121,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_STYLECHANGED:
     case WM_ENABLE:
       E->Measured.clear();  // a password style draws other characters
+      E->VertScroll.Valid = E->HorzScroll.Valid = false;
       Layout(*E);
       ClampScroll(*E);
       Repaint(*E);
@@ -1008,7 +1205,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case EM_CANUNDO: return E->T.CanUndo() ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER: E->T.EmptyUndo(); return 0;
     case EM_GETSEL: {
-      const DWORD Start = DWORD(E->T.SelStart()), End = DWORD(E->T.SelEnd());
+      const DWORD Start = DWORD(CharOf(*E, E->T.SelStart())), End = DWORD(CharOf(*E, E->T.SelEnd()));
       if (WParam) *reinterpret_cast<DWORD*>(WParam) = Start;
       if (LParam) *reinterpret_cast<DWORD*>(LParam) = End;
       if (Start > 0xFFFF || End > 0xFFFF) return -1;
@@ -1017,10 +1214,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case EM_SETSEL: SetSel(*E, INT_PTR(WParam), INT_PTR(LParam)); return 0;
     case EM_REPLACESEL: {
       std::string S = Filtered(*E, LParam ? reinterpret_cast<const char*>(LParam) : "", false);
-      const std::size_t Kept = E->T.Size() - (E->T.SelEnd() - E->T.SelStart());
-      const std::size_t Room = E->Limit > Kept ? E->Limit - Kept : 0;
-      const bool MaxText = S.size() > Room;
-      S = FitPrefix(S, Room);
+      const bool MaxText = FitToLimit(*E, S);
       E->T.Replace(S, WParam != 0);
       E->Modified = true;
       E->CaretAtEnd = false;
@@ -1046,11 +1240,11 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     case EM_GETFIRSTVISIBLELINE:
       if (E->Multiline) return E->TopLine;
-      return LRESULT(PointToPos(*E, {E->Format.Left, E->Format.Top}));
+      return LRESULT(CharOf(*E, PointToPos(*E, {E->Format.Left, E->Format.Top})));
     case EM_GETMODIFY: return E->Modified ? TRUE : FALSE;
     case EM_SETMODIFY: E->Modified = WParam != 0; return 0;
-    case EM_LIMITTEXT: E->Limit = WParam == 0 ? MaxLimit : std::min<std::size_t>(WParam, MaxLimit); return 0;
-    case EM_GETLIMITTEXT: return LRESULT(E->Limit);
+    case EM_LIMITTEXT: E->Limit = std::size_t(WParam); return 0;
+    case EM_GETLIMITTEXT: return LRESULT(EffectiveLimit(*E));
     case EM_SETREADONLY: {
       LONG_PTR St = GetWindowLongPtr(Wnd, GWL_STYLE);
       SetWindowLongPtr(Wnd, GWL_STYLE, WParam ? (St | LONG_PTR(ES_READONLY)) : (St & ~LONG_PTR(ES_READONLY)));
@@ -1074,13 +1268,13 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case EM_LINEINDEX: {
       const INT_PTR Line = INT_PTR(WParam) < 0 ? LineOf(*E, E->T.Caret(), E->CaretAtEnd) : INT_PTR(WParam);
       if (Line >= LineCount(*E)) return -1;
-      return LRESULT(E->Lines[std::size_t(Line)].Start);
+      return LRESULT(E->LineChars[std::size_t(Line)]);
     }
     case EM_LINELENGTH: return LineLength(*E, INT_PTR(WParam));
     case EM_LINEFROMCHAR: {
       const INT_PTR Index = INT_PTR(WParam);
       if (Index < 0) return LineOf(*E, E->T.HasSel() ? E->T.SelStart() : E->T.Caret(), !E->T.HasSel() && E->CaretAtEnd);
-      return LineOf(*E, std::min(std::size_t(Index), E->T.Size()));
+      return LineOf(*E, ByteOf(*E, std::size_t(Index)));
     }
     case EM_GETLINE: return GetLine(*E, WParam, LParam);
     case EM_GETRECT:
@@ -1107,19 +1301,40 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case EM_GETMARGINS: return LRESULT(MAKELONG(WORD(E->LeftMargin), WORD(E->RightMargin)));
     case EM_POSFROMCHAR: {
-      if (WParam > E->T.Size()) return -1;
-      TPoint P = PosToPoint(*E, E->T.Snap(WParam), false);
+      if (WParam > E->Chars) return -1;
+      TPoint P = PosToPoint(*E, ByteOf(*E, WParam), false);
       return LRESULT(MAKELONG(WORD(SHORT(P.X)), WORD(SHORT(P.Y))));
     }
     case EM_CHARFROMPOS: {
       const std::size_t P = PointToPos(*E, LParamToPoint(LParam));
-      return LRESULT(MAKELONG(WORD(std::min<std::size_t>(P, 0xFFFF)), WORD(LineOf(*E, P))));
+      return LRESULT(MAKELONG(WORD(std::min<std::size_t>(CharOf(*E, P), 0xFFFF)), WORD(LineOf(*E, P))));
     }
     default: return DefWindowProc(Wnd, Msg, WParam, LParam);
   }
 }
 
 }  // namespace
+
+void SetEditCapacity(std::size_t Characters) { Capacity = std::min(Characters, MaxCapacity); }
+std::size_t EditCapacity() { return Capacity; }
+
+TEditLineMemory EditLineMemory(HWND Wnd) {
+  TEditLineMemory M;
+  if (!IsWindow(Wnd) || GetClassLongPtr(Wnd, GCW_ATOM) != RegisterEditClass()) return M;
+  if (const TEdit* E = Get(Wnd)) {
+    M.PositionIndex = E->LineChars.capacity() * sizeof(std::size_t);
+    M.LineTable = E->Lines.capacity() * sizeof(TLine) + M.PositionIndex + E->LineWidths.capacity() * sizeof(int);
+  }
+  return M;
+}
+
+std::size_t EditCharToByte(std::string_view Text, std::size_t Char) {
+  std::size_t P = 0;
+  for (; P < Text.size(); ++P) {
+    if (IsLead(Text[P]) && Char-- == 0) break;
+  }
+  return P;
+}
 
 ATOM RegisterEditClass() {
   static ATOM Atom = [] {

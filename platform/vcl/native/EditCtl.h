@@ -1,7 +1,11 @@
 #pragma once
 // The "EDIT" window class: single- and multi-line text editing with the platform's messages, styles and
-// notifications. Text is UTF-8; character positions in messages are byte offsets that always fall on
-// character boundaries (a CR LF pair counts as two and is never split).
+// notifications. Text is stored as UTF-8; positions and lengths in messages count characters (code
+// points; a CR LF pair counts as two and is never split), buffer sizes (WM_GETTEXT, WM_GETTEXTLENGTH,
+// EM_GETLINE) count bytes.
+
+#include <cstddef>
+#include <string_view>
 
 #include "platform/win/Types.h"
 
@@ -72,3 +76,19 @@ inline constexpr WORD EN_VSCROLL = 0x0602;
 
 // Registers the class once; later calls return the same atom.
 ATOM RegisterEditClass();
+
+// The most characters an edit holds, for every edit: WM_SETTEXT refuses more, and EM_LIMITTEXT 0 (or a
+// larger limit) means this. 0x7FFFFFFE unless lowered.
+void SetEditCapacity(std::size_t Characters);
+std::size_t EditCapacity();
+
+// What an edit keeps per line, in bytes: the whole line table and, of it, the index from character
+// positions to bytes. For measuring; zeros for a window that is no edit.
+struct TEditLineMemory {
+  std::size_t LineTable = 0;
+  std::size_t PositionIndex = 0;
+};
+TEditLineMemory EditLineMemory(HWND Wnd);
+
+// The byte offset of character Char of Text, counting characters as the edit does (past the end: the size).
+std::size_t EditCharToByte(std::string_view Text, std::size_t Char);

@@ -11,6 +11,7 @@ bool IsContinuation(char C) noexcept { return (static_cast<unsigned char>(C) & 0
 }  // namespace
 
 void TEditText::SetText(std::string Value) {
+  FLastChange = {0, FText.size(), Value.size()};
   FText = std::move(Value);
   FAnchor = FCaret = 0;
   EmptyUndo();
@@ -109,6 +110,7 @@ void TEditText::Replace(std::string_view Value, bool Undoable, TKind Kind) {
     FUndoKind = Kind;
   }
   FText.replace(Start, End - Start, Value);
+  FLastChange = {Start, End, Start + Value.size()};
   FAnchor = FCaret = Start + Value.size();
 }
 
@@ -118,6 +120,7 @@ bool TEditText::Undo() {
   const std::size_t Len = std::min(FUndoInserted, FText.size() - Pos);
   std::string Inserted = FText.substr(Pos, Len);
   FText.replace(Pos, Len, FUndoRemoved);
+  FLastChange = {Pos, Pos + Len, Pos + FUndoRemoved.size()};
   FAnchor = Pos;
   FCaret = Pos + FUndoRemoved.size();
   FUndoInserted = FUndoRemoved.size();

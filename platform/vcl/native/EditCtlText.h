@@ -13,6 +13,12 @@ class TEditText {
  public:
   // What a replacement was, for merging consecutive keystrokes into one undo step.
   enum class TKind { Other, Typing, DeleteBack, DeleteForward };
+  // The bytes [Start, OldEnd) of the last change became [Start, NewEnd).
+  struct TChange {
+    std::size_t Start = 0;
+    std::size_t OldEnd = 0;
+    std::size_t NewEnd = 0;
+  };
 
   const std::string& Text() const noexcept { return FText; }
   std::size_t Size() const noexcept { return FText.size(); }
@@ -40,6 +46,7 @@ class TEditText {
 
   // Replaces the selection with Value and puts the caret after it.
   void Replace(std::string_view Value, bool Undoable, TKind Kind = TKind::Other);
+  const TChange& LastChange() const noexcept { return FLastChange; }
   bool CanUndo() const noexcept { return FUndoValid; }
   // Swaps the last step back (the restored text selected); the step becomes undoable in turn.
   bool Undo();
@@ -50,6 +57,7 @@ class TEditText {
   bool IsBreak(std::size_t Pos) const noexcept;
 
   std::string FText;
+  TChange FLastChange;
   std::size_t FAnchor = 0;
   std::size_t FCaret = 0;
   // The last step: [FUndoPos, FUndoPos + FUndoInserted) replaced FUndoRemoved.

@@ -106,7 +106,6 @@ LRESULT TTreeViewCtl::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       PAINTSTRUCT PS;
       HDC DC = BeginPaint(FWnd, &PS);
-      FInvalidFrom = INT_MAX;
       if (DC) Paint(DC, PS.rcPaint);
       EndPaint(FWnd, &PS);
       return 0;
@@ -1018,13 +1017,13 @@ void TTreeViewCtl::ScrollToRow(long long Row) {
   FTopRow = std::uint32_t(Row);
   if (FRedraw) {
     const bool Pending = GetUpdateRect(FWnd, nullptr, FALSE);
-    if (!Pending) FInvalidFrom = INT_MAX;
+    if (!Pending) FInvalid.Forget();
     if (!Pending && std::llabs(Delta) < PartialRows() && IsWindowVisible(FWnd)) {
       ScrollWindowEx(FWnd, 0, int(-Delta * FItemHeight), nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
       if (Delta > 0) {
         TRect C;
         GetClientRect(FWnd, &C);
-        FInvalidFrom = std::max(0, (C.Bottom - int(Delta) * FItemHeight) / FItemHeight);
+        FInvalid.Set(FWnd, std::max(0, (C.Bottom - int(Delta) * FItemHeight) / FItemHeight));
       }
     } else {
       InvalidateAll();
@@ -1104,21 +1103,25 @@ void TTreeViewCtl::SyncScrollBars() {
 }
 
 void TTreeViewCtl::InvalidateFrom(TIndex I) {
-  if (!FRedraw || FInvalidFrom == 0) return;
+  if (!FRedraw) return;
+  const int Invalid = FInvalid.From(FWnd);
+  if (Invalid == 0) return;
   const int Row = ScreenRow(I);
-  if (Row < 0 || Row >= FInvalidFrom) return;
+  if (Row < 0 || Row >= Invalid) return;
   TRect R = RowRect(Row);
   TRect C;
   GetClientRect(FWnd, &C);
   R.Bottom = C.Bottom;
   InvalidateRect(FWnd, &R, FALSE);
-  FInvalidFrom = Row;
+  FInvalid.Set(FWnd, Row);
 }
 
 void TTreeViewCtl::InvalidateItem(TIndex I) {
-  if (!FRedraw || FInvalidFrom == 0) return;
+  if (!FRedraw) return;
+  const int Invalid = FInvalid.From(FWnd);
+  if (Invalid == 0) return;
   const int Row = ScreenRow(I);
-  if (Row < 0 || Row >= FInvalidFrom) return;
+  if (Row < 0 || Row >= Invalid) return;
   const TRect R = RowRect(Row);
   InvalidateRect(FWnd, &R, FALSE);
 }
@@ -1126,7 +1129,7 @@ void TTreeViewCtl::InvalidateItem(TIndex I) {
 void TTreeViewCtl::InvalidateAll() {
   if (!FRedraw) return;
   InvalidateRect(FWnd, nullptr, FALSE);
-  FInvalidFrom = 0;
+  FInvalid.Set(FWnd, 0);
 }
 
 void TTreeViewCtl::OnVScroll(WORD Code) {

@@ -4,6 +4,7 @@
 // editing, tooltips and drag images (TreeViewCtlEdit.cpp).
 
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "platform/vcl/native/TreeViewCtl.h"
@@ -15,6 +16,26 @@ namespace zv::detail {
 constexpr const char* TreeViewTipClass = "zvTreeViewTip";
 // Timers of the control window.
 enum : UINT_PTR { TimerEdit = 1, TimerTip = 2 };
+
+// Screen rows from a first one down that are already invalid, so that invalidating them again costs
+// nothing. The memory holds only until the window server next validates the window, on whatever path
+// the window is painted (our own BeginPaint, a class library painting into its own, ValidateRect ...).
+class TInvalidRows {
+ public:
+  int From(HWND Wnd) {
+    if (FFirst != INT_MAX && GetValidateCount(Wnd) != FStamp) FFirst = INT_MAX;
+    return FFirst;
+  }
+  void Set(HWND Wnd, int First) {
+    FFirst = First;
+    FStamp = GetValidateCount(Wnd);
+  }
+  void Forget() { FFirst = INT_MAX; }
+
+ private:
+  int FFirst = INT_MAX;
+  std::uint64_t FStamp = 0;
+};
 
 class TTreeViewCtl {
  public:
@@ -173,7 +194,7 @@ class TTreeViewCtl {
   bool FFocused = false;
   bool FRedraw = true;
   bool FRightClickSelect = false;
-  int FInvalidFrom = INT_MAX;  // screen rows from here down are already invalid
+  TInvalidRows FInvalid;
   bool FScrollDirty = false;
   bool FScrollPosted = false;
   bool FInScrollSync = false;

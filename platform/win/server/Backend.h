@@ -13,6 +13,18 @@
 
 namespace zv::win {
 
+// How a top-level window meets a window manager. Captioned windows are managed: the window manager
+// stacks them, an owned one above its owner. Caption-less popups (menus, drop-downs, hints) are not:
+// they show where they are, above the rest.
+struct TWindowRole {
+  enum TKind { Normal, Dialog, Utility };
+  bool Managed = true;
+  TKind Kind = Normal;
+  HWND Owner = nullptr;  // the owner's top-level window, if it has one
+
+  bool operator==(const TWindowRole&) const = default;
+};
+
 class TBackend {
  public:
   virtual ~TBackend() = default;
@@ -23,14 +35,20 @@ class TBackend {
   // The colour depth programs are told (GetDeviceCaps BITSPIXEL).
   virtual int BitsPerPixel() { return 32; }
 
-  // Top-level windows (screen rectangles). Popup windows are not managed by a window manager.
-  virtual void WindowShown(HWND Wnd, const TRect& Rect, bool Popup, const std::string& Title) = 0;
+  // Top-level windows (screen rectangles).
+  virtual void WindowShown(HWND Wnd, const TRect& Rect, const TWindowRole& Role, const std::string& Title) = 0;
   virtual void WindowHidden(HWND Wnd) = 0;
   virtual void WindowMoved(HWND Wnd, const TRect& Rect) = 0;
   virtual void WindowDestroyed(HWND Wnd) = 0;
   virtual void WindowTitle(HWND Wnd, const std::string& Title) = 0;
+  // A shown top-level window became another kind (its popup bit, caption or owner changed, as when a
+  // toolbar is floated or docked): shown anew as that kind, in its place, with what it showed.
+  virtual void WindowRoleChanged(HWND Wnd, const TWindowRole& Role) = 0;
   // The window became the active one: it takes the keyboard.
   virtual void Activated(HWND Wnd) = 0;
+  // A top-level window enters (On) or leaves the minimized state. Entering, true when a window manager
+  // took the window as an icon; false leaves the server to arrange it as a minimized bar itself.
+  virtual bool Iconify(HWND Wnd, bool On) = 0;
   // Top-level windows that are shown, top of the z-order first.
   virtual void Restack(const std::vector<HWND>& TopFirst) = 0;
 

@@ -21,6 +21,7 @@
 namespace zv::win {
 
 class TBackend;
+struct TWindowRole;
 struct TQueue;
 
 // ---- The server lock --------------------------------------------------------------------------------
@@ -103,12 +104,14 @@ struct TWnd {
 
   // Painting (client coordinates).
   TRegionData Update;
+  std::uint64_t Validations = 0;  // GetValidateCount: times Update was validated or moved
   bool Erase = false;
   bool NcDirty = false;
   bool InternalPaint = false;
   bool InPaint = false;
 
   TRect NormalRect{};  // restored position while minimized or maximized
+  bool RestoreMaximized = false;  // minimized from maximized: SW_RESTORE maximizes again
   TScrollBar Bars[2];  // SB_HORZ, SB_VERT
   std::optional<TRegionData> WindowRgn;  // window coordinates
   std::vector<std::pair<std::string, HANDLE>> Props;
@@ -463,5 +466,9 @@ std::uintptr_t NextSerial();
 
 // The backend in use, nullptr for headless.
 TBackend* Backend();
+// How a shown top-level window meets a window manager.
+TWindowRole WindowRoleOf(const TWnd* W);
+// Tells the backend the z-order of the shown top-level windows.
+void NotifyRestack();
 
 }  // namespace zv::win

@@ -1,0 +1,1185 @@
+#pragma once
+// The bar model: the bar manager with its categories, the bar items and their links, the unit-level
+// registries and lookups, and the drawing and system routines every bar, menu and item shares.
+//
+// The windows that show links (bar controls, menu windows) and the item controls are declared here with
+// what the model asks of them; their behaviour belongs to the bar windows.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Collection.h"
+#include "platform/base/Component.h"
+#include "platform/base/Strings.h"
+#include "platform/base/TypInfo.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/ShortCuts.h"
+#include "platform/vcl/StdCtrls.h"
+
+class TzvBarManager;
+class TzvBarItem;
+class TzvBarItemLink;
+class TzvBarItemLinks;
+class TzvBarItemControl;
+class TCustomzvBarControl;
+class TzvBarControl;
+class TzvBar;
+class TzvBars;
+class TzvBarPopupMenu;
+class TzvBarManagerCategories;
+
+// ---- texts ----
+
+inline constexpr int SzvBarManagerSingle = 39003;       // "A Form should contain only a single TzvBarManager"
+inline constexpr int SzvBarManagerBadOwner = 39004;     // "TzvBarManager should have as its Owner - TForm ..."
+inline constexpr int SzvBarRecursiveSubItems = 39009;   // "You cannot create recursive subitems"
+inline constexpr int SzvBarDefaultCategory = 39101;     // "Default"
+void RegisterBarStrings();
+
+// ---- enumerations ----
+
+enum TzvBarItemVisible { ivNever, ivInCustomizing, ivAlways };
+ZV_ENUM_NAMES(TzvBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
+enum TzvBarManagerStyle { bmsStandard, bmsEnhanced };
+ZV_ENUM_NAMES(TzvBarManagerStyle, "bmsStandard", "bmsEnhanced")
+enum TzvBarDockingStyle { dsNone, dsLeft, dsTop, dsRight, dsBottom };
+ZV_ENUM_NAMES(TzvBarDockingStyle, "dsNone", "dsLeft", "dsTop", "dsRight", "dsBottom")
+using TzvBarDockingStyles = zv::TEnumSet<TzvBarDockingStyle>;
+enum TzvBarMenuAnimations { maNone, maRandom, maUnfold, maSlide, maFade };
+ZV_ENUM_NAMES(TzvBarMenuAnimations, "maNone", "maRandom", "maUnfold", "maSlide", "maFade")
+enum TzvBarButtonStyle { bsDefault, bsChecked, bsDropDown };
+ZV_ENUM_NAMES(TzvBarButtonStyle, "bsDefault", "bsChecked", "bsDropDown")
+enum TzvBarPaintStyle { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
+ZV_ENUM_NAMES(TzvBarPaintStyle, "psStandard", "psCaption", "psCaptionInMenu", "psCaptionGlyph")
+enum TzvBarUserDefine { udCaption, udGlyph, udPaintStyle, udWidth };
+ZV_ENUM_NAMES(TzvBarUserDefine, "udCaption", "udGlyph", "udPaintStyle", "udWidth")
+using TzvBarUserDefines = zv::TEnumSet<TzvBarUserDefine>;
+
+// ---- events ----
+
+using TzvBarEvent = std::function<void(TObject* Sender, TzvBar* ABar)>;
+using TzvBarVisibleChangeEvent = std::function<void(TObject* Sender, TzvBar* ABar)>;
+using TzvBarItemLinkEvent = std::function<void(TObject* Sender, TzvBarItemLink* AItemLink)>;
+using TzvBarCanDockingEvent = std::function<void(TObject* Sender, TzvBarDockingStyle Style, bool& CanDocking)>;
+using TzvBarMenuMergeEvent = std::function<void(TObject* Sender, TzvBarManager* ChildBarManager)>;
+using TzvBarShowPopupEvent = std::function<void(TObject* Sender, TzvBarItemLinks* PopupItemLinks)>;
+using TzvBarClickItemEvent = std::function<void(TObject* Sender, TzvBarItem* ClickedItem)>;
+using TzvBarCheckKeyForDropDownWindowEvent =
+    std::function<void(TObject* Sender, WORD Key, TShiftState Shift, bool& AcceptKey)>;
+using TzvBarGetDropDownWindowEvent = std::function<void(TObject* Sender, HWND& Window)>;
+using TzvBarDrawItemEvent = std::function<void(TObject* Sender, int AIndex, TRect ARect, TOwnerDrawState AState)>;
+using TzvBarMeasureItemEvent = std::function<void(TObject* Sender, int AIndex, int& AHeight)>;
+
+// ---- item controls and bar windows (their behaviour comes with the bar windows) ----
+
+// One shown link's control on a toolbar or in a menu; lives as long as its bar control's window.
+class TzvBarItemControl : public TObject {
+  ZV_CLASS(TzvBarItemControl, TObject)
+  TzvBarItemControl() = default;
+  explicit TzvBarItemControl(TzvBarItemLink* ALink) : FItemLink(ALink) {}
+
+  TzvBarItemLink* ItemLink() const noexcept { return FItemLink; }
+  TCustomzvBarControl* Parent() const noexcept { return FParent; }
+  void SetParent(TCustomzvBarControl* Value) noexcept { FParent = Value; }
+  bool Active() const noexcept { return FActive; }
+  void SetActive(bool Value) noexcept { FActive = Value; }
+  virtual TzvBarPaintStyle RealPaintStyle() const { return psStandard; }
+
+  virtual void BeginGroupChanged() {}
+  virtual void CaptionChanged() {}
+  virtual void EnabledChanged() {}
+  virtual void GlyphChanged() {}
+  virtual void ShortCutChanged() {}
+  virtual void VisibleChanged() {}
+  virtual void Repaint() {}
+
+ protected:
+  TzvBarItemLink* FItemLink = nullptr;
+  TCustomzvBarControl* FParent = nullptr;
+  bool FActive = false;
+};
+
+class TzvBarButtonControl : public TzvBarItemControl {
+  ZV_CLASS(TzvBarButtonControl, TzvBarItemControl)
+  using TzvBarItemControl::TzvBarItemControl;
+  virtual void ButtonStyleChanged() {}
+  virtual void DownChanged() {}
+  virtual void DropDownEnabledChanged() {}
+  virtual void PaintStyleChanged() {}
+};
+class TzvBarWindowItemControl : public TzvBarItemControl {
+  ZV_CLASS(TzvBarWindowItemControl, TzvBarItemControl)
+  using TzvBarItemControl::TzvBarItemControl;
+};
+class TzvBarEditControl : public TzvBarWindowItemControl {
+  ZV_CLASS(TzvBarEditControl, TzvBarWindowItemControl)
+  using TzvBarWindowItemControl::TzvBarWindowItemControl;
+  virtual void WidthChanged() {}
+};
+class TCustomzvBarComboControl : public TzvBarEditControl {
+  ZV_CLASS(TCustomzvBarComboControl, TzvBarEditControl)
+  using TzvBarEditControl::TzvBarEditControl;
+};
+class TzvBarComboControl : public TCustomzvBarComboControl {
+  ZV_CLASS(TzvBarComboControl, TCustomzvBarComboControl)
+  using TCustomzvBarComboControl::TCustomzvBarComboControl;
+};
+class TzvBarSubItemControl : public TzvBarItemControl {
+  ZV_CLASS(TzvBarSubItemControl, TzvBarItemControl)
+  using TzvBarItemControl::TzvBarItemControl;
+};
+class TzvBarContainerItemControl : public TzvBarSubItemControl {
+  ZV_CLASS(TzvBarContainerItemControl, TzvBarSubItemControl)
+  using TzvBarSubItemControl::TzvBarSubItemControl;
+};
+
+// The window that shows a link collection: a toolbar (TzvBarControl) or a menu window.
+class TCustomzvBarControl : public TCustomControl {
+  ZV_CLASS(TCustomzvBarControl, TCustomControl)
+  explicit TCustomzvBarControl(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+  TCustomzvBarControl* ParentBarControl() const noexcept { return FParentBarControl; }
+  TzvBarItemControl* SelectedControl() const noexcept { return FSelectedControl; }
+  TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
+  bool Active() const noexcept { return FActive; }
+  virtual void CloseAll() {}
+  virtual void RebuildBar() {}
+  virtual void SetSelectedItemControl(TzvBarItemControl* Value) { FSelectedControl = Value; }
+
+ protected:
+  TCustomzvBarControl* FParentBarControl = nullptr;
+  TzvBarItemControl* FSelectedControl = nullptr;
+  TzvBarItemLinks* FItemLinks = nullptr;
+  bool FActive = false;
+};
+
+class TzvBarControl : public TCustomzvBarControl {
+  ZV_CLASS(TzvBarControl, TCustomzvBarControl)
+  explicit TzvBarControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) {}
+  TzvBar* Bar() const noexcept { return FBar; }
+
+ protected:
+  TzvBar* FBar = nullptr;
+};
+
+class TzvBarSubMenuControl : public TCustomzvBarControl {
+  ZV_CLASS(TzvBarSubMenuControl, TCustomzvBarControl)
+  explicit TzvBarSubMenuControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) {}
+};
+
+// ---- the item-class registry and lookups ----
+
+// Makes the item control of a link; one per control class.
+using TzvBarItemControlFactory = TzvBarItemControl* (*)(TzvBarItemLink* ALink);
+struct TzvBarItemControlClass {
+  TClass Class = nullptr;
+  TzvBarItemControlFactory Create = nullptr;
+};
+template <class T>
+TzvBarItemControlClass BarItemControlClass() {
+  return {T::StaticClass(), [](TzvBarItemLink* ALink) -> TzvBarItemControl* { return new T(ALink); }};
+}
+
+struct TzvBarItemRegistration {
+  TClass ItemClass;
+  TzvBarItemControlClass ControlClass;
+  bool ShowInAddDialog;
+};
+
+using TzvBarItemClassRegistry = std::vector<std::unique_ptr<TzvBarItemRegistration>>;
+extern TzvBarItemClassRegistry* ItemClassRegistry;
+
+void RegisterBarItemClass(TClass AItemClass, TzvBarItemControlClass AControlClass, bool AShowInAddDialog);
+void UnregisterBarItemClass(TClass AItemClass);
+int GetAddableItemClassCount();
+TClass GetAddableItemClass(int AIndex);
+// The control class registered for exactly AItemClass (no inheritance); empty when there is none.
+TzvBarItemControlClass GetItemControlClass(TClass AItemClass);
+
+extern std::vector<TCustomzvBarControl*>* BarControlList;
+void AddBarControl(TCustomzvBarControl* AControl);
+void RemoveBarControl(TCustomzvBarControl* AControl);
+bool IsBarControlAlive(TCustomzvBarControl* AControl);
+TCustomzvBarControl* ActiveBarControl();
+void SetActiveBarControl(TCustomzvBarControl* AControl);
+
+// Items made for the popups of the customizing machinery; they have no form owner.
+extern std::vector<TzvBarItem*>* TemporaryItems;
+
+TzvBarManager* GetBarManagerByForm(TCustomForm* AForm);
+void NotifyBarManagerChanged(TzvBarManager* AManager);
+TCustomzvBarControl* GetRootBarControl(TCustomzvBarControl* AControl);
+TCustomzvBarControl* GetRootToolbarControl(TCustomzvBarControl* AControl);
+TCustomzvBarControl* GetItemControlRoot(TzvBarItemControl* AItemControl);
+TCustomzvBarControl* GetItemControlRootToolbar(TzvBarItemControl* AItemControl);
+
+// ---- shared drawing and system routines ----
+
+extern HBRUSH CheckerBrush;
+// Always false: no system we run on reports itself as that old one.
+inline constexpr bool IsWindows95 = false;
+
+void StripAccelChars(const std::string& S, std::string& Result);
+int GetAccelCharPos(const std::string& S);
+void FitTextToRect(HDC DC, const std::string& Text, const TRect& Rect, std::string& Result);
+void DrawBarText(HDC DC, const std::string& Text, TRect Rect, UINT Format, bool Enabled, bool Selected,
+                 bool Vertical);
+void DrawScrollArrow(HDC DC, TRect Rect, int Direction, bool Enabled);
+void DrawMenuArrow(HDC DC, const TRect& Rect, int Size, bool Selected, bool Enabled);
+void MakeGrayGlyph(HDC DC, HBITMAP Bitmap, int Width, COLORREF TransparentColor, int Height);
+void DrawGlyph(HDC DC, HBRUSH Brush, const TRect& Rect, TRect GlyphRect, TBitmap* Glyph, TCustomImageList* Images,
+               int ImageIndex, bool Enabled, bool Gray, TColor BkColor);
+void UpdateCheckerBrush();
+void GetWorkArea(TPoint P, TRect& R);
+void CheckUserWidth(int& W);
+bool IsVerticalBar(TCustomzvBarControl* AControl);
+bool IsRotatedBar(TCustomzvBarControl* AControl);
+void PumpMouseMessages();
+void ProcessPaintMessages();
+void PlayMenuSound(int Kind);
+HFONT CopyFontHandle(HFONT Handle);
+void MakeEditFont(TFont* Font, HFONT& Handle, bool Scaled);
+bool IsMouseLeaveTracked(HWND Wnd);
+void StartMouseLeaveTracking(HWND Wnd);
+void EndMouseLeaveTracking(HWND Wnd);
+// Unit shut-down: stops a running poll.
+void ResetMouseLeaveTracking();
+
+// ---- bars (the bars and docking come with the toolbars) ----
+
+class TzvBar : public TCollectionItem {
+  ZV_CLASS(TzvBar, TCollectionItem)
+  explicit TzvBar(TCollection* Collection);
+  ~TzvBar() override;
+
+  TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
+  TzvBarControl* Control() const noexcept { return FControl; }
+  TzvBarDockingStyle DockingStyle() const noexcept { return FDockingStyle; }
+  bool RotateWhenVertical() const noexcept { return FRotateWhenVertical; }
+  TzvBarDockingStyles NotDocking() const noexcept { return FNotDocking; }
+  const std::string& Name() const noexcept { return FName; }
+  void SetName(const std::string& Value) { FName = Value; }
+  bool UseOwnFont() const noexcept { return FUseOwnFont; }
+
+ protected:
+  TzvBarItemLinks* FItemLinks = nullptr;
+  TzvBarControl* FControl = nullptr;
+  TzvBarDockingStyle FDockingStyle = dsNone;
+  TzvBarDockingStyles FNotDocking;
+  bool FRotateWhenVertical = true;
+  bool FUseOwnFont = false;
+  std::string FName;
+};
+
+class TzvBars : public TCollection {
+  ZV_CLASS(TzvBars, TCollection)
+  explicit TzvBars(TzvBarManager* AManager);
+  TzvBarManager* BarManager() const noexcept { return FBarManager; }
+  TzvBar* Items(int Index) const { return static_cast<TzvBar*>(TCollection::Items(Index)); }
+  TPersistent* GetOwner() override;
+
+ private:
+  TzvBarManager* FBarManager;
+};
+
+// ---- popup menus (their windows come with the menus) ----
+
+class TzvBarPopupMenu : public TComponent {
+  ZV_CLASS(TzvBarPopupMenu, TComponent)
+  explicit TzvBarPopupMenu(TComponent* AOwner);
+  ~TzvBarPopupMenu() override;
+  void BeforeDestruction() override;
+
+  TzvBarManager* BarManager() const noexcept { return FBarManager; }
+  void SetBarManager(TzvBarManager* Value);
+  TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
+
+ private:
+  TzvBarManager* FBarManager = nullptr;
+  TzvBarItemLinks* FItemLinks = nullptr;
+};
+
+// ---- the bar manager ----
+
+class TzvBarManagerList : public TObject {
+  ZV_CLASS(TzvBarManagerList, TObject)
+  int Count() const noexcept { return int(FList.size()); }
+  TzvBarManager* Items(int Index) const;
+  TzvBarManager* CustomizingBarManager() const;
+  void Add(TzvBarManager* AManager) { FList.push_back(AManager); }
+  void Remove(TzvBarManager* AManager);
+
+ private:
+  std::vector<TzvBarManager*> FList;
+};
+extern TzvBarManagerList* BarManagers;
+
+class TzvBarManager : public TComponent {
+  ZV_CLASS(TzvBarManager, TComponent)
+  explicit TzvBarManager(TComponent* AOwner);
+  ~TzvBarManager() override;
+  static void Publish(TPropertyList& L);
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  // ---- published properties ----
+  bool AllowCallFromAnotherForm() const noexcept { return FAllowCallFromAnotherForm; }
+  void SetAllowCallFromAnotherForm(bool Value) { FAllowCallFromAnotherForm = Value; }
+  bool AllowReset() const noexcept { return FAllowReset; }
+  void SetAllowReset(bool Value) { FAllowReset = Value; }
+  bool AlwaysMerge() const noexcept { return FAlwaysMerge; }
+  void SetAlwaysMerge(bool Value) { FAlwaysMerge = Value; }
+  bool AlwaysSaveText() const noexcept { return FAlwaysSaveText; }
+  void SetAlwaysSaveText(bool Value) { FAlwaysSaveText = Value; }
+  bool AutoDockColor() const noexcept { return FAutoDockColor; }
+  void SetAutoDockColor(bool Value);
+  bool AutoHideEmptyBars() const noexcept { return FAutoHideEmptyBars; }
+  void SetAutoHideEmptyBars(bool Value);
+  TzvBars* Bars() const noexcept { return FBars; }
+  void SetBars(TzvBars* Value);
+  int ButtonArrowWidth() const noexcept { return FButtonArrowWidth; }
+  void SetButtonArrowWidth(int Value);
+  bool CanCustomize() const noexcept { return FCanCustomize; }
+  void SetCanCustomize(bool Value) { FCanCustomize = Value; }
+  TzvBarManagerCategories* Categories() const noexcept { return FCategories; }
+  void SetCategories(TStrings* Value);
+  // The form's colour while AutoDockColor is on.
+  TColor DockColor() const;
+  void SetDockColor(TColor Value);
+  bool FlatCloseButton() const noexcept { return FFlatCloseButton; }
+  void SetFlatCloseButton(bool Value);
+  TFont* Font() const noexcept { return FFont; }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TBitmap* HelpButtonGlyph() const noexcept { return FHelpButtonGlyph; }
+  void SetHelpButtonGlyph(TBitmap* Value) { FHelpButtonGlyph->Assign(Value); }
+  int HelpContext() const noexcept { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
+  TCustomImageList* HotImages() const noexcept { return FHotImages; }
+  void SetHotImages(TCustomImageList* Value);
+  TCustomImageList* Images() const noexcept { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  TCustomImageList* LargeImages() const noexcept { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* Value);
+  TColor ImageListBkColor() const noexcept { return FImageListBkColor; }
+  void SetImageListBkColor(TColor Value);
+  const std::string& IniFileName() const noexcept { return FIniFileName; }
+  void SetIniFileName(const std::string& Value) { FIniFileName = Value; }
+  int LargeButtonArrowWidth() const noexcept { return FLargeButtonArrowWidth; }
+  void SetLargeButtonArrowWidth(int Value);
+  bool LargeIcons() const noexcept { return FLargeIcons; }
+  void SetLargeIcons(bool Value);
+  TzvBarMenuAnimations MenuAnimations() const noexcept { return FMenuAnimations; }
+  void SetMenuAnimations(TzvBarMenuAnimations Value);
+  bool MenusShowRecentItemsFirst() const noexcept { return FMenusShowRecentItemsFirst; }
+  void SetMenusShowRecentItemsFirst(bool Value);
+  int MostRecentItemsPercents() const noexcept { return FMostRecentItemsPercents; }
+  void SetMostRecentItemsPercents(int Value);
+  TzvBarDockingStyles NotDocking() const noexcept { return FNotDocking; }
+  void SetNotDocking(TzvBarDockingStyles Value) { FNotDocking = Value; }
+  const std::string& RegistryPath() const noexcept { return FRegistryPath; }
+  void SetRegistryPath(const std::string& Value) { FRegistryPath = Value; }
+  bool Scaled() const noexcept { return FScaled; }
+  void SetScaled(bool Value);
+  bool ShowCloseButton() const noexcept { return FShowCloseButton; }
+  void SetShowCloseButton(bool Value);
+  bool ShowFullMenusAfterDelay() const noexcept { return FShowFullMenusAfterDelay; }
+  void SetShowFullMenusAfterDelay(bool Value);
+  bool ShowHelpButton() const noexcept { return FShowHelpButton; }
+  void SetShowHelpButton(bool Value) { FShowHelpButton = Value; }
+  bool ShowHint() const noexcept { return FShowHint; }
+  void SetShowHint(bool Value);
+  bool ShowHintForDisabledItems() const noexcept { return FShowHintForDisabledItems; }
+  void SetShowHintForDisabledItems(bool Value) { FShowHintForDisabledItems = Value; }
+  bool ShowShortCutInHint() const noexcept { return FShowShortCutInHint; }
+  void SetShowShortCutInHint(bool Value);
+  bool StoreInIniFile() const noexcept { return FStoreInIniFile; }
+  void SetStoreInIniFile(bool Value) { FStoreInIniFile = Value; }
+  bool StoreInRegistry() const noexcept { return FStoreInRegistry; }
+  void SetStoreInRegistry(bool Value) { FStoreInRegistry = Value; }
+  bool StretchGlyphs() const noexcept { return FStretchGlyphs; }
+  void SetStretchGlyphs(bool Value) { FStretchGlyphs = Value; }
+  TzvBarManagerStyle Style() const noexcept { return FStyle; }
+  void SetStyle(TzvBarManagerStyle Value);
+  bool SunkenBorder() const noexcept { return FSunkenBorder; }
+  void SetSunkenBorder(bool Value) { FSunkenBorder = Value; }
+  bool UseF10ForMenu() const noexcept { return FUseF10ForMenu; }
+  void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
+  bool UseFullReset() const noexcept { return FUseFullReset; }
+  void SetUseFullReset(bool Value) { FUseFullReset = Value; }
+  bool UseSystemFont() const noexcept { return FUseSystemFont; }
+  void SetUseSystemFont(bool Value);
+  int WaitForDockingTime() const noexcept { return FWaitForDockingTime; }
+  void SetWaitForDockingTime(int Value);
+
+  // ---- state and metrics ----
+  TCustomForm* OwnerForm() const noexcept { return FOwnerForm; }
+  bool Designing() const noexcept { return FDesigning; }
+  bool Customizing() const noexcept { return FCustomizing; }
+  bool IsCustomizing() const noexcept { return FCustomizing || FDesigning; }
+  bool IsPersonalizedMenus() const noexcept { return FStyle == bmsEnhanced && FMenusShowRecentItemsFirst; }
+  bool IsLoading() const noexcept { return ComponentState().Contains(csLoading); }
+  bool IsDestroying() const noexcept { return ComponentState().Contains(csDestroying); }
+  // Design mode alone (an inherited form's designing counts too), the state the designer is told in.
+  bool IsDesignState() const;
+  int InitialUseCount() const noexcept { return FInitialUseCount; }
+  int GlyphSize() const noexcept { return FGlyphSize; }
+  int ButtonWidth() const noexcept { return FButtonWidth; }
+  int ButtonHeight() const noexcept { return FButtonHeight; }
+  int ArrowWidth() const noexcept { return FArrowWidth; }
+  int GripOffset() const noexcept { return FGripOffset; }
+  int GripSize() const noexcept { return FGripSize; }
+  int MenuSeparatorIndent() const noexcept { return FMenuSeparatorIndent; }
+  HFONT EditFontHandle() const noexcept { return FEditFontHandle; }
+  bool UpdateLocked() const noexcept { return FUpdateLocked; }
+  TzvBarItemControl* SelectedControl() const noexcept { return FSelectedControl; }
+  TzvBar* MainMenuBar() const noexcept { return FMainMenuBar; }
+  TzvBarItem* DragItem() const noexcept { return FDragItem; }
+  TzvBarItemLink* DragLink() const noexcept { return FDragLink; }
+  const std::vector<TzvBarPopupMenu*>& PopupMenus() const noexcept { return FPopupMenus; }
+
+  // ---- items and categories ----
+  int ItemCount() const noexcept { return int(FItemList.size()); }
+  TzvBarItem* GetItem(int Index) const;
+  TzvBarItem* FindItemByName(const std::string& AName) const;
+  TzvBar* FindBarByName(const std::string& AName) const;
+  void GetCategoryItems(int ACategory, std::vector<TzvBarItem*>& AList) const;
+  void GetVisibleCategoryItems(int ACategory, std::vector<TzvBarItem*>& AList) const;
+  void MoveItem(int CurIndex, int NewIndex);
+  void ExchangeItems(int Index1, int Index2);
+  TzvBarItemVisible GetCategoryItemsVisible(int Index) const;
+  void SetCategoryItemsVisible(int Index, TzvBarItemVisible Value);
+  bool IsCategoryVisible(int Index) const;
+  void SetCategoryVisible(int Index, bool Value);
+  int GetVisibleCategoryIndex(int ListIndex) const;
+
+  // ---- operations ----
+  TzvBarControl* GetMainMenuControl() const;
+  bool IsInMenuMode() const noexcept { return FKeyboardBarControl != nullptr; }
+  void CloseActiveMenus();
+  void SetSelectedControl(TzvBarItemControl* AControl);
+  void SetLockUpdate(bool Value);
+  void Changed();
+  void NotifyItemChanged(TzvBarItem* AItem);
+  int GetBarNonClientWidth(TzvBarDockingStyle AStyle) const;
+  int GetBarNonClientHeight(TzvBarDockingStyle AStyle) const;
+  void CalcMetrics();
+  void UpdateMenuFont();
+
+  // ---- virtual and dynamic operations ----
+  virtual void DoClickItem(TzvBarItem* ClickedItem);
+  virtual bool CanDocking(TzvBar* ABar, TzvBarDockingStyle AStyle);
+  virtual void DoBarAfterReset();
+  virtual void DoBarBeforeReset();
+  virtual void DoBarClose(TzvBar* ABar);
+  virtual void DoCloseButtonClick();
+  virtual void DoHelpButtonClick();
+  virtual void DoShowCustomizingPopup(TzvBarItemLinks* PopupItemLinks);
+  virtual void DoShowToolbarsPopup(TzvBarItemLinks* PopupItemLinks);
+
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetName(const TComponentName& NewName) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+
+  // ---- events ----
+  TzvBarEvent OnBarAdd, OnBarAfterReset, OnBarBeforeReset, OnBarClose, OnBarDelete, OnBarDockingStyleChange;
+  TzvBarVisibleChangeEvent OnBarVisibleChange;
+  TzvBarItemLinkEvent OnItemLinkAdd, OnItemLinkChange, OnItemLinkDelete;
+  TNotifyEvent OnCloseButtonClick, OnHelpButtonClick, OnHideCustomizingForm, OnShowCustomizingForm;
+  TzvBarCanDockingEvent OnDocking;
+  TzvBarMenuMergeEvent OnMenuMerge;
+  TzvBarShowPopupEvent OnShowCustomizingPopup, OnShowToolbarsPopup;
+  TzvBarClickItemEvent OnClickItem;
+
+ private:
+  friend class TzvBarItem;
+  friend class TzvBarButton;
+  friend class TzvBarPopupMenu;
+  friend class TzvBarManagerCategories;
+  void FontChanged(TObject* Sender);
+  void ImagesChanged(TObject* Sender);
+  void HotImagesChanged(TObject* Sender);
+  void LargeImagesChanged(TObject* Sender);
+  void SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
+  void CalcInitialUseCount();
+  void SetStyleMetrics();
+  bool IsDockColorStored() const { return !FAutoDockColor; }
+  void ReadDockControlHeights(TReader* Reader);
+  void WriteDockControlHeights(TWriter* Writer);
+
+  bool FAllowCallFromAnotherForm = false;
+  bool FAllowReset = false;
+  bool FAlwaysMerge = false;
+  bool FAlwaysSaveText = false;
+  bool FAutoDockColor = false;
+  bool FAutoHideEmptyBars = false;
+  TzvBars* FBars = nullptr;
+  int FButtonArrowWidth = 0;
+  bool FCanCustomize = false;
+  TzvBarManagerCategories* FCategories = nullptr;
+  bool FCreating = true;
+  bool FDesigning = false;
+  TColor FDockColor = clBtnFace;
+  bool FDragging = false;
+  TzvBarItem* FDragItem = nullptr;
+  TzvBarItemLink* FDragLink = nullptr;
+  HWND FDragMenuWindow = nullptr;
+  HFONT FEditFontHandle = nullptr;
+  bool FLoadingDocks = false;
+  bool FFlatCloseButton = false;
+  TzvBarControl* FKeyboardBarControl = nullptr;
+  TFont* FFont = nullptr;
+  TBitmap* FHelpButtonGlyph = nullptr;
+  int FHelpContext = 0;
+  TColor FImageListBkColor = clFuchsia;
+  TCustomImageList* FImages = nullptr;
+  TCustomImageList* FLargeImages = nullptr;
+  TCustomImageList* FHotImages = nullptr;
+  TChangeLink* FImagesLink = nullptr;
+  TChangeLink* FLargeImagesLink = nullptr;
+  TChangeLink* FHotImagesLink = nullptr;
+  std::string FIniFileName;
+  bool FCustomizing = false;
+  std::vector<TzvBarItem*> FItemList;
+  int FLargeButtonArrowWidth = 0;
+  bool FLargeIcons = false;
+  bool FUpdateLocked = false;
+  TCustomForm* FOwnerForm = nullptr;
+  TzvBar* FMainMenuBar = nullptr;
+  TzvBarMenuAnimations FMenuAnimations = maNone;
+  bool FMenusShowRecentItemsFirst = false;
+  int FMostRecentItemsPercents = 0;
+  int FInitialUseCount = 0;
+  TzvBarDockingStyles FNotDocking;
+  std::vector<TzvBarPopupMenu*> FPopupMenus;
+  HWND FActiveMDIChild = nullptr;
+  std::string FRegistryPath;
+  bool FScaled = false;
+  TzvBarItemControl* FSelectedControl = nullptr;
+  bool FShowCloseButton = false;
+  bool FShowFullMenusAfterDelay = false;
+  bool FShowHelpButton = false;
+  bool FShowHint = false;
+  bool FShowHintForDisabledItems = false;
+  bool FShowShortCutInHint = false;
+  bool FStoreInIniFile = false;
+  bool FStoreInRegistry = false;
+  bool FStretchGlyphs = false;
+  TzvBarManagerStyle FStyle = bmsStandard;
+  bool FSunkenBorder = false;
+  std::vector<TzvBar*> FBarsToRestore;
+  bool FInActivation = false;
+  bool FUseF10ForMenu = false;
+  bool FUseFullReset = false;
+  bool FUseSystemFont = false;
+  int FWaitForDockingTime = 0;
+  bool FChildZoomed = false;
+  int FGripOffset = 0, FGripSize = 0, FMenuSeparatorIndent = 0;
+  int FGlyphSize = 0, FButtonWidth = 0, FButtonHeight = 0, FArrowWidth = 0;
+  int FDockControlHeights[4] = {0, 0, 0, 0};
+};
+
+// ---- categories ----
+
+class TzvBarManagerCategories : public TStringList {
+  ZV_CLASS(TzvBarManagerCategories, TStringList)
+  explicit TzvBarManagerCategories(TzvBarManager* AManager);
+  ~TzvBarManagerCategories() override;
+
+  TzvBarManager* BarManager() const noexcept { return FBarManager; }
+  void Delete(int Index) override;
+  void InsertObject(int Index, const std::string& S, TObject* AObject) override;
+  void Exchange(int Index1, int Index2) override;
+  void Move(int CurIndex, int NewIndex) override;
+  void Clear() override;
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  friend class TzvBarManager;
+  struct TCategoryInfo : public TObject {
+    ZV_CLASS(TCategoryInfo, TObject)
+    TzvBarItemVisible ItemsVisible = ivAlways;
+    TzvBarItemVisible LoadedItemsVisible = ivAlways;
+    bool Visible = true;
+  };
+  TCategoryInfo* Info(int Index) const;
+  TCategoryInfo* NeededInfo(int Index);
+  void FreeInfo(int Index);
+  void ReadItemsVisibles(TReader* Reader);
+  void WriteItemsVisibles(TWriter* Writer);
+  void ReadVisibles(TReader* Reader);
+  void WriteVisibles(TWriter* Writer);
+  void ApplyLoadedItemsVisible();
+
+  bool FMoving = false;
+  TzvBarManager* FBarManager;
+  std::vector<bool> FLoadedRead;  // categories whose items visibility was read while loading
+};
+
+// ---- item links ----
+
+class TzvBarItemLink : public TCollectionItem {
+  ZV_CLASS(TzvBarItemLink, TCollectionItem)
+  explicit TzvBarItemLink(TCollection* Collection);
+  ~TzvBarItemLink() override;
+  static void Publish(TPropertyList& L);
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  void Assign(TPersistent* Source) override;
+
+  TzvBarItemLinks* Links() const;
+  TzvBarManager* BarManager() const;
+
+  // published
+  bool BeginGroup() const;
+  bool StoredBeginGroup() const noexcept { return FBeginGroup; }
+  void SetBeginGroup(bool Value);
+  int Data() const noexcept { return FData; }
+  void SetData(int Value) { FData = Value; }
+  TzvBarItem* Item() const noexcept { return FItem; }
+  void SetItem(TzvBarItem* Value);
+  bool MostRecentlyUsed() const noexcept { return FMostRecentlyUsed; }
+  void SetMostRecentlyUsed(bool Value);
+  const std::string& UserCaption() const noexcept { return FUserCaption; }
+  void SetUserCaption(const std::string& Value);
+  TzvBarUserDefines UserDefine() const noexcept { return FUserDefine; }
+  void SetUserDefine(TzvBarUserDefines Value);
+  TBitmap* UserGlyph() const noexcept { return FUserGlyph; }
+  void SetUserGlyph(TBitmap* Value);
+  TzvBarPaintStyle UserPaintStyle() const noexcept { return FUserPaintStyle; }
+  void SetUserPaintStyle(TzvBarPaintStyle Value);
+  int UserWidth() const noexcept { return FUserWidth; }
+  void SetUserWidth(int Value);
+  bool Visible() const noexcept { return FVisible; }
+  void SetVisible(bool Value);
+
+  // effective values
+  std::string GetCaption() const;
+  TBitmap* GetGlyph() const;
+  TzvBarPaintStyle GetPaintStyle() const;
+  int GetWidth() const;
+
+  int AvailableIndex() const;
+  int VisibleIndex() const;
+  int ShownIndex() const;
+  bool IsAvailable() const;
+  bool ContainsItem(TzvBarItem* AItem) const;
+  bool HasAccelMatch(WORD Key, TShiftState Shift) const;
+
+  TzvBarItemControl* Control() const noexcept { return FControl; }
+  void CreateControl();
+  void DestroyControl();
+  TRect ItemRect() const noexcept { return FItemRect; }
+  void SetItemRect(const TRect& Value) noexcept { FItemRect = Value; }
+  TzvBarItemLink* SourceLink() const noexcept { return FSourceLink; }
+  void SetSourceLink(TzvBarItemLink* Value) noexcept { FSourceLink = Value; }
+  int UseCount() const noexcept { return FUseCount; }
+  void SetUseCount(int Value) noexcept { FUseCount = Value; }
+  int LoadedRecentIndex() const noexcept { return FLoadedRecentIndex; }
+  void SetLoadedRecentIndex(int Value) noexcept { FLoadedRecentIndex = Value; }
+  int LoadedUseCount() const noexcept { return FLoadedUseCount; }
+  void SetLoadedUseCount(int Value) noexcept { FLoadedUseCount = Value; }
+  bool LoadedVisible() const noexcept { return FLoadedVisible; }
+  int RecentIndex() const;
+  void SetRecentIndex(int Value);
+  void SaveRecentIndex();
+  void RestoreRecentIndex();
+  void CopyUsageFrom(TzvBarItemLink* ALink);
+
+  void BumpUsage(bool Count);
+  void MoveToRecentEnd();
+  void ResetUsage();
+
+ private:
+  friend class TzvBarItemLinks;
+  friend class TzvBarItem;
+  void LinkChanged();
+  bool IsManagerLoading() const;
+
+  bool FBeginGroup = false;
+  TzvBarItemControl* FControl = nullptr;
+  int FData = 0;
+  TzvBarItem* FItem = nullptr;
+  TRect FItemRect{};
+  int FLoadedRecentIndex = -1;
+  int FLoadedUseCount = 0;
+  bool FLoadedVisible = true;
+  bool FMostRecentlyUsed = true;
+  TzvBarItemLink* FSourceLink = nullptr;
+  int FSavedRecentIndex = -1;
+  int FUseCount = 0;
+  std::string FUserCaption;
+  TzvBarUserDefines FUserDefine;
+  TBitmap* FUserGlyph = nullptr;
+  TzvBarPaintStyle FUserPaintStyle = psStandard;
+  int FUserWidth = 0;
+  bool FVisible = true;
+  // Places in the derived lists, set by each rebuild; -1 when absent.
+  int FAvailableIndex = -1, FVisibleIndex = -1, FShownIndex = -1;
+};
+
+class TzvBarItemLinks : public TCollection {
+  ZV_CLASS(TzvBarItemLinks, TCollection)
+  TzvBarItemLinks(TzvBarManager* AManager, TPersistent* AOwner);
+  ~TzvBarItemLinks() override;
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override { return FOwner; }
+
+  TzvBarItemLink* Items(int Index) const { return static_cast<TzvBarItemLink*>(TCollection::Items(Index)); }
+  TzvBarItemLink* Add() { return static_cast<TzvBarItemLink*>(TCollection::Add()); }
+  TzvBarItemLink* Insert(int Index) { return static_cast<TzvBarItemLink*>(TCollection::Insert(Index)); }
+  TzvBarManager* BarManager() const noexcept { return FBarManager; }
+  void SetBarManager(TzvBarManager* Value) noexcept { FBarManager = Value; }
+  TPersistent* Owner() const noexcept { return FOwner; }
+  TCustomzvBarControl* BarControl() const noexcept { return FBarControl; }
+  void SetBarControl(TCustomzvBarControl* Value) noexcept { FBarControl = Value; }
+  bool Assigning() const noexcept { return FAssigning; }
+
+  int AvailableCount() const noexcept { return int(FAvailableLinks.size()); }
+  TzvBarItemLink* AvailableItems(int I) const { return FAvailableLinks[size_t(I)]; }
+  int VisibleCount() const noexcept { return int(FVisibleLinks.size()); }
+  TzvBarItemLink* VisibleItems(int I) const { return FVisibleLinks[size_t(I)]; }
+  int ShownCount() const noexcept { return int(FShownLinks.size()); }
+  TzvBarItemLink* ShownItems(int I) const { return FShownLinks[size_t(I)]; }
+  const std::vector<TzvBarItemLink*>& RecentOrder() const noexcept { return FRecentOrder; }
+  int FittingCount() const;
+
+  TzvBarItemLink* FirstSelectable() const;
+  TzvBarItemLink* LastSelectable() const;
+  TzvBarItemLink* NextSelectable(TzvBarItemLink* ALink) const;
+  TzvBarItemLink* PrevSelectable(TzvBarItemLink* ALink) const;
+
+  int RecentItemCount() const noexcept { return FRecentItemCount; }
+  void SetRecentItemCount(int Value);
+  void RestoreRecentItemCount();
+  bool UseRecentItems() const noexcept { return FUseRecentItems; }
+  void SetUseRecentItems(bool Value) noexcept { FUseRecentItems = Value; }
+  int CalcRecentItemCount() const;
+  void RebuildLists();
+  void ClearItemRects();
+  bool ContainsItem(TzvBarItem* AItem) const;
+  TzvBarItemLink* FindAccel(WORD Key, TShiftState Shift, TzvBarItemLink* From) const;
+  void RestoreLoadedState(bool ApplyVisible);
+  void CompactRecentOrder();
+  void CopyUsage(TzvBarItemLinks* Source);
+  bool IsDesigning() const;
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void Added(TCollectionItem* Item) override;
+  void Deleting(TCollectionItem* Item) override;
+
+ private:
+  friend class TzvBarItemLink;
+  void MoveInRecentOrder(TzvBarItemLink* ALink, int Position);
+  void RenumberLists();
+  void NotifyOwner();
+
+  bool FAssigning = false;
+  std::vector<TzvBarItemLink*> FAvailableLinks, FVisibleLinks, FShownLinks, FRecentOrder;
+  TCustomzvBarControl* FBarControl = nullptr;
+  TzvBarManager* FBarManager = nullptr;
+  TPersistent* FOwner = nullptr;
+  int FSavedRecentItemCount = -1;
+  int FRecentItemCount = -1;
+  bool FUseRecentItems = true;
+};
+
+// ---- items ----
+
+class TzvBarItem : public TComponent {
+  ZV_CLASS(TzvBarItem, TComponent)
+  explicit TzvBarItem(TComponent* AOwner);
+  ~TzvBarItem() override;
+  static void Publish(TPropertyList& L);
+  void BeforeDestruction() override;
+
+  TzvBarManager* BarManager() const noexcept { return FBarManager; }
+  const std::string& Caption() const noexcept { return FCaption; }
+  virtual void SetCaption(const std::string& Value);
+  int Category() const noexcept { return FCategory; }
+  void SetCategory(int Value);
+  // Writes the category without any notification (the category list renumbers through it).
+  void StoreCategory(int Value) noexcept { FCategory = Value; }
+  TzvBarItemLink* ClickItemLink() const noexcept { return FClickItemLink; }
+  const std::string& Description() const noexcept { return FDescription; }
+  void SetDescription(const std::string& Value);
+  bool Enabled() const noexcept { return FEnabled; }
+  void SetEnabled(bool Value);
+  TBitmap* Glyph() const noexcept { return FGlyph; }
+  void SetGlyph(TBitmap* Value);
+  int HelpContext() const noexcept { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
+  const std::string& Hint() const noexcept { return FHint; }
+  void SetHint(const std::string& Value) { FHint = Value; }
+  int ImageIndex() const noexcept { return FImageIndex; }
+  void SetImageIndex(int Value);
+  int LinkCount() const noexcept { return int(FLinks.size()); }
+  TzvBarItemLink* Links(int Index) const { return FLinks[size_t(Index)]; }
+  TzvBarItemVisible LoadedVisible() const noexcept { return FLoadedVisible; }
+  TShortCut ShortCut() const noexcept { return FShortCut; }
+  void SetShortCut(TShortCut Value);
+  bool UnclickAfterDoing() const noexcept { return FUnclickAfterDoing; }
+  void SetUnclickAfterDoing(bool Value) { FUnclickAfterDoing = Value; }
+  TzvBarItemVisible Visible() const noexcept { return FVisible; }
+  void SetVisible(TzvBarItemVisible Value);
+
+  bool IsVisible() const;
+  bool GetEnabled() const;
+  TzvBarItemLink* ActiveLink() const;
+  bool IsLoading() const noexcept { return ComponentState().Contains(csLoading); }
+  bool IsDesignState() const;
+  // Applies a visibility now, also while the item is still marked loading (the manager's Loaded and the
+  // category cascade use it).
+  void ApplyVisible(TzvBarItemVisible Value);
+
+  // streaming
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  void SetName(const TComponentName& NewName) override;
+
+  // virtual operations
+  virtual void BarManagerChanged() {}
+  virtual bool CanClick() const { return true; }
+  virtual bool CanSelect() const { return true; }
+  virtual void CaptionChanged();
+  virtual void EnabledChanged();
+  virtual void GlyphChanged();
+  virtual bool HasAccel(TzvBarItemLink* ALink) const;
+  virtual void HotImageChanged() {}
+  virtual void LargeImageChanged() {}
+  virtual void ShortCutChanged();
+  virtual void RepaintControls();
+  virtual void SizeChanged();
+  virtual bool UsesHotImages() const { return false; }
+  virtual bool UsesLargeImages() const { return false; }
+  virtual void VisibleChanged();
+  virtual void Click();
+  virtual void DirectClick();
+  virtual void DoClick();
+  // The click of a link's control: the click road from the pressed control to the events.
+  void ControlClick(TzvBarItemLink* ALink);
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDestroy;
+
+ protected:
+  friend class TzvBarItemLink;
+  friend class TzvBarManager;
+  void SetBarManager(TzvBarManager* Value);
+  void ForEachControl(const std::function<void(TzvBarItemLink*, TzvBarItemControl*)>& Proc) const;
+
+  TzvBarManager* FBarManager = nullptr;
+  std::string FCaption;
+  int FCategory = -1;
+  TzvBarItemLink* FClickItemLink = nullptr;
+  std::string FDescription;
+  bool FEnabled = true;
+  TBitmap* FGlyph = nullptr;
+  int FHelpContext = 0;
+  std::string FHint;
+  int FImageIndex = -1;
+  std::vector<TzvBarItemLink*> FLinks;
+  TzvBarItemVisible FLoadedVisible = ivAlways;
+  TShortCut FShortCut = 0;
+  bool FUnclickAfterDoing = true;
+  TzvBarItemVisible FVisible = ivAlways;
+};
+
+class TzvBarButton : public TzvBarItem {
+  ZV_CLASS(TzvBarButton, TzvBarItem)
+  explicit TzvBarButton(TComponent* AOwner) : TzvBarItem(AOwner) {}
+  static void Publish(TPropertyList& L);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  bool AllowAllUp() const noexcept { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value);
+  TzvBarButtonStyle ButtonStyle() const noexcept { return FButtonStyle; }
+  void SetButtonStyle(TzvBarButtonStyle Value);
+  bool CloseSubMenuOnClick() const noexcept { return FCloseSubMenuOnClick; }
+  void SetCloseSubMenuOnClick(bool Value) { FCloseSubMenuOnClick = Value; }
+  bool Down() const noexcept { return FDown; }
+  void SetDown(bool Value);
+  bool DropDownEnabled() const noexcept { return FDropDownEnabled; }
+  void SetDropDownEnabled(bool Value);
+  TzvBarPopupMenu* DropDownMenu() const noexcept { return FDropDownMenu; }
+  void SetDropDownMenu(TzvBarPopupMenu* Value);
+  int GroupIndex() const noexcept { return FGroupIndex; }
+  void SetGroupIndex(int Value);
+  TzvBarPaintStyle PaintStyle() const noexcept { return FPaintStyle; }
+  void SetPaintStyle(TzvBarPaintStyle Value);
+
+  bool HasAccel(TzvBarItemLink* ALink) const override;
+  void Click() override;
+  virtual void ButtonStyleChanged();
+  virtual bool CanChangePaintStyle() const { return true; }
+  virtual void DownChanged();
+  virtual void DropDownEnabledChanged();
+  virtual void PaintStyleChanged();
+  virtual void DropDown(int X, int Y, bool AByMouse);
+
+ private:
+  bool FAllowAllUp = false;
+  TzvBarButtonStyle FButtonStyle = bsDefault;
+  bool FCloseSubMenuOnClick = true;
+  bool FDown = false;
+  bool FDropDownEnabled = true;
+  TzvBarPopupMenu* FDropDownMenu = nullptr;
+  int FGroupIndex = 0;
+  TzvBarPaintStyle FPaintStyle = psStandard;
+};
+
+class TzvBarWindowItem : public TzvBarItem {
+  ZV_CLASS(TzvBarWindowItem, TzvBarItem)
+  explicit TzvBarWindowItem(TComponent* AOwner) : TzvBarItem(AOwner) {}
+  static void Publish(TPropertyList& L);
+
+  const std::string& Text() const noexcept { return FText; }
+  virtual void SetText(const std::string& Value);
+  std::string CurText() const;
+  void SetCurText(const std::string& Value);
+  bool HideEditor() const noexcept { return FHideEditor; }
+  TzvBarItemLink* EditingLink() const;
+
+  bool CanClick() const override { return false; }
+  virtual void DoChange();
+  virtual void DoCurChange();
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void DoKeyDown(WORD& Key, TShiftState Shift);
+  virtual void DoKeyPress(char32_t& Key);
+  virtual void DoKeyUp(WORD& Key, TShiftState Shift);
+
+  TNotifyEvent OnChange, OnCurChange, OnEnter, OnExit;
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+
+ protected:
+  bool FHideEditor = false;
+  std::string FText;
+};
+
+class TzvBarEdit : public TzvBarWindowItem {
+  ZV_CLASS(TzvBarEdit, TzvBarWindowItem)
+  explicit TzvBarEdit(TComponent* AOwner) : TzvBarWindowItem(AOwner) {}
+  static void Publish(TPropertyList& L);
+
+  int MaxLength() const noexcept { return FMaxLength; }
+  void SetMaxLength(int Value);
+  bool ReadOnly() const noexcept { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  int Width() const noexcept { return FWidth; }
+  void SetWidth(int Value);
+  bool HasAccel(TzvBarItemLink* ALink) const override;
+  virtual void WidthChanged();
+
+ private:
+  int FMaxLength = 0;
+  bool FReadOnly = false;
+  int FWidth = 100;
+};
+
+class TCustomzvBarCombo : public TzvBarEdit {
+  ZV_CLASS(TCustomzvBarCombo, TzvBarEdit)
+  explicit TCustomzvBarCombo(TComponent* AOwner) : TzvBarEdit(AOwner) {}
+  ~TCustomzvBarCombo() override;
+  static void Publish(TPropertyList& L);
+
+  bool ShowEditor() const noexcept { return !FHideEditor; }
+  void SetShowEditor(bool Value) { FHideEditor = !Value; }
+  TCanvas* PaintCanvas() const noexcept { return FPaintCanvas; }
+  void SetPaintCanvas(TCanvas* Value) noexcept { FPaintCanvas = Value; }
+
+  virtual bool CheckKeyForDropDownWindow(WORD Key, TShiftState Shift);
+  virtual void DrawValue(TRect ARect, TzvBarItemLink* ALink);
+  virtual HWND GetDropDownWindow();
+  virtual TCanvas* GetCanvas();
+  virtual void AfterDropDown() {}
+  virtual void CloseUp();
+  virtual void DropDown(int X, int Y);
+  // Where a drop-down window of DW x DH opens for a point, fitted to the work area.
+  TPoint AdjustDropDownPoint(TPoint P, int DW, int DH) const;
+  bool IsDroppedDown() const;
+
+  TzvBarCheckKeyForDropDownWindowEvent OnCheckKeyForDropDownWindow;
+  TNotifyEvent OnCloseUp, OnDropDown;
+  TzvBarGetDropDownWindowEvent OnGetDropDownWindow;
+
+ protected:
+  TCanvas* FPaintCanvas = nullptr;
+  TMeasureCanvas* FMeasureCanvas = nullptr;
+};
+
+class TzvBarCustomCombo : public TCustomzvBarCombo {
+  ZV_CLASS(TzvBarCustomCombo, TCustomzvBarCombo)
+  explicit TzvBarCustomCombo(TComponent* AOwner);
+  ~TzvBarCustomCombo() override;
+  static void Publish(TPropertyList& L);
+
+  int DropDownCount() const noexcept { return FDropDownCount; }
+  void SetDropDownCount(int Value) { FDropDownCount = Value; }
+  int DropDownWidth() const noexcept { return FDropDownWidth; }
+  void SetDropDownWidth(int Value) { FDropDownWidth = Value; }
+  int ItemHeight() const noexcept { return FItemHeight; }
+  void SetItemHeight(int Value) { FItemHeight = Value; }
+  int ItemIndex() const noexcept { return FItemIndex; }
+  void SetItemIndex(int Value);
+  TStrings* Items() const noexcept { return FItems; }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  bool Sorted() const noexcept { return FSorted; }
+  void SetSorted(bool Value);
+  int CurItemIndex() const;
+  int ItemHeights(int AIndex);
+
+  void SetText(const std::string& Value) override;
+  bool CheckKeyForDropDownWindow(WORD Key, TShiftState Shift) override;
+  void DrawValue(TRect ARect, TzvBarItemLink* ALink) override;
+  virtual void DrawItem(int AIndex, TRect ARect, TOwnerDrawState AState);
+  virtual int CalcDropDownWidth();
+  virtual void MeasureItem(int AIndex, int& AHeight);
+  virtual void MeasureItemWidth(int AIndex, int& AWidth);
+  int FindItem(const std::string& S) const;
+
+  TzvBarDrawItemEvent OnDrawItem;
+  TzvBarMeasureItemEvent OnMeasureItem;
+
+ protected:
+  void ItemsChanged(TObject* Sender);
+
+  int FDropDownCount = 8;
+  int FDropDownWidth = 0;
+  int FItemHeight = 0;
+  int FItemIndex = -1;
+  TStringList* FItems = nullptr;
+  bool FSorted = false;
+};
+
+class TzvBarCombo : public TzvBarCustomCombo {
+  ZV_CLASS(TzvBarCombo, TzvBarCustomCombo)
+  explicit TzvBarCombo(TComponent* AOwner) : TzvBarCustomCombo(AOwner) {}
+  static void Publish(TPropertyList& L);
+};
+
+class TCustomzvBarSubItem : public TzvBarItem {
+  ZV_CLASS(TCustomzvBarSubItem, TzvBarItem)
+  explicit TCustomzvBarSubItem(TComponent* AOwner);
+  ~TCustomzvBarSubItem() override;
+  void BeforeDestruction() override;
+  static void Publish(TPropertyList& L);
+
+  TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
+  void SetItemLinks(TzvBarItemLinks* Value) { FItemLinks->Assign(Value); }
+  bool ShowCaption() const noexcept { return FShowCaption; }
+  void SetShowCaption(bool Value);
+  bool CanHoldItem(TzvBarItem* AItem) const;
+
+  void BarManagerChanged() override;
+  bool CanClick() const override { return false; }
+  virtual void DoCloseUp();
+  virtual void DoPopup();
+
+  TNotifyEvent OnCloseUp, OnPopup;
+
+ protected:
+  TzvBarItemLinks* FItemLinks = nullptr;
+  bool FShowCaption = true;
+};
+
+class TzvBarSubItem : public TCustomzvBarSubItem {
+  ZV_CLASS(TzvBarSubItem, TCustomzvBarSubItem)
+  explicit TzvBarSubItem(TComponent* AOwner) : TCustomzvBarSubItem(AOwner) {}
+  static void Publish(TPropertyList& L);
+  bool AllowCustomizing() const noexcept { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
+
+ private:
+  bool FAllowCustomizing = true;
+};
+
+class TCustomzvBarContainerItem : public TCustomzvBarSubItem {
+  ZV_CLASS(TCustomzvBarContainerItem, TCustomzvBarSubItem)
+  explicit TCustomzvBarContainerItem(TComponent* AOwner) : TCustomzvBarSubItem(AOwner) {}
+  void BeforeDestruction() override;
+  static void Publish(TPropertyList& L);
+
+  bool Stale() const noexcept { return FStale; }
+  void SetStale(bool Value) noexcept { FStale = Value; }
+  virtual void InsertItemLinks(TzvBarItemLinks* ALinks, int AIndex, TzvBarItemLink* AContainerLink, bool AFirst);
+  virtual void RemoveItemLinks(TzvBarItemLinks* ALinks, int AIndex);
+  virtual void ClearGeneratedItems();
+
+  TNotifyEvent OnGetData;
+
+ protected:
+  bool FStale = false;
+};
+
+class TzvBarContainerItem : public TCustomzvBarContainerItem {
+  ZV_CLASS(TzvBarContainerItem, TCustomzvBarContainerItem)
+  explicit TzvBarContainerItem(TComponent* AOwner) : TCustomzvBarContainerItem(AOwner) {}
+  static void Publish(TPropertyList& L);
+  void InsertItemLinks(TzvBarItemLinks* ALinks, int AIndex, TzvBarItemLink* AContainerLink, bool AFirst) override;
+  void RemoveItemLinks(TzvBarItemLinks* ALinks, int AIndex) override;
+};
+
+class TzvBarListItem : public TCustomzvBarContainerItem {
+  ZV_CLASS(TzvBarListItem, TCustomzvBarContainerItem)
+  explicit TzvBarListItem(TComponent* AOwner);
+  ~TzvBarListItem() override;
+  static void Publish(TPropertyList& L);
+
+  int ItemIndex() const noexcept { return FItemIndex; }
+  void SetItemIndex(int Value) { FItemIndex = Value; }
+  TStrings* Items() const noexcept { return FItems; }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  bool ShowCheck() const noexcept { return FShowCheck; }
+  void SetShowCheck(bool Value) { FShowCheck = Value; }
+  bool ShowNumbers() const noexcept { return FShowNumbers; }
+  void SetShowNumbers(bool Value) { FShowNumbers = Value; }
+  const std::vector<TzvBarButton*>& GeneratedButtons() const noexcept { return FGeneratedButtons; }
+
+  void InsertItemLinks(TzvBarItemLinks* ALinks, int AIndex, TzvBarItemLink* AContainerLink, bool AFirst) override;
+  void RemoveItemLinks(TzvBarItemLinks* ALinks, int AIndex) override;
+  void ClearGeneratedItems() override;
+  void DirectClick() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void BeforeDestruction() override;
+
+ private:
+  void ButtonClick(TObject* Sender);
+
+  int FItemIndex = -1;
+  std::vector<TzvBarButton*> FGeneratedButtons;
+  TStringList* FItems = nullptr;
+  bool FShowCheck = false;
+  bool FShowNumbers = true;
+};
+
+// Quick-customize popup items (the popups come with the customizing machinery).
+class TzvBarQuickCustExtButton : public TzvBarButton {
+  ZV_CLASS(TzvBarQuickCustExtButton, TzvBarButton)
+  explicit TzvBarQuickCustExtButton(TComponent* AOwner) : TzvBarButton(AOwner) {}
+};
+class TzvBarQuickCustItem : public TzvBarButton {
+  ZV_CLASS(TzvBarQuickCustItem, TzvBarButton)
+  explicit TzvBarQuickCustItem(TComponent* AOwner) : TzvBarButton(AOwner) {}
+};
+class TzvBarQuickCustExtButtonControl : public TzvBarButtonControl {
+  ZV_CLASS(TzvBarQuickCustExtButtonControl, TzvBarButtonControl)
+  using TzvBarButtonControl::TzvBarButtonControl;
+};
+class TzvBarQuickCustItemControl : public TzvBarButtonControl {
+  ZV_CLASS(TzvBarQuickCustItemControl, TzvBarButtonControl)
+  using TzvBarButtonControl::TzvBarButtonControl;
+};
+
+// The unit: its objects, item classes and texts; run by InitializeUnits.
+void RegisterBarUnits();

@@ -1,0 +1,296 @@
+// The main window as a user meets it: scripted mouse and keys, then the composed screen. Nothing here
+// invalidates or repaints before looking: what the screen shows after the input is what the program
+// painted by itself. The same steps run on the X11 backend under Xvfb with real X input, and its
+// pixels are compared with the headless run after each step.
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/app/ProgramFixture.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StatusBar.h"
+#include "tests/app/XInput.h"
+
+namespace {
+
+using TShot = std::unique_ptr<TSurface>;
+
+// Screen points of what a user aims at, read from the tree as it stands.
+struct TAim {
+  static TPoint RowCentre(TTreeNode* Node) {
+    const TRect R = Node->DisplayRect(true);
+    return Node->TreeView()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+  static TPoint PlusButton(TTreeNode* Node) {
+    TCustomTreeView* Tree = Node->TreeView();
+    const TRect R = Node->DisplayRect(true);
+    const int Y = (R.Top + R.Bottom) / 2;
+    for (int X = 0; X < R.Left; ++X)
+      if (Tree->GetHitTestInfoAt(X, Y).Contains(htOnButton)) return Tree->ClientToScreen({X + 2, Y});
+    ADD_FAILURE() << "no plus button beside " << Node->Text();
+    return Tree->ClientToScreen({0, Y});
+  }
+  // The first root-level node that has children, is collapsed and is not selected (a click on the
+  // selected node would start editing its label).
+  static TTreeNode* CollapsedParent(TCustomTreeView* Tree) {
+    for (TTreeNode* N = Tree->Items()->GetFirstNode(); N; N = N->GetNextVisible())
+      if (N->HasChildren() && !N->Expanded() && N->Level() == 0 && N != Tree->Selected()) return N;
+    return nullptr;
+  }
+};
+
+// Pixels of a screen area; Area in screen coordinates.
+std::vector<DWORD> PixelsOf(const TSurface& Shot, const TRect& Area) {
+  std::vector<DWORD> V;
+  for (int Y = Area.Top; Y < Area.Bottom; ++Y)
+    for (int X = Area.Left; X < Area.Right; ++X) V.push_back(Shot.Pixel(X, Y) & 0xFFFFFF);
+  return V;
+}
+
+// The window with its frame, in screen coordinates.
+TRect ScreenRectOf(TWinControl* C) {
+  TRect R;
+  GetWindowRect(C->Handle(), &R);
+  return R;
+}
+
+TRect RowOnScreen(TTreeNode* Node) {
+  TRect R = Node->DisplayRect(true);
+  const TPoint P = Node->TreeView()->ClientToScreen({0, 0});
+  OffsetRect(&R, P.X, P.Y);
+  return R;
+}
+
+int CountColour(const std::vector<DWORD>& Pixels, TColor Colour) {
+  const DWORD Want = ColorToPixel(ColorToRGB(Colour)) & 0xFFFFFF;
+  int N = 0;
+  for (DWORD P : Pixels) N += P == Want;
+  return N;
+}
+
+bool RowShowsText(const TSurface& Shot, TTreeNode* Node) {
+  const auto Pixels = PixelsOf(Shot, RowOnScreen(Node));
+  return int(Pixels.size()) - CountColour(Pixels, clWindow) > 10;
+}
+
+bool RowIsHighlighted(const TSurface& Shot, TTreeNode* Node) {
+  const auto Pixels = PixelsOf(Shot, RowOnScreen(Node));
+  return CountColour(Pixels, clHighlight) * 2 > int(Pixels.size());
+}
+
+// The headless run: the main window shown, input scripted through the headless backend.
+class UserPathTest : public TProgramTest {
+ protected:
+  TCustomTreeView* Tree() { return MainForm->DBTreeView; }
+
+  void Start() {
+    Application->CreateForm(MainForm);
+    MainForm->Show();
+    Pump();
+  }
+  static void Settle() {
+    Pump();
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    Pump();
+  }
+  static void Click(TPoint P) {
+    THeadless::Click(P.X, P.Y);
+    Settle();
+  }
+  static void Key(UINT Vk) {
+    THeadless::KeyPress(Vk);
+    Settle();
+  }
+  static void Rename(const std::string& Text) {
+    Key(VK_F2);
+    THeadless::KeyPress('A', THeadless::Ctrl);
+    THeadless::TypeText(Text);
+    Key(VK_RETURN);
+  }
+
+  // What a full repaint of the main window shows: the reference for what the screen should show.
+  static TShot Repainted() {
+    RedrawWindow(MainForm->Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return THeadless::Screenshot();
+  }
+
+  // The screen after the input, then what a full repaint of the same state shows.
+  void ExpectScreenIsCurrent(const char* After) {
+    TShot Now = THeadless::Screenshot();
+    TShot Fresh = Repainted();
+    const TRect R = ScreenRectOf(MainForm);
+    int Different = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Different += (Now->Pixel(X, Y) ^ Fresh->Pixel(X, Y)) & 0xFFFFFF ? 1 : 0;
+    EXPECT_EQ(Different, 0) << "pixels that a full repaint changes " << After;
+  }
+};
+
+TEST_F(UserPathTest, ExpandSelectAndRenameShowOnTheScreen) {
+  Start();
+  TTreeNode* Parent = TAim::CollapsedParent(Tree());
+  ASSERT_NE(Parent, nullptr);
+
+  Click(TAim::PlusButton(Parent));
+  ASSERT_TRUE(Parent->Expanded());
+  TTreeNode* Child = Parent->getFirstChild();
+  ASSERT_NE(Child, nullptr);
+  EXPECT_TRUE(RowShowsText(*THeadless::Screenshot(), Child)) << "the child rows appear";
+  ExpectScreenIsCurrent("after a click on a plus button");
+
+  Click(TAim::RowCentre(Parent));
+  Key(VK_DOWN);
+  ASSERT_EQ(Tree()->Selected(), Child);
+  TShot Shot = THeadless::Screenshot();
+  EXPECT_TRUE(RowIsHighlighted(*Shot, Child)) << "the highlight moves down";
+  EXPECT_FALSE(RowIsHighlighted(*Shot, Parent));
+  ExpectScreenIsCurrent("after Down");
+
+  const auto Before = PixelsOf(*THeadless::Screenshot(), RowOnScreen(Child));
+  Rename("Renamed row");
+  ASSERT_EQ(Child->Text(), "Renamed row");
+  EXPECT_NE(PixelsOf(*THeadless::Screenshot(), RowOnScreen(Child)), Before) << "the new text shows";
+  ExpectScreenIsCurrent("after a rename");
+}
+
+TEST_F(UserPathTest, TheStatusBarShowsTheSelectedPath) {
+  Start();
+  TTreeNode* Parent = TAim::CollapsedParent(Tree());
+  ASSERT_NE(Parent, nullptr);
+  const TRect Bar = ScreenRectOf(MainForm->StatusBar);
+  const auto Before = PixelsOf(*THeadless::Screenshot(), Bar);
+  Click(TAim::RowCentre(Parent));
+  EXPECT_NE(PixelsOf(*THeadless::Screenshot(), Bar), Before);
+  ExpectScreenIsCurrent("after a click on a node");
+}
+
+// ---- The same steps on the X11 backend under Xvfb ------------------------------------------------------
+
+bool OnPath(const char* Program) {
+  const char* Path = std::getenv("PATH");
+  std::string P = Path ? Path : "/usr/bin:/bin";
+  std::size_t Start = 0;
+  while (Start <= P.size()) {
+    std::size_t End = P.find(':', Start);
+    if (End == std::string::npos) End = P.size();
+    if (access((P.substr(Start, End - Start) + "/" + Program).c_str(), X_OK) == 0) return true;
+    Start = End + 1;
+  }
+  return false;
+}
+
+TEST(UserPathX11, MatchesHeadlessUnderXvfb) {
+  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed: the X11 user path test is skipped";
+  char Self[4096];
+  ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
+  ASSERT_GT(N, 0);
+  Self[N] = 0;
+  std::string Command = "ZV_X11_CHILD=1 xvfb-run -a -s '-screen 0 1024x768x24' '" + std::string(Self) +
+                        "' --gtest_filter=UserPathX11Child.* 2>&1";
+  FILE* Pipe = popen(Command.c_str(), "r");
+  ASSERT_NE(Pipe, nullptr);
+  std::string Output;
+  std::array<char, 4096> Buf;
+  while (std::size_t Got = fread(Buf.data(), 1, Buf.size(), Pipe)) Output.append(Buf.data(), Got);
+  const int Exit = pclose(Pipe);
+  EXPECT_EQ(Exit, 0) << Output;
+  EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Output;
+}
+
+class UserPathX11Child : public UserPathTest {
+ protected:
+  struct TStep {
+    const char* Name;
+    std::function<void()> Headless;
+    std::function<void()> Real;
+  };
+
+  // Runs the queue in real time until Done or the deadline.
+  template <class F>
+  static bool RunUntil(F Done, int Ms = 5000) {
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (!Done()) {
+      if (std::chrono::steady_clock::now() > Until) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      Pump();
+    }
+    return true;
+  }
+  // Lets the program take what the X server delivers and present what it painted.
+  static void Idle(int Ms = 300) { RunUntil([] { return false; }, Ms); }
+};
+
+TEST_F(UserPathX11Child, ExpandSelectAndRename) {
+  if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by UserPathX11.MatchesHeadlessUnderXvfb";
+  TTreeNode* Parent = nullptr;
+  std::unique_ptr<TXInput> X;
+  auto XClick = [&](TPoint P) {
+    // Past the double-click time, so clicks of different steps never pair.
+    Idle(int(GetDoubleClickTime()) + 50);
+    X->Click(P);
+    Idle();
+  };
+  auto XKey = [&](const char* Name, bool Ctrl = false) {
+    X->Key(Name, Ctrl);
+    Idle();
+  };
+  std::vector<TStep> Steps = {
+      {"a click on a plus button", [&] { Click(TAim::PlusButton(Parent)); }, [&] { XClick(TAim::PlusButton(Parent)); }},
+      {"a click on the node", [&] { Click(TAim::RowCentre(Parent)); }, [&] { XClick(TAim::RowCentre(Parent)); }},
+      {"Down", [&] { Key(VK_DOWN); }, [&] { XKey("Down"); }},
+      {"a rename",
+       [&] { Rename("Renamed row"); },
+       [&] {
+         XKey("F2");
+         XKey("a", true);
+         X->Type("Renamed row");
+         Idle();
+         XKey("Return");
+       }},
+  };
+
+  // Headless first: after each step, what the whole window repainted shows.
+  Start();
+  Parent = TAim::CollapsedParent(Tree());
+  ASSERT_NE(Parent, nullptr);
+  std::vector<std::vector<DWORD>> Expected;
+  for (auto& S : Steps) {
+    S.Headless();
+    Expected.push_back(PixelsOf(*Repainted(), ScreenRectOf(MainForm)));
+  }
+  FreshApplication();
+  MakeSampleTable(ExeFolder());
+
+  ASSERT_TRUE(UseX11Backend(nullptr));
+  THeadless::Reset();
+  X = std::make_unique<TXInput>();
+  ASSERT_TRUE(X->Opened());
+  Start();
+  Idle(500);
+  Parent = TAim::CollapsedParent(Tree());
+  ASSERT_NE(Parent, nullptr);
+  for (std::size_t I = 0; I < Steps.size(); ++I) {
+    Steps[I].Real();
+    const auto Got = X->Pixels(ScreenRectOf(MainForm));
+    ASSERT_EQ(Got.size(), Expected[I].size());
+    int Different = 0;
+    for (std::size_t P = 0; P < Got.size(); ++P) Different += Got[P] != Expected[I][P];
+    EXPECT_EQ(Different, 0) << "pixels that differ between X11 and headless after " << Steps[I].Name;
+  }
+  EXPECT_EQ(Parent->getFirstChild()->Text(), "Renamed row");
+  X.reset();
+  FreshApplication();
+  THeadless::Reset();
+  UseHeadlessBackend();
+}
+
+}  // namespace

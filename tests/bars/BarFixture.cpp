@@ -1,0 +1,35 @@
+#include "BarFixture.h"
+
+void BarTest::SetUp() {
+  THeadless::Reset();
+  static bool Initialized = [] {
+    RegisterVclUnits();
+    RegisterBarUnits();
+    InitializeUnits();
+    return true;
+  }();
+  (void)Initialized;
+  FreeAndNil(Application);
+  FreeAndNil(Screen);
+  Screen = New<TScreen>(nullptr);
+  Application = New<TApplication>(nullptr);
+}
+
+void BarTest::TearDown() {
+  SetMessageDialogResponder({});
+  FreeAndNil(Application);
+  FreeAndNil(Screen);
+  Screen = New<TScreen>(nullptr);
+  Application = New<TApplication>(nullptr);
+}
+
+TForm* BarTest::NewForm() { return New<TForm>(Application, 0); }
+
+TzvBarManager* BarTest::NewManager(TForm* Form) { return New<TzvBarManager>(Form); }
+
+TzvBarButton* BarTest::NewButton(TzvBarManager* Manager, const std::string& Caption) {
+  auto* Button = New<TzvBarButton>(Manager->OwnerForm());
+  Button->SetCategory(0);
+  if (!Caption.empty()) Button->SetCaption(Caption);
+  return Button;
+}

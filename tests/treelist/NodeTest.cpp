@@ -1,0 +1,219 @@
+// Tree list nodes: creation, navigation, moves and deletion through a tree list that keeps texts.
+
+#include <random>
+
+#include "TreeListFixture.h"
+#include "platform/base/StringTable.h"
+
+namespace {
+
+TzvTreeListNode* Find(TCustomzvTreeList* Tree, const std::string& Name) {
+  for (TzvTreeListNode* N = Tree->GetFirstNode(); N; N = N->GetNext())
+    if (N->Strings(0) == Name) return N;
+  return nullptr;
+}
+
+void ExpandAll(TCustomzvTreeList* Tree) {
+  Tree->BeginUpdate();
+  for (int I = 0; I < Tree->Count(); ++I) Tree->Items(I)->Expand(true);
+  Tree->EndUpdate();
+}
+
+}  // namespace
+
+TEST_F(TreeListTest, NodeWithoutOwnerRaisesTheUnitText) {
+  try {
+    New<TzvTreeListNode>(nullptr);
+    FAIL() << "no exception";
+  } catch (const EInvalidzvTreeListOperation& E) {
+    EXPECT_EQ(E.Message(), "Invalid Owner TzvTreeListNode");
+  }
+  auto* Tree = NewTree();
+  auto* Text = New<TzvTreeListTextNode>(Tree);
+  EXPECT_EQ(Text->StoredImageIndex(), 0);
+  EXPECT_EQ(Text->StoredSelectedIndex(), -1);
+  EXPECT_EQ(Text->StoredStateIndex(), -1);
+  EXPECT_EQ(Text->TextList()->Count(), 0);
+  Text->Free();
+}
+
+TEST_F(TreeListTest, MovesByAttachMode) {
+  struct Case {
+    const char* Node;
+    const char* Destination;
+    TzvTreeListNodeAttachMode Mode;
+    const char* Shape;  // visible nodes after the move, everything expanded before it
+  };
+  const Case Cases[] = {
+      {"a1", "b1", tnaAdd, "a a2 b b1 a1 c"},
+      {"a2", "b1", tnaAddFirst, "a a1 b a2 b1 c"},
+      {"a1", "c", tnaAddChild, "a a2 b b1 c a1"},
+      {"c", "a", tnaAddChildFirst, "a c a1 a2 b b1"},
+      {"c", "b", tnaInsert, "a a1 a2 c b b1"},
+      {"a1", "a1", tnaAdd, "a a2 a1 b b1 c"},       // onto itself: last among its siblings
+      {"a2", "a2", tnaAddFirst, "a a2 a1 b b1 c"},  // onto itself: first among its siblings
+      {"a1", "a1", tnaInsert, "a a1 a2 b b1 c"},    // refused
+      {"a1", "a1", tnaAddChild, "a a1 a2 b b1 c"},  // refused
+      {"a", "a2", tnaAddChild, "a a1 a2 b b1 c"},   // into its own subtree: refused
+      {"b1", "a", tnaAdd, "a a1 a2 b c b1"},        // only child leaves: b collapses
+      {"a", "c", tnaAdd, "b b1 c a a1 a2"},         // roots
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Node) + " -> " + C.Destination + " mode " + std::to_string(C.Mode));
+    auto* Tree = NewTree();
+    Fill(Tree, {"a", "a/a1", "a/a2", "b", "b/b1", "c"});
+    ExpandAll(Tree);
+    int Changes = 0;
+    Tree->OnChangeNode = [&](TObject*, TzvTreeListNode*, TzvTreeListNode*) { ++Changes; };
+    TzvTreeListNode* Node = Find(Tree, C.Node);
+    TzvTreeListNode* Old = Tree->FocusedNode();
+    Node->MoveTo(Find(Tree, C.Destination), C.Mode);
+    // b shows the collapsed state when its only child left.
+    for (TzvTreeListNode* N = Tree->GetFirstNode(); N; N = N->GetNext()) N->Expand(false);
+    EXPECT_EQ(Shape(Tree), C.Shape);
+    bool Refused = Old == Tree->FocusedNode() && std::string(C.Shape) == "a a1 a2 b b1 c";
+    if (!Refused) {
+      EXPECT_EQ(Tree->FocusedNode(), Node);
+    }
+    EXPECT_EQ(Changes, 0);  // the focus is stored directly
+    TzvTreeListNode* B = Find(Tree, "b");
+    EXPECT_EQ(B->HasChildren(), B->Count() > 0);
+    if (B->Count() == 0) {
+      EXPECT_FALSE(B->Expanded());
+    }
+    Tree->Owner()->Free();
+  }
+}
+
+TEST_F(TreeListTest, NavigationWithAndWithoutCachesAgrees) {
+  std::mt19937 Random(1234);
+  auto* Tree = NewTree();
+  Tree->BeginUpdate();
+  std::vector<TzvTreeListNode*> All;
+  for (int I = 0; I < 300; ++I) {
+    TzvTreeListNode* Node = All.empty() || Random() % 4 == 0 ? Tree->Add() : All[Random() % All.size()]->AddChild();
+    All.push_back(Node);
+  }
+  for (auto* N : All)
+    if (Random() % 3 && N->HasChildren()) N->SetExpanded(true);
+  Tree->EndUpdate();
+  ASSERT_TRUE(Tree->CachesValid());
+  int Count = Tree->GetVisibleNodeCount();
+  std::vector<int> Rows;
+  std::vector<TzvTreeListNode*> Prev;
+  for (auto* N : All) {
+    Rows.push_back(Tree->GetVisibleIndex(N));
+    Prev.push_back(N->GetPrevVisible());
+  }
+  std::vector<TzvTreeListNode*> ByRow;
+  for (int I = 0; I < Count; ++I) ByRow.push_back(Tree->GetVisibleNode(I));
+  Tree->ClearCaches();
+  ASSERT_FALSE(Tree->CachesValid());
+  EXPECT_EQ(Tree->GetVisibleNodeCount(), Count);
+  for (size_t I = 0; I < All.size(); ++I) {
+    EXPECT_EQ(Tree->GetVisibleIndex(All[I]), Rows[I]);
+    if (Rows[I] >= 0) {
+      EXPECT_EQ(All[I]->GetPrevVisible(), Prev[I]);  // the row above, for a node on a row
+    }
+    EXPECT_EQ(Rows[I] >= 0, All[I]->IsVisible());
+  }
+  for (int I = 0; I < Count; ++I) EXPECT_EQ(Tree->GetVisibleNode(I), ByRow[size_t(I)]);
+  // Pre-order over all nodes visits each once, and GetPrev walks it back.
+  int Seen = 0;
+  TzvTreeListNode* Last = nullptr;
+  for (TzvTreeListNode* N = Tree->GetFirstNode(); N; N = N->GetNext(), ++Seen) {
+    EXPECT_EQ(N->GetPrev(), Last);
+    Last = N;
+  }
+  EXPECT_EQ(Seen, int(All.size()));
+}
+
+TEST_F(TreeListTest, ShapeQueries) {
+  auto* Tree = NewTree();
+  Fill(Tree, {"a", "a/a1", "a/a1/x", "b"});
+  TzvTreeListNode* X = Find(Tree, "x");
+  EXPECT_EQ(X->Level(), 2);
+  EXPECT_EQ(Find(Tree, "b")->Level(), 0);
+  EXPECT_EQ(Find(Tree, "b")->Index(), 1);
+  EXPECT_TRUE(X->HasAsParent(Find(Tree, "a")));
+  EXPECT_FALSE(X->HasAsParent(X));
+  EXPECT_EQ(Find(Tree, "a")->Items(5), nullptr);
+  EXPECT_EQ(Find(Tree, "a")->Items(-1), nullptr);
+  EXPECT_TRUE(Find(Tree, "b")->IsLast());
+  EXPECT_FALSE(X->IsVisible());
+  EXPECT_EQ(X->VisibleIndex(), -1);
+  // Expanded with the flag but no children: no visible children.
+  TzvTreeListNode* B = Find(Tree, "b");
+  B->SetHasChildren(true);
+  B->SetExpanded(true);
+  EXPECT_TRUE(B->Expanded());
+  EXPECT_EQ(Tree->GetNextVisibleNode(B), nullptr);
+}
+
+TEST_F(TreeListTest, DeletionOrderAndHandOver) {
+  auto* Tree = NewTree();
+  Fill(Tree, {"a", "b", "b/b1", "b/b2", "c"});
+  ExpandAll(Tree);
+  std::vector<std::string> Deleted;
+  std::vector<bool> ParentDeleting;
+  Tree->OnDeletion = [&](TObject*, TzvTreeListNode* Node) {
+    Deleted.push_back(Node->Strings(0));  // texts stay readable in the handler
+  };
+  Tree->SetFocusedNode(Find(Tree, "b2"), 0, false);
+  Tree->SetSelectionAnchor(Find(Tree, "b"));
+  Tree->SetTopVisibleNode(Find(Tree, "b"));
+  Find(Tree, "b")->Free();
+  EXPECT_EQ(Deleted, (std::vector<std::string>{"b1", "b2", "b"}));
+  EXPECT_EQ(Tree->TopVisibleNode(), Find(Tree, "a"));
+  EXPECT_EQ(Tree->FocusedNode(), Find(Tree, "a"));
+  EXPECT_EQ(Tree->SelectionAnchor(), Find(Tree, "a"));
+  EXPECT_EQ(Shape(Tree), "a c");
+  // The first root hands over to the next visible node.
+  Find(Tree, "a")->Free();
+  EXPECT_EQ(Tree->TopVisibleNode(), Find(Tree, "c"));
+  EXPECT_EQ(Tree->FocusedNode(), Find(Tree, "c"));
+  Find(Tree, "c")->Free();
+  EXPECT_EQ(Tree->TopVisibleNode(), nullptr);
+  EXPECT_EQ(Tree->FocusedNode(), nullptr);
+  EXPECT_EQ(Tree->SelectionAnchor(), nullptr);
+}
+
+TEST_F(TreeListTest, InvalidInsertAndRootMovesRaiseAndChangeNothing) {
+  auto* Tree = NewTree();
+  Fill(Tree, {"a", "a/a1", "b", "c"});
+  TzvTreeListNode* A = Find(Tree, "a");
+  TzvTreeListNode* A1 = Find(Tree, "a1");
+  int Made = 0;
+  Tree->OnChangeTopVisibleNode = [&](TObject*) { ++Made; };
+  EXPECT_THROW(A->InsertChild(Find(Tree, "b")), EInvalidzvTreeListOperation);
+  EXPECT_THROW(Tree->Insert(A1), EInvalidzvTreeListOperation);
+  EXPECT_EQ(A->Count(), 1);
+  EXPECT_EQ(Tree->Count(), 3);
+  EXPECT_THROW(A1->MoveRootUnder(A, 0), EInvalidzvTreeListOperation);  // no root
+  EXPECT_THROW(A->MoveRootUnder(A1, 0), EInvalidzvTreeListOperation);  // into its own subtree
+  EXPECT_THROW(A->MoveRootUnder(A, 0), EInvalidzvTreeListOperation);
+  // A wrong index is searched; the root at that index stays.
+  TzvTreeListNode* C = Find(Tree, "c");
+  C->MoveRootUnder(A, 1);
+  EXPECT_EQ(Tree->Count(), 2);
+  EXPECT_EQ(Tree->Items(1), Find(Tree, "b"));
+  EXPECT_EQ(C->Parent(), A);
+  A->MoveChildrenToRoot();
+  EXPECT_EQ(Tree->Count(), 4);
+  EXPECT_FALSE(A->HasChildren());
+  EXPECT_EQ(Tree->FocusedNode(), A);
+  // Nil still appends.
+  TzvTreeListNode* Root = Tree->Insert(nullptr);
+  EXPECT_EQ(Root, Tree->Items(4));
+  TzvTreeListNode* Child = A->InsertChild(nullptr);
+  EXPECT_EQ(Child, A->Items(0));
+}
+
+TEST_F(TreeListTest, FreeingTheControlFiresDeletionPerNode) {
+  auto* Tree = NewTree();
+  Fill(Tree, {"a", "a/a1", "a/a1/x", "b"});
+  int Deleted = 0;
+  Tree->OnDeletion = [&](TObject*, TzvTreeListNode*) { ++Deleted; };
+  Tree->Free();
+  EXPECT_EQ(Deleted, 4);
+}

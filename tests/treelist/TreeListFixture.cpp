@@ -1,0 +1,67 @@
+#include "TreeListFixture.h"
+
+#include "platform/base/Modules.h"
+#include "platform/win/Headless.h"
+
+void TreeListTest::SetUp() {
+  THeadless::Reset();
+  static bool Initialized = [] {
+    RegisterVclUnits();
+    RegisterEditorUnits();
+    RegisterTreeListUnits();
+    InitializeUnits();
+    return true;
+  }();
+  (void)Initialized;
+  FreeAndNil(Application);
+  FreeAndNil(Screen);
+  Screen = New<TScreen>(nullptr);
+  Application = New<TApplication>(nullptr);
+}
+
+void TreeListTest::TearDown() {
+  FreeAndNil(Application);
+  FreeAndNil(Screen);
+  Screen = New<TScreen>(nullptr);
+  Application = New<TApplication>(nullptr);
+}
+
+TForm* TreeListTest::NewForm(int Width, int Height) {
+  auto* Form = New<TForm>(Application, 0);
+  Form->SetBounds(50, 50, Width, Height);
+  Form->Show();
+  Pump();
+  return Form;
+}
+
+TTestTreeList* TreeListTest::NewTree(int Width, int Height) {
+  TForm* Form = NewForm();
+  auto* Tree = New<TTestTreeList>(Form);
+  Tree->SetBounds(0, 0, Width, Height);
+  Tree->SetParent(Form);
+  Tree->LayoutChanged();
+  Pump();
+  return Tree;
+}
+
+void TreeListTest::Pump() { Application->ProcessMessages(); }
+
+std::string TreeListTest::Shape(TCustomzvTreeList* Tree) {
+  std::string Result;
+  for (int I = 0; I < Tree->GetVisibleNodeCount(); ++I) {
+    if (!Result.empty()) Result += ' ';
+    Result += Tree->GetVisibleNode(I)->Strings(0);
+  }
+  return Result;
+}
+
+void TreeListTest::Fill(TTestTreeList* Tree, const std::vector<std::string>& Names) {
+  std::map<std::string, TzvTreeListNode*> ByName;
+  for (const auto& Name : Names) {
+    auto Slash = Name.rfind('/');
+    TzvTreeListNode* Node =
+        Slash == std::string::npos ? Tree->Add() : ByName.at(Name.substr(0, Slash))->AddChild();
+    Node->SetStrings(0, Name.substr(Slash == std::string::npos ? 0 : Slash + 1));
+    ByName[Name] = Node;
+  }
+}

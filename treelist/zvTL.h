@@ -1,0 +1,145 @@
+#pragma once
+// The tree list: nodes that keep only the tree's shape, and the engine that owns them, their focus,
+// the update locks and the visible-node caches. Everything a node shows is asked of the engine's
+// descendants through virtual operations, so a descendant decides where cell data lives.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editors/zvCntner.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Variants.h"
+#include "platform/vcl/Graphics.h"
+
+class TCustomzvTreeList;
+class TzvTreeListNode;
+
+inline constexpr int SzvTLInvalidOwner = 38801;  // "Invalid Owner TzvTreeListNode"
+
+ZV_EXCEPTION(EInvalidzvTreeListOperation, Exception)
+
+// Raises EInvalidzvTreeListOperation with Msg.
+[[noreturn]] void TreeListError(const std::string& Msg);
+
+// Where MoveTo puts a node relative to its destination.
+enum TzvTreeListNodeAttachMode { tnaAdd, tnaAddFirst, tnaAddChild, tnaAddChildFirst, tnaInsert };
+
+using TzvTreeListNodeList = std::vector<TzvTreeListNode*>;
+
+class TzvTreeListNode : public TObject {
+  ZV_CLASS(TzvTreeListNode, TObject)
+  // Nodes are made by their owner's CreateNode; a nil owner raises.
+  explicit TzvTreeListNode(TCustomzvTreeList* AOwner);
+  ~TzvTreeListNode() override;
+
+  TCustomzvTreeList* Owner() const noexcept { return FOwner; }
+  TzvTreeListNode* Parent() const noexcept { return FParent; }
+  void* Data() const noexcept { return FData; }
+  void SetData(void* Value) noexcept { FData = Value; }
+  bool Deleting() const noexcept { return FDeleting; }
+
+  TzvTreeListNode* AddChild() { return InsertChild(nullptr); }
+  // BeforeNode nil appends; a BeforeNode that is not a child of this node raises before anything is made.
+  TzvTreeListNode* InsertChild(TzvTreeListNode* BeforeNode);
+
+  int Count() const noexcept { return FItems ? int(FItems->size()) : 0; }
+  TzvTreeListNode* Items(int Index) const noexcept;
+  int IndexOf(const TzvTreeListNode* Child) const noexcept;
+  int Index() const;
+  int Level() const noexcept;
+  TzvTreeListNode* GetFirstChild() const noexcept { return Items(0); }
+  TzvTreeListNode* GetLastChild() const noexcept { return Items(Count() - 1); }
+  TzvTreeListNode* GetNextSibling() const;
+  TzvTreeListNode* GetPrevSibling() const;
+  TzvTreeListNode* GetNext() const;
+  TzvTreeListNode* GetPrev() const;
+  TzvTreeListNode* GetNextVisible() const;
+  TzvTreeListNode* GetPrevVisible() const;
+  TzvTreeListNode* GetPrevSiblingOrParent() const { return GetPrevSibling() ? GetPrevSibling() : FParent; }
+  bool HasAsParent(const TzvTreeListNode* Node) const noexcept;
+  bool IsLast() const;
+  bool IsVisible() const;
+  int VisibleIndex() const;
+
+  std::string Strings(int Column);
+  void SetStrings(int Column, const std::string& Text);
+  Variant Values(int Column);
+  int ImageIndex();
+  int SelectedIndex();
+  int StateIndex();
+  bool Focused() const;
+  void SetFocused(bool Value);
+  bool Selected();
+  void SetSelected(bool Value);
+  bool HasChildren() const noexcept { return FHasChildren; }
+  void SetHasChildren(bool Value);
+  bool Expanded() const noexcept { return FExpanded; }
+  void SetExpanded(bool Value);
+  void Expand(bool Recursive);
+  void Collapse(bool Recursive);
+  void MakeVisible();
+  void DeleteChildren();
+  void CopyChildrenTo(TzvTreeListNodeList& List) const;
+  void MoveTo(TzvTreeListNode* Destination, TzvTreeListNodeAttachMode Mode);
+  void MoveRootUnder(TzvTreeListNode* NewParent, int RootIndex);
+  void MoveChildrenToRoot();
+
+  // The cached row height and the engine's size-cache generation it was computed in.
+  int CachedRowHeight(uint32_t Generation) const noexcept { return FRowStamp == Generation ? FRowHeight : 0; }
+  void SetCachedRowHeight(int Value, uint32_t Generation) noexcept { FRowHeight = Value; FRowStamp = Generation; }
+
+ protected:
+  // The deletion runs here, while the whole node (a text node's texts included) still exists.
+  void BeforeDestruction() override;
+
+ private:
+  friend class TCustomzvTreeList;
+  void InternalMoveTo(TzvTreeListNode* Destination, TzvTreeListNodeAttachMode Mode);
+  void Unlink();
+  void LeaveParent();
+  TzvTreeListNodeList& ChildList();
+  TzvTreeListNodeList& Siblings() const;
+
+  void* FData = nullptr;
+  bool FDeleting = false;
+  bool FExpanded = false;
+  bool FHasChildren = false;
+  TzvTreeListNodeList* FItems = nullptr;  // nil while the node has no children
+  TCustomzvTreeList* FOwner = nullptr;
+  TzvTreeListNode* FParent = nullptr;
+  int FRowHeight = 0;
+  uint32_t FRowStamp = 0;
+};
+
+class TCustomzvTreeListControl;
+
+// The column-based control's node: three image indexes and one text per absolute column.
+class TzvTreeListTextNode : public TzvTreeListNode {
+  ZV_CLASS(TzvTreeListTextNode, TzvTreeListNode)
+  explicit TzvTreeListTextNode(TCustomzvTreeList* AOwner);
+  ~TzvTreeListTextNode() override;
+
+  TStringList* TextList() const noexcept { return FStrings; }
+  int StoredImageIndex() const noexcept { return FImageIndex; }
+  void SetStoredImageIndex(int Value) noexcept { FImageIndex = Value; }
+  int StoredSelectedIndex() const noexcept { return FSelectedIndex; }
+  void SetStoredSelectedIndex(int Value) noexcept { FSelectedIndex = Value; }
+  int StoredStateIndex() const noexcept { return FStateIndex; }
+  void SetStoredStateIndex(int Value) noexcept { FStateIndex = Value; }
+
+ private:
+  int FImageIndex = 0;
+  int FSelectedIndex = -1;
+  int FStateIndex = -1;
+  TStringList* FStrings = nullptr;
+};
+
+#include "treelist/zvTLEngine.h"
+
+// Registers the tree list unit with its texts and its measuring context.
+void RegisterTreeListUnits();
+// The screen context the word-wrapped measuring selects fonts into; nil before the unit starts.
+HDC TreeListMeasuringDC();

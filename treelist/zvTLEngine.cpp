@@ -1,0 +1,408 @@
+// The tree list engine: construction, nodes, locks, focus and the visible-node caches.
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+#include "platform/vcl/Forms.h"
+#include "platform/win/Paint.h"
+#include "treelist/zvTL.h"
+
+namespace {
+// Restores a flag on every path out of a scope.
+struct TFlagHolder {
+  bool& Flag;
+  bool Saved;
+  TFlagHolder(bool& AFlag, bool Value) : Flag(AFlag), Saved(AFlag) { Flag = Value; }
+  ~TFlagHolder() { Flag = Saved; }
+  TFlagHolder(const TFlagHolder&) = delete;
+  TFlagHolder& operator=(const TFlagHolder&) = delete;
+};
+
+struct TUpdateBracket {
+  TCustomzvTreeList* Owner;
+  explicit TUpdateBracket(TCustomzvTreeList* AOwner) : Owner(AOwner) { Owner->BeginUpdate(); }
+  ~TUpdateBracket() { Owner->EndUpdate(); }
+  TUpdateBracket(const TUpdateBracket&) = delete;
+  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+};
+}  // namespace
+
+TCustomzvTreeList::TCustomzvTreeList(TComponent* AOwner) : TCustomzvContainer(AOwner) {
+  auto Style = ControlStyle();
+  Style.Include(csCaptureMouse);
+  Style.Include(csOpaque);
+  Style.Include(csDoubleClicks);
+  Style.Include(csDisplayDragImage);
+  Style.Exclude(csClickEvents);
+  SetControlStyle(Style);
+  SetBounds(Left(), Top(), 250, 150);
+  SetColor(clWindow);
+  SetParentColor(false);
+  SetTabStop(true);
+  FBandFont = New<TFont>();
+  FHeaderFont = New<TFont>();
+  FPreviewFont = New<TFont>();
+  FPreviewFont->SetColor(clBlue);
+  for (TFont* F : {FBandFont, FHeaderFont, FPreviewFont}) F->OnChange = [this](TObject* S) { FontChanged(S); };
+  FWorkFont = New<TFont>();
+}
+
+TCustomzvTreeList::~TCustomzvTreeList() {
+  for (TFont* F : {FBandFont, FHeaderFont, FPreviewFont, FWorkFont})
+    if (F) F->Free();
+}
+
+void TCustomzvTreeList::BeforeDestruction() {
+  TCustomzvContainer::BeforeDestruction();
+  FEditingNode = nullptr;
+  FEditingColumn = -1;
+  ClearCaches();
+  ClearNodes();
+}
+
+bool TCustomzvTreeList::LoadingOrDestroying() const noexcept {
+  return ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying);
+}
+
+void TCustomzvTreeList::FontChanged(TObject*) {
+  if (ComponentState().Contains(csLoading)) return;
+  SetParentFont(false);
+  LayoutChanged();
+}
+
+// ---- nodes ----
+
+TzvTreeListNode* TCustomzvTreeList::Add() { return Insert(nullptr); }
+
+TzvTreeListNode* TCustomzvTreeList::Insert(TzvTreeListNode* BeforeNode) {
+  auto At = FNodes.end();
+  if (BeforeNode) {
+    At = std::find(FNodes.begin(), FNodes.end(), BeforeNode);
+    if (At == FNodes.end()) TreeListError("The node to insert before is not a root node");
+  }
+  size_t Index = size_t(At - FNodes.begin());
+  TzvTreeListNode* Node = CreateNode();
+  FNodes.insert(FNodes.begin() + std::ptrdiff_t(Index), Node);
+  NodeAdded(Node);
+  return Node;
+}
+
+TzvTreeListNode* TCustomzvTreeList::Items(int Index) const noexcept {
+  return Index >= 0 && size_t(Index) < FNodes.size() ? FNodes[size_t(Index)] : nullptr;
+}
+
+TzvTreeListNode* TCustomzvTreeList::GetLastVisibleNode() const noexcept {
+  if (FNodes.empty()) return nullptr;
+  TzvTreeListNode* Node = FNodes.back();
+  while (Node->Expanded() && Node->Count() > 0) Node = Node->GetLastChild();
+  return Node;
+}
+
+void TCustomzvTreeList::ClearNodes() {
+  auto Sweep = [this] {
+    ClearCaches();
+    TFlagHolder Suspend(FCacheUpkeepSuspended, true);
+    TFlagHolder Clear(FClearing, true);
+    ClearSelection();
+    ResetNodeState();
+    // Roots free their whole subtree without unlinking; a raising handler stops no node from going.
+    TzvTreeListNodeList Roots;
+    Roots.swap(FNodes);
+    std::exception_ptr First;
+    for (auto* Root : Roots) {
+      try {
+        Root->Free();
+      } catch (...) {
+        if (!First) First = std::current_exception();
+      }
+    }
+    if (First) std::rethrow_exception(First);
+  };
+  if (Destroying()) {
+    Sweep();
+    return;
+  }
+  TUpdateBracket Bracket(this);
+  Sweep();
+}
+
+void TCustomzvTreeList::ResetFocusAndTop() {
+  FFocusedNode = GetFirstNode();
+  SetTopVisibleNode(GetFirstNode());
+}
+
+void TCustomzvTreeList::ResetNodeState() {
+  SetTopVisibleNode(nullptr);
+  FFocusedNode = nullptr;
+  FEditingNode = nullptr;
+  FEditingColumn = -1;
+  FSelectionAnchor = nullptr;
+  FRangeSelecting = false;
+  FPrevFocusedNode = nullptr;
+  FPressedNode = nullptr;
+  FHitNode = nullptr;
+}
+
+// ---- locks ----
+
+void TCustomzvTreeList::BeginUpdate() {
+  ++FLockCount;
+  if (FState == tlsRowPressed) FPressPending = true;
+  FEditingNode = nullptr;
+  FEditingColumn = -1;
+  SetState(tlsNone);
+  CloseEditor(false);
+  ClearCaches();
+  BeginSelectionUpdate();
+}
+
+void TCustomzvTreeList::EndUpdate() {
+  if (FLockCount > 0) --FLockCount;
+  // The selection bracket closes even when the layout pass fails.
+  struct TCloseSelection {
+    TCustomzvTreeList* Self;
+    ~TCloseSelection() { Self->EndSelectionUpdate(); }
+  } Close{this};
+  LayoutChanged();
+}
+
+void TCustomzvTreeList::EndUpdateWithoutLayout() {
+  if (FLockCount > 0) --FLockCount;
+  EndSelectionUpdate();
+}
+
+void TCustomzvTreeList::BeginSelectionUpdate() {
+  if (FSelectionLockCount == 0) FSavedSelectedCount = GetSelectedCount();
+  ++FSelectionLockCount;
+}
+
+void TCustomzvTreeList::EndSelectionUpdate() {
+  if (FSelectionLockCount == 0) return;
+  if (--FSelectionLockCount == 0 && GetSelectedCount() != FSavedSelectedCount) DoSelectedCountChange();
+}
+
+void TCustomzvTreeList::SetState(TzvTreeListState Value) {
+  if (FState == Value) return;
+  FState = Value;
+  if (ComponentState().Contains(csDesigning)) NotifyDesignerModified(this);
+}
+
+// ---- caches ----
+
+void TCustomzvTreeList::ClearCaches() {
+  if (FCacheUpkeepSuspended) return;
+  FVisibleNodes.clear();
+  FVisibleByAddress.clear();
+  FVisibleRowNumbers.clear();
+  FCachesValid = false;
+  FFocusedAbsIndexCache = -1;
+  ClearSizeCaches();
+}
+
+void TCustomzvTreeList::ClearSizeCaches() {
+  // A new generation makes every node's stamped row height stale at once.
+  if (Destroying()) return;
+  if (++FSizeGeneration == 0) FSizeGeneration = 1;
+}
+
+void TCustomzvTreeList::BuildCaches() {
+  FVisibleNodes.clear();
+  TzvTreeListNodeList Stack(FNodes.rbegin(), FNodes.rend());
+  while (!Stack.empty()) {
+    TzvTreeListNode* Node = Stack.back();
+    Stack.pop_back();
+    FVisibleNodes.push_back(Node);
+    if (Node->Expanded() && Node->Count() > 0)
+      for (int I = Node->Count() - 1; I >= 0; --I) Stack.push_back(Node->Items(I));
+  }
+  std::vector<std::pair<TzvTreeListNode*, int>> Pairs;
+  Pairs.reserve(FVisibleNodes.size());
+  for (size_t I = 0; I < FVisibleNodes.size(); ++I) Pairs.emplace_back(FVisibleNodes[I], int(I));
+  std::sort(Pairs.begin(), Pairs.end(),
+            [](const auto& A, const auto& B) { return std::less<TzvTreeListNode*>()(A.first, B.first); });
+  FVisibleByAddress.resize(Pairs.size());
+  FVisibleRowNumbers.resize(Pairs.size());
+  for (size_t I = 0; I < Pairs.size(); ++I) {
+    FVisibleByAddress[I] = Pairs[I].first;
+    FVisibleRowNumbers[I] = Pairs[I].second;
+  }
+  FCachesValid = true;
+  if (!FCacheUpkeepSuspended) ClearSizeCaches();
+}
+
+int TCustomzvTreeList::GetVisibleNodeCount() {
+  if (FCachesValid && !FVisibleByAddress.empty() && !Destroying()) return int(FVisibleByAddress.size());
+  int Count = 0;
+  TzvTreeListNodeList Stack(FNodes.begin(), FNodes.end());
+  while (!Stack.empty()) {
+    TzvTreeListNode* Node = Stack.back();
+    Stack.pop_back();
+    ++Count;
+    if (Node->Expanded())
+      for (int I = 0; I < Node->Count(); ++I) Stack.push_back(Node->Items(I));
+  }
+  return Count;
+}
+
+int TCustomzvTreeList::GetVisibleIndex(const TzvTreeListNode* Node) {
+  if (!Node) return -1;
+  if (FCachesValid && !FVisibleByAddress.empty() && !Destroying()) {
+    auto* Key = const_cast<TzvTreeListNode*>(Node);
+    auto It = std::lower_bound(FVisibleByAddress.begin(), FVisibleByAddress.end(), Key,
+                               std::less<TzvTreeListNode*>());
+    if (It == FVisibleByAddress.end() || *It != Node) return -1;
+    return FVisibleRowNumbers[size_t(It - FVisibleByAddress.begin())];
+  }
+  int Row = 0;
+  for (TzvTreeListNode* N = GetFirstNode(); N; N = GetNextVisibleNode(N), ++Row)
+    if (N == Node) return Row;
+  return -1;
+}
+
+TzvTreeListNode* TCustomzvTreeList::GetVisibleNode(int Index) {
+  if (FCachesValid && !FVisibleByAddress.empty() && !Destroying())
+    return Index >= 0 && size_t(Index) < FVisibleNodes.size() ? FVisibleNodes[size_t(Index)] : nullptr;
+  if (Index < 0) return nullptr;
+  TzvTreeListNode* N = GetFirstNode();
+  for (int Row = 0; N && Row < Index; ++Row) N = GetNextVisibleNode(N);
+  return N;
+}
+
+TzvTreeListNode* TCustomzvTreeList::GetNextVisibleNode(const TzvTreeListNode* Node) {
+  if (!Node) return nullptr;
+  if (Node->Expanded() && Node->Count() > 0) return Node->GetFirstChild();
+  for (const TzvTreeListNode* N = Node; N; N = N->Parent())
+    if (auto* Sibling = N->GetNextSibling()) return Sibling;
+  return nullptr;
+}
+
+bool TCustomzvTreeList::IsNodeVisible(const TzvTreeListNode* Node) const {
+  if (!Node) return false;
+  for (auto* P = Node->Parent(); P; P = P->Parent())
+    if (!P->Expanded()) return false;
+  return true;
+}
+
+// ---- notifications ----
+
+void TCustomzvTreeList::EndEditing() {
+  FEditingNode = nullptr;
+  FEditingColumn = -1;
+  if (!Destroying()) CloseEditor(false);
+}
+
+void TCustomzvTreeList::NodeAdded(TzvTreeListNode* Node) {
+  EndEditing();
+  if (!FTopVisibleNode) FTopVisibleNode = Node;
+  if (!FFocusedNode) FFocusedNode = FTopVisibleNode;
+  if (FLockCount != 0) return;
+  if (!LoadingOrDestroying()) BuildCaches();
+  TzvTreeListNode* From = Node->GetPrevSibling();
+  if (!From) From = Node->Parent();
+  if (!From) From = Node;
+  InvalidateNode(From, true);
+}
+
+void TCustomzvTreeList::NodeDeleted(TzvTreeListNode* Node, TzvTreeListNode* PrevNode, TzvTreeListNode* NextNode,
+                                    bool WasLast, bool WasVisible) {
+  (void)WasLast;
+  if (OnDeletion) OnDeletion(this, Node);
+  if (FClearing) return;
+  if (IsNodeSelected(Node)) SetNodeSelected(Node, false);
+  if (!Destroying() && !FCacheUpkeepSuspended) ClearCaches();
+  if (FNodes.empty()) {
+    ResetNodeState();
+    if (FLockCount == 0 && !Destroying()) {
+      UpdateScrollBars();
+      Invalidate();
+    }
+    return;
+  }
+  TzvTreeListNode* P = nullptr;
+  if (Node == FTopVisibleNode) {
+    SetTopVisibleNode(PrevNode);
+    if (!FTopVisibleNode) SetTopVisibleNode(NextNode);
+    P = FTopVisibleNode;
+  }
+  if (Node == FFocusedNode) {
+    FFocusedNode = PrevNode ? PrevNode : NextNode;
+    if (!P) P = FFocusedNode;
+  }
+  if (Node == FPrevFocusedNode) FPrevFocusedNode = nullptr;
+  if (Node == FSelectionAnchor) FSelectionAnchor = PrevNode ? PrevNode : NextNode;
+  if (Node == FPressedNode) FPressedNode = nullptr;
+  if (Node == FHitNode) FHitNode = nullptr;
+  EndEditing();
+  if (WasVisible) {
+    if (FLockCount == 0 && !Destroying()) BuildCaches();
+    if (!P) P = PrevNode ? PrevNode : NextNode;
+    if (P) InvalidateNode(P, true);
+  }
+}
+
+void TCustomzvTreeList::DoCollapsed(TzvTreeListNode* Node) { if (OnCollapsed) OnCollapsed(this, Node); }
+void TCustomzvTreeList::DoEdited(TzvTreeListNode* Node) { if (OnEdited) OnEdited(this, Node); }
+void TCustomzvTreeList::DoExpanded(TzvTreeListNode* Node) { if (OnExpanded) OnExpanded(this, Node); }
+void TCustomzvTreeList::DoCollapsing(TzvTreeListNode* Node, bool& Allow) {
+  if (OnCollapsing) OnCollapsing(this, Node, Allow);
+}
+void TCustomzvTreeList::DoEditing(TzvTreeListNode* Node, bool& Allow) { if (OnEditing) OnEditing(this, Node, Allow); }
+void TCustomzvTreeList::DoExpanding(TzvTreeListNode* Node, bool& Allow) {
+  if (OnExpanding) OnExpanding(this, Node, Allow);
+}
+void TCustomzvTreeList::DoChangeColumn(TzvTreeListNode* Node, int Column) {
+  if (OnChangeColumn) OnChangeColumn(this, Node, Column);
+}
+void TCustomzvTreeList::DoChangeLeftCoord() { if (OnChangeLeftCoord) OnChangeLeftCoord(this); }
+void TCustomzvTreeList::DoChangeNode(TzvTreeListNode* OldNode, TzvTreeListNode* Node) {
+  if (OnChangeNode) OnChangeNode(this, OldNode, Node);
+}
+
+void TCustomzvTreeList::DeleteColumnData(TzvTreeListNode* Node, int ColumnIndex) {
+  if (auto* Text = dynamic_cast<TzvTreeListTextNode*>(Node)) {
+    if (ColumnIndex >= 0 && ColumnIndex < Text->TextList()->Count()) Text->TextList()->Delete(ColumnIndex);
+  }
+  for (int I = 0; I < Node->Count(); ++I) DeleteColumnData(Node->Items(I), ColumnIndex);
+}
+
+bool TCustomzvTreeList::TryFocusNode(TzvTreeListNode* Node) {
+  Node->SetFocused(true);
+  return true;
+}
+
+bool TCustomzvTreeList::CanShowEditorOnMouseDown(int X, int Y, bool WasFocused) {
+  (void)X, (void)Y, (void)WasFocused;
+  return IsShowButtonAlways();
+}
+
+Variant TCustomzvTreeList::GetNodeSortValue(TzvTreeListNode*, int) { return Variant(std::string()); }
+
+void TCustomzvTreeList::SetTopVisibleNode(TzvTreeListNode* Node) {
+  FTopVisibleNode = Node;
+  if (OnChangeTopVisibleNode) OnChangeTopVisibleNode(this);
+}
+
+// ---- selection ----
+
+void TCustomzvTreeList::ClearSelection() {
+  FRangeSelecting = false;
+  DoSelectedCountChange();
+}
+
+int TCustomzvTreeList::CompareToAnchor(TzvTreeListNode* Node) {
+  int D = GetVisibleIndex(Node) - GetVisibleIndex(FSelectionAnchor);
+  return (D > 0) - (D < 0);
+}
+
+void TCustomzvTreeList::DoSelectedCountChange() {
+  if (Destroying() || FSelectionLockCount > 0) return;
+  if (OnSelectedCountChange) OnSelectedCountChange(this);
+}
+
+void TCustomzvTreeList::SetNodeSelected(TzvTreeListNode*, bool) { DoSelectedCountChange(); }
+
+int TCustomzvTreeList::CompareNodes(TzvTreeListNode* Node1, TzvTreeListNode* Node2) {
+  std::less<TzvTreeListNode*> Less;
+  return Less(Node1, Node2) ? -1 : Less(Node2, Node1) ? 1 : 0;
+}

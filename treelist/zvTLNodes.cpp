@@ -1,0 +1,319 @@
+// Tree list nodes: shape, navigation, moves and deletion.
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/base/StringTable.h"
+#include "treelist/zvTL.h"
+
+void TreeListError(const std::string& Msg) { throw EInvalidzvTreeListOperation(Msg); }
+
+TzvTreeListNode::TzvTreeListNode(TCustomzvTreeList* AOwner) : FOwner(AOwner) {
+  if (!AOwner) TreeListError(LoadStr(SzvTLInvalidOwner));
+}
+
+TzvTreeListNode::~TzvTreeListNode() { delete FItems; }
+
+TzvTreeListNode* TzvTreeListNode::Items(int Index) const noexcept {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return (*FItems)[size_t(Index)];
+}
+
+int TzvTreeListNode::IndexOf(const TzvTreeListNode* Child) const noexcept {
+  if (!FItems) return -1;
+  auto It = std::find(FItems->begin(), FItems->end(), Child);
+  return It == FItems->end() ? -1 : int(It - FItems->begin());
+}
+
+TzvTreeListNodeList& TzvTreeListNode::Siblings() const { return FParent ? *FParent->FItems : FOwner->FNodes; }
+
+TzvTreeListNodeList& TzvTreeListNode::ChildList() {
+  if (!FItems) FItems = new TzvTreeListNodeList;
+  return *FItems;
+}
+
+int TzvTreeListNode::Index() const {
+  if (FParent) return FParent->IndexOf(this);
+  auto& Roots = FOwner->FNodes;
+  auto It = std::find(Roots.begin(), Roots.end(), this);
+  return It == Roots.end() ? -1 : int(It - Roots.begin());
+}
+
+int TzvTreeListNode::Level() const noexcept {
+  int Result = 0;
+  for (auto* P = FParent; P; P = P->FParent) ++Result;
+  return Result;
+}
+
+TzvTreeListNode* TzvTreeListNode::GetNextSibling() const {
+  int I = Index();
+  if (I < 0) return nullptr;
+  auto& List = Siblings();
+  return size_t(I) + 1 < List.size() ? List[size_t(I) + 1] : nullptr;
+}
+
+TzvTreeListNode* TzvTreeListNode::GetPrevSibling() const {
+  int I = Index();
+  return I > 0 ? Siblings()[size_t(I) - 1] : nullptr;
+}
+
+TzvTreeListNode* TzvTreeListNode::GetNext() const {
+  if (Count() > 0) return Items(0);
+  for (const TzvTreeListNode* N = this; N; N = N->FParent)
+    if (auto* Sibling = N->GetNextSibling()) return Sibling;
+  return nullptr;
+}
+
+TzvTreeListNode* TzvTreeListNode::GetPrev() const {
+  TzvTreeListNode* Result = GetPrevSibling();
+  if (!Result) return FParent;
+  while (Result->Count() > 0) Result = Result->GetLastChild();
+  return Result;
+}
+
+TzvTreeListNode* TzvTreeListNode::GetNextVisible() const { return FOwner->GetNextVisibleNode(this); }
+
+TzvTreeListNode* TzvTreeListNode::GetPrevVisible() const {
+  if (FOwner->FCachesValid) {
+    int Row = FOwner->GetVisibleIndex(this);
+    return Row > 0 ? FOwner->GetVisibleNode(Row - 1) : nullptr;
+  }
+  TzvTreeListNode* Result = GetPrevSibling();
+  if (!Result) return FParent;
+  while (Result->FExpanded && Result->Count() > 0) Result = Result->GetLastChild();
+  return Result;
+}
+
+bool TzvTreeListNode::HasAsParent(const TzvTreeListNode* Node) const noexcept {
+  if (!Node) return false;
+  for (auto* P = FParent; P; P = P->FParent)
+    if (P == Node) return true;
+  return false;
+}
+
+bool TzvTreeListNode::IsLast() const {
+  auto& List = Siblings();
+  return !List.empty() && List.back() == this;
+}
+
+bool TzvTreeListNode::IsVisible() const { return FOwner->IsNodeVisible(this); }
+int TzvTreeListNode::VisibleIndex() const { return FOwner->GetVisibleIndex(this); }
+
+std::string TzvTreeListNode::Strings(int Column) { return FOwner->GetNodeText(this, Column); }
+void TzvTreeListNode::SetStrings(int Column, const std::string& Text) { FOwner->SetNodeText(this, Column, Text); }
+Variant TzvTreeListNode::Values(int Column) { return FOwner->GetNodeValue(this, Column); }
+int TzvTreeListNode::ImageIndex() { return FOwner->GetNodeImageIndex(this); }
+int TzvTreeListNode::SelectedIndex() { return FOwner->GetNodeSelectedIndex(this); }
+int TzvTreeListNode::StateIndex() { return FOwner->GetNodeStateIndex(this); }
+bool TzvTreeListNode::Focused() const { return FOwner->FocusedNode() == this; }
+
+void TzvTreeListNode::SetFocused(bool Value) {
+  if (Value == Focused()) return;
+  FOwner->SetFocusedNode(Value ? this : nullptr, FOwner->FocusedColumn(), true);
+}
+
+bool TzvTreeListNode::Selected() { return FOwner->IsMultiSelect() ? FOwner->IsNodeSelected(this) : Focused(); }
+void TzvTreeListNode::SetSelected(bool Value) { FOwner->SetNodeSelected(this, Value); }
+
+void TzvTreeListNode::SetHasChildren(bool Value) {
+  if (Value == FHasChildren) return;
+  FHasChildren = Value || Count() > 0;
+  FOwner->InvalidateNode(this, false);
+}
+
+TzvTreeListNode* TzvTreeListNode::InsertChild(TzvTreeListNode* BeforeNode) {
+  int At = -1;
+  if (BeforeNode) {
+    At = IndexOf(BeforeNode);
+    if (At < 0) TreeListError("The node to insert before is not a child of this node");
+  }
+  TzvTreeListNode* Node = FOwner->CreateNode();
+  Node->FParent = this;
+  auto& List = ChildList();
+  if (At < 0)
+    List.push_back(Node);
+  else
+    List.insert(List.begin() + At, Node);
+  SetHasChildren(true);
+  FOwner->NodeAdded(Node);
+  return Node;
+}
+
+void TzvTreeListNode::SetExpanded(bool Value) {
+  if (!FHasChildren || Value == FExpanded) return;
+  bool Allow = true;
+  if (Value)
+    FOwner->DoExpanding(this, Allow);
+  else
+    FOwner->DoCollapsing(this, Allow);
+  if (!Allow) return;
+  if (!Value) {
+    // The top row moves even when the focus then refuses to leave the subtree.
+    if (FOwner->TopVisibleNode() && FOwner->TopVisibleNode()->HasAsParent(this)) FOwner->SetTopVisibleNode(this);
+    if (FOwner->FocusedNode() && FOwner->FocusedNode()->HasAsParent(this) && !FOwner->TryFocusNode(this)) return;
+  }
+  FExpanded = Value;
+  if (FOwner->FLockCount == 0 && !FOwner->Destroying()) FOwner->BuildCaches();
+  FOwner->InvalidateNode(this, true);
+  if (Value)
+    FOwner->DoExpanded(this);
+  else
+    FOwner->DoCollapsed(this);
+}
+
+namespace {
+// EndUpdate on every path out of a bracket.
+struct TUpdateBracket {
+  TCustomzvTreeList* Owner;
+  explicit TUpdateBracket(TCustomzvTreeList* AOwner) : Owner(AOwner) { Owner->BeginUpdate(); }
+  ~TUpdateBracket() { Owner->EndUpdate(); }
+  TUpdateBracket(const TUpdateBracket&) = delete;
+  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+};
+}  // namespace
+
+void TzvTreeListNode::Expand(bool Recursive) {
+  if (!FHasChildren) return;
+  TUpdateBracket Bracket(FOwner);
+  SetExpanded(true);
+  if (Recursive)
+    for (int I = 0; I < Count(); ++I) Items(I)->Expand(true);
+}
+
+void TzvTreeListNode::Collapse(bool Recursive) {
+  if (Recursive)
+    for (int I = 0; I < Count(); ++I) Items(I)->Collapse(true);
+  SetExpanded(false);
+}
+
+void TzvTreeListNode::MakeVisible() { FOwner->MakeNodeVisible(this); }
+
+void TzvTreeListNode::DeleteChildren() {
+  if (FOwner->FClearing) {
+    // Children of a sweep skip their unlinking: the list is detached first and freed here.
+    TzvTreeListNodeList* List = FItems;
+    FItems = nullptr;
+    if (!List) return;
+    std::unique_ptr<TzvTreeListNodeList> Holder(List);
+    // A raising deletion handler frees nothing less: the first exception goes on after the sweep.
+    std::exception_ptr First;
+    for (auto* Child : *List) {
+      try {
+        Child->Free();
+      } catch (...) {
+        if (!First) First = std::current_exception();
+      }
+    }
+    if (First) std::rethrow_exception(First);
+    return;
+  }
+  while (Count() > 0) Items(0)->Free();
+}
+
+void TzvTreeListNode::CopyChildrenTo(TzvTreeListNodeList& List) const {
+  if (FItems) List.insert(List.end(), FItems->begin(), FItems->end());
+}
+
+// Takes this node out of its sibling list; a parent left without children collapses.
+void TzvTreeListNode::LeaveParent() {
+  if (!FParent) {
+    auto& Roots = FOwner->FNodes;
+    auto It = std::find(Roots.begin(), Roots.end(), this);
+    if (It != Roots.end()) Roots.erase(It);
+    return;
+  }
+  TzvTreeListNode* P = FParent;
+  if (!P->FItems) return;
+  auto& List = *P->FItems;
+  auto It = std::find(List.begin(), List.end(), this);
+  if (It != List.end()) List.erase(It);
+  if (List.empty()) {
+    delete P->FItems;
+    P->FItems = nullptr;
+    P->SetHasChildren(FOwner->HasChildNodes(P));
+    P->FExpanded = false;
+  }
+}
+
+void TzvTreeListNode::InternalMoveTo(TzvTreeListNode* Destination, TzvTreeListNodeAttachMode Mode) {
+  LeaveParent();
+  if (Mode == tnaAddChild || Mode == tnaAddChildFirst) {
+    auto& List = Destination->ChildList();
+    List.insert(Mode == tnaAddChild ? List.end() : List.begin(), this);
+    FParent = Destination;
+    Destination->FHasChildren = true;
+    return;
+  }
+  TzvTreeListNode* NewParent = Destination->FParent;
+  auto& List = NewParent ? NewParent->ChildList() : FOwner->FNodes;
+  auto At = List.end();
+  if (Mode == tnaAddFirst) At = List.begin();
+  if (Mode == tnaInsert) At = std::find(List.begin(), List.end(), Destination);
+  List.insert(At, this);
+  FParent = NewParent;
+}
+
+void TzvTreeListNode::MoveTo(TzvTreeListNode* Destination, TzvTreeListNodeAttachMode Mode) {
+  if (!Destination || Destination->HasAsParent(this)) return;
+  if (Destination == this && (Mode == tnaAddChild || Mode == tnaAddChildFirst || Mode == tnaInsert)) return;
+  TUpdateBracket Bracket(FOwner);
+  InternalMoveTo(Destination, Mode);
+  FOwner->FFocusedNode = this;
+  FOwner->BuildCaches();
+  MakeVisible();
+}
+
+void TzvTreeListNode::MoveRootUnder(TzvTreeListNode* NewParent, int RootIndex) {
+  auto& Roots = FOwner->FNodes;
+  if (FParent || !NewParent || NewParent == this || NewParent->HasAsParent(this))
+    TreeListError("Invalid move of a root node");
+  size_t At = RootIndex >= 0 && size_t(RootIndex) < Roots.size() && Roots[size_t(RootIndex)] == this
+                  ? size_t(RootIndex)
+                  : size_t(std::find(Roots.begin(), Roots.end(), this) - Roots.begin());
+  if (At >= Roots.size()) TreeListError("Invalid move of a root node");
+  Roots.erase(Roots.begin() + std::ptrdiff_t(At));
+  NewParent->ChildList().push_back(this);
+  FParent = NewParent;
+  NewParent->FHasChildren = true;
+}
+
+void TzvTreeListNode::MoveChildrenToRoot() {
+  if (FItems) {
+    for (auto* Child : *FItems) {
+      Child->FParent = nullptr;
+      FOwner->FNodes.push_back(Child);
+    }
+    delete FItems;
+    FItems = nullptr;
+  }
+  SetHasChildren(FOwner->HasChildNodes(this));
+  FExpanded = false;
+  FOwner->FFocusedNode = this;
+}
+
+void TzvTreeListNode::BeforeDestruction() {
+  TObject::BeforeDestruction();
+  FDeleting = true;
+  DeleteChildren();
+  TzvTreeListNode* PrevNode = nullptr;
+  TzvTreeListNode* NextNode = nullptr;
+  bool WasLast = false;
+  bool WasVisible = false;
+  bool Clearing = FOwner->FClearing;
+  if (!Clearing) {
+    PrevNode = GetPrevSiblingOrParent();
+    NextNode = FOwner->GetNextVisibleNode(this);
+    WasLast = IsLast();
+    WasVisible = IsVisible() && !(FParent && FParent->FDeleting);
+  }
+  // While clearing, the owner empties its root list in one step and parents detach their lists first.
+  if (FParent || !Clearing) LeaveParent();
+  delete FItems;
+  FItems = nullptr;
+  FOwner->NodeDeleted(this, PrevNode, NextNode, WasLast, WasVisible);
+}
+
+TzvTreeListTextNode::TzvTreeListTextNode(TCustomzvTreeList* AOwner)
+    : TzvTreeListNode(AOwner), FStrings(New<TStringList>()) {}
+
+TzvTreeListTextNode::~TzvTreeListTextNode() { FStrings->Free(); }
