@@ -157,9 +157,9 @@ class TBenchTables {
   }
   // The sample tool's table of Rows records; with TopUnderZero its top-level records (their own
   // parents there) name parent 0 instead, so that one root value finds them all.
-  std::string SampleTable(int Rows, bool TopUnderZero) {
+  std::string SampleTable(int Rows, bool TopUnderZero, bool Fresh = false) {
     std::string Name = "Sample" + std::to_string(Rows) + (TopUnderZero ? "z.db" : ".db");
-    if (FSampleWritten.insert(Name).second) {
+    if (FSampleWritten.insert(Name).second || Fresh) {
       // Written by a child process, as the sample tool writes it: the million rows made and freed
       // here would leave this process's heap unlike that of a program that only opens the file.
       const std::string& Into = Folder();
@@ -201,7 +201,7 @@ enum TLayout { lyBreadthFirst, lySample, lySampleByParent };
 struct TBench {
   explicit TBench(int Rows, TzvDBTreeViewOptions Options, bool Fresh = false, TLayout Layout = lyBreadthFirst) {
     InitializeOnce();
-    std::string Name = Layout != lyBreadthFirst ? Tables().SampleTable(Rows, Layout == lySampleByParent)
+    std::string Name = Layout != lyBreadthFirst ? Tables().SampleTable(Rows, Layout == lySampleByParent, Fresh)
                        : Fresh                  ? Tables().Write(Rows)
                                                 : Tables().Table(Rows);
     Form = New<TForm>(Application, 0);
@@ -352,26 +352,58 @@ void BM_SelectDeepRecord(benchmark::State& State) {
 }
 BENCHMARK(BM_SelectDeepRecord)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_DeleteSubtree(benchmark::State& State) {
+// The record of the sample tool's tree of Rows records whose subtree is nearest 10,000 records, and
+// that subtree's size.
+std::pair<int, int> SampleSubtree(int Rows) {
+  std::vector<TPxRow> Data = RandomTreeRows(size_t(Rows));
+  std::vector<int> Size(size_t(Rows) + 1, 1);
+  for (int K = Rows; K >= 1; --K) {
+    int Parent = int(Data[size_t(K) - 1][1].AsInteger());
+    if (Parent != K) Size[size_t(Parent)] += Size[size_t(K)];
+  }
+  std::pair<int, int> Best{0, 0};
+  for (int K = 1; K <= Rows; ++K)
+    if (std::abs(Size[size_t(K)] - 10000) < std::abs(Best.second - 10000)) Best = {K, Size[size_t(K)]};
+  return Best;
+}
+
+// Deleting a subtree of about 10,000 nodes from a fresh table, its records with it, durably: loaded
+// whole, or one level at a time in the parent order (the subtree's levels load as it goes).
+void DeleteSubtree(benchmark::State& State, TLayout Layout) {
   int Rows = int(State.range(0));
-  const TBenchTree& T = Tables().Tree(Rows);
+  auto [SubtreeRoot, SubtreeSize] = Layout == lyBreadthFirst ? std::pair{Tables().Tree(Rows).SubtreeRoot, Tables().Tree(Rows).SubtreeSize}
+                                                             : SampleSubtree(Rows);
   std::optional<TBench> B;
   for (auto _ : State) {
     State.PauseTiming();
-    B.emplace(Rows, FullOptions, true);
+    B.emplace(Rows, Layout == lySampleByParent ? LevelOptions : FullOptions, true, Layout);
     B->Load();
     int Before = B->Table->RecordCount();
-    TTreeNode* Root = B->Tree->DBTreeNodes()->FindNodeByKey(T.SubtreeRoot);
+    if (Layout == lySampleByParent) B->Tree->SelectNodeOfKey(SubtreeRoot);
+    TTreeNode* Root = B->Tree->DBTreeNodes()->FindNodeByKey(SubtreeRoot);
+    if (!Root || !B->Table->Durable()) {
+      State.SkipWithError("no subtree to delete, or not durably");
+      break;
+    }
     State.ResumeTiming();
     Root->Delete();
     State.PauseTiming();
-    if (B->Table->RecordCount() != Before - T.SubtreeSize) State.SkipWithError("the records were not deleted");
+    if (B->Table->RecordCount() != Before - SubtreeSize) State.SkipWithError("the records were not deleted");
     B.reset();
     State.ResumeTiming();
   }
-  State.counters["subtree"] = T.SubtreeSize;
+  State.counters["subtree"] = SubtreeSize;
+  State.counters["peakMB"] = PeakResidentMB();
 }
+
+void BM_DeleteSubtree(benchmark::State& State) { DeleteSubtree(State, lyBreadthFirst); }
 BENCHMARK(BM_DeleteSubtree)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DeleteSubtreeSample(benchmark::State& State) { DeleteSubtree(State, lySample); }
+BENCHMARK(BM_DeleteSubtreeSample)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DeleteSubtreeSampleByParent(benchmark::State& State) { DeleteSubtree(State, lySampleByParent); }
+BENCHMARK(BM_DeleteSubtreeSampleByParent)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same tree in the class library's plain tree view: what the window's items and the platform's
 // nodes take by themselves, for comparison with the data-aware tree's bytes per node.

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -116,6 +117,43 @@ void BM_PostUpdateInBatch(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * 100);
 }
 BENCHMARK(BM_PostUpdateInBatch)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The largest resident size of the process so far, in megabytes.
+double PeakResidentMB() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmHWM:", 0) == 0) return std::stod(Line.substr(6)) / 1024.0;
+  return 0;
+}
+
+// Deleting N records scattered through the table in one batch, durably, as a subtree delete does;
+// each run on a fresh copy of the table (the time is per record).
+void BM_DeleteInBatch(benchmark::State& State) {
+  size_t Rows = size_t(State.range(0)), Count = size_t(State.range(1));
+  const std::string& Master = Tables.Folder(Rows);
+  std::string Pattern = (fs::temp_directory_path() / "zv-paradox-bench-XXXXXX").string();
+  std::string Copy = ::mkdtemp(Pattern.data());
+  uint64_t Seed = 5;
+  for (auto _ : State) {
+    State.PauseTiming();
+    for (const char* File : {"Data.db", "Data.px"}) fs::copy_file(fs::path(Master) / File, fs::path(Copy) / File, fs::copy_options::overwrite_existing);
+    auto Store = TParadoxStore::Open(Copy, "Data");
+    State.ResumeTiming();
+    Store->BeginBatch();
+    for (size_t I = 0; I < Count; ++I) Store->Delete(Store->RowAt(NextRandom(Seed) % Store->RecordCount()));
+    Store->CommitBatch();
+    State.PauseTiming();
+    if (Store->RecordCount() != Rows - Count) State.SkipWithError("the records were not deleted");
+    Store.reset();
+    State.ResumeTiming();
+  }
+  std::error_code Ignored;
+  fs::remove_all(Copy, Ignored);
+  State.SetItemsProcessed(State.iterations() * int64_t(Count));
+  State.counters["peakMB"] = PeakResidentMB();
+}
+BENCHMARK(BM_DeleteInBatch)->Args({1000000, 10000})->Args({1000000, 1000})->Args({100000, 10000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Posts of new records at random key positions, then deleting them again (counted as posts too).
 void BM_PostInsertAndDelete(benchmark::State& State) {

@@ -348,6 +348,7 @@ class TDataSet : public TComponent {
   int FillForward();
   int FillBackward();
   void FillWindow(TRowId Row, bool Center);
+  bool CloseDeletedGap(TRowId Row);
   void SetBufferCount(int Value);
   void UpdateBufferCount();
   TRecordBuffer* ActiveBuffer();

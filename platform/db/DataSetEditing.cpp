@@ -208,12 +208,13 @@ void TDataSet::Delete() {
   CheckOperation([this, Row] { InternalDeleteRow(Row); }, OnDeleteError);
   SetState(dsBrowse);
   // The record after the deleted one takes its place; the one before when it was the last.
-  TRowId Next;
-  bool Found = RowNear(std::max(Position, 0), Next);
-  if (Found)
-    FillWindow(Next, false);
-  else
-    ClearBuffers();
+  if (!CloseDeletedGap(Row)) {
+    TRowId Next;
+    if (RowNear(std::max(Position, 0), Next))
+      FillWindow(Next, false);
+    else
+      ClearBuffers();
+  }
   FBOF = FEOF = FRecordCount == 0;
   DataEvent(deDataSetChange, 0);
   Fire(AfterDelete);

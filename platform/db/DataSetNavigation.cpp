@@ -154,6 +154,24 @@ void TDataSet::FillWindow(TRowId Row, bool Center) {
   FillBackward();
 }
 
+// After Row, the active record, was deleted: the records around it stay in the window, the gap
+// closes and one record is read to fill the window again, where a refill would read them all. The
+// window ends up as FillWindow would leave it. False when the window must be filled afresh (the
+// row was not active, or calculated fields are to be worked out again for every record).
+bool TDataSet::CloseDeletedGap(TRowId Row) {
+  if (FCalcFieldCount > 0 || FActiveRecord >= FRecordCount) return false;
+  LinearizeBuffers();
+  const int Gap = FActiveRecord;
+  if (FBuffers[size_t(Gap)].Kind != bkRow || FBuffers[size_t(Gap)].Row != Row || FRecordCount == 1) return false;
+  std::rotate(FBuffers.begin() + Gap, FBuffers.begin() + Gap + 1, FBuffers.begin() + FRecordCount);
+  --FRecordCount;
+  FillForward();
+  // The record after the deleted one takes its place; the one before when it was the last.
+  FActiveRecord = std::min(Gap, FRecordCount - 1);
+  FillBackward();
+  return true;
+}
+
 void TDataSet::UpdateBufferCount() {
   int Max = 1;
   for (TDataSource* S : FDataSources)

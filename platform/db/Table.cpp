@@ -474,8 +474,12 @@ void TTable::InsertInOrder(TRowId Row) {
 
 void TTable::RemoveFromOrder(TRowId Row) {
   int P = OrderPosition(Row);
-  if (P >= 0) FOrder.erase(FOrder.begin() + P);
-  FPositionsValid = false;
+  if (P < 0) return;
+  FOrder.erase(FOrder.begin() + P);
+  // The rows after it move up one place: cheaper to follow than to find every position again, which
+  // each of a subtree's deletes would otherwise pay for.
+  FPositions[size_t(Row - FIdBase)] = -1;
+  for (size_t I = size_t(P); I < FOrder.size(); ++I) --FPositions[size_t(FOrder[I] - FIdBase)];
 }
 
 int TTable::OrderPosition(TRowId Row) {

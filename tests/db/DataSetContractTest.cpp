@@ -161,6 +161,44 @@ TEST_P(DataSetContract, RecordBufferWindowFollowsTheCurrentRecord) {
   }
 }
 
+// A delete keeps the records around the deleted one in the window: the next one takes its place,
+// the window fills up after it, or before it at the end of the records.
+TEST_P(DataSetContract, DeleteClosesTheGapInTheWindow) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TDataSet*)> Setup;
+    int ActiveRecord;
+    TStrings_ Window;
+  };
+  const TCase Cases[] = {
+      {"In the middle", [](TDataSet* D) { D->Locate("ID", 5, {}); }, 1, {"4", "6", "7", "8"}},
+      {"Last of the window",
+       [](TDataSet* D) {
+         D->Locate("ID", 5, {});
+         D->MoveBy(2);
+       },
+       3, {"4", "5", "6", "8"}},
+      {"Near the end",
+       [](TDataSet* D) {
+         D->Last();
+         D->Prior();
+       },
+       3, {"6", "7", "8", "10"}},
+      {"The last", [](TDataSet* D) { D->Last(); }, 3, {"6", "7", "8", "9"}},
+      {"The first", [](TDataSet*) {}, 0, {"2", "3", "4", "5"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLinkedDataSet L(GetParam(), 10, 4);
+    C.Setup(L.D);
+    L.D->Delete();
+    EXPECT_EQ(L.Link->ActiveRecord(), C.ActiveRecord);
+    EXPECT_EQ(WindowIds(L.Link.get(), L.D), C.Window);
+    EXPECT_EQ(L.D->FieldByName("ID")->AsString(), C.Window[size_t(C.ActiveRecord)]);
+    EXPECT_EQ(L.D->RecordCount(), 9);
+  }
+}
+
 // A one-row link beside a five-row one: each sees its own window of the same current record.
 TEST_P(DataSetContract, LinksOfDifferentBufferCountsKeepTheirOwnWindows) {
   TLinkedDataSet L(GetParam(), 10, 5);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DbTestSupport.h"
 #include "paradox/PxFileLayer.h"
 #include "platform/db/Table.h"
@@ -72,6 +74,40 @@ TEST(TableBatch, RollbackRereadsTheRecords) {
     Batch.Commit();
   }
   EXPECT_EQ(AllIds(T), (std::vector<int>{1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// Deletes in a batch from a table in another order, one after another as a subtree delete makes
+// them: each finds its record, and the order and the positions stay right after every one.
+TEST(TableBatch, DeletesKeepAnotherOrder) {
+  TLinkedDataSet L(TStorage::Table, 40);
+  auto* T = static_cast<TTable*>(L.D);
+  T->SetIndexFieldNames("Name");
+  std::vector<int> Left;
+  for (int Id = 1; Id <= 40; ++Id) Left.push_back(Id);
+  auto ByName = [](std::vector<int> Ids) {
+    std::stable_sort(Ids.begin(), Ids.end(), [](int A, int B) { return RowName(A) < RowName(B); });
+    return Ids;
+  };
+  ASSERT_EQ(AllIds(T), ByName(Left));
+  TTableBatch Batch(T);
+  for (int Id : {28, 1, 40, 13, 27, 26, 2, 35}) {
+    SCOPED_TRACE(Id);
+    ASSERT_TRUE(T->Locate("ID", Id, {}));
+    T->Delete();
+    Left.erase(std::find(Left.begin(), Left.end(), Id));
+    std::vector<int> Expected = ByName(Left);
+    EXPECT_EQ(AllIds(T), Expected);
+    for (size_t P = 0; P < Expected.size(); P += 7) {
+      ASSERT_TRUE(T->Locate("ID", Expected[P], {}));
+      EXPECT_EQ(T->RecNo(), int(P) + 1);
+    }
+  }
+  Batch.Commit();
+  EXPECT_EQ(AllIds(T), ByName(Left));
 }
 
 }  // namespace

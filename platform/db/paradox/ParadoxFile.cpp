@@ -40,6 +40,46 @@ uint64_t Checksum(uint64_t Seed, const uint8_t* Data, size_t Count) {
   return H;
 }
 
+// Checksum over bytes given in pieces, their total Count known at the start; the same value.
+class TChecksumStream {
+ public:
+  TChecksumStream(uint64_t Seed, uint64_t Count) : FHash(0x9E3779B97F4A7C15ull ^ Seed ^ (Count * 0xD6E8FEB86659FD93ull)) {}
+  void Add(const uint8_t* Data, size_t Count) {
+    if (FPending > 0) {
+      size_t Take = std::min(8 - FPending, Count);
+      std::memcpy(FWord + FPending, Data, Take);
+      FPending += Take;
+      Data += Take;
+      Count -= Take;
+      if (FPending < 8) return;
+      Mix(FWord);
+      FPending = 0;
+    }
+    for (; Count >= 8; Data += 8, Count -= 8) Mix(Data);
+    std::memcpy(FWord, Data, Count);
+    FPending = Count;
+  }
+  uint64_t Finish() {
+    for (size_t I = 0; I < FPending; ++I) {
+      FHash = (FHash ^ FWord[I]) * 0xC4CEB9FE1A85EC53ull;
+      FHash ^= FHash >> 29;
+    }
+    FPending = 0;
+    return FHash;
+  }
+
+ private:
+  void Mix(const uint8_t* P) {
+    uint64_t W;
+    std::memcpy(&W, P, 8);
+    FHash = (FHash ^ W) * 0xFF51AFD7ED558CCDull;
+    FHash ^= FHash >> 32;
+  }
+  uint64_t FHash;
+  uint8_t FWord[8] = {};
+  size_t FPending = 0;
+};
+
 bool ChecksumMatches(uint64_t Stored, uint64_t Computed) {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   // A fuzzer cannot forge checksums; let it reach the parser behind them.
@@ -183,9 +223,10 @@ void TPxFile::Close() noexcept {
   FWritable = false;
   FUnsynced = false;
   FSize = 0;
+  DropHeld();
 }
 
-size_t TPxFile::ReadSome(uint64_t Offset, void* Buffer, size_t Count) const {
+size_t TPxFile::ReadDisk(uint64_t Offset, void* Buffer, size_t Count) const {
   size_t Done = 0;
   while (Done < Count) {
     ssize_t N = ::pread(FHandle, static_cast<uint8_t*>(Buffer) + Done, Count - Done, off_t(Offset + Done));
@@ -199,12 +240,34 @@ size_t TPxFile::ReadSome(uint64_t Offset, void* Buffer, size_t Count) const {
   return Done;
 }
 
+size_t TPxFile::ReadSome(uint64_t Offset, void* Buffer, size_t Count) const {
+  if (!FHolding) return ReadDisk(Offset, Buffer, Count);
+  if (Offset >= FSize) return 0;
+  const uint64_t End = std::min<uint64_t>(Offset + Count, FSize);
+  uint8_t* Out = static_cast<uint8_t*>(Buffer);
+  const size_t Total = size_t(End - Offset);
+  size_t FromDisk = Offset < FDiskSize ? size_t(std::min(End, FDiskSize) - Offset) : 0;
+  FromDisk = ReadDisk(Offset, Out, FromDisk);
+  std::memset(Out + FromDisk, 0, Total - FromDisk);  // grown past the disk's end: zeros until written
+  auto It = FHeld.upper_bound(Offset);
+  if (It != FHeld.begin()) --It;
+  for (; It != FHeld.end() && It->first < End; ++It) {
+    const uint64_t Lo = std::max(Offset, It->first), Hi = std::min<uint64_t>(End, It->first + It->second.Size);
+    if (Lo < Hi) std::memcpy(Out + (Lo - Offset), It->second.Data + (Lo - It->first), size_t(Hi - Lo));
+  }
+  return Total;
+}
+
 void TPxFile::ReadAt(uint64_t Offset, void* Buffer, size_t Count) const {
   if (ReadSome(Offset, Buffer, Count) != Count) DatabaseError("Cannot read '" + FPath + "': the file ends early");
 }
 
 void TPxFile::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
   if (!FWritable) DatabaseError("Cannot write '" + FPath + "': the file is read-only");
+  if (FHolding) {
+    HoldWrite(Offset, static_cast<const uint8_t*>(Data), Count);
+    return;
+  }
   size_t Done = 0;
   while (Done < Count) {
     FUnsynced = true;
@@ -219,9 +282,71 @@ void TPxFile::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
 }
 
 void TPxFile::Truncate(uint64_t Size) {
+  if (FHolding) {
+    if (Size < FSize) DatabaseError("Cannot shrink '" + FPath + "' while its writes are held");
+    FSize = Size;
+    return;
+  }
   FUnsynced = true;
   if (PxFileSystem().Truncate(FPath, FHandle, Size) != 0) IoError("resize", FPath, errno);
   FSize = Size;
+}
+
+void TPxFile::Hold() {
+  if (FHolding) return;
+  FHolding = true;
+  FDiskSize = FSize;
+}
+
+uint8_t* TPxFile::HeldSpace(size_t Count) {
+  constexpr size_t SlabSize = size_t(1) << 20;
+  if (Count > SlabSize / 4) return FSlabs.emplace_back(new uint8_t[Count]).get();
+  if (Count > FSlabLeft) {
+    FSlabs.emplace_back(new uint8_t[SlabSize]);
+    FSlabLeft = SlabSize;
+    FSlabCurrent = FSlabs.back().get();
+  }
+  uint8_t* Space = FSlabCurrent + (SlabSize - FSlabLeft);
+  FSlabLeft -= Count;
+  return Space;
+}
+
+// Joins the write with every held region it overlaps; a write inside one region is copied in place.
+void TPxFile::HoldWrite(uint64_t Offset, const uint8_t* Data, size_t Count) {
+  if (Count == 0) return;
+  const uint64_t Lo = Offset, Hi = Offset + Count;
+  auto First = FHeld.upper_bound(Lo);
+  if (First != FHeld.begin() && std::prev(First)->first + std::prev(First)->second.Size > Lo) --First;
+  auto Last = First;
+  uint64_t Start = Lo, End = Hi;
+  for (; Last != FHeld.end() && Last->first < Hi; ++Last) {
+    Start = std::min(Start, Last->first);
+    End = std::max<uint64_t>(End, Last->first + Last->second.Size);
+  }
+  if (First != Last && std::next(First) == Last && First->first == Start && First->first + First->second.Size == End) {
+    std::memcpy(const_cast<uint8_t*>(First->second.Data) + (Lo - Start), Data, Count);
+  } else {
+    uint8_t* Joined = HeldSpace(size_t(End - Start));
+    for (auto It = First; It != Last; ++It) {
+      std::memcpy(Joined + (It->first - Start), It->second.Data, It->second.Size);
+      FHeldBytes -= It->second.Size;
+    }
+    std::memcpy(Joined + (Lo - Start), Data, Count);
+    FHeldBytes += size_t(End - Start);
+    FHeld.erase(First, Last);
+    FHeld.emplace(Start, THeldRegion{Joined, size_t(End - Start)});
+  }
+  if (Hi > FSize) FSize = Hi;
+}
+
+void TPxFile::DropHeld() noexcept {
+  FHeld.clear();
+  FSlabs.clear();
+  FSlabLeft = 0;
+  FSlabCurrent = nullptr;
+  FHeldBytes = 0;
+  if (FHolding) FSize = FDiskSize;
+  FHolding = false;
 }
 
 void TPxFile::Sync() {
@@ -248,7 +373,7 @@ TPxJournal::TPxJournal(std::string Path, TPxFile* const* Files, size_t FileCount
 
 TPxJournal::~TPxJournal() {
   // A batch never committed goes, as it would if the program died.
-  if (FLive) {
+  if (FLive || FHolding) {
     try {
       Rollback();
     } catch (...) {
@@ -280,11 +405,11 @@ void TPxJournal::Start() {
 
 // What Writes replace that the live journal has not saved yet: bytes inside the files' sizes at the
 // start (what lies beyond is cut off on rollback).
-std::vector<TPxJournal::TSaved> TPxJournal::SaveFor(const std::vector<TPxWrite>& Writes, std::vector<TRanges>& Added) const {
+std::vector<TPxJournal::TSaved> TPxJournal::SaveFor(const std::vector<TWriteView>& Writes, std::vector<TRanges>& Added) const {
   std::vector<TSaved> Saved;
   Added.assign(FFiles.size(), {});
-  for (const TPxWrite& W : Writes) {
-    uint64_t Lo = W.Offset, Hi = std::min<uint64_t>(W.Offset + W.Data.size(), FSizes[W.File]);
+  for (const TWriteView& W : Writes) {
+    uint64_t Lo = W.Offset, Hi = std::min<uint64_t>(W.Offset + W.Size, FSizes[W.File]);
     if (Lo >= Hi) continue;
     for (auto [GapLo, GapHi] : Gaps(FCovered[W.File], Lo, Hi)) {
       for (auto [From, To] : Gaps(Added[W.File], GapLo, GapHi)) {
@@ -298,7 +423,116 @@ std::vector<TPxJournal::TSaved> TPxJournal::SaveFor(const std::vector<TPxWrite>&
   return Saved;
 }
 
-void TPxJournal::Apply(const std::vector<TPxWrite>& Writes, bool InBatch) {
+void TPxJournal::Apply(std::vector<TPxWrite> Writes, bool InBatch) {
+  FFailure = Refused;
+  std::vector<TWriteView> Views;
+  Views.reserve(Writes.size());
+  size_t Bytes = 0;
+  for (const TPxWrite& W : Writes) {
+    Views.push_back({W.File, W.Offset, W.Data.data(), W.Data.size()});
+    Bytes += W.Data.size();
+  }
+  if (InBatch) {
+    if (HeldBytes() + Bytes <= PxHeldBatchLimit) {
+      Hold(Views);
+      return;
+    }
+    Flush();
+  }
+  Write(Views);
+  if (!InBatch) Commit();
+}
+
+void TPxJournal::Hold(const std::vector<TWriteView>& Writes) {
+  for (const TWriteView& W : Writes)
+    if (W.File >= FFiles.size() || !FFiles[W.File] || !FFiles[W.File]->Writable())
+      DatabaseError("Cannot write table file " + std::to_string(W.File) + " of '" + FFiles[0]->Path() + "'");
+  FHolding = true;
+  for (const TWriteView& W : Writes) {
+    FFiles[W.File]->Hold();
+    FFiles[W.File]->WriteAt(W.Offset, W.Data, W.Size);
+  }
+}
+
+size_t TPxJournal::HeldBytes() const noexcept {
+  size_t Bytes = 0;
+  for (const TPxFile* File : FFiles)
+    if (File) Bytes += File->HeldBytes();
+  return Bytes;
+}
+
+// Writes what the files hold through the journal; the batch goes on live. Only the parts that differ
+// from the disk are journaled and written: a block that lost one record changes from that record on.
+void TPxJournal::Flush() {
+  if (!FHolding) return;
+  constexpr size_t Piece = 512;
+  struct TSpan {
+    uint8_t File;
+    uint64_t Offset;
+    size_t At, Size;  // in Changed
+  };
+  std::vector<uint8_t> Changed;
+  std::vector<TSpan> Spans;
+  std::vector<uint8_t> Old;
+  auto Keep = [&](uint8_t File, uint64_t Offset, const uint8_t* Data, size_t Size) {
+    Spans.push_back({File, Offset, Changed.size(), Size});
+    Changed.insert(Changed.end(), Data, Data + Size);
+  };
+  for (size_t F = 0; F < FFiles.size(); ++F) {
+    if (!FFiles[F] || !FFiles[F]->Holding()) continue;
+    TPxFile& File = *FFiles[F];
+    Changed.reserve(Changed.size() + File.HeldBytes());
+    for (const auto& [Offset, Region] : File.Held()) {
+      const uint8_t* Data = Region.Data;
+      const uint64_t DiskSize = File.DiskSize();
+      const size_t Common = Offset < DiskSize ? size_t(std::min<uint64_t>(Region.Size, DiskSize - Offset)) : 0;
+      if (Common > 0) {
+        Old.resize(Common);
+        std::fill(Old.begin() + ptrdiff_t(File.ReadDisk(Offset, Old.data(), Common)), Old.end(), uint8_t(0));
+      }
+      // Changed spans, one per run of pieces that differ.
+      size_t SpanStart = 0, SpanEnd = 0;
+      auto Emit = [&] {
+        if (SpanEnd > SpanStart) Keep(uint8_t(F), Offset + SpanStart, Data + SpanStart, SpanEnd - SpanStart);
+      };
+      for (size_t At = 0; At < Common; At += Piece) {
+        const size_t End = std::min(At + Piece, Common);
+        if (std::memcmp(Old.data() + At, Data + At, End - At) == 0) continue;
+        size_t First = At, Last = End;
+        while (Old[First] == Data[First]) ++First;
+        while (Old[Last - 1] == Data[Last - 1]) --Last;
+        if (SpanEnd > SpanStart && First <= SpanEnd + Piece) {
+          SpanEnd = Last;
+        } else {
+          Emit();
+          SpanStart = First;
+          SpanEnd = Last;
+        }
+      }
+      Emit();
+      if (Common < Region.Size) Keep(uint8_t(F), Offset + Common, Data + Common, Region.Size - Common);
+    }
+  }
+  DropHeld();
+  std::vector<TWriteView> Writes;
+  Writes.reserve(Spans.size());
+  for (const TSpan& S : Spans) Writes.push_back({S.File, S.Offset, Changed.data() + S.At, S.Size});
+  try {
+    Write(Writes);
+  } catch (...) {
+    if (FFailure == Refused) Hold(Writes);  // nothing reached the files: they stay held
+    throw;
+  }
+}
+
+void TPxJournal::DropHeld() noexcept {
+  for (TPxFile* File : FFiles)
+    if (File) File->DropHeld();
+  FHolding = false;
+}
+
+// Journals the bytes Writes replace, then writes them to the table files.
+void TPxJournal::Write(const std::vector<TWriteView>& Writes) {
   FFailure = Refused;
   bool Starting = !FLive;
   std::vector<TRanges> Added;
@@ -307,27 +541,58 @@ void TPxJournal::Apply(const std::vector<TPxWrite>& Writes, bool InBatch) {
   try {
     if (Starting) Start();
     Saved = SaveFor(Writes, Added);
-    std::vector<uint8_t> Image;
+    // Written through a bounded buffer: a batch's group can be tens of megabytes.
+    constexpr size_t BufferSize = size_t(1) << 20;
+    std::vector<uint8_t> Buffer;
+    Buffer.reserve(std::min(BufferSize, size_t(4096)));
+    uint64_t At = FLength;
+    auto Out = [&](const uint8_t* P, size_t N) {
+      while (N > 0) {
+        size_t Take = std::min(N, BufferSize - Buffer.size());
+        Buffer.insert(Buffer.end(), P, P + Take);
+        P += Take;
+        N -= Take;
+        if (Buffer.size() == BufferSize) {
+          FFile.WriteAt(At, Buffer.data(), Buffer.size());
+          At += Buffer.size();
+          Buffer.clear();
+        }
+      }
+    };
     if (Starting) {
-      Image.assign(JournalMagic, JournalMagic + 8);
-      AppendLE32(Image, uint32_t(FSizes.size()));
-      for (uint64_t Size : FSizes) AppendLE64(Image, Size);
-      Chain = Checksum(0, Image.data(), Image.size());
-      AppendLE64(Image, Chain);
+      std::vector<uint8_t> Head(JournalMagic, JournalMagic + 8);
+      AppendLE32(Head, uint32_t(FSizes.size()));
+      for (uint64_t Size : FSizes) AppendLE64(Head, Size);
+      Chain = Checksum(0, Head.data(), Head.size());
+      AppendLE64(Head, Chain);
+      Out(Head.data(), Head.size());
     }
-    size_t Group = Image.size();
-    AppendLE32(Image, uint32_t(Saved.size()));
+    uint64_t GroupBytes = 4;
+    for (const TSaved& S : Saved) GroupBytes += 13 + S.Data.size();
+    TChecksumStream Sum(Chain, GroupBytes);
+    auto Group = [&](const uint8_t* P, size_t N) {
+      Sum.Add(P, N);
+      Out(P, N);
+    };
+    uint8_t Entry[13];
+    PutLE32(Entry, uint32_t(Saved.size()));
+    Group(Entry, 4);
     for (const TSaved& S : Saved) {
-      Image.push_back(S.File);
-      AppendLE64(Image, S.Offset);
-      AppendLE32(Image, uint32_t(S.Data.size()));
-      Image.insert(Image.end(), S.Data.begin(), S.Data.end());
+      Entry[0] = S.File;
+      PutLE32(Entry + 1, uint32_t(S.Offset));
+      PutLE32(Entry + 5, uint32_t(S.Offset >> 32));
+      PutLE32(Entry + 9, uint32_t(S.Data.size()));
+      Group(Entry, 13);
+      Group(S.Data.data(), S.Data.size());
     }
-    Chain = Checksum(Chain, Image.data() + Group, Image.size() - Group);
-    AppendLE64(Image, Chain);
-    FFile.WriteAt(FLength, Image.data(), Image.size());
+    Chain = Sum.Finish();
+    PutLE32(Entry, uint32_t(Chain));
+    PutLE32(Entry + 4, uint32_t(Chain >> 32));
+    Out(Entry, 8);
+    if (!Buffer.empty()) FFile.WriteAt(At, Buffer.data(), Buffer.size());
+    At += Buffer.size();
     if (FDurable) FFile.Sync();
-    FLength += Image.size();
+    FLength = At;
   } catch (...) {
     // Nothing of the table was touched by this change: take its part out of the journal again.
     try {
@@ -345,17 +610,25 @@ void TPxJournal::Apply(const std::vector<TPxWrite>& Writes, bool InBatch) {
 
   try {
     for (size_t I = 0; I < Writes.size(); ++I) {
-      const TPxWrite& W = Writes[I];
-      FFiles[W.File]->WriteAt(W.Offset, W.Data.data(), W.Data.size());
+      const TWriteView& W = Writes[I];
+      FFiles[W.File]->WriteAt(W.Offset, W.Data, W.Size);
       if (PxAfterJournaledWrite) PxAfterJournaledWrite(I);
     }
   } catch (...) {
     FailAfterTouching();
   }
-  if (!InBatch) Commit();
 }
 
 void TPxJournal::Commit() {
+  try {
+    Flush();
+  } catch (...) {
+    // A batch that cannot be written whole is not written at all.
+    DropHeld();
+    if (FLive) FailAfterTouching();
+    if (FFailure == Refused) FFailure = RolledBack;
+    throw;
+  }
   if (!FLive) return;
   try {
     if (FDurable)
@@ -368,6 +641,7 @@ void TPxJournal::Commit() {
 }
 
 void TPxJournal::Rollback() {
+  DropHeld();
   if (!FLive) return;
   try {
     Restore();

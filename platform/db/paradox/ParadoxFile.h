@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -72,8 +73,26 @@ class TPxFile {
   // Whether Path still names the file we opened (not removed, not replaced by another file).
   bool StillAtPath() const noexcept;
 
+  // Holding: writes stay in memory, where reads and Size() see them, until DropHeld forgets them
+  // and the file reads as it is on disk again. The size cannot shrink while writes are held.
+  struct THeldRegion {
+    const uint8_t* Data;
+    size_t Size;
+  };
+  void Hold();
+  bool Holding() const noexcept { return FHolding; }
+  size_t HeldBytes() const noexcept { return FHeldBytes; }
+  // The held regions by offset; they do not overlap.
+  const std::map<uint64_t, THeldRegion>& Held() const noexcept { return FHeld; }
+  void DropHeld() noexcept;
+  // The file as it is on disk, beneath what is held: its size, and up to Count bytes at Offset.
+  uint64_t DiskSize() const noexcept { return FHolding ? FDiskSize : FSize; }
+  size_t ReadDisk(uint64_t Offset, void* Buffer, size_t Count) const;
+
  private:
   void Opened();
+  void HoldWrite(uint64_t Offset, const uint8_t* Data, size_t Count);
+  uint8_t* HeldSpace(size_t Count);
 
   int FHandle = -1;
   bool FWritable = false;
@@ -83,6 +102,15 @@ class TPxFile {
   uint64_t FSize = 0;
   dev_t FDevice = 0;
   ino_t FInode = 0;
+  bool FHolding = false;
+  std::map<uint64_t, THeldRegion> FHeld;
+  size_t FHeldBytes = 0;
+  // Held bytes live in large slabs: a batch holds thousands of blocks, and a heap that serves a big
+  // program is slow to hand out that many pieces one by one.
+  std::vector<std::unique_ptr<uint8_t[]>> FSlabs;
+  size_t FSlabLeft = 0;
+  uint8_t* FSlabCurrent = nullptr;
+  uint64_t FDiskSize = 0;  // the size on disk while holding
 };
 
 // Called, when set, after each table-file write of a change and before the change is committed; tests
@@ -96,13 +124,21 @@ struct TPxWrite {
   std::vector<uint8_t> Data;
 };
 
+// Bytes of writes a batch holds in memory before it writes them through the journal.
+inline size_t PxHeldBatchLimit = size_t(64) << 20;
+
 // A rollback journal (Name.db-journal). Before a change touches the table's files, the bytes it
 // replaces and the files' sizes are written to the journal and made durable; the table files are then
-// written, made durable, and the journal is emptied: that is the commit. A batch keeps the journal
-// live across several changes, each adding the bytes it replaces, and commits them together.
+// written, made durable, and the journal is emptied: that is the commit.
 //
-// On disk: a header (magic, file count, the files' sizes, its checksum) and groups, one per change,
-// each with the saved regions and a checksum chained to the one before. Only whole groups count,
+// A batch holds its changes' writes in memory, where the files' reads see them, and journals them once
+// at its end: one journal write and sync for the whole batch, then the table files, then their syncs.
+// Until then the files are untouched, so dying or rolling back costs nothing. A batch holding more
+// than PxHeldBatchLimit writes what it holds through the journal and goes on, the journal staying
+// live across those groups until the commit.
+//
+// On disk: a header (magic, file count, the files' sizes, its checksum) and groups, each with the
+// saved regions and a checksum chained to the one before. Only whole groups count,
 // and the file is emptied at every commit, so nothing a torn write leaves (nor anything an older
 // journal left) can pass for a change to undo. A journal found when a table opens means the program or
 // the machine died mid-change: the saved bytes are put back and the files cut to their old sizes.
@@ -126,9 +162,10 @@ class TPxJournal {
   TFailure LastFailure() const noexcept { return FFailure; }
 
   // Writes one change through the journal. Outside a batch it is committed before Apply returns;
-  // inside one it stays live until CommitBatch. A failure raises, leaving LastFailure() to tell.
-  void Apply(const std::vector<TPxWrite>& Writes, bool InBatch);
-  // Makes the live changes durable and empties the journal; a failure rolls them back and raises.
+  // inside one it is held (or live) until Commit. A failure raises, leaving LastFailure() to tell.
+  void Apply(std::vector<TPxWrite> Writes, bool InBatch);
+  // Writes what is held, makes the changes durable and empties the journal; a failure rolls all of
+  // them back and raises.
   void Commit();
   // Puts the files back as they were before the live changes; a failure leaves the journal
   // (Stuck) and raises.
@@ -146,7 +183,19 @@ class TPxJournal {
     std::vector<uint8_t> Data;
   };
   void Start();
-  std::vector<TSaved> SaveFor(const std::vector<TPxWrite>& Writes, std::vector<std::map<uint64_t, uint64_t>>& Covered) const;
+  // A write whose bytes live elsewhere.
+  struct TWriteView {
+    uint8_t File;
+    uint64_t Offset;
+    const uint8_t* Data;
+    size_t Size;
+  };
+  void Hold(const std::vector<TWriteView>& Writes);
+  size_t HeldBytes() const noexcept;
+  void Flush();
+  void Write(const std::vector<TWriteView>& Writes);
+  void DropHeld() noexcept;
+  std::vector<TSaved> SaveFor(const std::vector<TWriteView>& Writes, std::vector<std::map<uint64_t, uint64_t>>& Covered) const;
   void Restore();
   void Empty();
   [[noreturn]] void FailAfterTouching();
@@ -156,6 +205,7 @@ class TPxJournal {
   TPxFile FFile;
   bool FDurable = true;
   bool FLive = false;
+  bool FHolding = false;  // the files hold writes of the batch in memory
   bool FFolderSynced = false;  // the journal file's entry in its folder is durable
   TFailure FFailure = Refused;
   uint64_t FLength = 0;  // bytes of the live journal

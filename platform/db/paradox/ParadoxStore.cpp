@@ -400,7 +400,7 @@ void TParadoxStore::TImpl::Load() {
   if (!Data.empty()) Db.ReadAt(Header.HeaderSize, Data.data(), Data.size());
   Arena.resize(size_t(Header.RecordCount) * RecordSize);
   RowBlock.assign(Header.RecordCount, 0);
-  Order.resize(Header.RecordCount);
+  std::vector<TPxRowId> Rows(Header.RecordCount);
   Blocks.assign(FileBlocks + 1, TStoreBlock{});
   std::vector<bool> Visited(FileBlocks + 1, false);
   size_t Total = 0;
@@ -427,12 +427,13 @@ void TParadoxStore::TImpl::Load() {
     for (size_t I = 0; I < Count; ++I, ++Total) {
       Block.Rows[I] = TPxRowId(Total);
       RowBlock[Total] = Number;
-      Order[Total] = TPxRowId(Total);
+      Rows[Total] = TPxRowId(Total);
     }
     Previous = Number;
     Number = Next;
   }
   if (Total != Header.RecordCount) TableDamaged(Path, "the blocks hold fewer records than the header counts");
+  Order.Assign(Rows);
   if (Previous != Header.LastBlock) TableDamaged(Path, "the header's last block is not the end of the chain");
   for (size_t Number = FileBlocks; Number >= 1; --Number)
     if (!Visited[Number]) FreeBlocks.push_back(uint16_t(Number));
@@ -511,7 +512,7 @@ bool TParadoxStore::ReadOnly() const noexcept { return FImpl->IsReadOnly; }
 const std::vector<TPxFieldDef>& TParadoxStore::Fields() const noexcept { return FImpl->Header.Fields; }
 int TParadoxStore::KeyFieldCount() const noexcept { return FImpl->Header.KeyFieldCount; }
 int TParadoxStore::CodePage() const noexcept { return FImpl->Header.CodePage; }
-size_t TParadoxStore::RecordCount() const noexcept { return FImpl->Order.size(); }
+size_t TParadoxStore::RecordCount() const noexcept { return FImpl->Order.Count(); }
 bool TParadoxStore::Contains(TPxRowId Row) const noexcept { return FImpl->IsLive(Row); }
 
 int TParadoxStore::FindField(std::string_view Name) const noexcept {
@@ -522,7 +523,7 @@ int TParadoxStore::FindField(std::string_view Name) const noexcept {
 }
 
 TPxRowId TParadoxStore::RowAt(size_t Position) const {
-  if (Position >= FImpl->Order.size())
+  if (Position >= FImpl->Order.Count())
     DatabaseError("Record position " + std::to_string(Position) + " is out of range in table '" + FImpl->Path + "'");
   return FImpl->Order[Position];
 }
@@ -532,12 +533,12 @@ std::optional<size_t> TParadoxStore::PositionOf(TPxRowId Row) const {
   if (!I.IsLive(Row)) return std::nullopt;
   if (I.KeySize > 0) {
     size_t Position = I.LowerBoundBytes(I.Record(Row), I.KeySize);
-    if (Position < I.Order.size() && I.Order[Position] == Row) return Position;
+    if (Position < I.Order.Count() && I.Order[Position] == Row) return Position;
     return std::nullopt;
   }
   if (!I.PositionsValid) {
     I.PositionCache.assign(I.RowBlock.size(), uint32_t(-1));
-    for (size_t P = 0; P < I.Order.size(); ++P) I.PositionCache[I.Order[P] - I.IdBase] = uint32_t(P);
+    I.Order.ForEach([&](size_t P, TPxRowId R) { I.PositionCache[R - I.IdBase] = uint32_t(P); });
     I.PositionsValid = true;
   }
   return I.PositionCache[Row - I.IdBase];
@@ -567,9 +568,7 @@ std::vector<uint8_t> TParadoxStore::TImpl::EncodeKey(const TPxRow& Key, size_t& 
 }
 
 size_t TParadoxStore::TImpl::LowerBoundBytes(const uint8_t* Key, size_t Size) const {
-  auto It = std::lower_bound(Order.begin(), Order.end(), Key,
-                             [&](TPxRowId Row, const uint8_t* K) { return std::memcmp(Record(Row), K, Size) < 0; });
-  return size_t(It - Order.begin());
+  return Order.LowerBound([&](TPxRowId Row) { return std::memcmp(Record(Row), Key, Size) < 0; });
 }
 
 size_t TParadoxStore::LowerBound(const TPxRow& Key) const {

@@ -34,9 +34,10 @@ struct TIndexLayout {
     }
   }
   size_t BlockOffset(uint32_t Number) const { return IndexHeaderSize + size_t(Number - 1) * BlockSize; }
-  uint8_t* Entry(std::vector<uint8_t>& Image, size_t Level, size_t Index) const {
-    return Image.data() + BlockOffset(FirstBlock[Level] + uint32_t(Index / PerBlock)) + PxBlockHeaderSize + (Index % PerBlock) * RecordSize;
+  size_t EntryOffset(size_t Level, size_t Index) const {
+    return BlockOffset(FirstBlock[Level] + uint32_t(Index / PerBlock)) + PxBlockHeaderSize + (Index % PerBlock) * RecordSize;
   }
+  uint8_t* Entry(std::vector<uint8_t>& Image, size_t Level, size_t Index) const { return Image.data() + EntryOffset(Level, Index); }
 };
 
 }  // namespace
@@ -102,6 +103,16 @@ void PatchPrimaryIndex(std::vector<uint8_t>& Image, const TPxHeader& Table, size
     Index /= Layout.PerBlock;
     std::memcpy(Layout.Entry(Image, Level, Index), Leaf.Key, Layout.KeySize);
   }
+}
+
+std::vector<std::pair<size_t, size_t>> PrimaryIndexPatchSpans(const TPxHeader& Table, size_t LeafCount, size_t Index) {
+  TIndexLayout Layout(Table, LeafCount);
+  std::vector<std::pair<size_t, size_t>> Spans{{Layout.EntryOffset(0, Index), Layout.RecordSize}};
+  for (size_t Level = 1; Level < Layout.Entries.size() && Index % Layout.PerBlock == 0; ++Level) {
+    Index /= Layout.PerBlock;
+    Spans.emplace_back(Layout.EntryOffset(Level, Index), Layout.KeySize);
+  }
+  return Spans;
 }
 
 }  // namespace zv::detail

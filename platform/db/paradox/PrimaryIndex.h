@@ -25,5 +25,7 @@ std::vector<uint8_t> BuildPrimaryIndex(const TPxHeader& Table, const std::vector
 // Rewrites leaf Index of an image BuildPrimaryIndex made with LeafCount leaves, and the entries above
 // it that repeat its key. Cheaper than a rebuild when no block joined or left the chain.
 void PatchPrimaryIndex(std::vector<uint8_t>& Image, const TPxHeader& Table, size_t LeafCount, size_t Index, const TPxIndexLeaf& Leaf);
+// The regions of the image (offset, length) that PatchPrimaryIndex of leaf Index writes.
+std::vector<std::pair<size_t, size_t>> PrimaryIndexPatchSpans(const TPxHeader& Table, size_t LeafCount, size_t Index);
 
 }  // namespace zv::detail

@@ -232,25 +232,38 @@ void TParadoxStore::TImpl::MapLeaves() {
     if (!Blocks[Number].Rows.empty()) LeafOf[Number] = uint32_t(LeafCount++);
 }
 
-// The index after Edit: patched in place when no block joined, left or changed places in the chain
-// (most changes), else rebuilt.
-std::vector<uint8_t> TParadoxStore::TImpl::IndexImageAfter(const TStoreEdit& Edit, bool& Rebuilt) const {
-  Rebuilt = Edit.FirstBlock != Header.FirstBlock || Edit.LastBlock != Header.LastBlock || Edit.FileBlocks != Header.FileBlocks;
+// Whether Edit makes a block join, leave or change places in the chain, which the index is rebuilt
+// for; most changes only patch the entries of the blocks they touch.
+bool TParadoxStore::TImpl::IndexNeedsRebuild(const TStoreEdit& Edit) const {
+  if (Edit.FirstBlock != Header.FirstBlock || Edit.LastBlock != Header.LastBlock || Edit.FileBlocks != Header.FileBlocks) return true;
   for (const auto& [Number, Block] : Edit.Blocks) {
-    if (Rebuilt) break;
     const TStoreBlock& Old = Blocks[Number];
-    Rebuilt = Old.Next != Block.Next || Old.Prev != Block.Prev || Old.Rows.empty() != Block.Rows.empty() ||
-              (LeafOf[Number] == uint32_t(-1) && !Block.Rows.empty());
+    if (Old.Next != Block.Next || Old.Prev != Block.Prev || Old.Rows.empty() != Block.Rows.empty() ||
+        (LeafOf[Number] == uint32_t(-1) && !Block.Rows.empty()))
+      return true;
   }
-  if (Rebuilt) return IndexImageFor(&Edit);
-  std::vector<uint8_t> Image = IndexImage;
-  for (const auto& [Number, Block] : Edit.Blocks)
-    if (!Block.Rows.empty())
-      PatchPrimaryIndex(Image, Header, LeafCount, LeafOf[Number], {EditRecord(Edit, Block.Rows.front()), Number, uint16_t(Block.Rows.size())});
-  return Image;
+  return false;
+}
+
+// Patches the index image in place for Edit, adding the writes of what changed and keeping the bytes
+// it replaced in Undo (to put back, last first, when the change fails).
+void TParadoxStore::TImpl::PatchIndex(const TStoreEdit& Edit, std::vector<TPxWrite>& Writes, TIndexUndo& Undo) {
+  for (const auto& [Number, Block] : Edit.Blocks) {
+    if (Block.Rows.empty()) continue;
+    auto Spans = PrimaryIndexPatchSpans(Header, LeafCount, LeafOf[Number]);
+    size_t First = Undo.size();
+    for (auto [Offset, Length] : Spans) Undo.emplace_back(Offset, std::vector<uint8_t>(IndexImage.begin() + ptrdiff_t(Offset), IndexImage.begin() + ptrdiff_t(Offset + Length)));
+    PatchPrimaryIndex(IndexImage, Header, LeafCount, LeafOf[Number], {EditRecord(Edit, Block.Rows.front()), Number, uint16_t(Block.Rows.size())});
+    for (size_t I = First; I < Undo.size(); ++I) {
+      auto& [Offset, Old] = Undo[I];
+      if (std::memcmp(IndexImage.data() + Offset, Old.data(), Old.size()) != 0)
+        Writes.push_back({PxFileIndex, Offset, std::vector<uint8_t>(IndexImage.begin() + ptrdiff_t(Offset), IndexImage.begin() + ptrdiff_t(Offset + Old.size()))});
+    }
+  }
 }
 
 void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
+  if (BatchDepth > 0 && !BatchStart) SaveBatchStart();
   std::vector<TPxWrite> Writes = std::move(Edit.BlobWrites);
   for (const auto& [Number, Block] : Edit.Blocks)
     Writes.push_back({DbFileIndex, Header.HeaderSize + uint64_t(Number - 1) * BlockSize, BlockImage(Edit, Block)});
@@ -265,15 +278,21 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
   AddChangedSpans(Writes, DbFileIndex, HeaderImage, NewHeaderImage, NewHeaderImage.size());
   std::vector<uint8_t> NewIndex;
   bool IndexRebuilt = false;
+  TIndexUndo IndexUndo;
   if (KeySize > 0) {
-    NewIndex = IndexImageAfter(Edit, IndexRebuilt);
-    AddChangedSpans(Writes, PxFileIndex, IndexImage, NewIndex, 2048);
+    IndexRebuilt = IndexNeedsRebuild(Edit);
+    if (IndexRebuilt) {
+      NewIndex = IndexImageFor(&Edit);
+      AddChangedSpans(Writes, PxFileIndex, IndexImage, NewIndex, 2048);
+    } else {
+      PatchIndex(Edit, Writes, IndexUndo);
+    }
   }
 
-  if (BatchDepth > 0 && !BatchStart) SaveBatchStart();
   try {
-    Journal->Apply(Writes, BatchDepth > 0);
+    Journal->Apply(std::move(Writes), BatchDepth > 0);
   } catch (...) {
+    for (auto It = IndexUndo.rbegin(); It != IndexUndo.rend(); ++It) std::copy(It->second.begin(), It->second.end(), IndexImage.begin() + ptrdiff_t(It->first));
     JournalFailed();
     throw;
   }
@@ -289,7 +308,7 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
 
   Header = std::move(NewHeader);
   HeaderImage = std::move(NewHeaderImage);
-  if (KeySize > 0) IndexImage = std::move(NewIndex);
+  if (IndexRebuilt) IndexImage = std::move(NewIndex);
   FreeBlocks = std::move(Edit.FreeBlocks);
   if (Blocks.size() <= Edit.FileBlocks) Blocks.resize(size_t(Edit.FileBlocks) + 1);
   for (auto& [Row, Bytes] : Edit.Records) {
@@ -426,9 +445,9 @@ TPxRowId TParadoxStore::Insert(const TPxRow& Values, const void* Origin, size_t 
   size_t Position;
   if (I.KeySize > 0) {
     Position = I.LowerBoundBytes(Rec.data(), I.KeySize);
-    if (Position < I.Order.size() && std::memcmp(I.Record(I.Order[Position]), Rec.data(), I.KeySize) == 0) I.KeyViolation();
+    if (Position < I.Order.Count() && std::memcmp(I.Record(I.Order[Position]), Rec.data(), I.KeySize) == 0) I.KeyViolation();
   } else {
-    Position = std::min(Before, I.Order.size());
+    Position = std::min(Before, I.Order.Count());
   }
   if (I.RowBlock.size() >= size_t(NoRow - I.IdBase)) DatabaseError("Too many records inserted into table '" + I.Path + "'");
   TPxRowId Row = I.IdBase + TPxRowId(I.RowBlock.size());
@@ -438,8 +457,8 @@ TPxRowId TParadoxStore::Insert(const TPxRow& Values, const void* Origin, size_t 
   I.InsertRow(Edit, Row, Position > 0 ? I.Order[Position - 1] : NoRow);
   I.Commit(Edit);
 
-  I.Order.insert(I.Order.begin() + Position, Row);
-  if (I.PositionsValid && Position + 1 == I.Order.size())
+  I.Order.Insert(Position, Row);
+  if (I.PositionsValid && Position + 1 == I.Order.Count())
     I.PositionCache.push_back(uint32_t(Position));
   else
     I.PositionsValid = false;
@@ -461,7 +480,7 @@ void TParadoxStore::Update(TPxRowId Row, const TPxRow& Values, const void* Origi
   TPxRowId After = NoRow;
   if (Moves) {
     size_t Bound = I.LowerBoundBytes(Rec.data(), I.KeySize);
-    if (Bound < I.Order.size() && std::memcmp(I.Record(I.Order[Bound]), Rec.data(), I.KeySize) == 0) I.KeyViolation();
+    if (Bound < I.Order.Count() && std::memcmp(I.Record(I.Order[Bound]), Rec.data(), I.KeySize) == 0) I.KeyViolation();
     Position = Bound > OldPosition ? Bound - 1 : Bound;
     // The row that will precede it, counted without the row itself.
     size_t Before = Bound;
@@ -479,8 +498,8 @@ void TParadoxStore::Update(TPxRowId Row, const TPxRow& Values, const void* Origi
   I.Commit(Edit);
 
   if (Moves) {
-    I.Order.erase(I.Order.begin() + OldPosition);
-    I.Order.insert(I.Order.begin() + Position, Row);
+    I.Order.Erase(OldPosition);
+    I.Order.Insert(Position, Row);
   }
   I.Notify({TPxChange::Updated, Row, Position, OldPosition, Origin});
 }
@@ -498,7 +517,7 @@ void TParadoxStore::Delete(TPxRowId Row, const void* Origin) {
   I.Commit(Edit);
 
   I.RowBlock[Row - I.IdBase] = 0;
-  I.Order.erase(I.Order.begin() + Position);
+  I.Order.Erase(Position);
   I.PositionsValid = false;
   I.Notify({TPxChange::Deleted, Row, Position, Position, Origin});
 }
@@ -523,7 +542,7 @@ void TParadoxStore::Empty(const void* Origin) {
   I.RowBlock.clear();
   I.Blocks.assign(1, TStoreBlock{});
   I.FreeBlocks.clear();
-  I.Order.clear();
+  I.Order.Clear();
   I.PositionsValid = false;
 
   I.Db.Truncate(I.Header.HeaderSize);

@@ -10,6 +10,7 @@
 #include "platform/db/paradox/ParadoxFile.h"
 #include "platform/db/paradox/ParadoxFormat.h"
 #include "platform/db/paradox/ParadoxStore.h"
+#include "platform/db/paradox/RowOrder.h"
 
 namespace zv::detail {
 
@@ -48,7 +49,7 @@ struct TStoreBatchStart {
   size_t BlockCount = 0;
   std::map<uint16_t, TStoreBlock> Blocks;
   std::vector<uint16_t> FreeBlocks;
-  std::vector<TPxRowId> Order;
+  TPxRowOrder Order;
 };
 
 // Encodes a blob field's value into the field's bytes (leading bytes, then the reference), planning the
@@ -95,7 +96,7 @@ struct TParadoxStore::TImpl {
   std::vector<uint16_t> RowBlock;
   std::vector<zv::detail::TStoreBlock> Blocks;  // by block number; [0] unused
   std::vector<uint16_t> FreeBlocks;             // blocks in the file but not in the chain
-  std::vector<TPxRowId> Order;                  // row ids in table order
+  zv::detail::TPxRowOrder Order;                // row ids in table order
   mutable std::vector<uint32_t> PositionCache;  // unkeyed tables: position by id - IdBase
   mutable bool PositionsValid = false;
 
@@ -127,7 +128,9 @@ struct TParadoxStore::TImpl {
   const uint8_t* EditRecord(const zv::detail::TStoreEdit& Edit, TPxRowId Row) const;
   std::vector<uint8_t> BlockImage(const zv::detail::TStoreEdit& Edit, const zv::detail::TStoreBlock& Block) const;
   std::vector<uint8_t> IndexImageFor(const zv::detail::TStoreEdit* Edit) const;
-  std::vector<uint8_t> IndexImageAfter(const zv::detail::TStoreEdit& Edit, bool& Rebuilt) const;
+  using TIndexUndo = std::vector<std::pair<size_t, std::vector<uint8_t>>>;
+  bool IndexNeedsRebuild(const zv::detail::TStoreEdit& Edit) const;
+  void PatchIndex(const zv::detail::TStoreEdit& Edit, std::vector<zv::detail::TPxWrite>& Writes, TIndexUndo& Undo);
   void MapLeaves();
   void Commit(zv::detail::TStoreEdit& Edit);
   void SaveBatchStart();

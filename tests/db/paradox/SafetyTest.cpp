@@ -77,20 +77,34 @@ struct TChangeCase {
   std::function<void(TParadoxStore&)> Change;
 };
 
-// Changes that write the data, the index and the blob file, alone and in a batch.
+// Sets how much a batch holds in memory before it writes through its journal, for a scope.
+struct THeldLimit {
+  size_t Old = zv::detail::PxHeldBatchLimit;
+  explicit THeldLimit(size_t Bytes) { zv::detail::PxHeldBatchLimit = Bytes; }
+  ~THeldLimit() { zv::detail::PxHeldBatchLimit = Old; }
+};
+
+void BatchOfChanges(TParadoxStore& S) {
+  S.BeginBatch();
+  S.Insert(Row(3, "three", 4000));
+  S.Delete(S.RowAt(50));
+  S.Update(S.RowAt(20), Row(S.Value(S.RowAt(20), 0).AsInteger(), "changed"));
+  for (int I = 0; I < 8; ++I) S.Insert(Row(1001 + 2 * I, "appended"));
+  S.CommitBatch();
+}
+
+// Changes that write the data, the index and the blob file, alone and in a batch: held whole until
+// its end, or holding a few changes at a time and writing them through its journal.
 const std::vector<TChangeCase>& Changes() {
   static const std::vector<TChangeCase> Cases = {
       {"InsertWithMemo", [](TParadoxStore& S) { S.Insert(Row(101, "new", 5000)); }},
       {"DeleteWithMemo", [](TParadoxStore& S) { S.Delete(S.RowAt(10)); }},
       {"UpdateMovingTheKey", [](TParadoxStore& S) { S.Update(S.RowAt(0), Row(999, "moved", 20)); }},
-      {"Batch",
+      {"Batch", BatchOfChanges},
+      {"BatchHoldingAFew",
        [](TParadoxStore& S) {
-         S.BeginBatch();
-         S.Insert(Row(3, "three", 4000));
-         S.Delete(S.RowAt(50));
-         S.Update(S.RowAt(20), Row(S.Value(S.RowAt(20), 0).AsInteger(), "changed"));
-         for (int I = 0; I < 8; ++I) S.Insert(Row(1001 + 2 * I, "appended"));
-         S.CommitBatch();
+         THeldLimit Limit(6000);
+         BatchOfChanges(S);
        }},
   };
   return Cases;
@@ -241,7 +255,7 @@ TEST(Journal, FailureAtAnyPointIsReportedAndLeavesTheStoreUsable) {
   MakeTable(Folder);
   TFiles Before = TFiles::Of(Folder);
   for (const TChangeCase& C : Changes()) {
-    if (std::string(C.Name) == "Batch") continue;  // batches below
+    if (std::string(C.Name).rfind("Batch", 0) == 0) continue;  // batches below
     Before.Install(Folder);
     size_t Events;
     {
@@ -338,7 +352,9 @@ TEST(Batch, ProgramDyingInsideABatchUndoesAllOfIt) {
   }
 }
 
-// A batch commits once: the table files are synced at its end, not at each change.
+// A batch holds its changes until its end, where the reads saw them all along, and then commits
+// once: one journal written and synced before the table files are written, the table files synced,
+// the journal emptied.
 TEST(Batch, CommitsItsChangesTogether) {
   TScratchFolder Folder;
   MakeTable(Folder);
@@ -346,40 +362,72 @@ TEST(Batch, CommitsItsChangesTogether) {
   TFileLayer Layer;
   Store->BeginBatch();
   Store->BeginBatch();  // brackets nest
-  for (int I = 1; I < 40; I += 2) Store->Insert(Row(I, "odd"));
+  for (int I = 1; I < 40; I += 2) Store->Insert(Row(I, "odd", I % 3 == 0 ? 5000 : 0));
   Store->CommitBatch();
-  EXPECT_EQ(Layer.Count(TFileLayer::Synced, "Data.db"), 0u) << "an inner bracket commits nothing";
+  EXPECT_TRUE(Layer.Events.empty()) << "an inner bracket commits nothing, and nothing is written before the end";
   Store->Delete(Store->RowAt(0));
+  std::vector<TPxRow> Held = AllRows(*Store);
+  EXPECT_EQ(Held[0], Row(1, "odd"));
+  EXPECT_EQ(Held[1], Row(2, "Row 2"));
+  EXPECT_EQ(Held[2], Row(3, "odd", 5000)) << "a memo in the blob file is read back before the commit";
   Store->CommitBatch();
   EXPECT_EQ(Layer.Count(TFileLayer::Synced, "Data.db"), 1u);
+  EXPECT_EQ(Layer.Count(TFileLayer::Synced, "Data.db-journal"), 2u) << "written once, emptied once";
   EXPECT_EQ(Layer.Count(TFileLayer::Truncated, "Data.db-journal"), 1u);
   EXPECT_FALSE(Store->InBatch());
   Store.reset();
-  EXPECT_EQ(RowsIn(Folder.Path()).size(), 200u + 20u - 1u);
+  EXPECT_EQ(RowsIn(Folder.Path()), Held);
 }
 
-// RollbackBatch, or a failure after the table was touched, puts files and store back as they were at
-// the batch's start and tells observers; the batch then refuses changes until it is ended.
+// RollbackBatch, a failure after the table was touched, or a failure anywhere in writing a held batch
+// at its end puts files and store back as they were at the batch's start and tells observers; the
+// batch then refuses changes until it is ended.
 TEST(Batch, RollbackPutsFilesAndStoreBack) {
   TScratchFolder Folder;
   MakeTable(Folder);
   TFiles Before = TFiles::Of(Folder);
-  for (bool ByFailure : {false, true}) {
+  enum TEnd { RolledBack, FailedWritingThrough, FailedAtCommit };
+  // The events of committing the held batch below, to fail each in turn.
+  size_t CommitEvents = 0;
+  {
+    Before.Install(Folder);
+    auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+    Store->BeginBatch();
+    Store->Insert(Row(1, "one", 3000));
+    Store->Delete(Store->RowAt(40));
+    Store->Update(Store->RowAt(0), Row(777, "moved"));
+    TFileLayer Layer;
+    Store->CommitBatch();
+    CommitEvents = Layer.Events.size();
+  }
+  struct TCase {
+    TEnd End;
+    long FailAt;
+  };
+  std::vector<TCase> Cases = {{RolledBack, -1}, {FailedWritingThrough, 3}};  // 3: a table write of the next change
+  for (size_t Fail = 0; Fail < CommitEvents; ++Fail) Cases.push_back({FailedAtCommit, long(Fail)});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "end " << C.End << ", failing at " << C.FailAt);
+    THeldLimit Limit(C.End == FailedWritingThrough ? 0 : zv::detail::PxHeldBatchLimit);
     Before.Install(Folder);
     auto Store = TParadoxStore::Open(Folder.Path(), "Data");
     std::vector<TPxRow> BeforeRows = AllRows(*Store);
     std::vector<TPxChange::TKind> Heard;
-    Store->AddObserver([&](const TPxChange& C) { Heard.push_back(C.Kind); });
+    Store->AddObserver([&](const TPxChange& Change) { Heard.push_back(Change.Kind); });
     Store->BeginBatch();
     TPxRowId Added = Store->Insert(Row(1, "one", 3000));
     Store->Delete(Store->RowAt(40));
     Store->Update(Store->RowAt(0), Row(777, "moved"));
-    if (ByFailure) {
+    if (C.End == FailedWritingThrough) {
       TFileLayer Layer;
-      Layer.FailAt = 3;  // a table write of the next change
+      Layer.FailAt = C.FailAt;
       EXPECT_NE(MessageOf([&] { Store->Insert(Row(5, "five", 2000)); }).find("No space left"), std::string::npos);
       EXPECT_NE(MessageOf([&] { Store->Insert(Row(7, "seven")); }).find("rolled back"), std::string::npos);
       EXPECT_NE(MessageOf([&] { Store->CommitBatch(); }).find("rolled back"), std::string::npos);
+    } else if (C.End == FailedAtCommit) {
+      TFileLayer Layer;
+      Layer.FailAt = C.FailAt;
+      EXPECT_NE(MessageOf([&] { Store->CommitBatch(); }).find("No space left"), std::string::npos);
     } else {
       Store->RollbackBatch();
     }
