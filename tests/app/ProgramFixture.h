@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/MainForm.h"
+#include "support/FreshApplication.h"
 #include "app/Program.h"
 #include "platform/base/Modules.h"
 #include "platform/base/SysUtils.h"
@@ -39,10 +40,7 @@ class TProgramTest : public ::testing::Test {
     std::filesystem::remove(ExeFolder() + "Data.db", Ignored);
   }
   static void FreshApplication() {
-    FreeAndNil(Application);
-    FreeAndNil(Screen);
-    Screen = New<TScreen>(nullptr);
-    Application = New<TApplication>(nullptr);
+    RenewApplication();
   }
   static void Pump() { Application->ProcessMessages(); }
 };

@@ -1,4 +1,5 @@
 #include "BarFixture.h"
+#include "support/FreshApplication.h"
 
 void BarTest::SetUp() {
   THeadless::Reset();
@@ -9,18 +10,12 @@ void BarTest::SetUp() {
     return true;
   }();
   (void)Initialized;
-  FreeAndNil(Application);
-  FreeAndNil(Screen);
-  Screen = New<TScreen>(nullptr);
-  Application = New<TApplication>(nullptr);
+  RenewApplication();
 }
 
 void BarTest::TearDown() {
   SetMessageDialogResponder({});
-  FreeAndNil(Application);
-  FreeAndNil(Screen);
-  Screen = New<TScreen>(nullptr);
-  Application = New<TApplication>(nullptr);
+  RenewApplication();
 }
 
 TForm* BarTest::NewForm() { return New<TForm>(Application, 0); }

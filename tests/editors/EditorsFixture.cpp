@@ -1,4 +1,5 @@
 #include "EditorsFixture.h"
+#include "support/FreshApplication.h"
 
 #include <unistd.h>
 
@@ -17,18 +18,12 @@ void EditorsTest::SetUp() {
     return true;
   }();
   (void)Initialized;
-  FreeAndNil(Application);
-  FreeAndNil(Screen);
-  Screen = New<TScreen>(nullptr);
-  Application = New<TApplication>(nullptr);
+  RenewApplication();
 }
 
 void EditorsTest::TearDown() {
   SetMessageDialogResponder({});
-  FreeAndNil(Application);
-  FreeAndNil(Screen);
-  Screen = New<TScreen>(nullptr);
-  Application = New<TApplication>(nullptr);
+  RenewApplication();
 }
 
 TForm* EditorsTest::NewForm(int Left, int Top, int Width, int Height) {

@@ -1,4 +1,5 @@
 #include "TreeListFixture.h"
+#include "support/FreshApplication.h"
 
 #include "platform/base/Modules.h"
 #include "platform/win/Headless.h"
@@ -13,17 +14,11 @@ void TreeListTest::SetUp() {
     return true;
   }();
   (void)Initialized;
-  FreeAndNil(Application);
-  FreeAndNil(Screen);
-  Screen = New<TScreen>(nullptr);
-  Application = New<TApplication>(nullptr);
+  RenewApplication();
 }
 
 void TreeListTest::TearDown() {
-  FreeAndNil(Application);
-  FreeAndNil(Screen);
-  Screen = New<TScreen>(nullptr);
-  Application = New<TApplication>(nullptr);
+  RenewApplication();
 }
 
 TForm* TreeListTest::NewForm(int Width, int Height) {

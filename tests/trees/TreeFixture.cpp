@@ -1,4 +1,5 @@
 #include "TreeFixture.h"
+#include "support/FreshApplication.h"
 
 #include "platform/vcl/StdCtrls.h"
 
@@ -13,19 +14,13 @@ void TreeTest::SetUp() {
     return true;
   }();
   (void)Initialized;
-  FreeAndNil(Application);
-  FreeAndNil(Screen);
-  Screen = New<TScreen>(nullptr);
-  Application = New<TApplication>(nullptr);
+  RenewApplication();
   DialogTexts.clear();
 }
 
 void TreeTest::TearDown() {
   SetMessageDialogResponder({});
-  FreeAndNil(Application);
-  FreeAndNil(Screen);
-  Screen = New<TScreen>(nullptr);
-  Application = New<TApplication>(nullptr);
+  RenewApplication();
 }
 
 TForm* TreeTest::NewForm(int Left, int Top, int Width, int Height) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Modules.h"
+#include "support/FreshApplication.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
@@ -17,17 +18,11 @@ class VclTest : public ::testing::Test {
     THeadless::Reset();
     RegisterVclUnits();
     InitializeUnits();
-    FreeAndNil(Application);
-    FreeAndNil(Screen);
-    Screen = New<TScreen>(nullptr);
-    Application = New<TApplication>(nullptr);
+    RenewApplication();
   }
   void TearDown() override {
     SetMessageDialogResponder({});
-    FreeAndNil(Application);
-    FreeAndNil(Screen);
-    Screen = New<TScreen>(nullptr);
-    Application = New<TApplication>(nullptr);
+    RenewApplication();
   }
 
   // A form owned by the application, at a known place on the screen.
