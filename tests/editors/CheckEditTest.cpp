@@ -287,13 +287,16 @@ TEST_F(CheckEditTest, PictureOfCheckEditorsInEveryState) {
     }
     Left += 60;
   }
-  for (auto* E : Editors) RedrawWindow(E->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   Pump();
+  for (auto* E : Editors) RedrawWindow(E->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   ASSERT_TRUE(THeadless::SaveScreenshot(NextToProgram("editors_checks.png")));
   // The flat unchecked box has a shadow frame and a window-coloured inside.
   auto S = THeadless::Screenshot();
   const TPoint Centre = Editors[0]->ClientToScreen({20, 10});
   EXPECT_EQ(S->PixelColor(Centre.X, Centre.Y), GetSysColor(COLOR_WINDOW));
+  const TSize Box = CheckBoxSize();
+  const TPoint Edge = Editors[0]->ClientToScreen({11 + (18 - Box.cx) / 2, 10});
+  EXPECT_EQ(S->PixelColor(Edge.X, Edge.Y), GetSysColor(COLOR_BTNSHADOW));
 }
 
 }  // namespace
