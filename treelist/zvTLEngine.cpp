@@ -27,11 +27,19 @@ TCustomzvTreeList::TCustomzvTreeList(TComponent* AOwner) : TCustomzvContainer(AO
   FPreviewFont->SetColor(clBlue);
   for (TFont* F : {FBandFont, FHeaderFont, FPreviewFont}) F->OnChange = [this](TObject* S) { FontChanged(S); };
   FWorkFont = New<TFont>();
+  FImageChangeLink = New<TChangeLink>();
+  FImageChangeLink->OnChange = [this](TObject* S) { ImageListChange(S); };
+  FStateChangeLink = New<TChangeLink>();
+  FStateChangeLink->OnChange = [this](TObject* S) { ImageListChange(S); };
+  CreateExpandGlyphs();
 }
 
 TCustomzvTreeList::~TCustomzvTreeList() {
   for (TFont* F : {FBandFont, FHeaderFont, FPreviewFont, FWorkFont})
     if (F) F->Free();
+  // Freeing a change link takes it off its image list.
+  for (TChangeLink* L : {FImageChangeLink, FStateChangeLink})
+    if (L) L->Free();
 }
 
 void TCustomzvTreeList::BeforeDestruction() {
@@ -44,12 +52,6 @@ void TCustomzvTreeList::BeforeDestruction() {
 
 bool TCustomzvTreeList::LoadingOrDestroying() const noexcept {
   return ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying);
-}
-
-void TCustomzvTreeList::FontChanged(TObject*) {
-  if (ComponentState().Contains(csLoading)) return;
-  SetParentFont(false);
-  LayoutChanged();
 }
 
 // ---- nodes ----
@@ -122,7 +124,7 @@ void TCustomzvTreeList::ResetNodeState() {
   FRangeSelecting = false;
   FPrevFocusedNode = nullptr;
   FPressedNode = nullptr;
-  FHitNode = nullptr;
+  FPressHitInfo.Node = nullptr;
 }
 
 // ---- locks ----
@@ -161,12 +163,6 @@ void TCustomzvTreeList::BeginSelectionUpdate() {
 void TCustomzvTreeList::EndSelectionUpdate() {
   if (FSelectionLockCount == 0) return;
   if (--FSelectionLockCount == 0 && GetSelectedCount() != FSavedSelectedCount) DoSelectedCountChange();
-}
-
-void TCustomzvTreeList::SetState(TzvTreeListState Value) {
-  if (FState == Value) return;
-  FState = Value;
-  if (ComponentState().Contains(csDesigning)) NotifyDesignerModified(this);
 }
 
 // ---- caches ----
@@ -313,7 +309,7 @@ void TCustomzvTreeList::NodeDeleted(TzvTreeListNode* Node, TzvTreeListNode* Prev
   if (Node == FPrevFocusedNode) FPrevFocusedNode = nullptr;
   if (Node == FSelectionAnchor) FSelectionAnchor = PrevNode ? PrevNode : NextNode;
   if (Node == FPressedNode) FPressedNode = nullptr;
-  if (Node == FHitNode) FHitNode = nullptr;
+  if (Node == FPressHitInfo.Node) FPressHitInfo.Node = nullptr;
   EndEditing();
   if (WasVisible) {
     if (FLockCount == 0 && !Destroying()) BuildCaches();

@@ -88,7 +88,7 @@ TEST_F(TreeListTest, SelectedCountChangeFiresOncePerBracketOnlyOnAChange) {
 
 TEST_F(TreeListTest, FocusUnderTheLockFiresEventsAndPaintsNothing) {
   auto* Tree = NewTree();
-  Tree->VisibleColumns = 3;
+  Tree->SetColumns(3);
   Fill(Tree, {"a", "b", "c"});
   Pump();
   std::vector<std::string> Events;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,10 +31,57 @@ class TTestTreeList : public TCustomzvTreeList {
   void SetNodeValue(TzvTreeListNode* Node, int Column, const Variant& Value) override {
     SetNodeText(Node, Column, Value.AsString());
   }
-  int GetVisibleColumnCount() override { return VisibleColumns; }
+  std::string GetCellText(TzvTreeListNode* Node, int Column) override { return GetNodeText(Node, Column); }
+
+  // A declared layout: every band visible; columns in a band's header row in declaration order.
+  struct TBand {
+    int Width = 100;
+  };
+  struct TColumn {
+    int Band = 0;
+    int Row = 0;
+    int Width = 100;
+    bool Shown = true;
+  };
+  std::vector<TBand> Bands;
+  std::vector<TColumn> Columns;
+  // One band holding Count columns of Width each in one header row.
+  void SetColumns(int Count, int Width = 100) {
+    Bands.assign(1, TBand{Width * Count});
+    Columns.assign(size_t(Count), TColumn{0, 0, Width, true});
+  }
+  int GetBandCount() override { return int(Bands.size()); }
+  int GetVisibleBandCount() override { return int(Bands.size()); }
+  int GetBandWidth(int Band) override { return Bands.at(size_t(Band)).Width; }
+  int GetVisibleBandWidth(int Band) override { return Bands.at(size_t(Band)).Width; }
+  int GetTotalColumnCount() override { return int(Columns.size()); }
+  bool IsColumnShown(int Column) override { return Columns.at(size_t(Column)).Shown; }
+  int GetColumnBandIndex(int Column) override { return Columns.at(size_t(Column)).Band; }
+  int GetColumnRowIndex(int Column) override { return Columns.at(size_t(Column)).Row; }
+  int GetColumnWidth(int Column) override { return Columns.at(size_t(Column)).Width; }
+  int GetColumnColIndex(int Column) override {
+    const TColumn& C = Columns.at(size_t(Column));
+    for (int P = 0, N = GetHeaderRowColumnCount(C.Band, C.Row); P < N; ++P)
+      if (GetHeaderRowColumn(C.Band, C.Row, P) == Column) return P;
+    return -1;
+  }
+  int GetHeaderRowColumnCount(int Band, int Row) override {
+    int Count = 0;
+    for (const TColumn& C : Columns) Count += C.Shown && C.Band == Band && C.Row == Row;
+    return Count;
+  }
+  int GetHeaderRowColumn(int Band, int Row, int Position) override {
+    for (size_t I = 0; I < Columns.size(); ++I)
+      if (Columns[I].Shown && Columns[I].Band == Band && Columns[I].Row == Row && Position-- == 0) return int(I);
+    return -1;
+  }
+  int GetHeaderPanelRowCount() override {
+    int Rows = 1;
+    for (const TColumn& C : Columns) Rows = std::max(Rows, C.Row + 1);
+    return Rows;
+  }
 
   std::map<std::pair<TzvTreeListNode*, int>, std::string> Texts;
-  int VisibleColumns = 0;
   int Paints = 0;
 
  protected:
