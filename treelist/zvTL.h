@@ -143,3 +143,7 @@ class TzvTreeListTextNode : public TzvTreeListNode {
 void RegisterTreeListUnits();
 // The screen context the word-wrapped measuring selects fonts into; nil before the unit starts.
 HDC TreeListMeasuringDC();
+
+// The shared expand glyphs of the tree lists, made and freed with the unit.
+void CreateTreeListExpandGlyphs();
+void FreeTreeListExpandGlyphs();

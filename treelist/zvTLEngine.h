@@ -899,4 +899,70 @@ class TCustomzvTreeList : public TCustomzvContainer {
   int FSearchDepth = 0;
   bool FParentFontUpdating = false;
   uint32_t FSizeGeneration = 1;  // a node's cached row height counts only when stamped with this
+
+  // ---- Layout, widths, sizing arithmetic and scrolling messages (none of them virtual). ----
+ public:
+  int GetBandMinWidth(int VisibleBandIndex);
+  int GetBandNaturalWidth(int VisibleBandIndex);
+  int GetRowWidthSum(int VisibleBandIndex, int RowIndex);
+  int GetRowMinWidthSum(int VisibleBandIndex, int RowIndex);
+  // The display widths of one header row's columns sharing BandWidth, the last taking what is left.
+  void CalcRowColumnWidths(int VisibleBandIndex, int RowIndex, int BandWidth, std::vector<int>& Widths);
+  void GetWidthClientRect(TRect& Rect);
+  int GetRowFooterLevel(TzvTreeListNode* Node, int FooterIndex);
+  int CountRowFootersBelowLevel(TzvTreeListNode* Node, int Level);
+  void GetRowFooterRect(TzvTreeListNode* Node, int FooterIndex, TRect& Rect, const TzvTreeListDrawInfo& DrawInfo,
+                        int GridLine, int RowFootersTop);
+  // A band's edge may be dragged.
+  bool CanSizeBand(int VisibleBandIndex);
+  // Where a sizing line may go; the panel edges snap to one position (Min = Max).
+  void GetBandSizingLimits(int VisibleBandIndex, int& Min, int& Max);
+  void GetColumnSizingLimits(int ColumnIndex, int& Min, int& Max);
+  void GetBandPanelSizingPos(int Y, int& Min, int& Max);
+  void GetHeaderPanelSizingPos(int Y, int& Min, int& Max);
+  void GetRowSizingLimits(TzvTreeListNode* Node, int& Min, int& Max);
+  // What a sizing line released at X or Y sets.
+  int BandRowCountAt(int Y);
+  int HeaderRowCountAt(int Y);
+  int RowLineHeightFor(TzvTreeListNode* Node, int Height);
+  int BandWidthAt(int VisibleBandIndex, int X);
+  int ColumnWidthAt(int ColumnIndex, int X);
+  void SetBandWidthAuto(int VisibleBandIndex, int Width);
+  void SetBandWidthScaled(int VisibleBandIndex, int Width);
+  void SetColumnWidthShared(int VisibleBandIndex, int ColumnIndex, int Width);
+  void SetColumnWidthInBand(int VisibleBandIndex, int ColumnIndex, int Width);
+  bool IsFocusInside();
+  void InvalidateBandPanel();
+  void InvalidateBandButton();
+  void InvalidateHeaderPanel();
+  void InvalidateHeaderButton();
+  // Ends a sizing, pressing or dragging state of the mouse.
+  void CancelMouseState();
+  // The shared expand glyphs (nil before the unit starts).
+  static TBitmap* ExpandGlyph(bool Plus);
+
+ protected:
+  void Dispatch(TMessage& Message) override;
+  void WMHScroll(TMessage& Message) override;
+  void WMVScroll(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMEraseBkgnd(TMessage& Message) override;
+  void WMSize(TMessage& Message) override;
+  void WMSetCursor(TMessage& Message) override;
+  void CMColorChanged(TMessage& Message) override;
+  void CMCtl3DChanged(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  void CMSysColorChange(TMessage& Message) override;
+
+ private:
+  void CalcAutoBandWidths(std::vector<int>& Widths);
+  bool FindHeaderPlace(int ColumnIndex, int& VisibleBandIndex, int& RowIndex, int& Position);
+  int EntryLeft(int VisibleBandIndex, int ColumnIndex);
+  TzvTreeListHitTest IndentPartAt(TzvTreeListNode* Node, int X, int FirstBandWidth);
+  void CellRectIn(const TzvTreeListDrawInfo& DrawInfo, const TzvDrawHeaderCell& Cell, TzvTreeListNode* Node,
+                  const TRect& Row, TRect& Rect);
+  void InvalidatePanelArea(TRect TzvTreeListDrawInfo::*Area);
+  bool DesignHitTest(int X, int Y);
+  void PaintFlatBorder();
+  TPoint FHitPoint{};  // screen point of the last WM_NCHITTEST
 };

@@ -1,71 +1,7 @@
-// Interim bodies of the layout, metrics, scrolling, painting, input and drag operations. Each keeps its
+// Interim bodies of the sorting, painting, input and drag operations. Each keeps its
 // signature and answers as simply as the engine allows until its own implementation replaces it here.
 
 #include "treelist/zvTL.h"
-
-// ---- widths ----
-
-int TCustomzvTreeList::GetBandDisplayWidth(int VisibleBandIndex) { return GetVisibleBandWidth(VisibleBandIndex); }
-
-int TCustomzvTreeList::GetBandsTotalWidth() {
-  int Count = GetVisibleBandCount();
-  if (Count <= 0) return 0;
-  int Total = GetFirstBandIndent();
-  for (int B = 0; B < Count; ++B) Total += GetBandDisplayWidth(B);
-  return Total;
-}
-
-int TCustomzvTreeList::GetColumnDisplayWidth(int ColumnIndex) { return GetColumnWidth(ColumnIndex); }
-
-void TCustomzvTreeList::FreezeDisplayWidths() {}
-
-// ---- scrolling ----
-
-void TCustomzvTreeList::UpdateScrollBars() { CalcVisibleRowCount(); }
-
-void TCustomzvTreeList::ClampScrollPositions() {}
-
-void TCustomzvTreeList::DropUnneededScrollBars() {}
-
-void TCustomzvTreeList::CreateExpandGlyphs() {}
-
-// ---- layout record and hit testing ----
-
-void TCustomzvTreeList::CalcDrawInfo(TzvTreeListDrawInfo& DrawInfo) { CalcDrawInfoAreas(DrawInfo); }
-
-void TCustomzvTreeList::FreeDrawInfo(TzvTreeListDrawInfo& DrawInfo) {
-  DrawInfo.Rows.clear();
-  DrawInfo.EmptyBands.clear();
-  DrawInfo.HeaderCells.clear();
-  DrawInfo.Bands.clear();
-}
-
-void TCustomzvTreeList::GetHitInfo(TPoint Point, TzvTreeListHitInfo& HitInfo) {
-  HitInfo = TzvTreeListHitInfo();
-  TRect Client = ClientRect();
-  if (PtInRect(&Client, Point)) HitInfo.HitTest = thtNowhere;
-}
-
-TzvTreeListHitTest TCustomzvTreeList::GetHitTestAt(int X, int Y) {
-  TzvTreeListHitInfo Info;
-  GetHitInfo({X, Y}, Info);
-  return Info.HitTest;
-}
-
-TzvTreeListNode* TCustomzvTreeList::GetNodeAt(int X, int Y) {
-  (void)X, (void)Y;
-  return nullptr;
-}
-
-// Cells stand for their rows until the layout record places them.
-void TCustomzvTreeList::GetCellRect(TzvTreeListNode* Node, int VisibleColumn, TRect& Rect) {
-  (void)VisibleColumn;
-  GetNodeRect(Node, Rect);
-}
-
-void TCustomzvTreeList::GetEditorRect(TzvTreeListNode* Node, int VisibleColumn, TRect& Rect) {
-  GetCellRect(Node, VisibleColumn, Rect);
-}
 
 // ---- sorting ----
 
