@@ -43,6 +43,7 @@ void TCustomzvTreeList::CalcDrawInfo(TzvTreeListDrawInfo& Info) {
   const int Indent = GetFirstBandIndent();
   const int Total = GetBandsTotalWidth();
   int RangeLeft = PanelLeft, RangeRight = Client.Right;
+  int PanelRight = Client.Right;  // the band panel's right edge, also while it has no height
 
   if (Count > 0) {
     if (GetLeftFixedBandIndex() != -1) {
@@ -52,15 +53,14 @@ void TCustomzvTreeList::CalcDrawInfo(TzvTreeListDrawInfo& Info) {
       RangeLeft = PanelLeft + W;
     }
     if (Total < Client.Right - PanelLeft) {
-      Info.BandPanelRect.Right = Info.HeaderPanelRect.Right = PanelLeft + Total;
+      PanelRight = Info.BandPanelRect.Right = Info.HeaderPanelRect.Right = PanelLeft + Total;
       Info.EmptyAreaRect = {PanelLeft + Total, BandTop, Client.Right, Info.RowsRect.Bottom};
       if (!IsRectEmpty(&Info.NewItemRowRect)) Info.NewItemRowRect.Right = Info.EmptyAreaRect.Left;
     }
     if (GetRightFixedBandIndex() != -1) {
       Info.RightFixedBand = Count - 1;
       int W = GetBandDisplayWidth(Count - 1);
-      int Right = Info.BandPanelRect.Right;
-      int Left = std::max(Right - W, std::max(Info.LeftFixedBandRect.Right, PanelLeft));
+      int Left = std::max(PanelRight - W, std::max(Info.LeftFixedBandRect.Right, PanelLeft));
       Info.RightFixedBandRect = {Left, BandTop, Left + W, FixedBottom};
       RangeRight = Left;
     }
@@ -89,7 +89,7 @@ void TCustomzvTreeList::CalcDrawInfo(TzvTreeListDrawInfo& Info) {
   if (Info.RightFixedBand != -1) {
     const TRect& F = Info.RightFixedBandRect;
     TRect R = {F.Left + FFixedBandLineWidth, BandTop, F.Right, BandBottom};
-    TRect Clip = {R.Left, BandTop, Info.BandPanelRect.Right, BandBottom};
+    TRect Clip = {R.Left, BandTop, PanelRight, BandBottom};
     Info.Bands.push_back({Info.RightFixedBand, R, Clip});
   }
 
