@@ -209,7 +209,7 @@ void TCustomzvTreeList::BuildCaches() {
 }
 
 int TCustomzvTreeList::GetVisibleNodeCount() {
-  if (FCachesValid && !FVisibleByAddress.empty() && !Destroying()) return int(FVisibleByAddress.size());
+  if (CachesUsable()) return int(FVisibleByAddress.size());
   int Count = 0;
   TzvTreeListNodeList Stack(FNodes.begin(), FNodes.end());
   while (!Stack.empty()) {
@@ -224,7 +224,7 @@ int TCustomzvTreeList::GetVisibleNodeCount() {
 
 int TCustomzvTreeList::GetVisibleIndex(const TzvTreeListNode* Node) {
   if (!Node) return -1;
-  if (FCachesValid && !FVisibleByAddress.empty() && !Destroying()) {
+  if (CachesUsable()) {
     auto* Key = const_cast<TzvTreeListNode*>(Node);
     auto It = std::lower_bound(FVisibleByAddress.begin(), FVisibleByAddress.end(), Key,
                                std::less<TzvTreeListNode*>());
@@ -238,7 +238,7 @@ int TCustomzvTreeList::GetVisibleIndex(const TzvTreeListNode* Node) {
 }
 
 TzvTreeListNode* TCustomzvTreeList::GetVisibleNode(int Index) {
-  if (FCachesValid && !FVisibleByAddress.empty() && !Destroying())
+  if (CachesUsable())
     return Index >= 0 && size_t(Index) < FVisibleNodes.size() ? FVisibleNodes[size_t(Index)] : nullptr;
   if (Index < 0) return nullptr;
   TzvTreeListNode* N = GetFirstNode();
@@ -248,6 +248,10 @@ TzvTreeListNode* TCustomzvTreeList::GetVisibleNode(int Index) {
 
 TzvTreeListNode* TCustomzvTreeList::GetNextVisibleNode(const TzvTreeListNode* Node) {
   if (!Node) return nullptr;
+  if (CachesUsable()) {
+    int Row = GetVisibleIndex(Node);
+    return Row < 0 ? nullptr : GetVisibleNode(Row + 1);
+  }
   if (Node->Expanded() && Node->Count() > 0) return Node->GetFirstChild();
   for (const TzvTreeListNode* N = Node; N; N = N->Parent())
     if (auto* Sibling = N->GetNextSibling()) return Sibling;

@@ -760,6 +760,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void ResetNodeState();
   bool Destroying() const noexcept { return ComponentState().Contains(csDestroying); }
   bool LoadingOrDestroying() const noexcept;
+  bool CachesUsable() const noexcept { return FCachesValid && !FVisibleByAddress.empty() && !Destroying(); }
   // The node-drag hooks the input code fills in: the drag running, and the node under the mouse.
   virtual bool IsAutoNodeDragging() { return false; }
   void EndNodeDrag(bool Cancelled) { (void)Cancelled; }

@@ -53,8 +53,7 @@ void TCustomzvTreeList::SetFocusedNode(TzvTreeListNode* Node, int ColumnIndex, b
   }
   if (MakeVisible && FFocusedNode) FFocusedNode->MakeVisible();
   int NewColumn = FocusedColumn();
-  if (FFocusedNode != OldNode && FSearchDepth == 0) FSearching = false;
-  if (NewColumn != OldColumn) FSearching = false;
+  if ((FFocusedNode != OldNode && FSearchDepth == 0) || NewColumn != OldColumn) EndSearch();
   if (FFocusedNode != OldNode) DoChangeNode(OldNode, FFocusedNode);
   if (NewColumn != OldColumn) DoChangeColumn(FFocusedNode, NewColumn);
 }

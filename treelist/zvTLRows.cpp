@@ -67,8 +67,9 @@ void TCustomzvTreeList::GetNodeIndent(TzvTreeListNode* Node, int& IndentWidth, i
 int TCustomzvTreeList::CalcTextLineCount(const std::string& Text, int Width, int LineHeight, int MaxLineCount,
                                          TFont* Font, bool GridFlag, bool InflateFlag, int& Height) {
   if (Text.empty() || MaxLineCount == 0) return 0;
+  // The unit's context, unless the screen it belonged to has gone.
   HDC DC = TreeListMeasuringDC();
-  bool OwnDC = !DC;
+  bool OwnDC = !DC || GetObjectType(reinterpret_cast<HGDIOBJ>(DC)) == 0;
   if (OwnDC) DC = GetDC(nullptr);
   HGDIOBJ OldFont = SelectObject(DC, Font->Handle());
   int Inset = InflateFlag ? 2 : 1;

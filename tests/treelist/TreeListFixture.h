@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,27 @@ class TTestTreeList : public TCustomzvTreeList {
   void Paint() override { ++Paints; }
 };
 
+// Keeps its selection in a set.
+class TSelectingTreeList : public TTestTreeList {
+  ZV_CLASS(TSelectingTreeList, TTestTreeList)
+  using TTestTreeList::TTestTreeList;
+
+  std::set<TzvTreeListNode*> Selection;
+  int GetSelectedCount() override { return int(Selection.size()); }
+  bool IsNodeSelected(TzvTreeListNode* Node) override { return Selection.count(Node) != 0; }
+  void SetNodeSelected(TzvTreeListNode* Node, bool Value) override {
+    if (Value)
+      Selection.insert(Node);
+    else
+      Selection.erase(Node);
+    TTestTreeList::SetNodeSelected(Node, Value);
+  }
+  void ClearSelection() override {
+    Selection.clear();
+    TTestTreeList::ClearSelection();
+  }
+};
+
 class TreeListTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -95,6 +117,15 @@ class TreeListTest : public ::testing::Test {
   TForm* NewForm(int Width = 400, int Height = 300);
   // A tree list on a shown form, with the layout pass run.
   TTestTreeList* NewTree(int Width = 250, int Height = 150);
+  template <class T>
+  T* NewTreeOf(int Width = 250, int Height = 150) {
+    auto* Tree = New<T>(NewForm());
+    Place(Tree, Width, Height);
+    return Tree;
+  }
+  static void Place(TCustomzvTreeList* Tree, int Width, int Height);
+  // The height of "Wg" in a font, as the layout pass measures it.
+  static int MeasuredTextHeight(TFont* Font);
   static void Pump();
   // The text of column 0 of every visible node, in display order.
   static std::string Shape(TCustomzvTreeList* Tree);
