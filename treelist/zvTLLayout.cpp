@@ -157,6 +157,8 @@ void TCustomzvTreeList::CalcDrawInfo(TzvTreeListDrawInfo& Info) {
   const bool Preview = IsShowPreview();
   const bool AutoHeight = IsAutoRowHeightActive();
   int Top = Rows.Top;
+  // Rows of the default height fill the area in this many entries; taller rows take fewer.
+  Info.Rows.reserve(size_t(Rows.Height() / std::max(FDefaultRowHeight, 1) + 1));
   for (TzvTreeListNode* Node = FTopVisibleNode; Node && Top < Rows.Bottom; Node = GetNextVisibleNode(Node)) {
     TzvDrawRow Row{};
     Row.Node = Node;
