@@ -967,3 +967,13 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void PaintFlatBorder();
   TPoint FHitPoint{};  // screen point of the last WM_NCHITTEST
 };
+
+// ---- Sets of hit kinds the input and drag code test a hit against. ----
+using TzvTreeListHitTests = zv::TEnumSet<TzvTreeListHitTest>;
+// A press on one of these focuses the row.
+inline constexpr TzvTreeListHitTests TreeListRowHits{thtImage,    thtStateImage, thtCell,
+                                                     thtNewItemRow, thtRowFooter,  thtPreview};
+// Where a dragged node may be dropped on a row, and the part a drag expands.
+inline constexpr TzvTreeListHitTests TreeListDragOverHits{thtButton, thtImage,  thtStateImage, thtIndent,
+                                                          thtCell,   thtRowEnd, thtRowFooter,  thtPreview};
+inline constexpr TzvTreeListHitTests TreeListButtonHits{thtButton};
