@@ -36,6 +36,9 @@ class TLayoutTreeList : public TTestTreeList {
   int StateIndex = -1;            // of every node
   int ImageIndex = -1;            // of every node
 
+  std::string Preview;            // of every node
+
+  std::string GetPreviewText(TzvTreeListNode*) override { return Preview; }
   int GetNodeImageIndex(TzvTreeListNode*) override { return ImageIndex; }
   int GetNodeStateIndex(TzvTreeListNode*) override { return StateIndex; }
 

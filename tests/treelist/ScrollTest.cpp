@@ -383,3 +383,48 @@ TEST_F(ScrollTest, ExpandGlyphsFollowTheSystemColours) {
   EXPECT_EQ(Pixel(true, 3, 5), Red);
   EXPECT_EQ(Pixel(false, 8, 6), Red);
 }
+
+TEST_F(ScrollTest, WhatRestsOnTheDisplayWidths) {
+  auto* Tree = NewScrollTree(20);
+  Tree->Declare({{100, 0, true, -1}, {300}, {300}, {60, 0, true, 1}},
+                {{0, 0, 100}, {1, 0, 150}, {1, 0, 150}, {2, 0, 300}, {3, 0, 60}});
+  int Client = Tree->ClientRect().Width();
+  EXPECT_EQ(Tree->GetScrollableBandsWidth(), 600);
+  EXPECT_EQ(Tree->GetScrollableAreaWidth(), Client - 160);
+  EXPECT_EQ(Tree->GetBandOffset(2), 300);
+  Tree->SetLeftCoord(10000);
+  EXPECT_EQ(Tree->LeftCoord(), 600 - (Client - 160));
+  Tree->MakeColumnVisible(2);
+  EXPECT_EQ(Tree->LeftCoord(), std::min(150, 300 - (Client - 160)));
+  Tree->MakeColumnVisible(1);
+  EXPECT_EQ(Tree->LeftCoord(), 0);
+
+  // Scrolling rows repaints the dotted tree lines' strip over the first band, all the way down.
+  Tree->Declare({{100}, {100}}, {{0, 0, 100}, {1, 0, 100}});
+  Pump();
+  Tree->SetTopVisibleIndex(1);
+  HRGN Region = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(Tree->Handle(), Region, FALSE);
+  TRect Rows;
+  Tree->GetRowsRect(Rows);
+  EXPECT_TRUE(PtInRegion(Region, 50, Rows.Top + 2));
+  EXPECT_FALSE(PtInRegion(Region, 150, Rows.Top + 2));
+  DeleteObject(Region);
+
+  // Line counts wrap over the columns' display widths.
+  Tree->SetTLOptionsEx(Tree->TLOptionsEx() | tlxRowAutoHeight);
+  Tree->Declare({{400}}, {{0, 0, 300}, {0, 0, 100}});
+  TzvTreeListNode* Node = Tree->Items(0);
+  Node->SetStrings(1, "one two three four five six");
+  int LineHeight = Tree->TextHeight();
+  int Narrow = Tree->GetRowLineCount(Node, LineHeight);
+  Tree->Declare({{400}}, {{0, 0, 100}, {0, 0, 300}});
+  int Wide = Tree->GetRowLineCount(Node, LineHeight);
+  EXPECT_GT(Narrow, 1);
+  EXPECT_EQ(Wide, 1);
+  Tree->Preview = "one two three four five six seven eight nine ten eleven twelve";
+  Tree->SetPreviewLines(5);
+  int Lines400 = Tree->GetPreviewLineCount(Node);
+  Tree->Declare({{150}}, {{0, 0, 150}});
+  EXPECT_GT(Tree->GetPreviewLineCount(Node), Lines400);
+}
