@@ -230,7 +230,7 @@ int TCustomzvTreeList::GetRowFooterLevel(TzvTreeListNode* Node, int FooterIndex)
 }
 
 int TCustomzvTreeList::CountRowFootersBelowLevel(TzvTreeListNode* Node, int Level) {
-  if (!Node || Node->Count() > 0 || !Node->IsLast()) return -1;
+  if (!Node || Node->HasChildren() || !Node->IsLast()) return -1;
   int Result = 0;
   for (int I = 0, N = GetRowFooterCount(Node); I < N; ++I)
     if (GetRowFooterLevel(Node, I) < Level) ++Result;
@@ -240,18 +240,8 @@ int TCustomzvTreeList::CountRowFootersBelowLevel(TzvTreeListNode* Node, int Leve
 // ---- sizing limits and results ----
 
 void TCustomzvTreeList::GetBandSizingLimits(int VisibleBand, int& Min, int& Max) {
-  TzvTreeListDrawInfo Info;
-  CalcDrawInfo(Info);
-  int Left = 0;
-  for (const TzvDrawBand& B : Info.Bands)
-    if (B.VisibleIndex == VisibleBand) {
-      Left = B.BandRect.Left;
-      break;
-    }
-  TRect Client = Info.ClientRect;
-  FreeDrawInfo(Info);
-  Min = Left + GetBandMinWidth(VisibleBand) + (VisibleBand == 0 ? GetFirstBandIndent() : 0);
-  Max = IsBandFullSizing(VisibleBand) ? 100000 : Client.Width() - 2;
+  Min = EntryLeft(VisibleBand, -1) + GetBandMinWidth(VisibleBand) + (VisibleBand == 0 ? GetFirstBandIndent() : 0);
+  Max = IsBandFullSizing(VisibleBand) ? 100000 : ClientRect().Width() - 2;
 }
 
 void TCustomzvTreeList::GetColumnSizingLimits(int Column, int& Min, int& Max) {
@@ -396,11 +386,9 @@ void TCustomzvTreeList::SetColumnWidthShared(int VisibleBand, int Column, int Wi
   int Indent = GetFirstBandIndent();
   int Count = GetHeaderRowColumnCount(Band, Row);
   std::vector<int> Ids(static_cast<size_t>(Count)), Widths(static_cast<size_t>(Count));
-  int OldRow = 0;
   for (int P = 0; P < Count; ++P) {
     Ids[size_t(P)] = GetHeaderRowColumn(Band, Row, P);
     Widths[size_t(P)] = GetColumnDisplayWidth(Ids[size_t(P)]) - (Band == 0 && P == 0 ? Indent : 0);
-    OldRow += Widths[size_t(P)];
   }
   if (Band == 0 && Position == 0) Width -= Indent;
   int OldBand = GetBandDisplayWidth(Band);
@@ -411,7 +399,6 @@ void TCustomzvTreeList::SetColumnWidthShared(int VisibleBand, int Column, int Wi
     SetColumnWidth(Ids[size_t(P)], Widths[size_t(P)]);
     NewRow += Widths[size_t(P)];
   }
-  (void)OldRow;
   if (!IsBandHeaderWidth() || OldBand <= 0) return;
   for (int R = 0, Rows = GetBandHeaderRowCount(Band); R < Rows; ++R) {
     if (R == Row) continue;

@@ -164,8 +164,10 @@ TEST_F(ScrollTest, DraggingTheThumbAndTurningTheWheel) {
   EXPECT_EQ(Tree->LeftCoord(), Bands - Area);
 
   // A wheel notch scrolls one row, whatever its size.
+  EXPECT_FALSE(Tree->IsFocusInside());
   Tree->SetFocus();
   Pump();
+  EXPECT_TRUE(Tree->IsFocusInside());
   THeadless::MouseMove(Window.Left + 50, Window.Top + 50);
   for (auto [Delta, Top] : {std::pair{-120, 1}, {-360, 2}, {120, 1}}) {
     SCOPED_TRACE(Delta);
@@ -290,6 +292,12 @@ TEST_F(ScrollTest, DialogCodesAndErasing) {
     if (C.Alt) THeadless::KeyUp(VK_MENU);
     Pump();
   }
+
+  // A panel repaint paints at once.
+  Pump();
+  Tree->Paints = 0;
+  Tree->InvalidateHeaderPanel();
+  EXPECT_EQ(Tree->Paints, 1);
 
   // Erasing is left to painting: the message answers 1 and leaves the pixels.
   HDC DC = GetDC(Tree->Handle());
