@@ -769,6 +769,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   friend class TzvTreeListNode;
   void FontChanged(TObject* Sender);
   void ImageListChange(TObject* Sender);
+  void TrimCacheStorage();
   void SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
   template <class T>
   void SetAndRepaint(T& Field, T Value) {
@@ -793,7 +794,6 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool FClickSelecting = false;
   bool FReduceSelectionOnUp = false;
   bool FPressPending = false;
-  std::vector<int> FVisibleRowNumbers;
   TzvTreeListNodeList FVisibleByAddress;
   TzvTreeListNodeList FVisibleNodes;
   bool FCachesValid = false;
