@@ -6,6 +6,12 @@
 // Run each benchmark in a fresh process (--benchmark_filter) with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians, and FONTCONFIG_FILE=tests/fonts.conf. The counters
 // give the heap in use per node (or per visible node for the caches) and what a step leaves behind.
+//
+// Targets: adding 1M plain nodes with the closing layout pass <= 125 ms and <= 96 bytes per node;
+// BuildCaches over 1M visible nodes <= 120 ms and <= 24 bytes per visible node, nothing kept beyond the
+// caches; expanding and collapsing one root of 1,000 children <= 0.25 ms, nothing kept; expanding every
+// root in one bracket <= 400 ms; clearing all 1M <= 80 ms with the heap back within 1% of before the
+// add; GetVisibleIndex on valid caches <= 0.4 us without allocating.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
