@@ -100,6 +100,8 @@ void TCustomzvTreeList::ClearNodes() {
         if (!First) First = std::current_exception();
       }
     }
+    TzvTreeListNodeList().swap(FVisibleNodes);
+    TzvTreeListNodeList().swap(FVisibleByAddress);
     if (First) std::rethrow_exception(First);
   };
   if (Destroying()) {
@@ -169,9 +171,9 @@ void TCustomzvTreeList::EndSelectionUpdate() {
 
 void TCustomzvTreeList::ClearCaches() {
   if (FCacheUpkeepSuspended) return;
+  // The storage stays for the next build; BuildCaches trims it and ClearNodes frees it.
   FVisibleNodes.clear();
   FVisibleByAddress.clear();
-  FVisibleRowNumbers.clear();
   FCachesValid = false;
   FFocusedAbsIndexCache = -1;
   ClearSizeCaches();
@@ -186,26 +188,30 @@ void TCustomzvTreeList::ClearSizeCaches() {
 void TCustomzvTreeList::BuildCaches() {
   FVisibleNodes.clear();
   TzvTreeListNodeList Stack(FNodes.rbegin(), FNodes.rend());
+  int Row = 0;
   while (!Stack.empty()) {
     TzvTreeListNode* Node = Stack.back();
     Stack.pop_back();
     FVisibleNodes.push_back(Node);
+    // A node keeps its row number in its own padding; the address-ordered list finds the node.
+    Node->FVisibleRow = Row++;
     if (Node->Expanded() && Node->Count() > 0)
       for (int I = Node->Count() - 1; I >= 0; --I) Stack.push_back(Node->Items(I));
   }
-  std::vector<std::pair<TzvTreeListNode*, int>> Pairs;
-  Pairs.reserve(FVisibleNodes.size());
-  for (size_t I = 0; I < FVisibleNodes.size(); ++I) Pairs.emplace_back(FVisibleNodes[I], int(I));
-  std::sort(Pairs.begin(), Pairs.end(),
-            [](const auto& A, const auto& B) { return std::less<TzvTreeListNode*>()(A.first, B.first); });
-  FVisibleByAddress.resize(Pairs.size());
-  FVisibleRowNumbers.resize(Pairs.size());
-  for (size_t I = 0; I < Pairs.size(); ++I) {
-    FVisibleByAddress[I] = Pairs[I].first;
-    FVisibleRowNumbers[I] = Pairs[I].second;
-  }
+  FVisibleByAddress.assign(FVisibleNodes.begin(), FVisibleNodes.end());
+  std::sort(FVisibleByAddress.begin(), FVisibleByAddress.end(), std::less<TzvTreeListNode*>());
+  TrimCacheStorage();
   FCachesValid = true;
   if (!FCacheUpkeepSuspended) ClearSizeCaches();
+}
+
+// Storage well beyond what the caches hold (after a collapse, or from growing) goes back to the heap.
+void TCustomzvTreeList::TrimCacheStorage() {
+  auto Trim = [](auto& List) {
+    if (List.capacity() > List.size() + List.size() / 8) List.shrink_to_fit();
+  };
+  Trim(FVisibleNodes);
+  Trim(FVisibleByAddress);
 }
 
 int TCustomzvTreeList::GetVisibleNodeCount() {
@@ -229,7 +235,7 @@ int TCustomzvTreeList::GetVisibleIndex(const TzvTreeListNode* Node) {
     auto It = std::lower_bound(FVisibleByAddress.begin(), FVisibleByAddress.end(), Key,
                                std::less<TzvTreeListNode*>());
     if (It == FVisibleByAddress.end() || *It != Node) return -1;
-    return FVisibleRowNumbers[size_t(It - FVisibleByAddress.begin())];
+    return (*It)->FVisibleRow;
   }
   int Row = 0;
   for (TzvTreeListNode* N = GetFirstNode(); N; N = GetNextVisibleNode(N), ++Row)

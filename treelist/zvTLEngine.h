@@ -761,14 +761,14 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool Destroying() const noexcept { return ComponentState().Contains(csDestroying); }
   bool LoadingOrDestroying() const noexcept;
   bool CachesUsable() const noexcept { return FCachesValid && !FVisibleByAddress.empty() && !Destroying(); }
-  // The node-drag hooks the input code fills in: the drag running, and the node under the mouse.
-  virtual bool IsAutoNodeDragging() { return false; }
-  void EndNodeDrag(bool Cancelled) { (void)Cancelled; }
+  // A node drag the engine started (it began it itself, in automatic drag mode).
+  bool IsAutoNodeDragging() const { return FState == tlsNodeDragging && Dragging(); }
 
  private:
   friend class TzvTreeListNode;
   void FontChanged(TObject* Sender);
   void ImageListChange(TObject* Sender);
+  void TrimCacheStorage();
   void SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
   template <class T>
   void SetAndRepaint(T& Field, T Value) {
@@ -793,7 +793,6 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool FClickSelecting = false;
   bool FReduceSelectionOnUp = false;
   bool FPressPending = false;
-  std::vector<int> FVisibleRowNumbers;
   TzvTreeListNodeList FVisibleByAddress;
   TzvTreeListNodeList FVisibleNodes;
   bool FCachesValid = false;

@@ -274,7 +274,7 @@ void TCustomzvTreeList::WndProc(TMessage& Message) {
     case WM_KEYDOWN:
       if (IsAutoNodeDragging()) {
         if (Message.WParam == VK_ESCAPE) {
-          EndNodeDrag(true);
+          EndDrag(false);
           return;
         }
         if (Message.WParam == VK_ADD || Message.WParam == VK_SUBTRACT) {

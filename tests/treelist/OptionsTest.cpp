@@ -292,6 +292,11 @@ TEST_F(TreeListTest, ImageListsRaiseTheRowAndLeaveWhenFreed) {
   EXPECT_EQ(Tree->Images(), nullptr);
   Tree->LayoutChanged();
   EXPECT_EQ(Tree->RowHeight(), Plain);
+  // Both lists set when the form goes: each side is told of the other in whatever order they go.
+  auto* States = New<TImageList>(Tree->Owner());
+  Tree->SetStateImages(States);
+  Tree->SetImages(New<TImageList>(Tree->Owner()));
+  Tree->Owner()->Free();
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "TreeListFixture.h"
 
+#include "platform/win/Headless.h"
+
 TEST_F(TreeListTest, FocusOrderWalksHeaderRowsAcrossBands) {
   auto* Tree = NewTree();
   // Declared out of focus order: (band, row) = (1, 1), (0, 0), (1, 0), (0, 1), and one hidden.
@@ -176,4 +178,24 @@ TEST_F(TreeListTest, BeginUpdateDuringARowPressKeepsThePressPending) {
   Tree->BeginUpdate();
   EXPECT_EQ(Tree->State(), tlsNone);
   Tree->EndUpdate();
+}
+
+TEST_F(TreeListTest, AutomaticDragModeLeavesThePressToTheEngine) {
+  auto* Tree = NewTree();
+  Fill(Tree, {"a", "b", "c"});
+  Tree->SetDragMode(dmAutomatic);
+  int Downs = 0;
+  Tree->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; };
+  TPoint At = Tree->ClientToScreen({40, 40});
+  THeadless::MouseMove(At.X, At.Y);
+  THeadless::MouseDown();
+  Pump();
+  EXPECT_EQ(Downs, 1);
+  EXPECT_TRUE(Tree->ControlState().Contains(csLButtonDown));
+  THeadless::MouseMove(At.X + 30, At.Y + 30);  // far past the class library's drag threshold
+  Pump();
+  EXPECT_FALSE(Tree->Dragging());
+  THeadless::MouseUp();
+  Pump();
+  Tree->Owner()->Free();
 }

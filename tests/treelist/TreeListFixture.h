@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -84,6 +85,10 @@ class TTestTreeList : public TCustomzvTreeList {
 
   std::map<std::pair<TzvTreeListNode*, int>, std::string> Texts;
   int Paints = 0;
+  std::function<void()> LayoutHook;  // runs at the start of every layout pass's rebuild
+  void PrepareLayout() override {
+    if (LayoutHook) LayoutHook();
+  }
 
  protected:
   void Paint() override { ++Paints; }
