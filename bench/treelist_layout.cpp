@@ -3,8 +3,12 @@
 // layout is computed for every call and holds only what is on screen, so the cost must not follow the
 // node count.
 //
-// Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians. The counters
-// give the allocations and bytes allocated per call and the heap the calls leave behind.
+// Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians, and
+// FONTCONFIG_FILE=tests/fonts.conf. The counters give the allocations and bytes allocated per call and
+// the heap the calls leave behind.
+//
+// Target: <= 7 us per call at both sizes; per call at most four allocations (the bands, header cells and
+// rows on screen and one row of column widths), nothing left behind.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -112,7 +116,8 @@ void BM_GetHitInfoInTheLastRow(benchmark::State& State) {
 
   TzvTreeListHitInfo Hit;
   Tree->GetHitInfo(Point, Hit);
-  if (Hit.HitTest != thtCell || Hit.RowIndex != RowsOnScreen - 1) State.SkipWithError("the point is not a cell of the last row");
+  if (Hit.HitTest != thtCell || Hit.RowIndex != RowsOnScreen - 1)
+    State.SkipWithError("the point is not a cell of the last row");
   size_t HeapBefore = HeapInUse();
   long long CallsAllocations = Allocations, CallsBytes = AllocatedBytes;
   for (auto _ : State) {

@@ -107,6 +107,11 @@ void TCustomzvTreeList::CalcDrawInfo(TzvTreeListDrawInfo& Info) {
   // Header cells of every band entry.
   const int PanelRows = GetHeaderPanelRowCount();
   const int LastBeforeFixed = Info.RightFixedBand != -1 ? Count - 2 : Count - 1;
+  size_t CellCount = 0;
+  for (const TzvDrawBand& Band : Info.Bands)
+    for (int Row = 0, Rows = GetBandHeaderRowCount(Band.VisibleIndex); Row < Rows; ++Row)
+      CellCount += size_t(std::max(GetHeaderRowColumnCount(Band.VisibleIndex, Row), 0));
+  Info.HeaderCells.reserve(CellCount);
   std::vector<int> Widths;
   for (const TzvDrawBand& Band : Info.Bands) {
     const int B = Band.VisibleIndex;

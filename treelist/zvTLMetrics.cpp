@@ -140,47 +140,45 @@ void TCustomzvTreeList::CalcRowColumnWidths(int VisibleBand, int Row, int BandWi
   int Count = std::max(GetHeaderRowColumnCount(VisibleBand, Row), 0);
   Widths.assign(size_t(Count), 0);
   if (Count == 0) return;
-  struct TItem {
-    int Width, Min;
-    bool Sizable;
-  };
-  std::vector<TItem> Items(static_cast<size_t>(Count));
+  // The columns are read twice rather than copied, so a layout pass allocates nothing per row.
   int W = BandWidth, Wsum = 0, Msum = 0;
   for (int P = 0; P < Count; ++P) {
     int Column = GetHeaderRowColumn(VisibleBand, Row, P);
-    Items[size_t(P)] = {GetColumnWidth(Column), GetColumnMinWidth(Column), IsColumnSizable(Column)};
-    Wsum += Items[size_t(P)].Width;
-    Msum += Items[size_t(P)].Min;
+    Wsum += GetColumnWidth(Column);
+    Msum += GetColumnMinWidth(Column);
   }
   int Grow = 0;
   bool Capped = false;
-  for (const TItem& I : Items) {
-    if (!I.Sizable) continue;
-    if (I.Min < ShareOf(W, I.Width, Wsum))
-      Grow += I.Width;
+  for (int P = 0; P < Count; ++P) {
+    int Column = GetHeaderRowColumn(VisibleBand, Row, P);
+    if (!IsColumnSizable(Column)) continue;
+    int Width = GetColumnWidth(Column);
+    if (GetColumnMinWidth(Column) < ShareOf(W, Width, Wsum))
+      Grow += Width;
     else
       Capped = true;
   }
   int Given = 0;
   for (int P = 0; P < Count; ++P) {
-    const TItem& I = Items[size_t(P)];
     int& Out = Widths[size_t(P)];
+    int Column = GetHeaderRowColumn(VisibleBand, Row, P);
+    int Width = GetColumnWidth(Column), Min = GetColumnMinWidth(Column);
     if (P == Count - 1) {
       Out = BandWidth - Given;
-    } else if (!I.Sizable) {
+    } else if (!IsColumnSizable(Column)) {
       // A column that cannot be sized keeps its width; the others share what is left.
-      Out = I.Width;
-      W -= I.Width;
-      Wsum -= I.Width;
-      Msum -= I.Width;
+      Out = Width;
+      W -= Width;
+      Wsum -= Width;
+      Msum -= Width;
     } else {
-      int C = ShareOf(W, I.Width, Wsum);
+      int C = ShareOf(W, Width, Wsum);
       if (Grow == Wsum)
         Out = C;
-      else if (I.Min >= C)
-        Out = I.Min;
+      else if (Min >= C)
+        Out = Min;
       else if (Capped)
-        Out = I.Min + ShareOf(W - Msum, I.Width, Grow);
+        Out = Min + ShareOf(W - Msum, Width, Grow);
       else
         Out = C;
     }
