@@ -375,3 +375,23 @@ TEST_F(LayoutTest, RowFooterLinesFollowTheBandsAndLeftCoord) {
   EXPECT_EQ(R.Right, 600 - 30);
   Tree->FreeDrawInfo(D);
 }
+
+TEST_F(LayoutTest, ABandCutByTheAreaIsSizedAtItsVisibleEdgeOnlyWhenItSpansIt) {
+  auto* Tree = NewLayoutTree();
+  Tree->SetShowBands(true);
+  Tree->SetTLOptionsEx(Tree->TLOptionsEx() & ~tlxBandHeaderWidth);
+  Tree->Declare({{1000}}, {{0, 0, 500}, {0, 0, 500}});
+  Tree->SetLeftCoord(100);
+  ASSERT_EQ(Tree->LeftCoord(), 100);
+  Check(Tree, {
+      {"band spanning the area", [](auto& M) { return TPoint{M.Client - 2, M.Band / 2}; }, thtBandEdge, 0, -1, -1},
+      {"its column cut by the area", [](auto& M) { return TPoint{M.Client - 2, M.Band + 2}; }, thtHeaderEdge, 0, 0,
+       -1},
+  });
+  Tree->Declare({{200}, {800}}, {{0, 0, 200}, {1, 0, 400}, {1, 0, 400}});
+  Tree->SetLeftCoord(0);
+  Check(Tree, {
+      {"band cut only on the right", [](auto& M) { return TPoint{M.Client - 2, M.Band / 2}; }, thtBand, 1, -1, -1},
+      {"a cell of it", [](auto& M) { return TPoint{M.Client - 2, M.Band + 2}; }, thtHeader, 1, 1, -1},
+  });
+}
