@@ -1,7 +1,8 @@
 // The tree list engine with a million plain nodes (1,000 roots x 1,000 children): adding them in one
 // bracket with the closing layout pass, building the visible-node caches over all of them, expanding and
 // collapsing one root while the others stay collapsed, expanding every root in one bracket, clearing all
-// nodes, and a row-number lookup on valid caches.
+// nodes, and a row-number lookup on valid caches. The caches are also built over children made level by
+// level across the roots, whose addresses do not follow display order.
 //
 // Run each benchmark in a fresh process (--benchmark_filter) with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians, and FONTCONFIG_FILE=tests/fonts.conf. The counters
@@ -88,6 +89,16 @@ void Fill(TBenchTreeList* Tree) {
   Tree->EndUpdate();
 }
 
+// The same shape with the children made level by level across the roots, so that display order and
+// allocation (address) order differ and the address sort has real work.
+void FillInterleaved(TBenchTreeList* Tree) {
+  Tree->BeginUpdate();
+  for (int R = 0; R < Roots; ++R) Tree->Add();
+  for (int C = 0; C < Children; ++C)
+    for (TzvTreeListNode* Root : Tree->RootNodes()) Root->AddChild();
+  Tree->EndUpdate();
+}
+
 void ExpandAll(TBenchTreeList* Tree) {
   Tree->BeginUpdate();
   for (TzvTreeListNode* Root : Tree->RootNodes()) Root->Expand(true);
@@ -112,9 +123,9 @@ void BM_AddPlainNodes(benchmark::State& State) {
 }
 BENCHMARK(BM_AddPlainNodes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_BuildCaches(benchmark::State& State) {
+void BuildCaches(benchmark::State& State, void (*FillTree)(TBenchTreeList*)) {
   TBench B = MakeTree();
-  Fill(B.Tree);
+  FillTree(B.Tree);
   // The caches of the collapsed tree are small; what expanding every root adds is the caches' own.
   size_t Collapsed = HeapInUse();
   ExpandAll(B.Tree);
@@ -135,7 +146,10 @@ void BM_BuildCaches(benchmark::State& State) {
   State.counters["bytes kept by a build"] = Left;
   B.Form->Free();
 }
+void BM_BuildCaches(benchmark::State& State) { BuildCaches(State, Fill); }
 BENCHMARK(BM_BuildCaches)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_BuildCachesInterleaved(benchmark::State& State) { BuildCaches(State, FillInterleaved); }
+BENCHMARK(BM_BuildCachesInterleaved)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ExpandCollapseOneRoot(benchmark::State& State) {
   TBench B = MakeTree();
