@@ -3,12 +3,6 @@
 
 #include "treelist/zvTL.h"
 
-// ---- sorting ----
-
-void TCustomzvTreeList::SortNodes(int Level, int ColumnIndex, bool Descending) {
-  (void)Level, (void)ColumnIndex, (void)Descending;
-}
-
 // ---- cell drawing ----
 
 void TCustomzvTreeList::DrawCell(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap, TzvTreeListNode* Node,
