@@ -37,6 +37,7 @@ class TzvBarManagerCategories;
 
 inline constexpr int SzvBarManagerSingle = 39003;       // "A Form should contain only a single TzvBarManager"
 inline constexpr int SzvBarManagerBadOwner = 39004;     // "TzvBarManager should have as its Owner - TForm ..."
+inline constexpr int SzvBarNoManagers = 39005;          // "There are no TzvBarManagers available"
 inline constexpr int SzvBarRecursiveSubItems = 39009;   // "You cannot create recursive subitems"
 inline constexpr int SzvBarDefaultCategory = 39101;     // "Default"
 void RegisterBarStrings();
@@ -303,6 +304,13 @@ class TzvBarPopupMenu : public TComponent {
   TzvBarManager* FBarManager = nullptr;
   TzvBarItemLinks* FItemLinks = nullptr;
 };
+
+// ---- cursors ----
+
+inline constexpr TCursor crzvBarDrag = 1041;
+inline constexpr TCursor crzvBarDragCopy = 1042;
+inline constexpr TCursor crzvBarDragNoDrop = 1043;
+inline constexpr TCursor crzvBarEditSizing = 1044;
 
 // ---- the bar manager ----
 
