@@ -273,7 +273,7 @@ void TzvBarItemLink::SetVisible(bool Value) {
         DestroyControl();
         L->MoveInRecentOrder(this, L->Count() - 1);
       }
-      if (L->BarControl()) L->BarControl()->RebuildBar();
+      if (L->BarControl()) L->BarControl()->Rebuild();
     }
   }
   LinkChanged();
@@ -282,7 +282,7 @@ void TzvBarItemLink::SetVisible(bool Value) {
 void TzvBarItemLink::SetMostRecentlyUsed(bool Value) {
   FMostRecentlyUsed = Value;
   ResetUsage();
-  if (Links() && Links()->BarControl()) Links()->BarControl()->RebuildBar();
+  if (Links() && Links()->BarControl()) Links()->BarControl()->Rebuild();
   LinkChanged();
 }
 
@@ -420,7 +420,7 @@ void TzvBarItemLinks::Deleting(TCollectionItem* Item) {
   TCollection::Deleting(Item);
   RenumberLists();
   if (FBarControl && FBarControl->HandleAllocated() && !FBarControl->ComponentState().Contains(csDestroying))
-    FBarControl->RebuildBar();
+    FBarControl->Rebuild();
   if (OnChange) OnChange(this);
 }
 
