@@ -110,6 +110,7 @@ void ShutDown() {
   TemporaryItems = nullptr;
   FreeAndNil(BarManagers);
   SetActiveBarControl(nullptr);
+  ResetBarHookState();
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST_F(BarTest, UnitRegistersItsClassesAndCursorsAndRestartsClean) {
   TForm* Form = NewForm();
   TzvBarManager* Manager = NewManager(Form);
   EXPECT_EQ(BarManagers->Count(), 1);
+  EXPECT_TRUE(BarHooksInstalled());
   auto* Menu = New<TzvBarPopupMenu>(Form);
   EXPECT_EQ(Menu->BarManager(), Manager);
 }
