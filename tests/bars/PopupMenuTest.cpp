@@ -61,6 +61,36 @@ TEST_F(PopupMenuTest, LoopEndsOnEscOrAPressElsewhere) {
   }
 }
 
+// A drop-down row opened by keyboard shows its own menu with the first entry selected; a command there
+// closes both menus and ends the loop.
+TEST_F(PopupMenuTest, DropDownRowOpensItsMenuByKeyboard) {
+  After(20, [this] {
+    TPoint P = RowPoint(Paste->Links(0));
+    THeadless::MouseMove(P.X - 10, P.Y);
+    After(20, [this] {
+      ASSERT_NE(MenuOf(Popup)->SelectedControl(), nullptr);
+      EXPECT_EQ(MenuOf(Popup)->SelectedControl()->ItemLink()->Item(), Paste);
+      THeadless::KeyPress(VK_RIGHT);
+      After(20, [this] {
+        TzvBarSubMenuControl* Drop = MenuOf(PasteMenu);
+        ASSERT_NE(Drop, nullptr);
+        EXPECT_EQ(ActiveBarControl(), Drop);
+        ASSERT_NE(Drop->SelectedControl(), nullptr);
+        EXPECT_EQ(Drop->SelectedControl()->ItemLink(), PasteMenu->ItemLinks()->Items(0));
+        EXPECT_FALSE(PasteMenu->NoModalLoop());
+        EXPECT_TRUE(Popup->Showing());
+        THeadless::KeyPress(VK_RETURN);
+      });
+    });
+  });
+  Popup->Popup(300, 200);
+  EXPECT_EQ(MenuOf(PasteMenu), nullptr);
+  EXPECT_EQ(MenuOf(Popup), nullptr);
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "click Paste &Special"), 1);
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "click &Paste"), 0);
+}
+
 TEST_F(PopupMenuTest, PopupWhileOpenReturnsAtOnce) {
   bool InnerReturned = false;
   TPoint Origin;
