@@ -803,6 +803,8 @@ TCustomzvBarSubItem::TCustomzvBarSubItem(TComponent* AOwner) : TzvBarItem(AOwner
 TCustomzvBarSubItem::~TCustomzvBarSubItem() { FreeAndNil(FItemLinks); }
 
 void TCustomzvBarSubItem::BeforeDestruction() {
+  // An open menu of the item shows links that are about to go: it closes first.
+  if (auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(FItemLinks->BarControl())) Menu->CloseMenu();
   inherited::BeforeDestruction();
   FItemLinks->Clear();
 }

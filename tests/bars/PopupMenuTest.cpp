@@ -310,3 +310,31 @@ TEST_F(PopupMenuTest, ContextKeyOpensTheFocusedControlsMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a person sees: the popup menu with its submenu open, a checked and a disabled command, a group
+// separator and the list item's generated commands; saved as popup-menu.png beside the test program.
+TEST_F(PopupMenuTest, ScreenshotOfAPopupMenuWithASubmenuOpen) {
+  Popup->SetNoModalLoop(true);
+  Popup->Popup(200, 150);
+  THeadless::ProcessMessages();
+  TzvBarSubMenuControl* Menu = MenuOf(Popup);
+  ASSERT_NE(Menu, nullptr);
+  TPoint P = RowPoint(More->Links(0));
+  THeadless::MouseMove(P.X, P.Y);
+  THeadless::RunFor(450);
+  auto* SubMenu = dynamic_cast<TzvBarSubMenuControl*>(More->ItemLinks()->BarControl());
+  ASSERT_NE(SubMenu, nullptr);
+  EXPECT_TRUE(IsWindowVisible(SubMenu->Handle()));
+  // The generated list commands stand in the list item's place.
+  EXPECT_GE(Popup->ItemLinks()->Count(), 9);
+  EXPECT_TRUE(THeadless::SaveScreenshot("popup-menu.png"));
+  auto Shot = THeadless::Screenshot();
+  // The submenu lies right of the popup menu, its face in the button-face colour.
+  EXPECT_GE(SubMenu->Left(), Menu->Left() + Menu->Width() - 4);
+  EXPECT_EQ(Shot->Pixel(SubMenu->Left() + SubMenu->Width() - 8, SubMenu->Top() + SubMenu->Height() / 2) & 0xFFFFFF,
+            ColorToPixel(GetSysColor(COLOR_BTNFACE)) & 0xFFFFFF);
+}
+
+}  // namespace
