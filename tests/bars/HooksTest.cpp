@@ -179,3 +179,28 @@ TEST_F(HookTest, MessagesSentToTheOwnerFormReachItsManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the platform's mouse-leave tracking the 50-ms poll stands in: a hot menu row loses its
+// selection within one tick of the pointer leaving the menu.
+TEST_F(HookTest, MenuRowLosesItsHotLookWithinOnePollTickWithoutTracking) {
+  THeadless::SetMouseTrackingAvailable(false);
+  TzvBarSubMenuControl* Menu = OpenMenu();
+  ASSERT_NE(Menu, nullptr);
+  TPoint Row = RowPoint(Bold->Links(0));
+  THeadless::MouseMove(Row.X, Row.Y);
+  THeadless::ProcessMessages();
+  ASSERT_NE(Menu->SelectedControl(), nullptr);
+  EXPECT_EQ(Menu->SelectedControl()->ItemLink()->Item(), Bold);
+  TPoint Away = Form->ClientToScreen(TPoint{20, 250});
+  THeadless::MouseMove(Away.X, Away.Y);
+  THeadless::ProcessMessages();
+  EXPECT_NE(Menu->SelectedControl(), nullptr);
+  THeadless::RunFor(50);
+  EXPECT_EQ(Menu->SelectedControl(), nullptr);
+  EXPECT_NE(MenuOf(Popup), nullptr);
+  THeadless::SetMouseTrackingAvailable(true);
+}
+
+}  // namespace
