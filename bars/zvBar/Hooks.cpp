@@ -399,12 +399,14 @@ void RemoveBarHooks() {
   MouseHook = nullptr;
   if (KeyboardHook) UnhookWindowsHookEx(KeyboardHook);
   KeyboardHook = nullptr;
+  // Without the hooks no release would ever clear these.
+  AltAlone = WaitKeyUp = false;
+  WaitedKey = 0;
 }
 
 bool BarHooksInstalled() { return KeyboardHook && MouseHook && CallWndProcHook; }
 
 void ResetBarHookState() {
   RemoveBarHooks();
-  AltAlone = WaitKeyUp = KeysBlocked = DirectHookCall = InMouseHook = false;
-  WaitedKey = 0;
+  KeysBlocked = DirectHookCall = InMouseHook = false;
 }

@@ -2,6 +2,7 @@
 // with their OnAction, the context key, and the manager a new popup menu takes.
 
 #include "PopupFixture.h"
+#include "platform/base/Filer.h"
 #include "platform/base/StringTable.h"
 
 namespace {
@@ -335,6 +336,57 @@ TEST_F(PopupMenuTest, ScreenshotOfAPopupMenuWithASubmenuOpen) {
   EXPECT_GE(SubMenu->Left(), Menu->Left() + Menu->Width() - 4);
   EXPECT_EQ(Shot->Pixel(SubMenu->Left() + SubMenu->Width() - 8, SubMenu->Top() + SubMenu->Height() / 2) & 0xFFFFFF,
             ColorToPixel(GetSysColor(COLOR_BTNFACE)) & 0xFFFFFF);
+}
+
+}  // namespace
+
+namespace {
+
+// A popup menu with its links and own font, and the manager's binding of a control to it, written as form
+// text and read back.
+TEST_F(BarTest, PopupMenusAndTheirBindingsRoundTripThroughFormText) {
+  TForm* F = NewForm();
+  F->SetName("PopupForm");
+  TzvBarManager* M = NewManager(F);
+  M->SetName("Manager");
+  auto* E = New<TEdit>(F);
+  E->SetName("Edit1");
+  E->SetParent(F);
+  TzvBarButton* B = NewButton(M, "Go");
+  B->SetName("Go");
+  auto* P = New<TzvBarPopupMenu>(F);
+  P->SetName("Menu1");
+  P->ItemLinks()->Add()->SetItem(B);
+  P->SetUseRecentItems(true);
+  P->Font()->SetSize(14);
+  TzvBarPopupMenuLink* L = M->PopupMenuLinks()->Add();
+  L->SetControl(E);
+  L->SetPopupMenu(P);
+  const std::string Text = WriteComponent(F);
+  EXPECT_NE(Text.find("PopupMenuLinks"), std::string::npos) << Text;
+  F->Free();
+
+  auto* R = static_cast<TForm*>(ReadComponent(Text, New<TForm>(Application, 0)));
+  TzvBarManager* RM = GetBarManagerByForm(R);
+  ASSERT_NE(RM, nullptr);
+  auto* RP = dynamic_cast<TzvBarPopupMenu*>(R->FindComponent("Menu1"));
+  ASSERT_NE(RP, nullptr);
+  EXPECT_EQ(RP->BarManager(), RM);
+  ASSERT_EQ(RP->ItemLinks()->Count(), 1);
+  EXPECT_EQ(RP->ItemLinks()->Items(0)->Item(), RM->FindItemByName("Go"));
+  EXPECT_TRUE(RP->UseRecentItems());
+  EXPECT_TRUE(RP->ItemLinks()->UseRecentItems());
+  EXPECT_TRUE(RP->UseOwnFont());
+  EXPECT_EQ(RP->Font()->Size(), 14);
+  ASSERT_EQ(RM->PopupMenuLinks()->Count(), 1);
+  EXPECT_EQ(RM->PopupMenuLinks()->Items(0)->Control(), R->FindComponent("Edit1"));
+  EXPECT_EQ(RM->PopupMenuLinks()->Items(0)->PopupMenu(), RP);
+  // Freeing the bound control or the menu clears the binding.
+  R->FindComponent("Edit1")->Free();
+  EXPECT_EQ(RM->PopupMenuLinks()->Items(0)->Control(), nullptr);
+  RP->Free();
+  EXPECT_EQ(RM->PopupMenuLinks()->Items(0)->PopupMenu(), nullptr);
+  R->Free();
 }
 
 }  // namespace
