@@ -472,7 +472,7 @@ void TzvBarSubMenuControl::Paint() {
   }
   if (FTopIndex > 0 && FRowCount > 0) {
     TRect R = FItemLinks->ShownItems(FTopIndex)->ItemRect();
-    FillArrowRow(DC, R, X, R.Top + (FItemHeight - B) / 2 + B - 1, B, -1);
+    FillArrowRow(DC, R, X, (FItemHeight - B) / 2 + B - 1, B, -1);
     ++First;
   }
   if (MoreRowsBelow()) {
