@@ -303,10 +303,10 @@ void TzvBarSubMenuControl::DestroyWnd() {
         GetCursorPos(&P);
         P = Bar->ScreenToClient(P);
         TRect R = Opener->ItemRect();
-        if (GetAsyncKeyState(VK_LBUTTON) < 0 && InRect(R, P)) {
+        if (GetKeyState(VK_LBUTTON) < 0 && InRect(R, P)) {
           if (P.X >= R.Right - Opener->GetArrowWidth()) Bar->SetSkipNextClick(true);
           if (!Bar->IsMenu()) Bar->CloseAll();
-        } else if (GetAsyncKeyState(VK_ESCAPE) >= 0 && IsBarControlAlive(BarRef)) {
+        } else if (GetKeyState(VK_ESCAPE) >= 0 && IsBarControlAlive(BarRef)) {
           Bar->CloseAll();
         }
       }
