@@ -53,6 +53,8 @@ void TCustomzvBarControl::BeforeDestruction() {
     SetActive(false);
   TzvBarManager* M = BarManager();
   if (M && M->SelectedControl() && M->SelectedControl()->Parent() == this) M->StoreSelectedControl(nullptr);
+  // No item control outlives its bar control, window or not.
+  DestroyControls();
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
   if (IsCustomizing()) {
     if (auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(this)) {

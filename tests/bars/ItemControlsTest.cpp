@@ -82,6 +82,22 @@ TEST_F(ItemControlsTest, ToolbarMetrics) {
     EXPECT_EQ(Control->GetHeight(), E.cy) << C.Name;
     Bar->Free();
   }
+  // Sub items on a toolbar that is not the main menu add half a row for their arrow; caption-only ones take
+  // the signed font height off their caption width.
+  Manager->SetLargeIcons(false);
+  TzvBarItemLinks* L = nullptr;
+  TzvBarControl* Bar = NewToolbar(L);
+  TzvBarSubItem* Words = AddSubItem(L, "&Print");
+  TzvBarSubItem* Pictured = AddSubItem(L, "&Print");
+  Pictured->SetGlyph(Glyph);
+  L->Items(0)->CreateControl();
+  L->Items(1)->CreateControl();
+  int C = TextWidth(Bar, "Print"), I = Bar->ItemHeight(), H = Bar->Font()->Height();
+  ASSERT_LT(H, 0);
+  EXPECT_EQ(Words->Links(0)->Control()->GetWidth(), C - (H + (H & 1)) + I / 2);
+  EXPECT_EQ(Words->Links(0)->Control()->GetHeight(), I);
+  EXPECT_EQ(Pictured->Links(0)->Control()->GetWidth(), C + 23 + 4 + I / 2);
+  EXPECT_EQ(Pictured->Links(0)->Control()->GetHeight(), std::max(22, I));
   Glyph->Free();
 }
 
