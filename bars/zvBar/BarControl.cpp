@@ -189,9 +189,8 @@ TzvBarItemControl* TCustomzvBarControl::GetDropTarget(TPoint P, bool& Outside, b
       Vertical = true;
       R = C->SeparatorRect();
     }
-    Before = Vertical ? P.Y < (R.Top + R.Bottom) / 2 : P.X < (R.Left + R.Right) / 2;
     // The exact middle counts as the second half.
-    if (Vertical && (R.Bottom - R.Top) % 2 == 0) Before = P.Y < R.Top + (R.Bottom - R.Top) / 2;
+    Before = Vertical ? 2 * (P.Y - R.Top) < R.Height() : 2 * (P.X - R.Left) < R.Width();
     return C;
   }
   return nullptr;

@@ -211,3 +211,27 @@ TEST_F(ChainTest, ClickHandlersMayFreeItemsOrTheForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChainTest, AMenuNeverKeepsTheFocusNorTakesActivation) {
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  AddButton(L, "One");
+  AddButton(L, "Two");
+  TzvBarSubMenuControl* Menu = Open(L, 100, 100);
+  ::SetFocus(Menu->Handle());
+  THeadless::ProcessMessages();
+  EXPECT_EQ(GetFocus(), Form->Handle());
+  // A press on a row neither activates the menu nor closes the chain.
+  TPoint P = RowPoint(L->Items(0));
+  THeadless::MouseMove(P.X, P.Y);
+  THeadless::MouseDown();
+  THeadless::ProcessMessages();
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_EQ(ActiveBarControl(), Menu);
+  THeadless::MouseUp();
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Clicks, (std::vector<std::string>{"One"}));
+}
+
+}  // namespace
