@@ -434,8 +434,7 @@ void TCustomzvBarControl::WMNCHitTest(TMessage& M) {
 void TCustomzvBarControl::WMKeyDown(TMessage& M) {
   if (!ActiveBarControl() || !FItemLinks) return;
   WORD Key = WORD(M.WParam);
-  TShiftState Shift = KeyDataToShiftState(M.LParam);
-  if (GetKeyState(VK_SHIFT) < 0) Shift.Include(ssShift);
+  TShiftState Shift = GetShiftState();
   enum { None, Prev, Next } Move = None;
   if (IsMenu()) {
     if (Key == VK_UP) Move = Prev;
