@@ -671,7 +671,8 @@ void TzvBarSubMenuControl::WMKeyDown(TMessage& M) {
 }
 
 void TzvBarSubMenuControl::WMLButtonDown(TMessage& M) {
-  if (FScrollTimer) return;
+  // An arrow row covers a row that is not shown: a press there clicks nothing.
+  if (FScrollTimer || ScrollArrowAt(PointOf(M)) != 0) return;
   TBarControlRef Self = BarControlRef(this);
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self) || FSkipNextClick) return;

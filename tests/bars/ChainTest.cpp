@@ -30,6 +30,18 @@ TEST_F(ChainTest, HotTrackingSelectsAndHighlightsTheRowUnderThePointer) {
   EXPECT_EQ(Menu->SelectedControl(), nullptr);
 }
 
+TEST_F(ChainTest, LeavingIsNoticedWithoutTheSystemsTracking) {
+  THeadless::SetMouseTrackingAvailable(false);
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  AddButton(L, "One");
+  TzvBarSubMenuControl* Menu = Open(L, 100, 100);
+  MoveTo(L->Items(0));
+  ASSERT_EQ(Menu->SelectedControl(), L->Items(0)->Control());
+  THeadless::MouseMove(350, 250);
+  Run(50);  // one tick of the poll
+  EXPECT_EQ(Menu->SelectedControl(), nullptr);
+}
+
 TEST_F(ChainTest, ASubmenuOpensAfter400MillisecondsAndClosesAfterLeaving) {
   TzvBarItemLinks* L = Popup->ItemLinks();
   AddButton(L, "Plain");

@@ -57,6 +57,19 @@ TEST_F(CustomizingTest, APressArmsADragThatStartsPastTheDragDistance) {
   EXPECT_TRUE(Clicks.empty());
 }
 
+TEST_F(CustomizingTest, ARightPressSelectsTheRowUnderIt) {
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  AddButton(L, "First");
+  AddButton(L, "Second");
+  TzvBarSubMenuControl* Menu = Open(L, 100, 100);
+  TPoint P = RowPoint(L->Items(1));
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Menu->SelectedControl(), L->Items(1)->Control());
+  EXPECT_EQ(Manager->SelectedControl(), L->Items(1)->Control());
+  EXPECT_TRUE(Clicks.empty());
+}
+
 TEST_F(CustomizingTest, DropTargetsHalvesAndSeparatorBands) {
   TzvBarItemLinks* L = Popup->ItemLinks();
   AddButton(L, "First");

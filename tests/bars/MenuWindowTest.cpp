@@ -146,6 +146,16 @@ TEST_F(MenuWindowTest, ACutMenuScrollsOneRowPer80Milliseconds) {
   Run(80 * 40);
   EXPECT_FALSE(Menu->Scrolling());
   EXPECT_EQ(L->ShownItems(L->ShownCount() - 1)->ItemRect().Bottom <= Menu->ClientHeight() - 2, true);
+  // A press and release on an arrow row (the pointer resting, no scrolling) select and click nothing.
+  int TopBefore = Menu->TopIndex();
+  TzvBarItemControl* SelectedBefore = Menu->SelectedControl();  // the row under the resting pointer
+  TPoint UpClient = Menu->ScreenToClient(Up);
+  SendMessage(Menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(UpClient.X), WORD(UpClient.Y)));
+  SendMessage(Menu->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(WORD(UpClient.X), WORD(UpClient.Y)));
+  EXPECT_TRUE(Clicks.empty());
+  EXPECT_EQ(Menu->TopIndex(), TopBefore);
+  EXPECT_EQ(Menu->SelectedControl(), SelectedBefore);
+  EXPECT_EQ(ActiveBarControl(), Menu);
   // The keyboard scrolls a selection into view too.
   Key(VK_HOME);
   EXPECT_EQ(Menu->TopIndex(), 0);
