@@ -53,6 +53,8 @@ void TCustomzvBarControl::BeforeDestruction() {
     SetActive(false);
   TzvBarManager* M = BarManager();
   if (M && M->SelectedControl() && M->SelectedControl()->Parent() == this) M->StoreSelectedControl(nullptr);
+  // No item control outlives its bar control, window or not.
+  DestroyControls();
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
   if (IsCustomizing()) {
     if (auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(this)) {
@@ -187,9 +189,8 @@ TzvBarItemControl* TCustomzvBarControl::GetDropTarget(TPoint P, bool& Outside, b
       Vertical = true;
       R = C->SeparatorRect();
     }
-    Before = Vertical ? P.Y < (R.Top + R.Bottom) / 2 : P.X < (R.Left + R.Right) / 2;
     // The exact middle counts as the second half.
-    if (Vertical && (R.Bottom - R.Top) % 2 == 0) Before = P.Y < R.Top + (R.Bottom - R.Top) / 2;
+    Before = Vertical ? 2 * (P.Y - R.Top) < R.Height() : 2 * (P.X - R.Left) < R.Width();
     return C;
   }
   return nullptr;
@@ -433,8 +434,7 @@ void TCustomzvBarControl::WMNCHitTest(TMessage& M) {
 void TCustomzvBarControl::WMKeyDown(TMessage& M) {
   if (!ActiveBarControl() || !FItemLinks) return;
   WORD Key = WORD(M.WParam);
-  TShiftState Shift = KeyDataToShiftState(M.LParam);
-  if (GetKeyState(VK_SHIFT) < 0) Shift.Include(ssShift);
+  TShiftState Shift = GetShiftState();
   enum { None, Prev, Next } Move = None;
   if (IsMenu()) {
     if (Key == VK_UP) Move = Prev;

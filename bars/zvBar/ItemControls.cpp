@@ -65,7 +65,8 @@ int TextWidth(HDC DC, const std::string& S) {
   return Size.cx;
 }
 
-bool LeftButtonDown() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
+// The button as the messages handled so far leave it.
+bool LeftButtonDown() { return GetKeyState(VK_LBUTTON) < 0; }
 }  // namespace
 
 void CancelSubItemTimer() { StopPendingTimer(); }

@@ -303,10 +303,10 @@ void TzvBarSubMenuControl::DestroyWnd() {
         GetCursorPos(&P);
         P = Bar->ScreenToClient(P);
         TRect R = Opener->ItemRect();
-        if (GetAsyncKeyState(VK_LBUTTON) < 0 && InRect(R, P)) {
+        if (GetKeyState(VK_LBUTTON) < 0 && InRect(R, P)) {
           if (P.X >= R.Right - Opener->GetArrowWidth()) Bar->SetSkipNextClick(true);
           if (!Bar->IsMenu()) Bar->CloseAll();
-        } else if (GetAsyncKeyState(VK_ESCAPE) >= 0 && IsBarControlAlive(BarRef)) {
+        } else if (GetKeyState(VK_ESCAPE) >= 0 && IsBarControlAlive(BarRef)) {
           Bar->CloseAll();
         }
       }
@@ -472,7 +472,7 @@ void TzvBarSubMenuControl::Paint() {
   }
   if (FTopIndex > 0 && FRowCount > 0) {
     TRect R = FItemLinks->ShownItems(FTopIndex)->ItemRect();
-    FillArrowRow(DC, R, X, R.Top + (FItemHeight - B) / 2 + B - 1, B, -1);
+    FillArrowRow(DC, R, X, (FItemHeight - B) / 2 + B - 1, B, -1);
     ++First;
   }
   if (MoreRowsBelow()) {
@@ -671,7 +671,8 @@ void TzvBarSubMenuControl::WMKeyDown(TMessage& M) {
 }
 
 void TzvBarSubMenuControl::WMLButtonDown(TMessage& M) {
-  if (FScrollTimer) return;
+  // An arrow row covers a row that is not shown: a press there clicks nothing.
+  if (FScrollTimer || ScrollArrowAt(PointOf(M)) != 0) return;
   TBarControlRef Self = BarControlRef(this);
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self) || FSkipNextClick) return;
