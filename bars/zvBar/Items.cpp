@@ -853,6 +853,13 @@ void TCustomzvBarContainerItem::Publish(TPropertyList& L) {
 }
 
 void TCustomzvBarContainerItem::BeforeDestruction() {
+  // An open menu that shows the item expanded holds one of its links out of the collection; the menus
+  // close first, so the link is back where it belongs before it goes.
+  for (TzvBarItemLink* Link : FLinks) {
+    if (Link->Collection()) continue;
+    if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
+    break;
+  }
   if (FStale) ClearGeneratedItems();
   inherited::BeforeDestruction();
 }
