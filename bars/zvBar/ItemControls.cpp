@@ -12,7 +12,7 @@
 #include "platform/win/Windows.h"
 
 namespace {
-bool InRect(const TRect& R, TPoint P) { return PtInRect(&R, P); }
+bool HoldsPoint(const TRect& R, TPoint P) { return PtInRect(&R, P); }
 
 constexpr int SubItemDelay = 400;
 
@@ -389,7 +389,7 @@ bool TzvBarButtonControl::MouseOnArrow() const {
   GetCursorPos(&P);
   P = FParent->ScreenToClient(P);
   TRect R = ItemRect();
-  return InRect(R, P) && P.X >= R.Right - GetArrowWidth();
+  return HoldsPoint(R, P) && P.X >= R.Right - GetArrowWidth();
 }
 
 void TzvBarButtonControl::ControlPress(bool AByMouse) {
