@@ -2,6 +2,7 @@
 
 #include "editors/zvCntner.h"
 #include "editors/zvEditor.h"
+#include "editors/zvGrDate.h"
 #include "editors/zvHalftone.h"
 #include "platform/base/Modules.h"
 
@@ -9,4 +10,7 @@ void RegisterEditorUnits() {
   RegisterUnit("zvHalftone", {"Controls"}, InitializeHalftone, FinalizeHalftone);
   RegisterUnit("zvCntner", {"Controls", "Forms", "StdCtrls"}, {});
   RegisterUnit("zvEditor", {"zvCntner", "Clipbrd"}, {});
+
+  // The calendar, the date, spin and time editors.
+  RegisterDateEditorUnits();
 }
