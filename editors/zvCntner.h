@@ -134,6 +134,11 @@ class TzvInplaceEdit : public TWinControl {
   int FContainerClickTime = 0;
 };
 
+// Private messages: a popup tells its owner editor it closed; a drop-down editor opens its popup
+// after the show that asked for it has finished.
+inline constexpr UINT ZVM_POPUPCLOSED = WM_APP + 0x65;
+inline constexpr UINT ZVM_DROPDOWN = WM_APP + 0x66;
+
 // The base of the drop-down windows that take the keyboard themselves (calendar, calculator, blob
 // popup): a top-level window owned by its editor's form that never takes the activation from it.
 class TzvInplacePopupControl : public TCustomControl {

@@ -10,11 +10,6 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ShortCuts.h"
 
-// Private messages: a popup tells its owner editor it closed; a drop-down editor opens its popup
-// after the show that asked for it has finished.
-inline constexpr UINT ZVM_POPUPCLOSED = WM_APP + 0x65;
-inline constexpr UINT ZVM_DROPDOWN = WM_APP + 0x66;
-
 enum TzvPopupBorder { pbDefault, pbSingle, pbFrame3D };
 
 // Where a popup of that size opens under an editor (screen rectangle) inside the work area: below the
@@ -76,15 +71,15 @@ class TzvInplaceDropDownEdit : public TzvInplaceMaskEdit {
   void WMEraseBkgnd(TMessage& Message) override;
   void WMSetCursor(TMessage& Message) override;
   void WMCancelMode(TMessage& Message) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
+  void ButtonDown(TPoint P);
+  void TrackMouse(TPoint P);
   void StopTracking();
-  void TrackButton(int X, int Y);
+  void SetPressed(bool Value);
   void InvalidateButton();
-  // The key and character messages while the popup is open; true when the editor must not see it.
+  bool IsPopupWindow(HWND Wnd);
+  // Key and character messages while the popup is open; true when the editor must not see the message.
   bool ForwardToPopup(TMessage& Message);
 
   bool FTracking = false;
@@ -137,13 +132,11 @@ class TzvInplaceButtonEdit : public TzvInplaceMaskEdit {
   void WMSetCursor(TMessage& Message) override;
   void WMGetDlgCode(TMessage& Message) override;
   void WMCancelMode(TMessage& Message) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   void StopTracking();
   void SetPressed(bool Value);
+  void InvalidateButton();
 
   bool FButtonOnly = false;
   int FButtonWidth = 0;
@@ -198,12 +191,11 @@ class TzvInplaceCheckEdit : public TzvInplaceEdit {
   void WMEraseBkgnd(TMessage& Message) override { Message.Result = 1; }
   void WMGetDlgCode(TMessage& Message) override;
   void WMCancelMode(TMessage& Message) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   void SetPressed(bool Value);
+  void StopTracking();
+  void PaintBox(HDC DC, TRect R, UINT Flags);
 
   TBorderStyle FBorderStyle = bsNone;
   bool FReadOnly = false;
