@@ -186,6 +186,7 @@ TDateTime TzvCalendarLayout::DateAtPos(TPoint P, int CW, int CH, TDateTime First
   if (First && DayColumn(FirstDate) == 0) D -= 7;
   int Y = 0, M = 0, Day = 0;
   DecodeDate(F, Y, M, Day);
+  if (D < MinCalendarDate || D > MaxCalendarDate) return NullDate;
   if ((D >= F || First) && (D < F + DaysPerMonth(Y, M) || Last)) return D;
   return NullDate;
 }
@@ -343,6 +344,11 @@ void DrawDays(TCanvas* C, const TzvCalendarLayout& L, const TzvCalendarPaintStat
         continue;
       }
       const TDateTime Date = F - 1 + N;
+      if (Date < MinCalendarDate || Date > MaxCalendarDate) {
+        C->Brush()->SetColor(clWindow);
+        C->FillRect(Cell);
+        continue;
+      }
       const bool Selected = S.SelStart <= Date && Date <= S.SelFinish;
       const TColor Back = Selected ? (L.Flat ? clBtnFace : clHighlight) : clWindow;
       TRect Area = Cell;
