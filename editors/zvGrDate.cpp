@@ -241,8 +241,11 @@ void DrawArrow(TCanvas* C, const TzvCalendarLayout& L, const TRect& R, bool Left
   C->Brush()->SetColor(clBtnText);
   C->Pen()->SetColor(clBtnText);
   C->Polygon(Points);
-  const int MinX = std::min(X, Tip), MaxX = std::max(X, Tip);
-  ExcludeClipRect(C->Handle(), MinX, Y0, MaxX + 1, Y0 + S);
+  // The triangle widened by the pixels a region's right and bottom edges leave out.
+  const TPoint Outline[3] = {{Left ? X + 1 : X, Y0}, {Left ? X + 1 : X, Y0 + S}, {Left ? Tip : Tip + 1, Y0 + S / 2}};
+  HRGN Arrow = CreatePolygonRgn(Outline, 3, ALTERNATE);
+  ExtSelectClipRgn(C->Handle(), Arrow, RGN_DIFF);
+  DeleteObject(Arrow);
 }
 
 void DrawButton(TCanvas* C, TPaintRegion& Rgn, TRect R, const std::string& Caption, bool Pressed) {
