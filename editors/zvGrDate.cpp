@@ -2,6 +2,8 @@
 
 #include "editors/zvGrDate.h"
 
+#include "editors/zvExEdtr.h"
+
 #include <cmath>
 
 #include "platform/base/Format.h"
@@ -437,4 +439,5 @@ void FinalizeGrDate() {
 
 void RegisterDateEditorUnits() {
   RegisterUnit("zvGrDate", {"zvCntner"}, InitializeGrDate, FinalizeGrDate);
+  RegisterUnit("zvExEdtrDateTime", {"zvExEdtr", "zvGrDate"}, InitializeDateTimeEditors);
 }
