@@ -85,11 +85,11 @@ void TzvInplaceSpinEdit::Step() {
     MessageBeep(0);
     return;
   }
-  if (!CanModify()) return;
-  if (FUpPressed)
-    SetValue(double(GetValue() + GetIncrement()));
-  else if (FDownPressed)
-    SetValue(double(GetValue() - GetIncrement()));
+  if (!CanModify() || !(FUpPressed || FDownPressed)) return;
+  const std::string Before = Text();
+  SetValue(double(FUpPressed ? GetValue() + GetIncrement() : GetValue() - GetIncrement()));
+  // A step is an edit: Esc and the host see the text as changed.
+  if (Text() != Before) SetModified(true);
 }
 
 void TzvInplaceSpinEdit::GetButtonRect(TRect& Rect) {
