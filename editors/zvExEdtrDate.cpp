@@ -101,7 +101,10 @@ void TzvInplaceDateEdit::FormatDateText(TDateTime Date) {
   }
   const std::string Format = BuildDateDisplayFormat(FormatSettings().ShortDateFormat);
   std::string S = FormatDateTime(Format, Date);
-  if (!IsMasked() && ExtractTime(Date) != 0) S += " " + FormatDateTime("hh:nn:ss", Date);
+  if (!IsMasked() && ExtractTime(Date) != 0) {
+    S += ' ';
+    S += FormatDateTime("hh:nn:ss", Date);
+  }
   SetText(S);
 }
 

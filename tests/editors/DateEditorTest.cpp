@@ -284,6 +284,25 @@ TEST_F(DateEditorTest, ClosingByAClickElsewhereLeavesTheFocusThere) {
   EXPECT_EQ(E->Picks, 0);
 }
 
+TEST_F(DateEditorTest, AClickOnTheButtonOfAnOpenCalendarClosesItThroughTheFocusOnly) {
+  auto* E = OpenDate("5/3/2026");
+  TRect Button;
+  E->GetButtonRect(Button);
+  const TPoint At = E->ClientToScreen({(Button.Left + Button.Right) / 2, (Button.Top + Button.Bottom) / 2});
+  THeadless::Click(At.X, At.Y);
+  Pump();
+  ASSERT_TRUE(IsShown(E->DatePopup()));
+  EXPECT_EQ(E->ButtonClicks, 1);
+  THeadless::Click(At.X, At.Y);
+  Pump();
+  // The press took the focus from the calendar, which closed; the editor did not open it again.
+  EXPECT_FALSE(IsShown(E->DatePopup()));
+  EXPECT_FALSE(E->Dropped());
+  EXPECT_EQ(E->ButtonClicks, 1);
+  EXPECT_EQ(GetFocus(), E->Handle());
+  EXPECT_EQ(E->Picks, 0);
+}
+
 TEST_F(DateEditorTest, OpenedAndClosedAThousandTimesLeavesNothingBehind) {
   auto* E = OpenDate("5/3/2026");
   THeadless::KeyPress(VK_F4);
