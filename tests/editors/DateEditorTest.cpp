@@ -236,6 +236,19 @@ TEST_F(DateEditorTest, F4OpensTheCalendarOnTheTextsDate) {
   EXPECT_EQ(E->Picks, 1);
 }
 
+TEST_F(DateEditorTest, WithNoRoomBelowTheCalendarOpensAboveTheEditor) {
+  auto* E = OpenDate("5/3/2026");
+  TRect Editor{};
+  GetWindowRect(E->Handle(), &Editor);
+  THeadless::SetWorkArea({0, 0, 1024, Editor.Bottom + 40});
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  TRect Popup{};
+  GetWindowRect(E->DatePopup()->Handle(), &Popup);
+  EXPECT_EQ(Popup.Bottom, Editor.Top);
+  EXPECT_EQ(Popup.Left, Editor.Left);
+}
+
 TEST_F(DateEditorTest, AClickOnADayReachesApplyPickedDateOnce) {
   auto* E = OpenDate("");
   THeadless::KeyPress(VK_F4);
