@@ -99,21 +99,17 @@ std::uint8_t StartOfWeekFromSettings(int FirstDayOfWeek) {
 
 // ---- the shared layout ----
 
-namespace {
-
-// The 1st of the month Delta months after Date's month; false when it lies outside the calendar's years.
-bool MonthStart(TDateTime Date, int Delta, TDateTime& Result) {
+bool ShiftMonth(TDateTime Date, int Delta, TDateTime& Result) {
+  if (Date < MinCalendarDate || Date > MaxCalendarDate) return false;
   int Y = 0, M = 0, D = 0;
   DecodeDate(Date, Y, M, D);
-  std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
   const int Months = Y * 12 + (M - 1) + Delta;
   if (Months < 12 || Months > 9999 * 12 + 11) return false;
+  std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
   AddMonths(Year, Month, Delta);
   Result = EncodeDate(Year, Month, 1);
   return true;
 }
-
-}  // namespace
 
 void TzvCalendarLayout::Measure(TCanvas* Canvas, int FontSize) {
   const int DigitWidth = Canvas->TextWidth("0");
@@ -183,7 +179,7 @@ TDateTime TzvCalendarLayout::DateAtPos(TPoint P, int CW, int CH, TDateTime First
   const int Panel = PanelCol + PanelRow * ColCount;
   const bool First = Panel == 0, Last = Panel == ColCount * RowCount - 1;
   TDateTime F = 0;
-  if (!MonthStart(FirstDate, Panel, F)) return NullDate;
+  if (!ShiftMonth(FirstDate, Panel, F)) return NullDate;
   TDateTime D = F - DayColumn(F) + 7 * R + C;
   if (First && DayColumn(FirstDate) == 0) D -= 7;
   int Y = 0, M = 0, Day = 0;
@@ -387,7 +383,7 @@ void PaintCalendar(TCanvas* Canvas, const TzvCalendarLayout& L, const TzvCalenda
     for (int PanelCol = 0; PanelCol < L.ColCount; ++PanelCol) {
       const int Panel = PanelRow * L.ColCount + PanelCol;
       TDateTime Month = 0;
-      if (!MonthStart(S.FirstDate, Panel, Month)) continue;
+      if (!ShiftMonth(S.FirstDate, Panel, Month)) continue;
       const TRect Body = L.MonthBodyRect(CW);
       Rgn.Exclude({L.SideWidth, Body.Top, CW - L.SideWidth, Body.Bottom - 1});
       // The arrows leave the clip region smaller; only the header may see that.

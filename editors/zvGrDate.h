@@ -37,6 +37,9 @@ int ClampDay(int Year, int Month, int Day);
 // The whole-day part, tolerant of values a hair below a whole day.
 int TruncDate(TDateTime Value);
 TDateTime ExtractTime(TDateTime Value);
+// The 1st of the month Delta months after Date's month; false when that month or Date lies outside
+// the years 1 to 9999.
+bool ShiftMonth(TDateTime Date, int Delta, TDateTime& Result);
 // The first day of the week the locale settings name (1 = Sunday), counted from 0 = Sunday.
 std::uint8_t StartOfWeekFromSettings(int FirstDayOfWeek);
 

@@ -23,19 +23,6 @@ constexpr UINT ArrowRepeatInterval = 170;
 
 bool InCalendarYears(TDateTime Date) { return Date >= MinCalendarDate && Date <= MaxCalendarDate; }
 
-// The 1st of the month Delta months after Date's month; false outside the calendar's years.
-bool ShiftMonth(TDateTime Date, int Delta, TDateTime& Result) {
-  if (!InCalendarYears(Date)) return false;
-  int Y = 0, M = 0, D = 0;
-  DecodeDate(Date, Y, M, D);
-  const int Months = Y * 12 + (M - 1) + Delta;
-  if (Months < 12 || Months > 9999 * 12 + 11) return false;
-  std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
-  AddMonths(Year, Month, Delta);
-  Result = EncodeDate(Year, Month, 1);
-  return true;
-}
-
 }  // namespace
 
 // ---- TCustomzvCalendar ----
