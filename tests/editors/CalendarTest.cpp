@@ -520,19 +520,39 @@ TEST_F(CalendarPixelsTest, WeekdayRowBeginsWithTheFirstDayOfTheWeek) {
             (Monday->Layout().SideWidth + Monday->Layout().ColWidth / 2) / Monday->Layout().ColWidth);
 }
 
-TEST_F(CalendarTest, OpenedAndClosedAThousandTimesLeavesNothingBehind) {
+// Each round opens the month list and runs the arrow timer: their windows and timers go again too.
+// (The date editor's test opens and closes the calendar a thousand times as the editor does.)
+TEST_F(CalendarTest, RoundsWithTheMonthListAndTheArrowsLeaveNothingBehind) {
   auto* P = Open(D(2026, 3, 5));
-  P->ClosePopup();
-  Pump();
-  const int Objects = GdiObjectCount();
-  for (int I = 0; I < 1000; ++I) {
+  const TPoint Name = Middle(P, P->Layout().MonthNameRect(P->ClientWidth()));
+  const TPoint Next = Middle(P, P->Layout().NextArrowRect(P->ClientWidth()));
+  auto Cycle = [&] {
     P->ShowPopup();
-    P->Repaint();
+    THeadless::MouseMove(Name.X, Name.Y);
+    THeadless::MouseDown();
+    THeadless::MouseMove(Name.X, Name.Y - 200);  // above the list: its scroll timer runs
+    THeadless::RunFor(60);
+    THeadless::MouseUp();
+    THeadless::MouseMove(Next.X, Next.Y);
+    THeadless::MouseDown();
+    THeadless::RunFor(200);
+    THeadless::MouseUp();
+    Pump();
     P->ClosePopup();
     Pump();
-  }
+  };
+  for (int I = 0; I < 5; ++I) Cycle();
+  const int Objects = GdiObjectCount(), Windows = TopLevelWindows();
+  const std::size_t Heap = LiveHeap();
+  for (int I = 0; I < 100; ++I) Cycle();
   EXPECT_EQ(GdiObjectCount(), Objects);
+  EXPECT_EQ(TopLevelWindows(), Windows);
+  // Handles are never reused: the window server keeps a small slot for each window ever made, and
+  // each round makes one month list.
+  const auto Grown = std::ptrdiff_t(LiveHeap()) - std::ptrdiff_t(Heap);
+  EXPECT_LE(Grown, 100 * 64) << Grown << " bytes more";
   EXPECT_FALSE(P->ArrowTimerRunning());
+  EXPECT_EQ(P->ListBox(), nullptr);
 }
 
 TEST_F(CalendarTest, PicturesOfTheCalendar) {

@@ -1,6 +1,7 @@
 // The date editor on the test host: mask and display format from the short date format, validation
 // and normalisation, and the calendar it drops down.
 
+#include "CalendarFixture.h"
 #include "EditorHost.h"
 #include "editors/zvExEdtr.h"
 #include "editors/zvGrDate.h"
@@ -321,13 +322,20 @@ TEST_F(DateEditorTest, OpenedAndClosedAThousandTimesLeavesNothingBehind) {
   THeadless::KeyPress(VK_F4);
   THeadless::KeyPress(VK_ESCAPE);
   Pump();
-  const int Objects = GdiObjectCount();
+  Host->Log.clear();
+  Host->Log.reserve(16);
+  const int Objects = GdiObjectCount(), Windows = TopLevelWindows();
+  const std::size_t Heap = LiveHeap();
   for (int I = 0; I < 1000; ++I) {
     E->DropDown();
     E->DatePopup()->ClosePopup();
     Pump();
+    Host->Log.clear();  // the test's own records would grow
   }
   EXPECT_EQ(GdiObjectCount(), Objects);
+  EXPECT_EQ(TopLevelWindows(), Windows);
+  const auto Grown = std::ptrdiff_t(LiveHeap()) - std::ptrdiff_t(Heap);
+  EXPECT_LE(Grown, 1024) << Grown << " bytes more";
   EXPECT_FALSE(E->DatePopup()->ArrowTimerRunning());
   EXPECT_FALSE(E->Dropped());
 }
