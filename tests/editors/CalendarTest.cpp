@@ -280,6 +280,12 @@ TEST_F(CalendarTest, ArrowsScrollAtOnceThenEvery170Milliseconds) {
   THeadless::Click(Next.X, Next.Y);
   Pump();
   EXPECT_EQ(ShownMonthEnd(P), D(2026, 1, 31));
+  // The second press of a double click is a press for the arrows.
+  THeadless::DoubleClick(Next.X, Next.Y);
+  Pump();
+  EXPECT_EQ(ShownMonthEnd(P), D(2026, 3, 31));
+  EXPECT_FALSE(P->ArrowTimerRunning());
+  EXPECT_EQ(Reported, 0);
 }
 
 TEST_F(CalendarTest, SizeFollowsTheFont) {
