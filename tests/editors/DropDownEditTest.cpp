@@ -2,6 +2,7 @@
 // messages and placement, driven with headless input over a list kind and a popup-control kind.
 
 #include "DropDownHost.h"
+#include "platform/gdi/Classic.h"
 #include "platform/win/System.h"
 
 namespace {
@@ -328,14 +329,13 @@ TEST_F(DropDownEditTest, ListsAndPopupsAreOwnedByTheFormAndStayAboveIt) {
   TRect LR;
   GetWindowRect(E->List->Handle(), &LR);
   EXPECT_EQ(Shot->Pixel(Inside.X, Inside.Y), ListShot->Pixel(Inside.X - LR.Left, Inside.Y - LR.Top));
-  // Clicking the form brings the form forward, but the list stays above its owner.
-  const TPoint OnForm = Form->ClientToScreen({300, 220});
-  THeadless::Click(OnForm.X, OnForm.Y);
+  // Bringing the form forward keeps its owned list above it.
+  BringWindowToTop(Form->Handle());
   Pump();
-  HWND Above = GetWindow(Form->Handle(), GW_HWNDPREV);
   bool ListAbove = false;
-  for (HWND W = Above; W; W = GetWindow(W, GW_HWNDPREV)) ListAbove = ListAbove || W == E->List->Handle();
-  EXPECT_TRUE(ListAbove || !IsWindowVisible(E->List->Handle()));
+  for (HWND W = GetWindow(Form->Handle(), GW_HWNDPREV); W; W = GetWindow(W, GW_HWNDPREV))
+    ListAbove = ListAbove || W == E->List->Handle();
+  EXPECT_TRUE(ListAbove);
 }
 
 struct PlaceCase {
@@ -444,6 +444,47 @@ TEST_F(DropDownEditTest, PopupControlDoesNotTakeTheActivationAndKeepsTheFormCapt
   EXPECT_TRUE(IsWindowVisible(E->PopupWindow->Handle()));
 }
 
+// A form that records the caption activation it is told.
+class TCaptionForm : public TForm {
+ public:
+  using TForm::TForm;
+  std::vector<int> NcActivates;
+
+ protected:
+  void WndProc(TMessage& M) override {
+    if (M.Msg == WM_NCACTIVATE) NcActivates.push_back(int(M.WParam != 0));
+    TForm::WndProc(M);
+  }
+};
+
+TEST_F(DropDownEditTest, ThePopupKeepsItsFormsCaptionActiveUntilAnotherWindowIsActivated) {
+  auto* Own = New<TCaptionForm>(Application, 0);
+  Own->SetBounds(100, 100, 300, 200);
+  Own->Show();
+  Pump();
+  auto* OwnHost = New<TDropHost>(Own);
+  OwnHost->SetParent(Own);
+  OwnHost->SetBounds(10, 10, 260, 140);
+  auto* E = New<TFocusPopupEdit>(OwnHost);
+  E->SetContainer(OwnHost);
+  E->SetParent(OwnHost);
+  E->InitFromContainer();
+  E->ShowInRect({20, 30, 160, 48});
+  Pump();
+  Own->NcActivates.clear();
+  E->DropDown();
+  Pump();
+  ASSERT_FALSE(Own->NcActivates.empty());
+  EXPECT_EQ(Own->NcActivates.back(), 1);
+  // Another form becomes active: the popup closes and the form's caption goes inactive.
+  TForm* Second = NewForm(500, 100, 200, 100);
+  SetForegroundWindow(Second->Handle());
+  Pump();
+  EXPECT_EQ(Own->NcActivates.back(), 0);
+  EXPECT_FALSE(IsWindowVisible(E->PopupWindow->Handle()));
+  EXPECT_FALSE(E->Dropped());
+}
+
 TEST_F(DropDownEditTest, ButtonAndFlatLookFollowThePopupBorder) {
   struct TBorderEdit : TListDropDownEdit {
     using TListDropDownEdit::TListDropDownEdit;
@@ -461,6 +502,40 @@ TEST_F(DropDownEditTest, ButtonAndFlatLookFollowThePopupBorder) {
   EXPECT_FALSE(E->IsPopupFlat());
   E->Border = pbSingle;
   EXPECT_TRUE(E->IsPopupFlat());
+}
+
+TEST_F(DropDownEditTest, TheButtonIsTheComboFrameControlPushedFlatWhilePressed) {
+  auto* E = Open<TListDropDownEdit>();
+  TRect R;
+  E->GetButtonRect(R);
+  auto Compare = [&](UINT State) {
+    RedrawWindow(E->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    auto Got = THeadless::WindowScreenshot(E->Handle());
+    HDC DC = CreateCompatibleDC(nullptr);
+    HBITMAP Bitmap = CreateCompatibleBitmap(nullptr, R.Right, R.Bottom);
+    HGDIOBJ Old = SelectObject(DC, Bitmap);
+    TRect Button = R;
+    DrawFrameControl(DC, &Button, DFC_SCROLL, State);
+    int Wrong = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Wrong += Got->PixelColor(X, Y) != GetPixel(DC, X, Y);
+    SelectObject(DC, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(DC);
+    return Wrong;
+  };
+  EXPECT_EQ(Compare(DFCS_SCROLLCOMBOBOX), 0);
+  const TPoint Button = ButtonCentre(E);
+  THeadless::MouseMove(Button.X, Button.Y);
+  THeadless::MouseDown();
+  Pump();
+  ASSERT_TRUE(E->Pressed());
+  EXPECT_EQ(Compare(DFCS_SCROLLCOMBOBOX | DFCS_PUSHED | DFCS_FLAT), 0);
+  // Left of the button the editor's own colour, not the button face.
+  auto Shot = THeadless::WindowScreenshot(E->Handle());
+  EXPECT_EQ(Shot->PixelColor(R.Left - 2, R.Bottom - 2), ColorToRGB(E->Color()));
+  THeadless::MouseUp();
+  Pump();
 }
 
 TEST_F(DropDownEditTest, AHostPressOnAnAlwaysShownButtonPressesIt) {
