@@ -18,9 +18,15 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 
+namespace zvGrDate {
 std::uint8_t StartOfWeek = 0;
 std::string TodayText;
 std::string ClearText;
+}  // namespace zvGrDate
+
+using zvGrDate::ClearText;
+using zvGrDate::StartOfWeek;
+using zvGrDate::TodayText;
 
 namespace {
 

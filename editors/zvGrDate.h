@@ -20,10 +20,12 @@ constexpr TDateTime MinCalendarDate = -693593.0;
 constexpr TDateTime MaxCalendarDate = 2958465.0;
 
 // The unit's state, set by its initialization: the first day of the week (0 = Sunday .. 6 = Saturday)
-// and the button captions.
+// and the button captions. The bar's date navigator keeps its own.
+namespace zvGrDate {
 extern std::uint8_t StartOfWeek;
 extern std::string TodayText;
 extern std::string ClearText;
+}  // namespace zvGrDate
 
 void PrevMonth(std::uint16_t& Year, std::uint16_t& Month);
 void NextMonth(std::uint16_t& Year, std::uint16_t& Month);

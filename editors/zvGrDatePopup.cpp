@@ -153,12 +153,12 @@ TzvCalendarLayout TzvGridDatePopup::Layout() const {
   L.ButtonsRegionHeight = FButtonsRegionHeight;
   L.ColCount = FColCount;
   L.RowCount = FRowCount;
-  L.FirstDay = StartOfWeek;
+  L.FirstDay = zvGrDate::StartOfWeek;
   L.Flat = FFlat;
   L.ShowTodayButton = FShowTodayButton;
   L.ShowClearButton = FShowClearButton;
-  L.TodayCaption = TodayText;
-  L.ClearCaption = ClearText;
+  L.TodayCaption = zvGrDate::TodayText;
+  L.ClearCaption = zvGrDate::ClearText;
   return L;
 }
 

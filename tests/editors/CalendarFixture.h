@@ -26,12 +26,12 @@ class CalendarTest : public EditorsTest {
   void TearDown() override {
     EditorsTest::TearDown();
     SetNowProvider({});
-    if (StartOfWeek != 0) RestartUnits(1);
+    if (zvGrDate::StartOfWeek != 0) RestartUnits(1);
   }
   // 1 = Sunday, as the locale settings count; the units start again to read it, with a fresh
   // application and form.
   void SetFirstDayOfWeek(int Day) {
-    if (StartOfWeekFromSettings(Day) != StartOfWeek) RestartUnits(Day);
+    if (StartOfWeekFromSettings(Day) != zvGrDate::StartOfWeek) RestartUnits(Day);
     Form = NewForm(100, 100, 300, 200);
   }
   static void RestartUnits(int Day) {
