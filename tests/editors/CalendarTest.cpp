@@ -114,7 +114,7 @@ TEST(CalendarLayout, DateAtPosOnDaysHeaderAndBand) {
 
 // ---- the popup ----
 
-struct KeyCase {
+struct CalendarKeyCase {
   const char* Name;
   int FirstDay;  // 1 Sunday, 2 Monday
   TDateTime Shown, Selected;
@@ -125,7 +125,7 @@ struct KeyCase {
 
 TEST_F(CalendarTest, KeysMoveTheSelectionAndTheShownMonth) {
   const TDateTime March5 = D(2026, 3, 5), MarchEnd = D(2026, 3, 31);
-  const KeyCase Cases[] = {
+  const CalendarKeyCase Cases[] = {
       {"Left", 1, March5, March5, VK_LEFT, 0, D(2026, 3, 4), MarchEnd, true},
       {"Right", 1, March5, March5, VK_RIGHT, 0, D(2026, 3, 6), MarchEnd, true},
       {"Up", 1, March5, March5, VK_UP, 0, D(2026, 2, 26), MarchEnd, true},
@@ -153,7 +153,7 @@ TEST_F(CalendarTest, KeysMoveTheSelectionAndTheShownMonth) {
       {"PgDn after the year 9999", 1, D(9999, 12, 5), D(9999, 12, 5), VK_NEXT, 0, D(9999, 12, 5),
        D(9999, 12, 31), true},
   };
-  for (const KeyCase& C : Cases) {
+  for (const CalendarKeyCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     SetFirstDayOfWeek(C.FirstDay);
     auto* P = Open(C.Shown);
