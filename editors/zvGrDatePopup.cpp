@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
 #include "platform/gdi/Classic.h"
 #include "platform/gdi/Draw.h"
@@ -179,19 +180,12 @@ void TzvGridDatePopup::MeasureFont() {
 }
 
 void TzvGridDatePopup::UpdateSize() {
+  // The WM_SIZE of the new size comes back here.
   if (FInUpdateSize) return;
-  FInUpdateSize = true;
+  TFlagScope Sizing(FInUpdateSize, true);
   const TRect Client = ClientRect();
   const TSize Size = Layout().ClientSize();
-  const int W = (Width() - Client.Width()) + Size.cx;
-  const int H = (Height() - Client.Height()) + Size.cy;
-  try {
-    SetBounds(Left(), Top(), W, H);
-  } catch (...) {
-    FInUpdateSize = false;
-    throw;
-  }
-  FInUpdateSize = false;
+  SetBounds(Left(), Top(), (Width() - Client.Width()) + Size.cx, (Height() - Client.Height()) + Size.cy);
 }
 
 TDateTime TzvGridDatePopup::GetFirstDate() { return Layout().FirstGridDate(FFirstDate); }
