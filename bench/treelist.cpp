@@ -13,6 +13,10 @@
 // caches; expanding and collapsing one root of 1,000 children <= 0.25 ms, nothing kept; expanding every
 // root in one bracket <= 400 ms; clearing all 1M <= 80 ms with the heap back within 1% of before the
 // add; GetVisibleIndex on valid caches <= 0.4 us without allocating.
+//
+// The column-based control: adding 1M text nodes with 8 texts of 12-20 characters each <= 600 ms and
+// <= 600 bytes per node (counters give node with its empty text list, and the texts); SortNodes of 1M
+// roots by a whole number <= 1.0 s and of 100,000 roots by text <= 75 ms, with nothing kept afterwards.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
