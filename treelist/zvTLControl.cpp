@@ -26,6 +26,7 @@ TCustomzvTreeListControl::TCustomzvTreeListControl(TComponent* AOwner) : TCustom
 }
 
 TCustomzvTreeListControl::~TCustomzvTreeListControl() {
+  FTearingDown = true;
   if (FBands) FBands->Free();
 }
 
@@ -35,8 +36,7 @@ void TCustomzvTreeListControl::BeforeDestruction() {
   FTearingDown = true;
   DestroyColumns();
   FSortedColumns.clear();
-  FBands->Free();
-  FBands = nullptr;
+  // The bands stay until the destructor: the engine's last steps may still ask about them.
 }
 
 void TCustomzvTreeListControl::Publish(TPropertyList& L) {
