@@ -4,6 +4,7 @@
 #include "platform/base/StringTable.h"
 #include "platform/win/Paint.h"
 #include "treelist/zvTL.h"
+#include "treelist/zvTLPaint.h"
 
 namespace {
 HDC MeasuringDC = nullptr;
@@ -18,8 +19,10 @@ void RegisterTreeListUnits() {
         RegisterResourceString(SzvTLInvalidOwner, "Invalid Owner TzvTreeListNode");
         if (!MeasuringDC) MeasuringDC = GetDC(nullptr);
         CreateTreeListExpandGlyphs();
+        CreateTreeListIndicatorImages();
       },
       [] {
+        FreeTreeListIndicatorImages();
         FreeTreeListExpandGlyphs();
         if (MeasuringDC) ReleaseDC(nullptr, MeasuringDC);
         MeasuringDC = nullptr;
