@@ -39,8 +39,10 @@ struct TFontCopy {
   }
 };
 
+// Grows the work bitmap in one step (an empty bitmap does not take one dimension at a time).
 HDC WorkDC(TBitmap* Bitmap, int Width, int Height) {
-  EnsureBitmapSize(Bitmap, std::max(Width, 1), std::max(Height, 1));
+  if (Bitmap->Width() < Width || Bitmap->Height() < Height)
+    Bitmap->SetSize(std::max({Bitmap->Width(), Width, 1}), std::max({Bitmap->Height(), Height, 1}));
   return Bitmap->Canvas()->Handle();
 }
 
@@ -191,7 +193,7 @@ void DrawHeaderCell(HDC DC, const TRect& Rect, const TRect& ClipRect, int EdgeKi
   TRect R{0, 0, Rect.Width(), Rect.Height()};
   DrawHeaderCellDirect(Work, R, Brush, EdgeKind, Glyph, Sorted, Alignment, MultiLine, Pressed, Flat, Text);
   if (Pressed && Flat) InvertRect(Work, &R);
-  CopyPart(DC, Rect, ClipRect, Work);
+CopyPart(DC, Rect, ClipRect, Work);
 }
 
 void DrawIndicatorCell(HDC DC, const TRect& Rect, const TRect& ClipRect, int Kind, bool Flat, TBitmap* WorkBitmap,
