@@ -1002,6 +1002,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
  private:
   struct TPaintObjects;
   TPaintObjects* FPaint = nullptr;  // only during Paint
+  void PaintAll();
   void PaintBands(const TzvTreeListDrawInfo& D);
   void PaintHeaders(const TzvTreeListDrawInfo& D);
   void PaintNewItemRow(const TzvTreeListDrawInfo& D);

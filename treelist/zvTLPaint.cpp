@@ -5,6 +5,7 @@
 
 #include "editors/zvHalftone.h"
 #include "platform/base/Guards.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "treelist/zvTLPaint.h"
 
@@ -99,6 +100,16 @@ void TCustomzvTreeList::DrawFocusMarkByRule(HDC DC, const TRect& Rect) {
 // ---- the paint ----
 
 void TCustomzvTreeList::Paint() {
+  // A failing custom-draw handler ends here, after everything the paint made is freed: the window
+  // server's paint bracket is closed normally and the next paint starts afresh.
+  try {
+    PaintAll();
+  } catch (...) {
+    Application->HandleException(this);
+  }
+}
+
+void TCustomzvTreeList::PaintAll() {
   LockFeedback();
   TScopeExit Unlock([this] { UnlockFeedback(); });
   TzvTreeListDrawInfo D;

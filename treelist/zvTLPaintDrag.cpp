@@ -26,9 +26,10 @@ TBitmap* NewPicture(int Width, int Height, TFont* Font, TColor Color) {
 
 }  // namespace
 
-static void CreateDragImageList(TImageList*& List, TBitmap* Picture, TColor MaskColor) {
+// The list belongs to the control, so a drag that never ends does not outlive it.
+static void CreateDragImageList(TComponent* Owner, TImageList*& List, TBitmap* Picture, TColor MaskColor) {
   if (List) List->Free();
-  List = New<TImageList>(nullptr);
+  List = New<TImageList>(Owner);
   List->SetWidth(Picture->Width());
   List->SetHeight(Picture->Height());
   List->AddMasked(Picture, MaskColor);
@@ -46,7 +47,7 @@ void TCustomzvTreeList::CreateBandDragImage(int BandIndex) {
   DrawHeaderCellDirect(Picture->Canvas()->Handle(), {0, 0, Width, Height}, Brush, 0, nullptr, 0,
                        GetBandAlignment(BandIndex), FBandRowCount > 1, false, IsFlatLook(), GetBandCaption(BandIndex));
   DeleteObject(Brush);
-  CreateDragImageList(FDragImages, Picture, clNone);
+  CreateDragImageList(this, FDragImages, Picture, clNone);
 }
 
 void TCustomzvTreeList::CreateHeaderDragImage(int ColumnIndex) {
@@ -62,7 +63,7 @@ void TCustomzvTreeList::CreateHeaderDragImage(int ColumnIndex) {
                        int(GetColumnSorted(ColumnIndex)), GetColumnHeaderAlignment(ColumnIndex), false, false,
                        IsFlatLook(), GetColumnHeaderCaption(ColumnIndex));
   DeleteObject(Brush);
-  CreateDragImageList(FDragImages, Picture, clNone);
+  CreateDragImageList(this, FDragImages, Picture, clNone);
 }
 
 void TCustomzvTreeList::CreateNodeDragImage(TzvTreeListNode* Node, int ColumnIndex) {
@@ -95,5 +96,5 @@ void TCustomzvTreeList::CreateNodeDragImage(TzvTreeListNode* Node, int ColumnInd
   SetBkMode(DC, TRANSPARENT);
   if (!Text.empty() && T.Right > T.Left)
     DrawText(DC, Text.data(), int(Text.size()), &T, TLCellSingleLine | DT_END_ELLIPSIS);
-  CreateDragImageList(FDragImages, Picture, Color());
+  CreateDragImageList(this, FDragImages, Picture, Color());
 }

@@ -176,18 +176,20 @@ TEST_F(PaintTest, PreviewIsDrawnAtItsIndentInThePreviewFont) {
   Capture();
   const int Bottom = RowTop(1);
   const int Top = Bottom - Tree->PreviewLineHeight() - 2;
-  const COLORREF Blue = ColorToRGB(Tree->PreviewFont()->Color());
+  ASSERT_EQ(ColorToRGB(Tree->PreviewFont()->Color()), RGB(0, 0, 255));
+  // Smoothed glyph edges blend into the background; their cores stay blue.
+  auto Blue = [](COLORREF C) { return GetBValue(C) > 160 && GetRValue(C) < 100 && GetGValue(C) < 100; };
   int First = -1;
   for (int X = 0; X < 200 && First < 0; ++X)
     for (int Y = Top; Y < Bottom; ++Y)
-      if (Px(X, Y) == Blue) {
+      if (Blue(Px(X, Y))) {
         First = X;
         break;
       }
   ASSERT_GE(First, 0);
   // The content indent (16), the preview's inset (1) and IndentDesc (20).
   EXPECT_GE(First, 16 + 1 + 20);
-  EXPECT_LE(First, 16 + 1 + 20 + 2);
+  EXPECT_LE(First, 16 + 1 + 20 + 3);
 }
 
 TEST_F(PaintTest, GroupRowIsOneCellWithColumnZerosText) {
