@@ -140,14 +140,19 @@ class PaintTest : public TreeListTest {
 
   // A tree of Width x Height on a form with an edit beside it; one band of the given column widths.
   void Make(std::vector<int> Widths = {80, 80}, int Width = 250, int Height = 150);
-  // Lets the window server paint what is invalid and takes the screen.
-  void Capture();
-  COLORREF Px(int X, int Y) const;
   // First x in [X1, X2) on row Y whose pixel differs from Background; -1 when none.
   int FirstInk(int X1, int X2, int Y1, int Y2, COLORREF Background) const;
   void FocusTree();
   void FocusOther();
-  // Top of row Index on screen (rows of equal height).
-  int RowTop(int Index) const;
   static COLORREF Sys(int Index) { return GetSysColor(Index); }
+
+ public:
+  TForm* NewFormFor(int Width, int Height) { return NewForm(Width, Height); }
+  void PlaceTree(TCustomzvTreeList* T, int Width, int Height) { Place(T, Width, Height); }
+  // Pixel of the last screen taken, at client coordinates of the tree.
+  COLORREF Px(int X, int Y) const;
+  // Top of row Index on screen.
+  int RowTop(int Index) const;
+  // Lets the window server paint what is invalid and takes the screen.
+  void Capture();
 };
