@@ -277,6 +277,12 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void UpdateEditor(bool UserAction);
   void CloseEditor(bool ForceFocus);
   TzvInplaceEdit* InplaceEditor() const noexcept { return FInplaceEditor; }
+  // The visible column the editor was opened for; -1 when none.
+  int EditingColumn() const noexcept { return FEditingColumn; }
+  // The modifier keys a header click held: Ctrl drops a column's sort, Shift keeps the other sorted columns.
+  bool SortCtrl() const noexcept { return FSortCtrl; }
+  bool SortShift() const noexcept { return FSortShift; }
+  void SetSortKeys(bool Shift, bool Ctrl) noexcept { FSortShift = Shift, FSortCtrl = Ctrl; }
 
   // Input, search and export pieces whose behaviour comes with the input and drag code.
   void DrawSizingLine();
@@ -761,6 +767,8 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool Destroying() const noexcept { return ComponentState().Contains(csDestroying); }
   bool LoadingOrDestroying() const noexcept;
   bool CachesUsable() const noexcept { return FCachesValid && !FVisibleByAddress.empty() && !Destroying(); }
+  // Clears option bits without the setter's side effects.
+  void ClearOptionExBits(TzvTreeListOptionsEx Bits) noexcept { FTLOptionsEx &= ~Bits; }
   // A node drag the engine started (it began it itself, in automatic drag mode).
   bool IsAutoNodeDragging() const { return FState == tlsNodeDragging && Dragging(); }
 

@@ -1,13 +1,7 @@
-// Interim bodies of the sorting, input and drag operations. Each keeps its
+// Interim bodies of the input and drag operations. Each keeps its
 // signature and answers as simply as the engine allows until its own implementation replaces it here.
 
 #include "treelist/zvTL.h"
-
-// ---- sorting ----
-
-void TCustomzvTreeList::SortNodes(int Level, int ColumnIndex, bool Descending) {
-  (void)Level, (void)ColumnIndex, (void)Descending;
-}
 
 // ---- editing ----
 
