@@ -216,7 +216,7 @@ void TzvBarItem::SizeChanged() {
     Done.push_back(Bar);
     bool Selected = Bar->SelectedControl() && Bar->SelectedControl()->ItemLink() &&
                     Bar->SelectedControl()->ItemLink()->Item() == this;
-    if (!Selected || !Bar->Active()) Bar->RebuildBar();
+    if (!Selected || !Bar->Active()) Bar->Rebuild();
   }
 }
 
@@ -266,8 +266,37 @@ void TzvBarItem::DoClick() {
   if (OnClick) OnClick(this);
 }
 
+namespace {
+// Tells whether a component was freed while a call ran.
+class TItemWatch : public TComponent {
+  ZV_CLASS(TItemWatch, TComponent)
+
+ public:
+  explicit TItemWatch(TComponent* AWatched) : TComponent(nullptr), FWatched(AWatched) { AWatched->FreeNotification(this); }
+  ~TItemWatch() override {
+    if (!Freed) FWatched->RemoveFreeNotification(this);
+  }
+  bool Freed = false;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FWatched) Freed = true;
+  }
+
+ private:
+  TComponent* FWatched;
+};
+}  // namespace
+
 void TzvBarItem::ControlClick(TzvBarItemLink* ALink) {
-  if (ALink) {
+  TzvBarItemControl* Control = ALink ? ALink->Control() : nullptr;
+  TCustomzvBarControl* Bar = Control ? Control->Parent() : nullptr;
+  TBarControlRef BarRef = BarControlRef(Bar);
+  bool InMenu = Bar && Bar->IsMenu();
+  bool Closes = !Control || Control->ClosesMenusOnClick();
+  if (InMenu && Is<TzvBarButtonControl>(Control)) PlayMenuSound(1);
+  if (ALink && Closes) {
     TzvBarItemLink* Source = ALink->SourceLink() ? ALink->SourceLink() : ALink;
     try {
       Source->BumpUsage(true);
@@ -280,13 +309,22 @@ void TzvBarItem::ControlClick(TzvBarItemLink* ALink) {
     } catch (...) {
     }
   }
-  if (!CanClick()) return;
-  struct TClear {
-    TzvBarItem* Item;
-    ~TClear() { Item->FClickItemLink = nullptr; }
-  } Clear{this};
-  FClickItemLink = ALink && ALink->SourceLink() ? ALink->SourceLink() : ALink;
-  DirectClick();
+  bool PressedLook = Control && FUnclickAfterDoing && (!Closes || !InMenu);
+  if (PressedLook) Control->SetPressed(true);
+  // Closing a menu may free the clicked link (a generated one) with its control: keep what the click needs.
+  TzvBarItemLink* ClickLink = ALink && ALink->SourceLink() ? ALink->SourceLink() : ALink;
+  bool Clickable = Control ? Control->CanClick() : CanClick();
+  // Menus disappear before the command runs.
+  if (Control && Closes && Bar) Bar->CloseAll();
+  if (Clickable) {
+    // The command may free this item.
+    TItemWatch Watch(this);
+    FClickItemLink = ClickLink;
+    DirectClick();
+    if (!Watch.Freed) FClickItemLink = nullptr;
+  }
+  // The bar (and the control with it) may be gone after the command.
+  if (PressedLook && IsItemControlShown(BarRef, Control)) Control->SetPressed(false);
 }
 
 // ---- TzvBarButton ----
@@ -418,9 +456,35 @@ void TzvBarButton::DownChanged() { TellButtons(this, &TzvBarButtonControl::DownC
 void TzvBarButton::DropDownEnabledChanged() { TellButtons(this, &TzvBarButtonControl::DropDownEnabledChanged); }
 void TzvBarButton::PaintStyleChanged() { TellButtons(this, &TzvBarButtonControl::PaintStyleChanged, true); }
 
-void TzvBarButton::DropDown(int, int, bool) {
-  // The menu pops up through the popup-menu windows; without a menu there is nothing to open.
+void TzvBarButton::DropDown(int X, int Y, bool AByMouse) {
   if (!FDropDownMenu) return;
+  TzvBarPopupMenu* Menu = FDropDownMenu;
+  TzvBarItemLink* Link = ActiveLink();
+  auto* Opener = Link ? dynamic_cast<TzvBarButtonControl*>(Link->Control()) : nullptr;
+  // The menu opens beside a button in a menu or on a vertical bar, else below it.
+  int OwnerWidth = 0, OwnerHeight = 0;
+  if (Link) {
+    TRect R = Link->ItemRect();
+    TCustomzvBarControl* Bar = Link->Links() ? Link->Links()->BarControl() : nullptr;
+    if (Bar && (Bar->IsMenu() || IsVerticalBar(Bar)))
+      OwnerWidth = R.Width();
+    else
+      OwnerHeight = R.Height();
+  }
+  // The button's own handling runs the menu: no loop of the popup menu's.
+  struct TNoLoop {
+    TzvBarPopupMenu* Menu;
+    bool Saved;
+    ~TNoLoop() { Menu->SetNoModalLoop(Saved); }
+  } Restore{Menu, Menu->NoModalLoop()};
+  Menu->SetNoModalLoop(true);
+  Menu->PopupEx(X, Y, OwnerWidth, OwnerHeight, Opener && Opener->PressedByMouse());
+  auto* Window = dynamic_cast<TzvBarSubMenuControl*>(Menu->ItemLinks()->BarControl());
+  if (!Window) return;
+  Window->SetOpenerButton(Opener);
+  if (!AByMouse)
+    if (TzvBarItemLink* First = Menu->ItemLinks()->FirstSelectable(); First && First->Control())
+      Window->SelectItem(First->Control());
 }
 
 // ---- window items and edits ----
@@ -733,6 +797,8 @@ TCustomzvBarSubItem::TCustomzvBarSubItem(TComponent* AOwner) : TzvBarItem(AOwner
 TCustomzvBarSubItem::~TCustomzvBarSubItem() { FreeAndNil(FItemLinks); }
 
 void TCustomzvBarSubItem::BeforeDestruction() {
+  // An open menu of the item shows links that are about to go: it closes first.
+  if (auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(FItemLinks->BarControl())) Menu->CloseMenu();
   inherited::BeforeDestruction();
   FItemLinks->Clear();
 }
@@ -781,6 +847,13 @@ void TCustomzvBarContainerItem::Publish(TPropertyList& L) {
 }
 
 void TCustomzvBarContainerItem::BeforeDestruction() {
+  // An open menu that shows the item expanded holds one of its links out of the collection; the menus
+  // close first, so the link is back where it belongs before it goes.
+  for (TzvBarItemLink* Link : FLinks) {
+    if (Link->Collection()) continue;
+    if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
+    break;
+  }
   if (FStale) ClearGeneratedItems();
   inherited::BeforeDestruction();
 }
