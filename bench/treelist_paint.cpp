@@ -7,8 +7,9 @@
 // FONTCONFIG_FILE=tests/fonts.conf. The counters give the allocations per paint, the heap the paints
 // leave behind and the GDI objects left after them.
 //
-// Targets: a whole paint <= 15 ms at both sizes (ratio 1M / 1k <= 1.2), nothing allocated per node,
-// nothing kept, GDI objects back to their count; one row scrolled <= 2 ms, nothing kept.
+// Targets: a whole paint <= 7 ms at both sizes (first set at 15 ms; measured 4.9 ms), ratio 1M / 1k
+// <= 1.2, nothing allocated per node, nothing kept, GDI objects back to their count; one row scrolled
+// <= 2 ms, nothing kept.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -247,3 +247,27 @@ TEST_F(PaintTest, TreeModeDrawsButtonsAndLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, DragOverAnUnfocusedTreeHighlightsTheFocusedRowWithoutAMark) {
+  Make({80, 80});
+  TwoRows(Tree);
+  Tree->SetTLOptions(Tree->TLOptions() & ~tloRowSelect);
+  Tree->SetHideFocusRect(false);
+  FocusOther();
+  Capture();
+  // Unfocused: the focused cell carries the inverted frame, on its inner edge.
+  const int Y = RowTop(0) + 1;
+  EXPECT_NE(Px(40, Y), Sys(COLOR_WINDOW));
+  auto* Drag = New<TDragObject>();
+  Tree->SetDragOverObject(Drag);
+  Capture();
+  EXPECT_EQ(Px(40, Y), Sys(COLOR_HIGHLIGHT)) << "no mark while the drag lasts";
+  EXPECT_EQ(Px(120, Y + 2), Sys(COLOR_HIGHLIGHT)) << "the whole focused row";
+  EXPECT_EQ(Px(120, RowTop(1) + 3), Sys(COLOR_WINDOW));
+  Tree->SetDragOverObject(nullptr);
+  Drag->Free();
+}
+
+}  // namespace
