@@ -8,20 +8,14 @@
 
 namespace {
 
-// The client area's pixels.
-std::vector<COLORREF> Picture(const PaintTest& T, TControl* C, int X1, int Y1, int X2, int Y2,
-                              const std::function<COLORREF(int, int)>& Px) {
-  (void)T, (void)C;
-  std::vector<COLORREF> P;
-  for (int Y = Y1; Y < Y2; ++Y)
-    for (int X = X1; X < X2; ++X) P.push_back(Px(X, Y));
-  return P;
-}
-
 class PaintPictureTest : public PaintTest {
  protected:
+  // The pixels of a client rectangle, row by row.
   std::vector<COLORREF> Area(int X1, int Y1, int X2, int Y2) {
-    return Picture(*this, Tree, X1, Y1, X2, Y2, [this](int X, int Y) { return Px(X, Y); });
+    std::vector<COLORREF> P;
+    for (int Y = Y1; Y < Y2; ++Y)
+      for (int X = X1; X < X2; ++X) P.push_back(Px(X, Y));
+    return P;
   }
   // A tree of roots with children, all expanded.
   void Deep(int Roots) {
