@@ -1,6 +1,7 @@
 // Sorting of sibling lists: each node's keys are read once into key records, which a stable merge sort
 // orders; the tree's shape never changes.
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/vcl/Forms.h"
@@ -9,7 +10,14 @@
 namespace {
 
 // -1, 0 or 1 for two values; Ansi compares a string first value in the locale's order.
+bool IsWhole(TVarType T) { return T == varInteger || T == varInt64 || T == varSmallint || T == varByte; }
+
 int CompareValues(const Variant& A, const Variant& B, bool Ansi) {
+  // Whole numbers, the commonest keys, compare without the general conversions.
+  if (IsWhole(A.VarType()) && IsWhole(B.VarType())) {
+    int64_t X = A.AsInt64(), Y = B.AsInt64();
+    return (X > Y) - (X < Y);
+  }
   TVariantRelationship R = VarCompareValue(A, B);
   if (R == vrEqual) return 0;
   if (Ansi && A.VarType() == varString) {
@@ -81,6 +89,23 @@ void SortNodeList(TCustomzvTreeList* Tree, TzvTreeListNodeList& List, int Column
       Keys[I * Links + L - 1].Next = K;
     }
     Order[I] = Head;
+  }
+  // One whole-number key per node: sort compact (key, node) pairs, which stay in cache.
+  bool Whole = !Tree->OnCompare && Links == 1 &&
+               std::all_of(Order.begin(), Order.end(), [](const TNodeVariant* K) { return IsWhole(K->Value.VarType()); });
+  if (Whole) {
+    struct TWholeKey {
+      int64_t Key;
+      TzvTreeListNode* Node;
+    };
+    std::vector<TWholeKey> Pairs(N);
+    for (size_t I = 0; I < N; ++I) Pairs[I] = {Order[I]->Value.AsInt64(), Order[I]->Node};
+    MergeSort(Pairs, [&](const TWholeKey& A, const TWholeKey& B) {
+      if (A.Key != B.Key) return Descending ? A.Key > B.Key : A.Key < B.Key;
+      return Tree->CompareNodes(A.Node, B.Node) < 0;
+    });
+    for (size_t I = 0; I < N; ++I) List[I] = Pairs[I].Node;
+    return;
   }
   if (Tree->OnCompare) {
     auto& Handler = Tree->OnCompare;

@@ -101,6 +101,22 @@ TEST_F(SortTest, TiesEndInTheSameOrderWhateverTheStartingOrder) {
   }
 }
 
+TEST_F(SortTest, WholeNumbersSortByValueWithTiesInNodeOrder) {
+  auto R = Roots({"1", "3", "1", "2", "1"});
+  for (TzvTreeListNode* N : R) Values[{N, 0}] = Variant(std::stoi(N->Strings(0)));
+  Values[{R[3], 0}] = Variant(int64_t(2));  // a wider whole number compares with the others
+  for (bool Descending : {true, false}) {
+    Grid->SortNodes(0, 0, Descending);
+    EXPECT_EQ(Order(Grid->RootNodes()), Descending ? "3 2 1 1 1" : "1 1 1 2 3");
+    TzvTreeListNodeList Ones;
+    for (TzvTreeListNode* N : Grid->RootNodes())
+      if (N->Strings(0) == "1") Ones.push_back(N);
+    EXPECT_TRUE(std::is_sorted(Ones.begin(), Ones.end(), [this](TzvTreeListNode* A, TzvTreeListNode* B) {
+      return Grid->CompareNodes(A, B) < 0;
+    }));
+  }
+}
+
 TEST_F(SortTest, StringsInCodePointOrderWithAndWithoutAnsiSort) {
   Roots({"b", "B", "a"});
   Grid->SortNodes(0, 0, false);
