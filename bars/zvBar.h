@@ -182,6 +182,7 @@ class TzvBarItemControl : public TObject {
 class TzvBarButtonControl : public TzvBarItemControl {
   ZV_CLASS(TzvBarButtonControl, TzvBarItemControl)
   using TzvBarItemControl::TzvBarItemControl;
+  ~TzvBarButtonControl() override;
 
   TzvBarButton* Button() const;
   bool DroppedDown() const noexcept { return FDroppedDown; }
@@ -491,6 +492,7 @@ class TCustomzvBarControl : public TCustomControl {
   bool FPressedUnderCursor = false;
   TCustomzvBarControl* FParentBarControl = nullptr;
   TCustomzvBarControl* FNextActive = nullptr;
+  std::uint64_t FNextActiveGeneration = 0;
   TzvBarItemControl* FSelectedControl = nullptr;
   int FItemHeight = 0;
   int FEditHeight = 0;
@@ -650,6 +652,8 @@ struct TBarControlRef {
 };
 TBarControlRef BarControlRef(TCustomzvBarControl* AControl);
 bool IsBarControlAlive(const TBarControlRef& ARef);
+// Whether AControl is still one of the live bar control's item controls (a handler may have freed it).
+bool IsItemControlShown(const TBarControlRef& ABar, const TzvBarItemControl* AControl);
 // Menus made while set show all their links.
 extern bool MenusShownInFull;
 // Cancels the sub items' shared open/close timer (unit shut-down).

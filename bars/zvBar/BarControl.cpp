@@ -32,6 +32,14 @@ bool IsBarControlAlive(const TBarControlRef& ARef) {
   return IsBarControlAlive(ARef.Control) && ARef.Control->Generation() == ARef.Generation;
 }
 
+bool IsItemControlShown(const TBarControlRef& ABar, const TzvBarItemControl* AControl) {
+  if (!AControl || !IsBarControlAlive(ABar) || !ABar.Control->ItemLinks()) return false;
+  TzvBarItemLinks* Links = ABar.Control->ItemLinks();
+  for (int I = 0; I < Links->VisibleCount(); ++I)
+    if (Links->VisibleItems(I)->Control() == AControl) return true;
+  return false;
+}
+
 // ---- construction ----
 
 TCustomzvBarControl::TCustomzvBarControl(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -225,6 +233,7 @@ void TCustomzvBarControl::SetActive(bool Value) {
   if (Value) {
     if (!ActiveBarControl()) MenusShownInFull = IsCustomizing();
     FNextActive = ActiveBarControl();
+    FNextActiveGeneration = FNextActive ? FNextActive->Generation() : 0;
     SetActiveBarControl(this);
     FActive = true;
     return;
@@ -236,9 +245,9 @@ void TCustomzvBarControl::SetActive(bool Value) {
     FSelectedControl = nullptr;
   else
     SelectItem(nullptr);
-  TCustomzvBarControl* Next = FNextActive;
+  TBarControlRef Next{FNextActive, FNextActiveGeneration};
   FNextActive = nullptr;
-  SetActiveBarControl(IsBarControlAlive(Next) && Next->Active() ? Next : nullptr);
+  SetActiveBarControl(IsBarControlAlive(Next) && Next.Control->Active() ? Next.Control : nullptr);
 }
 
 void TCustomzvBarControl::CloseAll() {
@@ -522,7 +531,7 @@ void TCustomzvBarControl::WMLButtonDown(TMessage& M) {
   if (auto* Sub = dynamic_cast<TzvBarSubItemControl*>(C)) Sub->SetOpenedByMouse(true);
   C->ControlPress(true);
   if (!IsBarControlAlive(Self)) return;
-  if (Button && FItemLinks && Button->ItemLink() && Button->ItemLink()->Control() == Button) {
+  if (Button && IsItemControlShown(Self, Button)) {
     Button->SetPressedByMouse(false);
     if (!IsMenu() && !Button->DroppedDown()) {
       FPressedControl = Button;

@@ -244,9 +244,16 @@ bool InChainWindow(TCustomzvBarControl* Head, HWND Wnd) {
   return false;
 }
 
-bool IsTopmostWindow(HWND Wnd) {
-  HWND Root = Wnd ? GetAncestor(Wnd, GA_ROOT) : nullptr;
-  return Root && (GetWindowLong(Root, GWL_EXSTYLE) & WS_EX_TOPMOST);
+// A press on a topmost window (a combo's list, a drop-down, the tooltip, another menu) keeps the chain,
+// except on the bar that holds the button whose drop-down menu is the head: the press that closes a
+// drop-down menu from its own button must reach that button.
+bool KeepsChainOpen(TCustomzvBarControl* Head, HWND Under) {
+  HWND Root = Under ? GetAncestor(Under, GA_ROOT) : nullptr;
+  if (!Root || !(GetWindowLong(Root, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
+  auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(Head);
+  TzvBarButtonControl* Opener = Menu ? Menu->OpenerButton() : nullptr;
+  TCustomzvBarControl* OpenerBar = Opener ? Opener->Parent() : nullptr;
+  return !(OpenerBar && OpenerBar->HandleAllocated() && OpenerBar->Handle() == Root);
 }
 
 // Closes the chain, head by head, for a click outside it; answers whether the message is swallowed.
@@ -263,7 +270,7 @@ bool CloseMenusForClick(UINT Msg, const MOUSEHOOKSTRUCT& Data) {
                              (!Head->IsMenu() || Head->ParentBarControl());
     if (!LeftRelease && !IsButtonPress(Msg)) break;
     HWND Under = WindowFromPoint(Data.pt);
-    if (IsTopmostWindow(Under) || InChainWindow(Head, Under)) break;
+    if (KeepsChainOpen(Head, Under) || InChainWindow(Head, Under)) break;
     TBarControlRef Before = BarControlRef(Head);
     Head->CloseAll();
     // A head that stays in place would be closed for ever.

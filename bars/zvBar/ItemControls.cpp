@@ -12,7 +12,7 @@
 #include "platform/win/Windows.h"
 
 namespace {
-bool InRect(const TRect& R, TPoint P) { return PtInRect(&R, P); }
+bool HoldsPoint(const TRect& R, TPoint P) { return PtInRect(&R, P); }
 
 constexpr int SubItemDelay = 400;
 
@@ -145,10 +145,9 @@ void TzvBarItemControl::PressAndClick(bool AByMouse) {
   if (!GetEnabled()) return;
   bool Shown = FParent != nullptr;
   TBarControlRef Bar = BarControlRef(FParent);
-  TzvBarItemLink* Link = FItemLink;
   ControlPress(AByMouse);
   // The press may have closed the bar (and freed this control).
-  if (Shown && (!IsBarControlAlive(Bar) || !Link || Link->Control() != this)) return;
+  if (Shown && !IsItemControlShown(Bar, this)) return;
   ControlClick(AByMouse);
 }
 
@@ -300,6 +299,16 @@ void TzvBarItemControl::DrawMenuRowText(const TRect& ARect, bool Selected, bool 
 
 // ---- TzvBarButtonControl ----
 
+TzvBarButtonControl::~TzvBarButtonControl() {
+  // The drop-down menu outlives no opener it could call back.
+  TzvBarButton* B = Button();
+  TzvBarPopupMenu* Menu = B ? B->DropDownMenu() : nullptr;
+  if (Menu && Menu->ItemLinks())
+    if (auto* Window = dynamic_cast<TzvBarSubMenuControl*>(Menu->ItemLinks()->BarControl());
+        Window && Window->OpenerButton() == this)
+      Window->SetOpenerButton(nullptr);
+}
+
 TzvBarButton* TzvBarButtonControl::Button() const { return dynamic_cast<TzvBarButton*>(Item()); }
 
 TzvBarButtonStyle TzvBarButtonControl::ButtonStyle() const { return Button() ? Button()->ButtonStyle() : bsDefault; }
@@ -389,7 +398,7 @@ bool TzvBarButtonControl::MouseOnArrow() const {
   GetCursorPos(&P);
   P = FParent->ScreenToClient(P);
   TRect R = ItemRect();
-  return InRect(R, P) && P.X >= R.Right - GetArrowWidth();
+  return HoldsPoint(R, P) && P.X >= R.Right - GetArrowWidth();
 }
 
 void TzvBarButtonControl::ControlPress(bool AByMouse) {
@@ -403,11 +412,10 @@ void TzvBarButtonControl::ControlPress(bool AByMouse) {
 
 void TzvBarButtonControl::ControlClick(bool AByMouse) {
   if (FDroppedDown) return;
-  TzvBarItemLink* Link = FItemLink;
   TBarControlRef Bar = BarControlRef(FParent);
   if (ButtonStyle() == bsChecked && Button()) Button()->SetDown(!Button()->Down());
   ControlInactivate(true);
-  if (!IsBarControlAlive(Bar) || !Link || Link->Control() != this) return;
+  if (!IsItemControlShown(Bar, this)) return;
   inherited::ControlClick(AByMouse);
 }
 
@@ -557,12 +565,11 @@ void TzvBarSubItemControl::ControlActivate(bool AImmediately) {
 void TzvBarSubItemControl::OpenSubMenu() {
   TCustomzvBarSubItem* S = SubItem();
   if (!S || !FParent) return;
-  TzvBarItemLink* Link = FItemLink;
   TBarControlRef Bar = BarControlRef(FParent);
   S->DoPopup();
   S->DirectClick();
-  // The handlers may have rebuilt the bar.
-  if (!IsBarControlAlive(Bar) || Link->Control() != this) return;
+  // The handlers may have rebuilt the bar or freed the item.
+  if (!IsItemControlShown(Bar, this)) return;
   TzvBarSubMenuControl* Menu = CreateSubMenuControl();
   if (!Menu) return;
   TRect R = ItemRect();

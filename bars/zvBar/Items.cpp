@@ -314,12 +314,6 @@ void TzvBarItem::ControlClick(TzvBarItemLink* ALink) {
   // Closing a menu may free the clicked link (a generated one) with its control: keep what the click needs.
   TzvBarItemLink* ClickLink = ALink && ALink->SourceLink() ? ALink->SourceLink() : ALink;
   bool Clickable = Control ? Control->CanClick() : CanClick();
-  auto ControlAlive = [&] {
-    if (!IsBarControlAlive(BarRef) || !Bar->ItemLinks()) return false;
-    for (int I = 0; I < Bar->ItemLinks()->VisibleCount(); ++I)
-      if (Bar->ItemLinks()->VisibleItems(I)->Control() == Control) return true;
-    return false;
-  };
   // Menus disappear before the command runs.
   if (Control && Closes && Bar) Bar->CloseAll();
   if (Clickable) {
@@ -330,7 +324,7 @@ void TzvBarItem::ControlClick(TzvBarItemLink* ALink) {
     if (!Watch.Freed) FClickItemLink = nullptr;
   }
   // The bar (and the control with it) may be gone after the command.
-  if (PressedLook && ControlAlive()) Control->SetPressed(false);
+  if (PressedLook && IsItemControlShown(BarRef, Control)) Control->SetPressed(false);
 }
 
 // ---- TzvBarButton ----
@@ -886,6 +880,13 @@ void TCustomzvBarContainerItem::Publish(TPropertyList& L) {
 }
 
 void TCustomzvBarContainerItem::BeforeDestruction() {
+  // An open menu that shows the item expanded holds one of its links out of the collection; the menus
+  // close first, so the link is back where it belongs before it goes.
+  for (TzvBarItemLink* Link : FLinks) {
+    if (Link->Collection()) continue;
+    if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
+    break;
+  }
   if (FStale) ClearGeneratedItems();
   inherited::BeforeDestruction();
 }

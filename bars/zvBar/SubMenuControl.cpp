@@ -9,13 +9,13 @@
 #include "platform/win/Windows.h"
 
 namespace {
-bool InRect(const TRect& R, TPoint P) { return PtInRect(&R, P); }
+bool RowHolds(const TRect& R, TPoint P) { return PtInRect(&R, P); }
 
 constexpr UINT_PTR ScrollTimerId = 1;
 constexpr UINT ScrollInterval = 80;
 constexpr int GroupSeparatorHeight = 10;
 
-TPoint PointOf(const TMessage& M) { return {GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)}; }
+TPoint MessagePoint(const TMessage& M) { return {GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)}; }
 
 // A filled triangle pointing up (Dir -1) or down (Dir 1) with its base centred on X at Y.
 void DrawScrollTriangle(HDC DC, int X, int Y, int B, int Dir) {
@@ -303,7 +303,7 @@ void TzvBarSubMenuControl::DestroyWnd() {
         GetCursorPos(&P);
         P = Bar->ScreenToClient(P);
         TRect R = Opener->ItemRect();
-        if (GetKeyState(VK_LBUTTON) < 0 && InRect(R, P)) {
+        if (GetKeyState(VK_LBUTTON) < 0 && RowHolds(R, P)) {
           if (P.X >= R.Right - Opener->GetArrowWidth()) Bar->SetSkipNextClick(true);
           if (!Bar->IsMenu()) Bar->CloseAll();
         } else if (GetKeyState(VK_ESCAPE) >= 0 && IsBarControlAlive(BarRef)) {
@@ -567,8 +567,8 @@ void TzvBarSubMenuControl::SetSelectedControl(TzvBarItemControl* AControl) {
 
 int TzvBarSubMenuControl::ScrollArrowAt(TPoint P) {
   if (!FItemLinks || FRowCount == 0) return 0;
-  if (FTopIndex > 0 && InRect(FItemLinks->ShownItems(FTopIndex)->ItemRect(), P)) return -1;
-  if (MoreRowsBelow() && InRect(FItemLinks->ShownItems(FLastRowIndex)->ItemRect(), P)) return 1;
+  if (FTopIndex > 0 && RowHolds(FItemLinks->ShownItems(FTopIndex)->ItemRect(), P)) return -1;
+  if (MoreRowsBelow() && RowHolds(FItemLinks->ShownItems(FLastRowIndex)->ItemRect(), P)) return 1;
   return 0;
 }
 
@@ -672,7 +672,7 @@ void TzvBarSubMenuControl::WMKeyDown(TMessage& M) {
 
 void TzvBarSubMenuControl::WMLButtonDown(TMessage& M) {
   // An arrow row covers a row that is not shown: a press there clicks nothing.
-  if (FScrollTimer || ScrollArrowAt(PointOf(M)) != 0) return;
+  if (FScrollTimer || ScrollArrowAt(MessagePoint(M)) != 0) return;
   TBarControlRef Self = BarControlRef(this);
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self) || FSkipNextClick) return;
@@ -680,10 +680,10 @@ void TzvBarSubMenuControl::WMLButtonDown(TMessage& M) {
 }
 
 void TzvBarSubMenuControl::WMMouseMove(TMessage& M) {
-  TPoint P = PointOf(M);
+  TPoint P = MessagePoint(M);
   if (!IsMouseUnmoved(P)) StopAnimation();
   TBarControlRef Self = BarControlRef(this);
-  if (FOpenerControl && FParentBarControl && InRect(ClientRect(), P)) {
+  if (FOpenerControl && FParentBarControl && RowHolds(ClientRect(), P)) {
     FParentBarControl->SelectItemByMouse(FOpenerControl);
     if (!IsBarControlAlive(Self)) return;
   }

@@ -1,6 +1,8 @@
 // Popup menus: the private loop and how it ends, what reaches the windows behind it, the popup-menu links
 // with their OnAction, the context key, and the manager a new popup menu takes.
 
+#include <utility>
+
 #include "PopupFixture.h"
 #include "platform/base/Filer.h"
 #include "platform/base/StringTable.h"
@@ -129,6 +131,35 @@ TEST_F(PopupMenuTest, CommandsPostedWhileTheMenuShowsAreDropped) {
   THeadless::ProcessMessages();
   EXPECT_EQ(Edit->Count(WM_COMMAND), 0);
   EXPECT_EQ(Edit->Count(WM_TEST_POSTED), 1);
+}
+
+// The form goes while its popup menu is open, expanded list and container items included: from a click
+// handler inside the loop, or with the menu shown without one.
+TEST_F(PopupMenuTest, FormClosedWhileTheMenuIsOpenLeavesNothingBehind) {
+  for (bool InLoop : {true, false}) {
+    SCOPED_TRACE(InLoop ? "click handler" : "no loop");
+    if (!Form) SetUp();
+    if (InLoop) {
+      // The handler goes with the form: nothing of it is touched after the free.
+      Cut->OnClick = [this](TObject*) { std::exchange(Form, nullptr)->Free(); };
+      After(20, [this] {
+        TPoint P = RowPoint(Cut->Links(0));
+        THeadless::Click(P.X, P.Y);
+      });
+      Popup->Popup(300, 200);
+    } else {
+      Popup->SetNoModalLoop(true);
+      Popup->Popup(300, 200);
+      ASSERT_NE(MenuOf(Popup), nullptr);
+      Form->Free();
+      Form = nullptr;
+    }
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Form, nullptr);
+    EXPECT_EQ(ActiveBarControl(), nullptr);
+    EXPECT_TRUE(BarControlList->empty());
+    EXPECT_EQ(BarManagers->Count(), 0);
+  }
 }
 
 TEST_F(PopupMenuTest, AHandlerThatFreesThePopupMenuEndsTheLoop) {
