@@ -234,9 +234,11 @@ class TzvBarWinControl : public TzvBarItemControl {
   TzvBarWindowItem* WindowItem() const;
   HWND EditWindow() const noexcept { return FEditWindow; }
   // The edit area inside the control (bar client coordinates), as the last enabled paint left it.
-  TRect EditRect() const noexcept { return FEditRect; }
+  TRect PaintedEditRect() const noexcept { return FEditRect; }
   // The edit area, with zero width while the item's editor is hidden.
   TRect EditArea() const;
+  // What the bar treats as the edit's rectangle: the edit area.
+  TRect EditRect() const { return EditArea(); }
   bool Focused() const noexcept { return FFocused; }
   bool Editing() const noexcept { return FFocused; }
   bool SettingText() const noexcept { return FSettingText; }
@@ -327,6 +329,7 @@ class TCustomzvBarComboControl : public TzvBarEditControl {
   TRect FButtonRect{};
   bool FWasDroppedDown = false;
   bool FDroppedDown = false;
+  bool FAltToggled = false;
 };
 
 class TzvBarComboControl : public TCustomzvBarComboControl {

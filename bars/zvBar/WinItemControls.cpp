@@ -620,9 +620,20 @@ void TCustomzvBarComboControl::WndProc(TMessage& M) {
     return;
   }
   if ((M.Msg == WM_SYSKEYDOWN || M.Msg == WM_SYSKEYUP) && (Key == VK_UP || Key == VK_DOWN) && KeyHeld(VK_MENU)) {
-    if (M.Msg == WM_SYSKEYDOWN) SetDroppedDown(!FDroppedDown);
+    if (M.Msg == WM_SYSKEYDOWN) {
+      FAltToggled = true;
+      SetDroppedDown(!FDroppedDown);
+    }
     return;
   }
+  if (M.Msg == WM_SYSKEYUP && Key == VK_MENU && FAltToggled) {
+    // The Alt that toggled the list was no Alt of its own: its release neither closes the menus nor
+    // enters menu mode.
+    FAltToggled = false;
+    DefaultHandler(M);
+    return;
+  }
+  if (M.Msg == WM_SYSKEYDOWN && Key == VK_MENU) FAltToggled = false;
   inherited::WndProc(M);
   if (!Self.Alive() || !FEditWindow || !IsWindowVisible(FEditWindow)) return;
   if (M.Msg != WM_LBUTTONDOWN && M.Msg != WM_LBUTTONUP) return;

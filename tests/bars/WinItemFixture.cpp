@@ -40,7 +40,7 @@ std::string WinItemTest::EditText(TzvBarItemLink* ALink) {
 
 TPoint WinItemTest::EditPoint(TzvBarItemLink* ALink) {
   TzvBarWinControl* C = ControlOf(ALink);
-  TRect R = C->EditRect();
+  TRect R = C->PaintedEditRect();
   return ALink->Links()->BarControl()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
 }
 
