@@ -427,7 +427,7 @@ void TzvBarButtonControl::DropDown(bool AByMouse) {
   Repaint();
   TRect R = ItemRect();
   TPoint P = InMenu() || IsVerticalBar(FParent) ? TPoint{R.Right, R.Top - 3} : TPoint{R.Left, R.Bottom};
-  if (FParent->HandleAllocated()) P = FParent->ClientToScreen(P);
+  P = FParent->ClientToScreen(P);
   B->DropDown(P.X, P.Y, AByMouse);
 }
 
@@ -584,7 +584,7 @@ void TzvBarSubItemControl::OpenSubMenu() {
     P = {R.Left, R.Bottom};
     Menu->SetOwnerHeight(R.Height());
   }
-  if (FParent->HandleAllocated()) P = FParent->ClientToScreen(P);
+  P = FParent->ClientToScreen(P);
   Menu->SetOpenerControl(this);
   Menu->SetBounds(P.X, P.Y, Menu->Width(), Menu->Height());
   FParent->SetChildMenu(Menu);

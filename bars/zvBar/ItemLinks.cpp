@@ -384,7 +384,16 @@ void TzvBarItemLink::ResetUsage() {
 TzvBarItemLinks::TzvBarItemLinks(TzvBarManager* AManager, TPersistent* AOwner)
     : TCollection(TzvBarItemLink::StaticClass()), FBarManager(AManager), FOwner(AOwner) {}
 
-TzvBarItemLinks::~TzvBarItemLinks() = default;
+TzvBarItemLinks::~TzvBarItemLinks() {
+  // The window showing the links goes first, while its controls can still be freed through them.
+  if (TCustomzvBarControl* Bar = FBarControl; Bar && !Bar->ComponentState().Contains(csDestroying)) {
+    FBarControl = nullptr;
+    if (auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(Bar))
+      Menu->CloseMenu();
+    else
+      Bar->Free();
+  }
+}
 
 bool TzvBarItemLinks::IsDesigning() const { return FBarManager && FBarManager->Designing(); }
 

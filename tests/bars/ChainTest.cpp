@@ -247,3 +247,26 @@ TEST_F(ChainTest, AMenuNeverKeepsTheFocusNorTakesActivation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChainTest, FreeingASubItemClosesItsOpenSubmenu) {
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  AddButton(L, "Plain");
+  TzvBarSubItem* Sub = AddSubItem(L, "More");
+  AddButton(Sub->ItemLinks(), "Inner");
+  TzvBarSubMenuControl* Menu = Open(L, 100, 100);
+  MoveTo(L->Items(1));
+  Run(400);
+  TBarControlRef Child = BarControlRef(MenuOf(Sub->ItemLinks()));
+  ASSERT_TRUE(IsBarControlAlive(Child));
+  Sub->Free();
+  EXPECT_FALSE(IsBarControlAlive(Child));
+  EXPECT_EQ(ActiveBarControl(), Menu);
+  EXPECT_EQ(Menu->ChildMenu(), nullptr);
+  EXPECT_EQ(L->Count(), 1);
+  MoveTo(L->Items(0));
+  EXPECT_EQ(Menu->SelectedControl(), L->Items(0)->Control());
+}
+
+}  // namespace

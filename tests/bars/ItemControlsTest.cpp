@@ -192,6 +192,45 @@ TEST_F(ItemControlsTest, ADropDownRowOpensOnItsArrowAndClicksOnItsButton) {
   EXPECT_EQ(MenuOf(L), nullptr);
 }
 
+TEST_F(ItemControlsTest, AListShownAsOneEntryOpensItsCommandsInAMenuOfItsOwn) {
+  TzvBarItemLinks* L = nullptr;
+  TzvBarControl* Bar = NewToolbar(L);
+  Bar->SetBounds(10, 10, 200, 30);
+  auto* List = New<TzvBarListItem>(Form);
+  List->SetCategory(0);
+  List->SetCaption("Windows");
+  List->Items()->Add("one");
+  List->Items()->Add("two");
+  TzvBarItemLink* Link = AddLink(L, List);
+  Link->CreateControl();
+  Link->SetItemRect({0, 0, 60, 22});
+  auto* Entry = dynamic_cast<TzvBarContainerItemControl*>(Link->Control());
+  ASSERT_NE(Entry, nullptr);
+  // The toolbar in menu mode with a title's menu open: the entry's menu opens at once.
+  Bar->SetActive(true);
+  Bar->SelectItem(Entry);
+  Bar->SetDropDownMode(true);
+  Entry->ControlPress(false);
+  auto* Menu = dynamic_cast<TContainerItemSubMenuControl*>(Entry->GetSubMenuControl());
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(Menu->ContainerItem(), List);
+  EXPECT_EQ(Menu->OpenerControl(), Entry);
+  EXPECT_EQ(Menu->BoundsRect().TopLeft(), Bar->ClientToScreen({0, 22}));  // below the entry
+  ASSERT_EQ(List->ItemLinks()->Count(), 2);
+  EXPECT_EQ(List->ItemLinks()->Items(0)->Item()->Caption(), "&1 one");
+  EXPECT_EQ(Menu->SelectedControl(), List->ItemLinks()->Items(0)->Control());  // by keyboard: the first
+  // Clicking a command counts for the entry's link and clicks the list with its index.
+  int Uses = Link->UseCount();
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(List->ItemIndex(), 1);
+  EXPECT_GT(Link->UseCount(), Uses);
+  EXPECT_EQ(Entry->GetSubMenuControl(), nullptr);
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  EXPECT_EQ(List->ItemLinks()->Count(), 0);  // the generated links went with the menu
+  EXPECT_TRUE(List->Stale());
+}
+
 TEST_F(ItemControlsTest, AMenuWithoutVisibleLinksIsButtonFace) {
   TzvBarSubMenuControl* Menu = Open(Popup->ItemLinks(), 100, 100);
   TPoint P = Menu->ClientToScreen({Menu->ClientWidth() / 2, Menu->ClientHeight() / 2});
