@@ -2025,11 +2025,13 @@ class TzvBarCustomCombo : public TCustomzvBarCombo {
   int CurItemIndex() const;
   int ItemHeights(int AIndex);
 
-  TzvBarDropDownListBox* ListBox() const noexcept { return FListBox; }
+  // The list (made again when the form it was shown on freed it).
+  TzvBarDropDownListBox* ListBox();
   // Keeps the editing control's browsed index and the open list in step with the edit text.
   void SyncListSelection();
 
   void SetText(const std::string& Value) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void DoCurChange() override;
   bool CheckKeyForDropDownWindow(WORD Key, TShiftState Shift) override;
   void DrawValue(TRect ARect, TzvBarItemLink* ALink) override;
@@ -2073,7 +2075,7 @@ class TCustomzvBarSubItem : public TzvBarItem {
   static void Publish(TPropertyList& L);
 
   TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
-  void SetItemLinks(TzvBarItemLinks* Value);
+  void SetItemLinks(TzvBarItemLinks* Value) { FItemLinks->Assign(Value); }
   bool ShowCaption() const noexcept { return FShowCaption; }
   void SetShowCaption(bool Value);
   bool CanHoldItem(TzvBarItem* AItem) const;
