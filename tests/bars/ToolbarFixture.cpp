@@ -1,7 +1,33 @@
 #include "ToolbarFixture.h"
 
+#include <map>
+
+namespace {
+
+std::map<UINT_PTR, std::function<void()>>& Pending() {
+  static std::map<UINT_PTR, std::function<void()>> Map;
+  return Map;
+}
+
+void AfterTimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  auto It = Pending().find(Id);
+  if (It == Pending().end()) return;
+  auto F = std::move(It->second);
+  Pending().erase(It);
+  F();
+}
+
+}  // namespace
+
+void ToolbarTest::After(DWORD Ms, std::function<void()> F) {
+  UINT_PTR Id = SetTimer(nullptr, 0, Ms, &AfterTimerProc);
+  Pending()[Id] = std::move(F);
+}
+
 void ToolbarTest::SetUp() {
   BarTest::SetUp();
+  Pending().clear();
   Form = NewForm();
   Form->SetBounds(100, 100, 600, 400);
   Manager = NewManager(Form);

@@ -2,6 +2,7 @@
 // A shown form with a bar manager, a client panel that the docks squeeze, and toolbars of caption
 // buttons, for moving, docking and sizing bars the way a user does.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class ToolbarTest : public BarTest {
   TPoint GripPoint(TzvBar* Bar) const;
   // Scripted press, moves and release, run through the message loop.
   static void Drag(TPoint From, std::vector<TPoint> Moves, DWORD DelayEach = 1);
+  // Runs F once, Ms milliseconds of virtual time from now, inside whatever loop runs then.
+  static void After(DWORD Ms, std::function<void()> F);
 
   TForm* Form = nullptr;
   TzvBarManager* Manager = nullptr;
