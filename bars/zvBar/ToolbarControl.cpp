@@ -1189,6 +1189,13 @@ void TzvBarControl::WndProc(TMessage& M) {
     case WM_NCPAINT: WMNCPaint(M); return;
     case WM_NCACTIVATE: M.Result = 1; RepaintNC(); return;
     case WM_NCLBUTTONDOWN: WMNCLButtonDown(M); return;
+    case WM_NCLBUTTONDBLCLK:
+      // A quick second press on the close button is a press of its own.
+      if (M.WParam == HTCLOSE) {
+        WMNCLButtonDown(M);
+        return;
+      }
+      break;
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(M); return;
     case WM_SIZING: WMSizing(M); return;
     case WM_WINDOWPOSCHANGING:
