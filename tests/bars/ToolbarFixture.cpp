@@ -43,6 +43,7 @@ TzvBar* ToolbarTest::NewBar(const std::string& Caption, TzvBarDockingStyle Style
   Bar->SetCaption(Caption);
   for (int I = 0; I < Count; ++I) {
     TzvBarButton* B = NewButton(Manager, "B" + std::to_string(I));
+    B->SetName(Caption + "Button" + std::to_string(I));  // named, so the links stream
     TzvBarItemLink* L = Bar->ItemLinks()->Add();
     L->SetItem(B);
     if (GroupEvery > 0 && I > 0 && I % GroupEvery == 0) L->SetBeginGroup(true);
