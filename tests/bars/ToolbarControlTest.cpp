@@ -148,3 +148,57 @@ TEST_F(ToolbarTest, TheComposedScreenShowsTheGripAndTheFloatingCaption) {
   EXPECT_EQ(Shot->PixelColor(F.Left + F.Width() / 2, F.Top + GetSystemMetrics(SM_CYSIZEFRAME) + 1),
             ColorToRGB(clActiveCaption));
 }
+
+TEST_F(ToolbarTest, KeyboardMenuModeWalksTheTitlesOpensAMenuAndGivesTheFocusBack) {
+  auto* Edit = New<TEdit>(Form);
+  Edit->SetParent(Client);
+  Edit->SetBounds(10, 10, 100, 21);
+  TzvBar* Menu = Manager->Bars()->Add();
+  Menu->SetCaption("Main Menu");
+  std::vector<TzvBarSubItem*> Titles;
+  for (const char* Caption : {"&File", "&Edit", "&View"}) {
+    auto* Sub = New<TzvBarSubItem>(Form);
+    Sub->SetCategory(0);
+    Sub->SetCaption(Caption);
+    Sub->ItemLinks()->Add()->SetItem(NewButton(Manager, std::string("First of ") + Caption));
+    Sub->ItemLinks()->Add()->SetItem(NewButton(Manager, std::string("Second of ") + Caption));
+    Menu->ItemLinks()->Add()->SetItem(Sub);
+    Titles.push_back(Sub);
+  }
+  Menu->SetIsMainMenu(true);
+  Menu->SetDockingStyle(dsTop);
+  Menu->SetVisible(true);
+  Edit->SetFocus();
+  THeadless::ProcessMessages();
+  TzvBarControl* Bar = Menu->BarControl();
+  auto Selected = [&] { return Bar->SelectedControl() ? Bar->SelectedControl()->Item() : nullptr; };
+
+  THeadless::KeyPress(VK_MENU);  // Alt alone
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Manager->IsInMenuMode());
+  EXPECT_EQ(Selected(), Titles[0]);
+  THeadless::KeyPress(VK_RIGHT);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Selected(), Titles[1]);
+  THeadless::KeyPress(VK_LEFT);
+  THeadless::KeyPress(VK_LEFT);  // wraps to the last title
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Selected(), Titles[2]);
+  // Down opens the title's menu with its first entry selected.
+  THeadless::KeyPress(VK_DOWN);
+  THeadless::ProcessMessages();
+  auto* Open = dynamic_cast<TzvBarSubMenuControl*>(Titles[2]->ItemLinks()->BarControl());
+  ASSERT_NE(Open, nullptr);
+  ASSERT_NE(Open->SelectedControl(), nullptr);
+  EXPECT_EQ(Open->SelectedControl()->ItemLink(), Titles[2]->ItemLinks()->Items(0));
+  // Esc closes the menu, a second Esc leaves menu mode and the edit has the focus again.
+  THeadless::KeyPress(VK_ESCAPE);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Titles[2]->ItemLinks()->BarControl(), nullptr);
+  EXPECT_TRUE(Manager->IsInMenuMode());
+  THeadless::KeyPress(VK_ESCAPE);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(Manager->IsInMenuMode());
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  EXPECT_EQ(GetFocus(), Edit->Handle());
+}
