@@ -1055,8 +1055,8 @@ class TzvBarPopupMenu : public TComponent {
   bool FAllowAnimation = true;
   bool FUseOwnFont = false;
   bool FUseRecentItems = false;
-  // Set by destruction while a loop runs in Popup, so the loop never touches a freed menu.
-  bool* FDestroyedFlag = nullptr;
+  // Cleared by destruction; the show and the loop keep a share, so they never touch a freed menu.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // Binds a windowed control to a popup menu: a right click or the context key in it opens the menu.

@@ -2,6 +2,8 @@
 
 #include "editors/zvCntner.h"
 #include "editors/zvEditor.h"
+#include "editors/zvExEdtr.h"
+#include "editors/zvGrDate.h"
 #include "editors/zvHalftone.h"
 #include "platform/base/Modules.h"
 
@@ -9,4 +11,8 @@ void RegisterEditorUnits() {
   RegisterUnit("zvHalftone", {"Controls"}, InitializeHalftone, FinalizeHalftone);
   RegisterUnit("zvCntner", {"Controls", "Forms", "StdCtrls"}, {});
   RegisterUnit("zvEditor", {"zvCntner", "Clipbrd"}, {});
+  RegisterUnit("zvExEdtr", {"zvEditor", "zvHalftone"}, InitializeExEdtr, FinalizeExEdtr);
+
+  // The calendar, the date, spin and time editors.
+  RegisterDateEditorUnits();
 }

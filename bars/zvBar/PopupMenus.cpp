@@ -1,6 +1,7 @@
 // Popup menus made of bar item links, their private loop, and the links that bind controls to them.
 
 #include <algorithm>
+#include <memory>
 
 #include "bars/zvBar.h"
 #include "platform/base/Exceptions.h"
@@ -16,24 +17,6 @@ TComponent* CheckedPopupOwner(TComponent* AOwner) {
   if (!BarManagers || BarManagers->Count() == 0) throw Exception(LoadStr(SzvBarNoManagers));
   return AOwner;
 }
-
-// Tells a frame that calls out (the show, the loop) whether the menu was freed meanwhile; frames nest,
-// and a destruction seen by an inner one reaches the outer ones.
-struct TLoopFlagHolder {
-  bool*& Flag;
-  bool* Previous;
-  bool Destroyed = false;
-  explicit TLoopFlagHolder(bool*& AFlag) : Flag(AFlag), Previous(AFlag) { Flag = &Destroyed; }
-  ~TLoopFlagHolder() {
-    if (Destroyed) {
-      if (Previous) *Previous = true;
-    } else {
-      Flag = Previous;
-    }
-  }
-  TLoopFlagHolder(const TLoopFlagHolder&) = delete;
-  TLoopFlagHolder& operator=(const TLoopFlagHolder&) = delete;
-};
 
 }  // namespace
 
@@ -61,8 +44,7 @@ TzvBarPopupMenu::~TzvBarPopupMenu() {
 
 void TzvBarPopupMenu::BeforeDestruction() {
   inherited::BeforeDestruction();
-  if (FDestroyedFlag) *FDestroyedFlag = true;
-  FDestroyedFlag = nullptr;
+  *FAlive = false;
   // An open menu window goes first: its links are about to go, and no close-up reaches a dying menu.
   if (auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(FItemLinks->BarControl())) {
     Menu->OnCloseUp = nullptr;
@@ -166,39 +148,36 @@ void TzvBarPopupMenu::Popup(int X, int Y) {
   };
   Menu->SetAnimate(FAllowAnimation);
   TBarControlRef MenuRef = BarControlRef(Menu);
-  {
-    // A handler of the popup notification may free the menu; then there is nothing to wait for.
-    TLoopFlagHolder Holder(FDestroyedFlag);
-    Menu->Show();
-    if (Holder.Destroyed) return;
-  }
-  if (FNoModalLoop) return;
+  // A handler of the popup notification may free the menu; then there is nothing to wait for.
+  std::shared_ptr<bool> Alive = FAlive;
+  Menu->Show();
+  if (!*Alive || FNoModalLoop) return;
   if (!IsBarControlAlive(MenuRef) || FItemLinks->BarControl() != Menu) return;
   FShowing = true;
   RunLoop();
 }
 
 void TzvBarPopupMenu::RunLoop() {
-  TLoopFlagHolder Holder(FDestroyedFlag);
+  std::shared_ptr<bool> Alive = FAlive;
   THeadless::TIdleContext Idle("a bar popup menu choice");
   MSG Msg;
   // The hooks may close the menu while a message is being retrieved and swallow that message; the loop
   // then ends without waiting for another one, which might never come.
-  while (!Holder.Destroyed && FShowing) {
+  while (*Alive && FShowing) {
     if (!PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (Holder.Destroyed || !FShowing) break;
+      if (!*Alive || !FShowing) break;
       WaitMessage();
       continue;
     }
     if (Msg.message == WM_QUIT) {
       // The outer loop must see the quit too; the menu does not outlive its loop.
       PostQuitMessage(int(Msg.wParam));
-      if (!Holder.Destroyed && FShowing)
+      if (*Alive && FShowing)
         if (auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(FItemLinks->BarControl())) Menu->CloseAll();
       break;
     }
     // Commands of other windows would act behind the open menu.
-    if (!Holder.Destroyed && FShowing && Msg.message == WM_COMMAND) continue;
+    if (*Alive && FShowing && Msg.message == WM_COMMAND) continue;
     // The message that closed the menu is delivered once; nothing further is taken.
     TranslateMessage(&Msg);
     DispatchMessage(&Msg);
@@ -209,9 +188,9 @@ void TzvBarPopupMenu::PopupEx(int X, int Y, int AOwnerWidth, int AOwnerHeight, b
   FOwnerWidth = AOwnerWidth;
   FOwnerHeight = AOwnerHeight;
   FAllowAnimation = AAllowAnimation;
-  TLoopFlagHolder Holder(FDestroyedFlag);
+  std::shared_ptr<bool> Alive = FAlive;
   auto Restore = [&] {
-    if (Holder.Destroyed) return;
+    if (!*Alive) return;
     FOwnerWidth = FOwnerHeight = 0;
     FAllowAnimation = true;
   };

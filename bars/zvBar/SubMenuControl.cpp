@@ -129,7 +129,8 @@ TSize TzvBarSubMenuControl::CalcLayout(bool AMeasure) {
                        : Client.Bottom - 2 - (HasExpandButton() ? FItemHeight : 0);
   for (int I = 0; I < FItemLinks->Count(); ++I) FItemLinks->Items(I)->SetItemRect(TRect{});
   int Y = 2, Widest = 0, Bottom = 0;
-  for (int I = 0; I < FItemLinks->ShownCount(); ++I) {
+  // Widths measure text: only a measuring layout asks for them.
+  for (int I = 0; AMeasure && I < FItemLinks->ShownCount(); ++I) {
     TzvBarItemControl* C = FItemLinks->ShownItems(I)->Control();
     if (C) Widest = std::max(Widest, C->GetWidth());
   }
