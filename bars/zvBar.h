@@ -84,6 +84,10 @@ using TzvBarMeasureItemEvent = std::function<void(TObject* Sender, int AIndex, i
 
 class TzvBarSubMenuControl;
 class TzvBarButtonControl;
+class TzvBarWindowItem;
+class TzvBarEdit;
+class TCustomzvBarCombo;
+class TzvBarCustomCombo;
 
 // One shown link's control on a toolbar or in a menu: a plain object its bar control paints, hit-tests and
 // feeds selection, pressing and clicking. It lives as long as its bar control's window.
@@ -216,26 +220,133 @@ class TzvBarButtonControl : public TzvBarItemControl {
   bool FPressedByMouse = false;
 };
 
-class TzvBarWindowItemControl : public TzvBarItemControl {
-  ZV_CLASS(TzvBarWindowItemControl, TzvBarItemControl)
-  using TzvBarItemControl::TzvBarItemControl;
-  // The edit window of an edit item (none until the edit controls exist).
-  virtual HWND EditWindow() const { return nullptr; }
-  virtual TRect EditRect() const { return TRect{}; }
-  virtual bool Editing() const { return false; }
+// The control of a window item: the item's value painted in the bar, and while the user edits, a child
+// "EDIT" window placed over the edit area. The child window is subclassed so that its focus, keys and mouse
+// feed the item's events and the bar's keyboard navigation.
+class TzvBarWinControl : public TzvBarItemControl {
+  ZV_CLASS(TzvBarWinControl, TzvBarItemControl)
+  TzvBarWinControl() = default;
+  explicit TzvBarWinControl(TzvBarItemLink* ALink);
+  ~TzvBarWinControl() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  TzvBarWindowItem* WindowItem() const;
+  HWND EditWindow() const noexcept { return FEditWindow; }
+  // The edit area inside the control (bar client coordinates), as the last enabled paint left it.
+  TRect PaintedEditRect() const noexcept { return FEditRect; }
+  // The edit area, with zero width while the item's editor is hidden.
+  TRect EditArea() const;
+  // What the bar treats as the edit's rectangle: the edit area.
+  TRect EditRect() const { return EditArea(); }
+  bool Focused() const noexcept { return FFocused; }
+  bool Editing() const noexcept { return FFocused; }
+  bool SettingText() const noexcept { return FSettingText; }
+  HWND PrevFocus() const noexcept { return FPrevFocus; }
+
+  // virtual operations, in slot order
+  virtual void CreateWnd();
+  virtual void DestroyWnd();
+  virtual void GetText(std::string& S);
+  virtual void SetFocused(bool Value);
+  virtual void SetText(const std::string& S);
+
+  bool CanClick() const override;
+  void ControlInactivate(bool AImmediately) override;
+  void ControlPress(bool AByMouse) override;
+  bool ClosesMenusOnClick() const override { return false; }
+
+ protected:
+  // The child window's messages, ahead of its own procedure.
+  virtual void WndProc(TMessage& Message);
+  // The child window's own procedure.
+  void DefaultHandler(TMessage& Message);
+  // Drops the edit's queued characters, so that no beep or stray character follows Tab, Enter or Esc.
+  void RemoveQueuedChars();
+  // The bar control's window is being moved live: the control then has no child window.
+  bool ParentLiveMoving() const;
+  void SetEditRect(const TRect& Value) noexcept { FEditRect = Value; }
+  std::string ItemText() const;
+
+  bool FFocused = false;
+  bool FSettingText = false;
+  HWND FEditWindow = nullptr;
+  WNDPROC FOldWndProc = nullptr;
+  HWND FPrevFocus = nullptr;
+  TRect FEditRect{};
+
+ private:
+  static LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+  void Unsubclass();
+  void HandleKillFocus(TMessage& Message);
+  void HandleSysKey(TMessage& Message);
+  void HandleNavigationKey(TMessage& Message);
 };
-class TzvBarEditControl : public TzvBarWindowItemControl {
-  ZV_CLASS(TzvBarEditControl, TzvBarWindowItemControl)
-  using TzvBarWindowItemControl::TzvBarWindowItemControl;
-  virtual void WidthChanged() {}
+// The name the bar windows know window item controls by.
+using TzvBarWindowItemControl = TzvBarWinControl;
+
+class TzvBarEditControl : public TzvBarWinControl {
+  ZV_CLASS(TzvBarEditControl, TzvBarWinControl)
+  using TzvBarWinControl::TzvBarWinControl;
+
+  TzvBarEdit* Edit() const;
+  virtual void WidthChanged();
+
+  void ControlPress(bool AByMouse) override;
+  bool IsSelected() const override;
+  int GetHeight() const override;
+  int GetWidth() const override;
+  void Draw(const TRect& ARect, int AKind) override;
+  void CreateWnd() override;
+  void SetFocused(bool Value) override;
+  void SetText(const std::string& S) override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  // The edit box of a toolbar entry or a menu row's right part: its frames; answers the inner area.
+  TRect DrawEditBox(HDC DC, TRect ARect, bool Selected, bool Enabled);
+  // A menu row's caption box and gap; answers the rest of the row.
+  TRect DrawMenuCaption(HDC DC, TRect ARect, bool Selected);
 };
+
 class TCustomzvBarComboControl : public TzvBarEditControl {
   ZV_CLASS(TCustomzvBarComboControl, TzvBarEditControl)
   using TzvBarEditControl::TzvBarEditControl;
+
+  TCustomzvBarCombo* Combo() const;
+  TRect ButtonRect() const noexcept { return FButtonRect; }
+  bool DroppedDown() const noexcept { return FDroppedDown; }
+  bool WasDroppedDown() const noexcept { return FWasDroppedDown; }
+  virtual void SetDroppedDown(bool Value);
+
+  void ControlInactivate(bool AImmediately) override;
+  void Draw(const TRect& ARect, int AKind) override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  void DrawDropDownButton(HDC DC, const TRect& AInner, bool Selected, bool Enabled);
+
+  TRect FButtonRect{};
+  bool FWasDroppedDown = false;
+  bool FDroppedDown = false;
+  bool FAltToggled = false;
 };
+
 class TzvBarComboControl : public TCustomzvBarComboControl {
   ZV_CLASS(TzvBarComboControl, TCustomzvBarComboControl)
   using TCustomzvBarComboControl::TCustomzvBarComboControl;
+
+  TzvBarCustomCombo* CustomCombo() const;
+  // The item being browsed while editing; -1 none.
+  int CurIndex() const noexcept { return FCurIndex; }
+  void SetCurIndex(int Value) noexcept { FCurIndex = Value; }
+  void BrowseTo(int Index);
+
+  void SetFocused(bool Value) override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  int FCurIndex = -1;
 };
 
 class TzvBarSubItemControl : public TzvBarItemControl {
@@ -677,7 +788,7 @@ struct TzvBarItemControlClass {
 };
 template <class T>
 TzvBarItemControlClass BarItemControlClass() {
-  return {T::StaticClass(), [](TzvBarItemLink* ALink) -> TzvBarItemControl* { return new T(ALink); }};
+  return {T::StaticClass(), [](TzvBarItemLink* ALink) -> TzvBarItemControl* { return New<T>(ALink); }};
 }
 
 struct TzvBarItemRegistration {
@@ -1862,6 +1973,37 @@ class TCustomzvBarCombo : public TzvBarEdit {
   TMeasureCanvas* FMeasureCanvas = nullptr;
 };
 
+// The list a combo item drops below its control: a topmost tool window owned by the manager's form that
+// never takes the focus, draws its rows through the combo, follows the pointer with its selection and hands
+// a picked row back to the combo.
+class TzvBarDropDownListBox : public TCustomListBox {
+  ZV_CLASS(TzvBarDropDownListBox, TCustomListBox)
+  explicit TzvBarDropDownListBox(TComponent* AOwner);
+
+  TzvBarCustomCombo* Combo() const noexcept { return FCombo; }
+  void SetCombo(TzvBarCustomCombo* Value) noexcept { FCombo = Value; }
+  // The list was dropped by a press on the combo control that has not reached the list yet.
+  bool PressPending() const noexcept { return FPressPending; }
+  void SetPressPending(bool Value) noexcept { FPressPending = Value; }
+
+  void Click() override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void MeasureItem(int Index, int& Height) override;
+
+ private:
+  void MouseMoved(TMessage& Message);
+  void ButtonReleased(TMessage& Message);
+  void PaintFrame();
+
+  TzvBarCustomCombo* FCombo = nullptr;
+  bool FPressPending = false;
+};
+
 class TzvBarCustomCombo : public TCustomzvBarCombo {
   ZV_CLASS(TzvBarCustomCombo, TCustomzvBarCombo)
   explicit TzvBarCustomCombo(TComponent* AOwner);
@@ -1883,9 +2025,21 @@ class TzvBarCustomCombo : public TCustomzvBarCombo {
   int CurItemIndex() const;
   int ItemHeights(int AIndex);
 
+  // The list (made again when the form it was shown on freed it).
+  TzvBarDropDownListBox* ListBox();
+  // Keeps the editing control's browsed index and the open list in step with the edit text.
+  void SyncListSelection();
+
   void SetText(const std::string& Value) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DoCurChange() override;
   bool CheckKeyForDropDownWindow(WORD Key, TShiftState Shift) override;
   void DrawValue(TRect ARect, TzvBarItemLink* ALink) override;
+  HWND GetDropDownWindow() override;
+  TCanvas* GetCanvas() override;
+  void AfterDropDown() override;
+  void CloseUp() override;
+  void DropDown(int X, int Y) override;
   virtual void DrawItem(int AIndex, TRect ARect, TOwnerDrawState AState);
   virtual int CalcDropDownWidth();
   virtual void MeasureItem(int AIndex, int& AHeight);
@@ -1903,6 +2057,7 @@ class TzvBarCustomCombo : public TCustomzvBarCombo {
   int FItemHeight = 0;
   int FItemIndex = -1;
   TStringList* FItems = nullptr;
+  TzvBarDropDownListBox* FListBox = nullptr;
   bool FSorted = false;
 };
 
