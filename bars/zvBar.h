@@ -1340,7 +1340,7 @@ class TzvBarManager : public TComponent {
   TzvBarManagerStyle Style() const noexcept { return FStyle; }
   void SetStyle(TzvBarManagerStyle Value);
   bool SunkenBorder() const noexcept { return FSunkenBorder; }
-  void SetSunkenBorder(bool Value) { FSunkenBorder = Value; }
+  void SetSunkenBorder(bool Value);
   bool UseF10ForMenu() const noexcept { return FUseF10ForMenu; }
   void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
   bool UseFullReset() const noexcept { return FUseFullReset; }
