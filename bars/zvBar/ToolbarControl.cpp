@@ -509,11 +509,11 @@ void TzvBarControl::ChangeDockingStyle(TzvBarDockingStyle AStyle) {
 void TzvBarControl::SetLiveMoving(bool Value) {
   if (FLiveMoving == Value) return;
   FLiveMoving = Value;
-  // Item edit windows do not survive the window changes of a move; they are made again after it.
-  if (FItemLinks)
+  // Item edit windows do not survive the window changes of a move; the rebuild at its end makes them
+  // again.
+  if (Value && FItemLinks)
     for (int I = 0; I < FItemLinks->VisibleCount(); ++I)
-      if (TzvBarItemControl* C = FItemLinks->VisibleItems(I)->Control(); C && C->WindowControl())
-        if (HandleAllocated()) Rebuild();
+      if (auto* W = dynamic_cast<TzvBarWinControl*>(FItemLinks->VisibleItems(I)->Control())) W->DestroyWnd();
   if (!Value) {
     StorePlace();
     Rebuild();
