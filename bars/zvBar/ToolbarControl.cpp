@@ -21,11 +21,11 @@ int FrameX() { return GetSystemMetrics(SM_CXSIZEFRAME); }
 int FrameY() { return GetSystemMetrics(SM_CYSIZEFRAME); }
 int SmallCaption() { return GetSystemMetrics(SM_CYSMCAPTION); }
 
-struct TFlagGuard {
+struct TToolbarFlagGuard {
   bool& Flag;
   bool Saved;
-  explicit TFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
-  ~TFlagGuard() { Flag = Saved; }
+  explicit TToolbarFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
+  ~TToolbarFlagGuard() { Flag = Saved; }
 };
 
 }  // namespace
@@ -367,7 +367,7 @@ void TzvBarControl::SetDockPlace(int APos, int ATop, int ALength, int AThickness
 
 void TzvBarControl::Layout() {
   if (!FItemLinks || !HandleAllocated() || FInLayout) return;
-  TFlagGuard Guard(FInLayout);
+  TToolbarFlagGuard Guard(FInLayout);
   TRect Client = ClientRect();
   bool Floating = FDockingStyle == dsNone;
   bool Vertical = IsVertical();
@@ -492,7 +492,7 @@ void TzvBarControl::RepaintNC() {
 
 void TzvBarControl::ChangeDockingStyle(TzvBarDockingStyle AStyle) {
   if (!FBar || !FBar->Bars() || ComponentState().Contains(csDestroying)) return;
-  TFlagGuard Guard(FRecreating);
+  TToolbarFlagGuard Guard(FRecreating);
   if (HandleAllocated()) DestroyHandle();
   SetDockingStyle(AStyle);
   if (AStyle == dsNone) {
