@@ -202,3 +202,33 @@ TEST_F(ToolbarTest, KeyboardMenuModeWalksTheTitlesOpensAMenuAndGivesTheFocusBack
   EXPECT_EQ(ActiveBarControl(), nullptr);
   EXPECT_EQ(GetFocus(), Edit->Handle());
 }
+
+TEST_F(ToolbarTest, LiveMovingKeepsAnEditsTextAndLeavesNoWindowBehind) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 2);
+  auto* Edit = New<TzvBarEdit>(Form);
+  Edit->SetCategory(0);
+  Edit->SetCaption("Find");
+  Edit->SetText("hello");
+  Bar->ItemLinks()->Add()->SetItem(Edit);
+  THeadless::ProcessMessages();
+  auto EditControl = [&] { return dynamic_cast<TzvBarWinControl*>(Bar->ItemLinks()->Items(2)->Control()); };
+  auto ChildWindows = [&] {
+    int N = 0;
+    for (HWND W = GetWindow(Bar->BarControl()->Handle(), GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) ++N;
+    return N;
+  };
+  ASSERT_NE(EditControl(), nullptr);
+  ASSERT_NE(EditControl()->EditWindow(), nullptr);
+  EXPECT_EQ(ChildWindows(), 1);
+  TPoint O = Form->ClientToScreen({0, 0});
+  Drag(GripPoint(Bar), {{O.X + 200, O.Y + 150}, {O.X + 220, O.Y + 160}}, 3);
+  EXPECT_EQ(Bar->DockingStyle(), dsNone);
+  ASSERT_NE(EditControl(), nullptr);
+  HWND W = EditControl()->EditWindow();
+  ASSERT_NE(W, nullptr);
+  char Text[32] = {};
+  GetWindowText(W, Text, sizeof(Text));
+  EXPECT_STREQ(Text, "hello");
+  EXPECT_EQ(Edit->Text(), "hello");
+  EXPECT_EQ(ChildWindows(), 1);
+}

@@ -4,30 +4,30 @@
 
 namespace {
 
-std::map<UINT_PTR, std::function<void()>>& Pending() {
+std::map<UINT_PTR, std::function<void()>>& ToolbarPending() {
   static std::map<UINT_PTR, std::function<void()>> Map;
   return Map;
 }
 
-void AfterTimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
+void ToolbarAfterTimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
   KillTimer(nullptr, Id);
-  auto It = Pending().find(Id);
-  if (It == Pending().end()) return;
+  auto It = ToolbarPending().find(Id);
+  if (It == ToolbarPending().end()) return;
   auto F = std::move(It->second);
-  Pending().erase(It);
+  ToolbarPending().erase(It);
   F();
 }
 
 }  // namespace
 
 void ToolbarTest::After(DWORD Ms, std::function<void()> F) {
-  UINT_PTR Id = SetTimer(nullptr, 0, Ms, &AfterTimerProc);
-  Pending()[Id] = std::move(F);
+  UINT_PTR Id = SetTimer(nullptr, 0, Ms, &ToolbarAfterTimerProc);
+  ToolbarPending()[Id] = std::move(F);
 }
 
 void ToolbarTest::SetUp() {
   BarTest::SetUp();
-  Pending().clear();
+  ToolbarPending().clear();
   Form = NewForm();
   Form->SetBounds(100, 100, 600, 400);
   Manager = NewManager(Form);
