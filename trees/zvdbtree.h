@@ -25,6 +25,7 @@
 class TzvDBTreeView;
 class TzvDBTreeNodes;
 struct TInternalUpdate;
+class TSubtreeDeleting;
 
 enum TzvDBTreeViewOption : uint8_t {
   trDBCanDelete,
@@ -351,6 +352,7 @@ class TzvDBTreeView : public TCustomzvTreeView {
   friend class TzvDBTreeNodes;
   friend class TDataLinkTreeView;
   friend struct ::TInternalUpdate;
+  friend class ::TSubtreeDeleting;
 
   void ClearBoundFields();
   // The item of Node: while the control inserts a node's item the node does not know it yet.
@@ -381,6 +383,7 @@ class TzvDBTreeView : public TCustomzvTreeView {
 
   bool FInternalUpdate = false;
   bool FCollapsing = false;
+  int FSubtreeDeleting = 0;  // nested subtree deletes under way
   TDataLinkTreeView* FDataLink = nullptr;
   TzvDBTreeNodes* FDBTreeNodes = nullptr;
   std::string FKeyField;

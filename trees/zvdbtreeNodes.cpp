@@ -168,8 +168,10 @@ void TzvDBTreeNode::BeforeDestruction() {
     if (FHasOwnColors) --Index->FCustomDrawCount;
   }
   // The children go first, each deleting its own record before this one's; a subtree's records go in
-  // one batch, all of them or none.
+  // one batch, all of them or none. The window does not paint (nor frame the selection) until the
+  // whole subtree is gone: one repaint at the end instead of one per node.
   TTableBatch Batch(Quiet ? nullptr : View->DataSet());
+  TSubtreeDeleting Deleting(Quiet || !getFirstChild() ? nullptr : View);
   DeleteChildren();
   TzvTreeNode::BeforeDestruction();
   if (!Quiet && !Key.IsNull()) View->DeleteNodeRecord(Key);
