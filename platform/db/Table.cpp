@@ -566,7 +566,10 @@ bool TTable::InternalFind(const std::vector<TField*>& Fields, const std::vector<
 }
 
 bool TTable::FindByKey(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found) {
-  if (FCustomOrder || int(Fields.size()) > FStore->KeyFieldCount()) return false;
+  if (int(Fields.size()) > FStore->KeyFieldCount()) return false;
+  // In another order a whole key still names one record, found by the key and placed by the order;
+  // the first of several records that share a leading part of the key is the order's to say.
+  if (FCustomOrder && int(Fields.size()) != FStore->KeyFieldCount()) return false;
   TPxRow Key;
   try {
     for (size_t I = 0; I < Fields.size(); ++I) {
@@ -582,7 +585,7 @@ bool TTable::FindByKey(const std::vector<TField*>& Fields, const std::vector<Var
       TRowId Row = FStore->RowAt(P);
       bool Match = true;
       for (size_t I = 0; I < Key.size() && Match; ++I) Match = FStore->Value(Row, int(I)) == Key[I];
-      if (Match) Found = int(P);
+      if (Match) Found = FCustomOrder ? FOrder.PositionOf(Row) : int(P);
     }
     return true;
   } catch (Exception&) {
