@@ -7,6 +7,7 @@
 // dataset, asking OnDBAction before each write.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,6 +107,10 @@ class TzvDBTreeNode : public TzvTreeNode {
   // Makes the node in the tree's Items and files it in the index under Key.
   TzvDBTreeNode(TzvDBTreeNodes* ANodes, const Variant& Key);
   void BeforeDestruction() override;
+  // A large tree makes a node per record: nodes come from slabs of their own (large pages where the
+  // system gives them) rather than one heap block each.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Node, std::size_t Size) noexcept;
 
   // Text of the list field at the last refresh (shown when display fields make the node text). The
   // index keeps it only where it differs from the node's text.
