@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/LargePages.h"
 #include "platform/base/Lists.h"
 #include "platform/base/Streams.h"
 #include "platform/base/Variants.h"
@@ -223,7 +224,7 @@ class TzvDBTreeNodes : public TObject {
     int64_t Int;
     TzvDBTreeNode* Node;
   };
-  std::vector<TEntry> FList;
+  std::vector<TEntry, zv::TLargePageAllocator<TEntry>> FList;
   int FOtherKeys = 0;
   int FCustomDrawCount = 0;
   bool FDestroying = false;

@@ -1,17 +1,14 @@
-// Where the data-aware tree's nodes live: fixed slots in 2 MB slabs shared by every tree. Touching a
-// million fresh heap blocks one small page at a time costs more than making the nodes; a slab asks the
-// system for large pages, so a million nodes fault a hundred times, not fifty thousand. Every slab but
-// one goes back when the last node goes.
-
-#include <sys/mman.h>
+// Where the data-aware tree's nodes live: fixed slots in slabs of large pages shared by every tree.
+// Touching a million fresh heap blocks one small page at a time costs more than making the nodes. Every
+// slab but one goes back when the last node goes.
 
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
 #include <sanitizer/asan_interface.h>
 
+#include "platform/base/LargePages.h"
 #include "trees/zvdbtree.h"
 
 namespace {
@@ -20,7 +17,7 @@ class TNodePool {
  public:
   static constexpr std::size_t SlotSize = (sizeof(TzvDBTreeNode) + alignof(std::max_align_t) - 1) /
                                           alignof(std::max_align_t) * alignof(std::max_align_t);
-  static constexpr std::size_t SlabSize = std::size_t(2) << 20;
+  static constexpr std::size_t SlabSize = zv::LargePageSize;
 
   TNodePool() = default;
   TNodePool(const TNodePool&) = delete;
@@ -57,14 +54,11 @@ class TNodePool {
   };
 
   void NewSlab() {
-    void* Slab = std::aligned_alloc(SlabSize, SlabSize);
-    if (!Slab) throw std::bad_alloc();
-    // Only a hint: without large pages the slab is ordinary memory.
-    madvise(Slab, SlabSize, MADV_HUGEPAGE);
+    void* Slab = zv::AllocateLargePages(SlabSize);
     try {
       FSlabs.push_back(Slab);
     } catch (...) {
-      std::free(Slab);
+      zv::FreeLargePages(Slab, SlabSize);
       throw;
     }
     ASAN_POISON_MEMORY_REGION(Slab, SlabSize);
@@ -77,7 +71,7 @@ class TNodePool {
     FFree = nullptr;
     while (FSlabs.size() > Keep) {
       ASAN_UNPOISON_MEMORY_REGION(FSlabs.back(), SlabSize);
-      std::free(FSlabs.back());
+      zv::FreeLargePages(FSlabs.back(), SlabSize);
       FSlabs.pop_back();
     }
     if (FSlabs.empty()) {
