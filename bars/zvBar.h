@@ -5,6 +5,7 @@
 // The windows that show links (bar controls, menu windows) and the item controls are declared here with
 // what the model asks of them; their behaviour belongs to the bar windows.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ class TzvBar;
 class TzvBars;
 class TzvBarPopupMenu;
 class TzvBarManagerCategories;
+class TzvBarButton;
+class TCustomzvBarSubItem;
+class TCustomzvBarContainerItem;
 
 // ---- texts ----
 
@@ -75,46 +79,149 @@ using TzvBarGetDropDownWindowEvent = std::function<void(TObject* Sender, HWND& W
 using TzvBarDrawItemEvent = std::function<void(TObject* Sender, int AIndex, TRect ARect, TOwnerDrawState AState)>;
 using TzvBarMeasureItemEvent = std::function<void(TObject* Sender, int AIndex, int& AHeight)>;
 
-// ---- item controls and bar windows (their behaviour comes with the bar windows) ----
+// ---- item controls ----
 
-// One shown link's control on a toolbar or in a menu; lives as long as its bar control's window.
+class TzvBarSubMenuControl;
+class TzvBarButtonControl;
+
+// One shown link's control on a toolbar or in a menu: a plain object its bar control paints, hit-tests and
+// feeds selection, pressing and clicking. It lives as long as its bar control's window.
 class TzvBarItemControl : public TObject {
   ZV_CLASS(TzvBarItemControl, TObject)
   TzvBarItemControl() = default;
-  explicit TzvBarItemControl(TzvBarItemLink* ALink) : FItemLink(ALink) {}
+  explicit TzvBarItemControl(TzvBarItemLink* ALink);
+  ~TzvBarItemControl() override;
 
   TzvBarItemLink* ItemLink() const noexcept { return FItemLink; }
+  // The bar control that shows the control.
   TCustomzvBarControl* Parent() const noexcept { return FParent; }
   void SetParent(TCustomzvBarControl* Value) noexcept { FParent = Value; }
+  TzvBarItem* Item() const;
+  TzvBarManager* BarManager() const;
   bool Active() const noexcept { return FActive; }
   void SetActive(bool Value) noexcept { FActive = Value; }
+  bool Pressed() const noexcept { return FPressed; }
+  void SetPressed(bool Value);
+  bool MouseSelected() const noexcept { return FMouseSelected; }
+  void SetMouseSelected(bool Value) noexcept { FMouseSelected = Value; }
+  bool WindowControl() const noexcept { return FWindowControl; }
+  TRect SeparatorRect() const noexcept { return FSeparatorRect; }
+  void SetSeparatorRect(const TRect& Value) noexcept { FSeparatorRect = Value; }
+  bool LineBreak() const noexcept { return FLineBreak; }
+  void SetLineBreak(bool Value) noexcept { FLineBreak = Value; }
+  bool RareBefore() const noexcept { return FRareBefore; }
+  void SetRareBefore(bool Value) noexcept { FRareBefore = Value; }
+  bool Rare() const noexcept { return FRare; }
+  void SetRare(bool Value) noexcept { FRare = Value; }
+  bool RowEnd() const noexcept { return FRowEnd; }
+  void SetRowEnd(bool Value) noexcept { FRowEnd = Value; }
+  // The paint style the control shows (buttons answer their link's, caption-only on a toolbar without glyph).
   virtual TzvBarPaintStyle RealPaintStyle() const { return psStandard; }
+  bool HasImage() const;
+  bool HasGlyph() const;
+  // The rectangle stored in the link (bar client coordinates).
+  TRect ItemRect() const;
+  bool InMenu() const;
 
-  virtual void BeginGroupChanged() {}
-  virtual void CaptionChanged() {}
-  virtual void EnabledChanged() {}
-  virtual void GlyphChanged() {}
-  virtual void ShortCutChanged() {}
-  virtual void VisibleChanged() {}
-  virtual void Repaint() {}
+  // virtual operations, in slot order
+  virtual void BeginGroupChanged();
+  virtual void CaptionChanged();
+  virtual void EnabledChanged();
+  virtual void GlyphChanged();
+  virtual void PressedChanged();
+  virtual void ShortCutChanged();
+  virtual void VisibleChanged();
+  virtual bool CanClick() const { return true; }
+  virtual void PressAndClick(bool AByMouse);
+  virtual void ControlActivate(bool AImmediately);
+  virtual void ControlInactivate(bool AImmediately);
+  virtual void ControlPress(bool AByMouse) { (void)AByMouse; }
+  virtual void ControlClick(bool AByMouse);
+  virtual bool IsSelected() const;
+  virtual std::string GetCaption() const;
+  virtual bool GetEnabled() const;
+  virtual TBitmap* GetGlyph() const;
+  virtual int GetImageIndex() const;
+  virtual TCustomImageList* GetImages() const;
+  virtual std::string GetHint() const;
+  virtual TShortCut GetShortCut() const;
+  virtual int GetHeight() const { return 0; }
+  virtual int GetWidth() const { return 0; }
+  virtual bool CanShowHint() const;
+  virtual bool ClosesMenusOnClick() const { return true; }
+  // AKind: 0 toolbar, 1 menu row, 2 rotated vertical toolbar.
+  virtual void Draw(const TRect& ARect, int AKind) { (void)ARect, (void)AKind; }
+  virtual void Repaint();
 
  protected:
-  TzvBarItemLink* FItemLink = nullptr;
-  TCustomzvBarControl* FParent = nullptr;
+  // The glyph box shared by buttons and sub items.
+  void DrawGlyphArea(TRect ARect, int AKind, bool NoGlyph, bool Selected, bool Down, bool Pressed);
+  // The caption column of a menu row (text area, separator column, caption), from the glyph box on.
+  void DrawMenuRowText(const TRect& ARect, bool Selected, bool GlyphShown, bool Down);
+  HDC CanvasHandle() const;
+  int CaptionWidth() const;
+
+  TRect FSeparatorRect{};
+  bool FLineBreak = false;
+  bool FRareBefore = false;
+  bool FWindowControl = false;
   bool FActive = false;
+  TzvBarItemLink* FItemLink = nullptr;
+  bool FRowEnd = false;
+  bool FRare = false;
+  TCustomzvBarControl* FParent = nullptr;
+  bool FPressed = false;
+  bool FMouseSelected = false;
 };
 
 class TzvBarButtonControl : public TzvBarItemControl {
   ZV_CLASS(TzvBarButtonControl, TzvBarItemControl)
   using TzvBarItemControl::TzvBarItemControl;
-  virtual void ButtonStyleChanged() {}
-  virtual void DownChanged() {}
-  virtual void DropDownEnabledChanged() {}
-  virtual void PaintStyleChanged() {}
+  ~TzvBarButtonControl() override;
+
+  TzvBarButton* Button() const;
+  bool DroppedDown() const noexcept { return FDroppedDown; }
+  bool PressedByMouse() const noexcept { return FPressedByMouse; }
+  void SetPressedByMouse(bool Value) noexcept { FPressedByMouse = Value; }
+  TzvBarPaintStyle RealPaintStyle() const override;
+  // The link's button style (bsDefault for a window item shown as a button).
+  TzvBarButtonStyle ButtonStyle() const;
+  bool Down() const;
+  // Whether the left button is held on the arrow part of a drop-down button.
+  bool MouseOnArrow() const;
+
+  virtual int GetArrowWidth() const;
+  virtual void ButtonStyleChanged();
+  virtual void DownChanged() { Repaint(); }
+  virtual void DropDownEnabledChanged() { Repaint(); }
+  virtual int GetDefaultHeight() const;
+  virtual int GetDefaultWidth() const;
+  virtual void PaintStyleChanged();
+  virtual void CloseDropDown();
+  virtual void DropDown(bool AByMouse);
+
+  void GlyphChanged() override;
+  void ControlPress(bool AByMouse) override;
+  void ControlClick(bool AByMouse) override;
+  bool IsSelected() const override;
+  int GetHeight() const override;
+  int GetWidth() const override;
+  bool ClosesMenusOnClick() const override;
+  void Draw(const TRect& ARect, int AKind) override;
+
+ private:
+  void DrawArrowPart(TRect ARect, bool InMenuRow, bool Selected);
+  bool FDroppedDown = false;
+  bool FPressedByMouse = false;
 };
+
 class TzvBarWindowItemControl : public TzvBarItemControl {
   ZV_CLASS(TzvBarWindowItemControl, TzvBarItemControl)
   using TzvBarItemControl::TzvBarItemControl;
+  // The edit window of an edit item (none until the edit controls exist).
+  virtual HWND EditWindow() const { return nullptr; }
+  virtual TRect EditRect() const { return TRect{}; }
+  virtual bool Editing() const { return false; }
 };
 class TzvBarEditControl : public TzvBarWindowItemControl {
   ZV_CLASS(TzvBarEditControl, TzvBarWindowItemControl)
@@ -129,49 +236,317 @@ class TzvBarComboControl : public TCustomzvBarComboControl {
   ZV_CLASS(TzvBarComboControl, TCustomzvBarComboControl)
   using TCustomzvBarComboControl::TCustomzvBarComboControl;
 };
+
 class TzvBarSubItemControl : public TzvBarItemControl {
   ZV_CLASS(TzvBarSubItemControl, TzvBarItemControl)
   using TzvBarItemControl::TzvBarItemControl;
+  ~TzvBarSubItemControl() override;
+
+  TCustomzvBarSubItem* SubItem() const;
+  bool OpenedByMouse() const noexcept { return FOpenedByMouse; }
+  void SetOpenedByMouse(bool Value) noexcept { FOpenedByMouse = Value; }
+
+  virtual TzvBarSubMenuControl* GetSubMenuControl() const;
+  virtual TzvBarSubMenuControl* CreateSubMenuControl();
+  virtual int GetDefaultHeight() const;
+  virtual int GetDefaultWidth() const;
+
+  void GlyphChanged() override;
+  bool CanClick() const override { return false; }
+  void ControlActivate(bool AImmediately) override;
+  void ControlInactivate(bool AImmediately) override;
+  void ControlPress(bool AByMouse) override;
+  int GetHeight() const override;
+  int GetWidth() const override;
+  bool ClosesMenusOnClick() const override { return false; }
+  void Draw(const TRect& ARect, int AKind) override;
+
+ private:
+  void OpenSubMenu();
+  bool FOpenedByMouse = false;
 };
+
+// A list or container item shown as one entry (on toolbars, or while customizing).
 class TzvBarContainerItemControl : public TzvBarSubItemControl {
   ZV_CLASS(TzvBarContainerItemControl, TzvBarSubItemControl)
   using TzvBarSubItemControl::TzvBarSubItemControl;
+  void Draw(const TRect& ARect, int AKind) override;
+  TzvBarSubMenuControl* CreateSubMenuControl() override;
+  int GetDefaultWidth() const override;
 };
 
-// The window that shows a link collection: a toolbar (TzvBarControl) or a menu window.
+// ---- bar windows ----
+
+// The window that shows a link collection: a toolbar (TzvBarControl) or a menu window. It never keeps the
+// keyboard focus and is never activated by a click; its owner is the bar manager.
 class TCustomzvBarControl : public TCustomControl {
   ZV_CLASS(TCustomzvBarControl, TCustomControl)
-  explicit TCustomzvBarControl(TComponent* AOwner) : TCustomControl(AOwner) {}
+  explicit TCustomzvBarControl(TComponent* AOwner);
+  ~TCustomzvBarControl() override;
+  void BeforeDestruction() override;
 
+  TzvBarManager* BarManager() const;
   TCustomzvBarControl* ParentBarControl() const noexcept { return FParentBarControl; }
+  void SetParentBarControl(TCustomzvBarControl* Value) noexcept { FParentBarControl = Value; }
+  TCustomzvBarControl* ChildMenu() const noexcept { return FChildMenu; }
+  void SetChildMenu(TCustomzvBarControl* Value) noexcept { FChildMenu = Value; }
+  TCustomzvBarControl* NextActive() const noexcept { return FNextActive; }
   TzvBarItemControl* SelectedControl() const noexcept { return FSelectedControl; }
+  // Stores the selection without repaint or notification (a freed control clears itself this way).
+  void SetSelectedItemControl(TzvBarItemControl* Value) noexcept { FSelectedControl = Value; }
+  TzvBarItemControl* PressedControl() const noexcept { return FPressedControl; }
+  bool PressedUnderCursor() const noexcept { return FPressedUnderCursor; }
   TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
+  void SetItemLinks(TzvBarItemLinks* Value) noexcept { FItemLinks = Value; }
   bool Active() const noexcept { return FActive; }
-  virtual void CloseAll() {}
-  virtual void RebuildBar() {}
-  virtual void SetSelectedItemControl(TzvBarItemControl* Value) { FSelectedControl = Value; }
+  bool DrawLock() const noexcept { return FDrawLock; }
+  bool DragPending() const noexcept { return FDragPending; }
+  bool SkipNextClick() const noexcept { return FSkipNextClick; }
+  void SetSkipNextClick(bool Value) noexcept { FSkipNextClick = Value; }
+  TzvBarDockingStyle DockingStyle() const noexcept { return FDockingStyle; }
+  int MarkState() const noexcept { return FMarkState; }
+  HBRUSH ItemBrush() const noexcept { return FItemBrush; }
+  void SetItemBrush(HBRUSH Value) noexcept { FItemBrush = Value; }
+  int ItemHeight() const noexcept { return FItemHeight; }
+  int EditHeight() const noexcept { return FEditHeight; }
+  int MenuArrowWidth() const noexcept { return FMenuArrowWidth; }
+  int TwoDigitWidth() const noexcept { return FTwoDigitWidth; }
+  TPoint LastCursorPos() const noexcept { return FLastCursorPos; }
+  void SetLastCursorPos(TPoint Value) noexcept { FLastCursorPos = Value; }
+  // Serial number of this control; a control made later at the same address has another.
+  std::uint64_t Generation() const noexcept { return FGeneration; }
+
+  // visual operations, in slot order
+  virtual void CreateControls();
+  virtual void DestroyControls();
+  virtual void CalcDrawingConsts();
+  virtual bool IsCustomizable() const;
+  virtual HFONT GetEditFontHandle() const;
+  virtual TRect GetItemRect(TzvBarItemControl* AControl) const;
+  virtual bool IsCustomizing() const;
+  virtual TRect GetItemRectWithSeparator(TzvBarItemControl* AControl, bool AWithSeparator) const;
+  virtual HRGN GetItemRegion(TzvBarItemControl* AControl) const;
+  virtual bool IsMenu() const { return false; }
+  virtual bool IsParentOf(TCustomzvBarControl* AControl) const;
+  virtual TzvBarItemControl* ItemAtPos(TPoint P) const;
+  virtual TzvBarItemControl* GetDropTarget(TPoint P, bool& Outside, bool& Vertical, bool& Before);
+  virtual bool IsMouseUnmoved(TPoint P) const;
+  virtual void DrawItem(TzvBarItemControl* AControl);
+  virtual void RepaintSelection(TzvBarItemControl* APrevious);
+  virtual void SetDockingStyle(TzvBarDockingStyle Value);
+  virtual void UpdateFont() = 0;
+  virtual void SetActive(bool Value);
+  virtual void SelectItem(TzvBarItemControl* AControl);
+  virtual void SetMarkState(int Value) = 0;
+  virtual void SelectItemByMouse(TzvBarItemControl* AControl);
+  virtual void SetSelectedControl(TzvBarItemControl* AControl);
+  virtual void CloseAll();
+  virtual void Rebuild() {}
+
+  // Draws the frame of the selected (or dragged) control while customizing.
+  void DrawCustomizingFrame(TzvBarItemControl* AControl);
 
  protected:
-  TCustomzvBarControl* FParentBarControl = nullptr;
-  TzvBarItemControl* FSelectedControl = nullptr;
-  TzvBarItemLinks* FItemLinks = nullptr;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWindowHandle() override;
+  void WMEraseBkgnd(TMessage& Message) override;
+  void WMKeyDown(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMRButtonDown(TMessage& Message) override;
+  virtual void WMCaptureChanged(TMessage& Message);
+  virtual void WMDestroy(TMessage& Message);
+  virtual void WMMouseActivate(TMessage& Message);
+  virtual void WMMouseLeave(TMessage& Message);
+  virtual void WMNCHitTest(TMessage& Message);
+  virtual void WMUserRebuild(TMessage& Message);
+  // A mouse message for a bar control outside the active chain is dropped.
+  bool MouseBlocked() const;
+  // Keeps the handle of a control's edit while it is being typed in.
+  bool SelectedIsEditing() const;
+
+  HBRUSH FItemBrush = nullptr;
+  TCustomzvBarControl* FChildMenu = nullptr;
+  TzvBarItemControl* FPressedControl = nullptr;
+  bool FDrawLock = false;
+  TzvBarDockingStyle FDockingStyle = dsNone;
+  bool FDragPending = false;
+  int FDownX = 0, FDownY = 0;
+  bool FSkipNextClick = false;
   bool FActive = false;
+  TzvBarItemLinks* FItemLinks = nullptr;
+  int FMarkState = 0;
+  bool FPressedUnderCursor = false;
+  TCustomzvBarControl* FParentBarControl = nullptr;
+  TCustomzvBarControl* FNextActive = nullptr;
+  std::uint64_t FNextActiveGeneration = 0;
+  TzvBarItemControl* FSelectedControl = nullptr;
+  int FItemHeight = 0;
+  int FEditHeight = 0;
+  int FMenuArrowWidth = 0;
+  int FTwoDigitWidth = 0;
+  TPoint FLastCursorPos{-1, -1};
+
+ private:
+  std::uint64_t FGeneration = 0;
 };
 
 class TzvBarControl : public TCustomzvBarControl {
   ZV_CLASS(TzvBarControl, TCustomzvBarControl)
   explicit TzvBarControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) {}
   TzvBar* Bar() const noexcept { return FBar; }
+  // Set while a title's menu is open and the next title opens on a hover (the toolbar window sets it).
+  bool DropDownMode() const noexcept { return FDropDownMode; }
+  void SetDropDownMode(bool Value) noexcept { FDropDownMode = Value; }
+  void UpdateFont() override {}
+  void SetMarkState(int Value) override { FMarkState = Value; }
 
  protected:
   TzvBar* FBar = nullptr;
+  bool FDropDownMode = false;
 };
 
+// The popup window of a menu: a submenu, a popup menu, a drop-down button's menu. It places itself on the
+// work area, scrolls when taller than it, expands container items in place and closes its children.
 class TzvBarSubMenuControl : public TCustomzvBarControl {
   ZV_CLASS(TzvBarSubMenuControl, TCustomzvBarControl)
-  explicit TzvBarSubMenuControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) {}
+  explicit TzvBarSubMenuControl(TComponent* AOwner);
+  ~TzvBarSubMenuControl() override;
+  void BeforeDestruction() override;
+
+  TzvBarButtonControl* OpenerButton() const noexcept { return FOpenerButton; }
+  void SetOpenerButton(TzvBarButtonControl* Value) noexcept { FOpenerButton = Value; }
+  TzvBarSubItemControl* OpenerControl() const noexcept { return FOpenerControl; }
+  void SetOpenerControl(TzvBarSubItemControl* Value) noexcept { FOpenerControl = Value; }
+  bool Expanding() const noexcept { return FExpanding; }
+  bool Animate() const noexcept { return FAnimate; }
+  void SetAnimate(bool Value) noexcept { FAnimate = Value; }
+  TzvBarMenuAnimations MenuAnimations() const noexcept { return FMenuAnimations; }
+  int OwnerWidth() const noexcept { return FOwnerWidth; }
+  void SetOwnerWidth(int Value) noexcept { FOwnerWidth = Value; }
+  int OwnerHeight() const noexcept { return FOwnerHeight; }
+  void SetOwnerHeight(int Value) noexcept { FOwnerHeight = Value; }
+  HWND OwnerWindow() const noexcept { return FOwnerWindow; }
+  void SetOwnerWindow(HWND Value) noexcept { FOwnerWindow = Value; }
+  int TopIndex() const noexcept { return FTopIndex; }
+  void SetTopIndex(int Value);
+  bool Scrolling() const noexcept { return FScrollTimer != 0; }
+  int ExpandButtonHeight() const noexcept { return FExpandButtonHeight; }
+  // The number of rows the last layout placed.
+  int RowCount() const noexcept { return FRowCount; }
+
+  // Creates the window, places it at (Left, Top) and shows it without activation.
+  void Show();
+  // Destroys the window and frees the menu.
+  void CloseMenu();
+  // Lays the rows out; with AMeasure answers the size the menu needs.
+  TSize CalcLayout(bool AMeasure);
+  // Fits the menu to the work area at its origin.
+  void Place();
+  // Stops a running animation (the animation comes with the personalized menus).
+  void StopAnimation() {}
+  // The personalized menu's expand button (inert until the personalized display exists).
+  bool HasExpandButton() const { return false; }
+
+  void CreateControls() override;
+  void DestroyControls() override;
+  void CalcDrawingConsts() override;
+  bool IsCustomizable() const override;
+  HFONT GetEditFontHandle() const override;
+  TRect GetItemRectWithSeparator(TzvBarItemControl* AControl, bool AWithSeparator) const override;
+  bool IsMenu() const override { return true; }
+  TzvBarItemControl* GetDropTarget(TPoint P, bool& Outside, bool& Vertical, bool& Before) override;
+  void DrawItem(TzvBarItemControl* AControl) override;
+  void UpdateFont() override;
+  void SetActive(bool Value) override;
+  void SetMarkState(int Value) override;
+  void SetSelectedControl(TzvBarItemControl* AControl) override;
+  void CloseAll() override;
+  void Rebuild() override;
+  virtual void DoCloseUp();
+  virtual void DoPopup();
+
+  TNotifyEvent OnCloseUp, OnPopup;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWindowHandle() override;
+  void DestroyWnd() override;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+  void WMKeyDown(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override { Message.Result = 7; }
+  void CMFontChanged(TMessage& Message) override;
+  void WMNCCalcSize(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMTimer(TMessage& Message);
+
+  bool FRestoringContainers = false;
+  TzvBarButtonControl* FOpenerButton = nullptr;
+  bool FExpanding = false;
+  UINT_PTR FExpandTimer = 0;
+  HBRUSH FRareBrush = nullptr;
+  HPALETTE FRarePalette = nullptr;
+  int FExpandButtonHeight = 0;
+  TzvBarMenuAnimations FMenuAnimations = maNone;
+  int FSavedLeft = 0, FSavedTop = 0;
+  int FOwnerWidth = 0, FOwnerHeight = 0;
+  // Container links taken out while their generated links show, at their former collection index.
+  std::vector<TzvBarItemLink*>* FContainerLinks = nullptr;
+  UINT_PTR FScrollTimer = 0;
+  bool FAnimate = false;
+  int FTopIndex = 0;
+  TzvBarSubItemControl* FOpenerControl = nullptr;
+  HWND FOwnerWindow = nullptr;
+
+ private:
+  // The row that shows the scroll arrow under P: -1 the up arrow, 1 the down arrow, 0 none.
+  int ScrollArrowAt(TPoint P);
+  void StartScroll(int Direction);
+  void StopScroll();
+  void ScrollTick();
+  bool MoreRowsBelow() const;
+  int FRowCount = 0;
+  int FScrollDirection = 0;
+  int FLastRowIndex = -1;  // shown index of the last row placed
 };
 
+// The menu of a container item shown as one entry; it fills itself with the item's generated links.
+class TContainerItemSubMenuControl : public TzvBarSubMenuControl {
+  ZV_CLASS(TContainerItemSubMenuControl, TzvBarSubMenuControl)
+  TContainerItemSubMenuControl(TComponent* AOwner, TCustomzvBarContainerItem* AItem);
+  void BeforeDestruction() override;
+  TCustomzvBarContainerItem* ContainerItem() const noexcept { return FContainerItem; }
+  bool IsCustomizing() const override { return false; }
+  void DoCloseUp() override;
+
+ private:
+  TCustomzvBarContainerItem* FContainerItem;
+};
+
+// ---- unit state of the bar windows ----
+
+// A bar control as a liveness check sees it: the address with its generation, so a control made where a
+// freed one lay is never taken for it.
+struct TBarControlRef {
+  TCustomzvBarControl* Control = nullptr;
+  std::uint64_t Generation = 0;
+};
+TBarControlRef BarControlRef(TCustomzvBarControl* AControl);
+bool IsBarControlAlive(const TBarControlRef& ARef);
+// Whether AControl is still one of the live bar control's item controls (a handler may have freed it).
+bool IsItemControlShown(const TBarControlRef& ABar, const TzvBarItemControl* AControl);
+// Menus made while set show all their links.
+extern bool MenusShownInFull;
+// Cancels the sub items' shared open/close timer (unit shut-down).
+void CancelSubItemTimer();
 // ---- the item-class registry and lookups ----
 
 // Makes the item control of a link; one per control class.
@@ -440,6 +815,16 @@ class TzvBarManager : public TComponent {
   TzvBar* MainMenuBar() const noexcept { return FMainMenuBar; }
   TzvBarItem* DragItem() const noexcept { return FDragItem; }
   TzvBarItemLink* DragLink() const noexcept { return FDragLink; }
+  // The drag of a link (the customizing drag loop sets these; tests set them directly).
+  bool Dragging() const noexcept { return FDragging; }
+  void SetDragging(bool Value) noexcept { FDragging = Value; }
+  void SetDragItem(TzvBarItem* Value) noexcept { FDragItem = Value; }
+  void SetDragLink(TzvBarItemLink* Value) noexcept { FDragLink = Value; }
+  // A menu window parked during a drag, destroyed by handle when the drag ends.
+  HWND DragMenuWindow() const noexcept { return FDragMenuWindow; }
+  void SetDragMenuWindow(HWND Value) noexcept { FDragMenuWindow = Value; }
+  // Stores the selected control without repaint or notification.
+  void StoreSelectedControl(TzvBarItemControl* Value) noexcept { FSelectedControl = Value; }
   const std::vector<TzvBarPopupMenu*>& PopupMenus() const noexcept { return FPopupMenus; }
 
   // ---- items and categories ----
@@ -769,6 +1154,8 @@ class TzvBarItemLinks : public TCollection {
   void CompactRecentOrder();
   void CopyUsage(TzvBarItemLinks* Source);
   bool IsDesigning() const;
+  // Makes the window that shows the links (a menu window for all but a bar's links).
+  TCustomzvBarControl* CreateBarControl();
 
   TNotifyEvent OnChange;
 

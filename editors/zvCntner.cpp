@@ -254,3 +254,95 @@ TDateTime TextToDateOrToday(const std::string& Text) {
   if (TryParseDateText(S, Value)) return Value;
   return Date();
 }
+
+// ---- TzvInplacePopupControl ----
+
+namespace {
+constexpr const char* CloseMarkName = "zvPopupCloseMark";
+}
+
+void SetPopupCloseMark(HWND Popup, bool Marked) {
+  if (!Popup || !IsWindow(Popup)) return;
+  if (Marked)
+    SetProp(Popup, CloseMarkName, HANDLE(1));
+  else
+    RemoveProp(Popup, CloseMarkName);
+}
+
+bool PopupCloseMarked(HWND Popup) { return Popup && GetProp(Popup, CloseMarkName) != nullptr; }
+
+void TzvInplacePopupControl::SetOwnerEdit(TzvInplaceEdit* Value) {
+  if (FOwnerEdit == Value) return;
+  FOwnerEdit = Value;
+  // The window stays above the form of its (new) editor.
+  if (FPopupFlag && HandleAllocated()) {
+    TCustomForm* Form = OwnerForm();
+    SetWindowLongPtr(Handle(), GWL_HWNDPARENT, LONG_PTR(Form ? Form->Handle() : nullptr));
+  }
+}
+
+TCustomForm* TzvInplacePopupControl::OwnerForm() { return FOwnerEdit ? GetParentForm(FOwnerEdit) : nullptr; }
+
+void TzvInplacePopupControl::CreateParams(TCreateParams& P) {
+  TCustomControl::CreateParams(P);
+  if (!FPopupFlag) return;
+  P.Style = (P.Style & ~(WS_CHILD | WS_CHILDWINDOW)) | WS_POPUP;
+  P.WndParent = nullptr;
+  if (TCustomForm* Form = OwnerForm()) P.WndParent = Form->Handle();
+}
+
+void TzvInplacePopupControl::ClosePopup() {
+  if (HandleAllocated() && IsWindowVisible(Handle())) {
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    // After a focus loss the window that took the focus keeps it.
+    if (!FClosingOnFocusLoss && Application && Application->Active() && FOwnerEdit && FOwnerEdit->HandleAllocated())
+      ::SetFocus(FOwnerEdit->Handle());
+  }
+  if (FOwnerEdit && FOwnerEdit->HandleAllocated()) PostMessage(FOwnerEdit->Handle(), ZVM_POPUPCLOSED, 0, 0);
+}
+
+void TzvInplacePopupControl::ShowPopup() {
+  SetPopupCloseMark(HandleAllocated() ? Handle() : nullptr, false);
+  ShowWindow(Handle(), SW_SHOW);
+  if (TCustomForm* Form = OwnerForm(); Form && Form->HandleAllocated())
+    SendMessage(Form->Handle(), WM_NCACTIVATE, 1, 0);
+}
+
+void TzvInplacePopupControl::CloseFromFocusLoss() {
+  struct TGuard {
+    bool& Flag;
+    bool Saved;
+    explicit TGuard(bool& F) : Flag(F), Saved(F) { Flag = true; }
+    ~TGuard() { Flag = Saved; }
+  } Guard(FClosingOnFocusLoss);
+  ClosePopup();
+}
+
+void TzvInplacePopupControl::WndProc(TMessage& M) {
+  if (FPopupFlag) {
+    switch (M.Msg) {
+      case WM_MOUSEACTIVATE:
+        M.Result = MA_NOACTIVATE;
+        return;
+      case WM_ACTIVATE:
+        if (LOWORD(M.WParam) == WA_INACTIVE) {
+          TCustomForm* Form = OwnerForm();
+          if (Form && Form->HandleAllocated() && HWND(M.LParam) != Form->Handle())
+            SendMessage(Form->Handle(), WM_NCACTIVATE, 0, 0);
+        }
+        break;
+      case WM_KILLFOCUS:
+        TCustomControl::WndProc(M);
+        CloseFromFocusLoss();
+        if (FOwnerEdit) FOwnerEdit->FocusLost(M);
+        return;
+      case WM_CLOSE:
+        // A drop-down since the editor asked for the close keeps the window.
+        if (!PopupCloseMarked(Handle())) return;
+        SetPopupCloseMark(Handle(), false);
+        break;
+    }
+  }
+  TCustomControl::WndProc(M);
+}

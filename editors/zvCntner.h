@@ -134,10 +134,50 @@ class TzvInplaceEdit : public TWinControl {
   int FContainerClickTime = 0;
 };
 
+// Private messages: a popup tells its owner editor it closed; a drop-down editor opens its popup
+// after the show that asked for it has finished.
+inline constexpr UINT ZVM_POPUPCLOSED = WM_APP + 0x65;
+inline constexpr UINT ZVM_DROPDOWN = WM_APP + 0x66;
+
+// The base of the drop-down windows that take the keyboard themselves (calendar, calculator, blob
+// popup): a top-level window owned by its editor's form that never takes the activation from it.
+class TzvInplacePopupControl : public TCustomControl {
+  ZV_CLASS(TzvInplacePopupControl, TCustomControl)
+  using TCustomControl::TCustomControl;
+
+  bool PopupFlag() const noexcept { return FPopupFlag; }
+  void SetPopupFlag(bool Value) noexcept { FPopupFlag = Value; }
+  TzvInplaceEdit* OwnerEdit() const noexcept { return FOwnerEdit; }
+  void SetOwnerEdit(TzvInplaceEdit* Value);
+
+  // Hides the popup (the focus back to the editor when the close is not a focus loss) and tells the
+  // editor with ZVM_POPUPCLOSED.
+  virtual void ClosePopup();
+  // Shows the popup without activating it; the editor's form keeps its active caption.
+  virtual void ShowPopup();
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  void CloseFromFocusLoss();
+  TCustomForm* OwnerForm();
+
+  bool FPopupFlag = false;
+  TzvInplaceEdit* FOwnerEdit = nullptr;
+  bool FClosingOnFocusLoss = false;
+};
+
+// The WM_CLOSE an editor posts to its hidden popup destroys the window only while this mark stands:
+// a drop-down in between clears it.
+void SetPopupCloseMark(HWND Popup, bool Marked);
+bool PopupCloseMarked(HWND Popup);
+
 // Removes one queued message of that kind for that window; a WM_QUIT removed is posted again.
 void DiscardMessage(HWND Wnd, UINT Msg);
 // The date in a text: every '.' a blank, then read as the locale writes dates; today when it is none.
 TDateTime TextToDateOrToday(const std::string& Text);
 
-// Registers the editors' units (zvHalftone, zvCntner, zvEditor) for InitializeUnits.
+// Registers the editors' units (zvHalftone, zvCntner, zvEditor, zvExEdtr) for InitializeUnits.
 void RegisterEditorUnits();

@@ -2,6 +2,7 @@
 
 #include "editors/zvCntner.h"
 #include "editors/zvEditor.h"
+#include "editors/zvExEdtr.h"
 #include "editors/zvHalftone.h"
 #include "platform/base/Modules.h"
 
@@ -9,4 +10,5 @@ void RegisterEditorUnits() {
   RegisterUnit("zvHalftone", {"Controls"}, InitializeHalftone, FinalizeHalftone);
   RegisterUnit("zvCntner", {"Controls", "Forms", "StdCtrls"}, {});
   RegisterUnit("zvEditor", {"zvCntner", "Clipbrd"}, {});
+  RegisterUnit("zvExEdtr", {"zvEditor", "zvHalftone"}, InitializeExEdtr, FinalizeExEdtr);
 }

@@ -107,6 +107,7 @@ class TzvTreeListNode : public TObject {
   bool FDeleting = false;
   bool FExpanded = false;
   bool FHasChildren = false;
+  int FVisibleRow = -1;  // row number at the last cache build; read only for nodes in the caches
   TzvTreeListNodeList* FItems = nullptr;  // nil while the node has no children
   TCustomzvTreeList* FOwner = nullptr;
   TzvTreeListNode* FParent = nullptr;
@@ -143,3 +144,7 @@ class TzvTreeListTextNode : public TzvTreeListNode {
 void RegisterTreeListUnits();
 // The screen context the word-wrapped measuring selects fonts into; nil before the unit starts.
 HDC TreeListMeasuringDC();
+
+// The shared expand glyphs of the tree lists, made and freed with the unit.
+void CreateTreeListExpandGlyphs();
+void FreeTreeListExpandGlyphs();

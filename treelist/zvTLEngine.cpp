@@ -27,11 +27,19 @@ TCustomzvTreeList::TCustomzvTreeList(TComponent* AOwner) : TCustomzvContainer(AO
   FPreviewFont->SetColor(clBlue);
   for (TFont* F : {FBandFont, FHeaderFont, FPreviewFont}) F->OnChange = [this](TObject* S) { FontChanged(S); };
   FWorkFont = New<TFont>();
+  FImageChangeLink = New<TChangeLink>();
+  FImageChangeLink->OnChange = [this](TObject* S) { ImageListChange(S); };
+  FStateChangeLink = New<TChangeLink>();
+  FStateChangeLink->OnChange = [this](TObject* S) { ImageListChange(S); };
+  CreateExpandGlyphs();
 }
 
 TCustomzvTreeList::~TCustomzvTreeList() {
   for (TFont* F : {FBandFont, FHeaderFont, FPreviewFont, FWorkFont})
     if (F) F->Free();
+  // Freeing a change link takes it off its image list.
+  for (TChangeLink* L : {FImageChangeLink, FStateChangeLink})
+    if (L) L->Free();
 }
 
 void TCustomzvTreeList::BeforeDestruction() {
@@ -44,12 +52,6 @@ void TCustomzvTreeList::BeforeDestruction() {
 
 bool TCustomzvTreeList::LoadingOrDestroying() const noexcept {
   return ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying);
-}
-
-void TCustomzvTreeList::FontChanged(TObject*) {
-  if (ComponentState().Contains(csLoading)) return;
-  SetParentFont(false);
-  LayoutChanged();
 }
 
 // ---- nodes ----
@@ -98,6 +100,8 @@ void TCustomzvTreeList::ClearNodes() {
         if (!First) First = std::current_exception();
       }
     }
+    TzvTreeListNodeList().swap(FVisibleNodes);
+    TzvTreeListNodeList().swap(FVisibleByAddress);
     if (First) std::rethrow_exception(First);
   };
   if (Destroying()) {
@@ -122,7 +126,7 @@ void TCustomzvTreeList::ResetNodeState() {
   FRangeSelecting = false;
   FPrevFocusedNode = nullptr;
   FPressedNode = nullptr;
-  FHitNode = nullptr;
+  FPressHitInfo.Node = nullptr;
 }
 
 // ---- locks ----
@@ -163,19 +167,13 @@ void TCustomzvTreeList::EndSelectionUpdate() {
   if (--FSelectionLockCount == 0 && GetSelectedCount() != FSavedSelectedCount) DoSelectedCountChange();
 }
 
-void TCustomzvTreeList::SetState(TzvTreeListState Value) {
-  if (FState == Value) return;
-  FState = Value;
-  if (ComponentState().Contains(csDesigning)) NotifyDesignerModified(this);
-}
-
 // ---- caches ----
 
 void TCustomzvTreeList::ClearCaches() {
   if (FCacheUpkeepSuspended) return;
+  // The storage stays for the next build; BuildCaches trims it and ClearNodes frees it.
   FVisibleNodes.clear();
   FVisibleByAddress.clear();
-  FVisibleRowNumbers.clear();
   FCachesValid = false;
   FFocusedAbsIndexCache = -1;
   ClearSizeCaches();
@@ -190,30 +188,34 @@ void TCustomzvTreeList::ClearSizeCaches() {
 void TCustomzvTreeList::BuildCaches() {
   FVisibleNodes.clear();
   TzvTreeListNodeList Stack(FNodes.rbegin(), FNodes.rend());
+  int Row = 0;
   while (!Stack.empty()) {
     TzvTreeListNode* Node = Stack.back();
     Stack.pop_back();
     FVisibleNodes.push_back(Node);
+    // A node keeps its row number in its own padding; the address-ordered list finds the node.
+    Node->FVisibleRow = Row++;
     if (Node->Expanded() && Node->Count() > 0)
       for (int I = Node->Count() - 1; I >= 0; --I) Stack.push_back(Node->Items(I));
   }
-  std::vector<std::pair<TzvTreeListNode*, int>> Pairs;
-  Pairs.reserve(FVisibleNodes.size());
-  for (size_t I = 0; I < FVisibleNodes.size(); ++I) Pairs.emplace_back(FVisibleNodes[I], int(I));
-  std::sort(Pairs.begin(), Pairs.end(),
-            [](const auto& A, const auto& B) { return std::less<TzvTreeListNode*>()(A.first, B.first); });
-  FVisibleByAddress.resize(Pairs.size());
-  FVisibleRowNumbers.resize(Pairs.size());
-  for (size_t I = 0; I < Pairs.size(); ++I) {
-    FVisibleByAddress[I] = Pairs[I].first;
-    FVisibleRowNumbers[I] = Pairs[I].second;
-  }
+  FVisibleByAddress.assign(FVisibleNodes.begin(), FVisibleNodes.end());
+  std::sort(FVisibleByAddress.begin(), FVisibleByAddress.end(), std::less<TzvTreeListNode*>());
+  TrimCacheStorage();
   FCachesValid = true;
   if (!FCacheUpkeepSuspended) ClearSizeCaches();
 }
 
+// Storage well beyond what the caches hold (after a collapse, or from growing) goes back to the heap.
+void TCustomzvTreeList::TrimCacheStorage() {
+  auto Trim = [](auto& List) {
+    if (List.capacity() > List.size() + List.size() / 8) List.shrink_to_fit();
+  };
+  Trim(FVisibleNodes);
+  Trim(FVisibleByAddress);
+}
+
 int TCustomzvTreeList::GetVisibleNodeCount() {
-  if (FCachesValid && !FVisibleByAddress.empty() && !Destroying()) return int(FVisibleByAddress.size());
+  if (CachesUsable()) return int(FVisibleByAddress.size());
   int Count = 0;
   TzvTreeListNodeList Stack(FNodes.begin(), FNodes.end());
   while (!Stack.empty()) {
@@ -228,12 +230,12 @@ int TCustomzvTreeList::GetVisibleNodeCount() {
 
 int TCustomzvTreeList::GetVisibleIndex(const TzvTreeListNode* Node) {
   if (!Node) return -1;
-  if (FCachesValid && !FVisibleByAddress.empty() && !Destroying()) {
+  if (CachesUsable()) {
     auto* Key = const_cast<TzvTreeListNode*>(Node);
     auto It = std::lower_bound(FVisibleByAddress.begin(), FVisibleByAddress.end(), Key,
                                std::less<TzvTreeListNode*>());
     if (It == FVisibleByAddress.end() || *It != Node) return -1;
-    return FVisibleRowNumbers[size_t(It - FVisibleByAddress.begin())];
+    return (*It)->FVisibleRow;
   }
   int Row = 0;
   for (TzvTreeListNode* N = GetFirstNode(); N; N = GetNextVisibleNode(N), ++Row)
@@ -242,7 +244,7 @@ int TCustomzvTreeList::GetVisibleIndex(const TzvTreeListNode* Node) {
 }
 
 TzvTreeListNode* TCustomzvTreeList::GetVisibleNode(int Index) {
-  if (FCachesValid && !FVisibleByAddress.empty() && !Destroying())
+  if (CachesUsable())
     return Index >= 0 && size_t(Index) < FVisibleNodes.size() ? FVisibleNodes[size_t(Index)] : nullptr;
   if (Index < 0) return nullptr;
   TzvTreeListNode* N = GetFirstNode();
@@ -252,6 +254,10 @@ TzvTreeListNode* TCustomzvTreeList::GetVisibleNode(int Index) {
 
 TzvTreeListNode* TCustomzvTreeList::GetNextVisibleNode(const TzvTreeListNode* Node) {
   if (!Node) return nullptr;
+  if (CachesUsable()) {
+    int Row = GetVisibleIndex(Node);
+    return Row < 0 ? nullptr : GetVisibleNode(Row + 1);
+  }
   if (Node->Expanded() && Node->Count() > 0) return Node->GetFirstChild();
   for (const TzvTreeListNode* N = Node; N; N = N->Parent())
     if (auto* Sibling = N->GetNextSibling()) return Sibling;
@@ -313,7 +319,7 @@ void TCustomzvTreeList::NodeDeleted(TzvTreeListNode* Node, TzvTreeListNode* Prev
   if (Node == FPrevFocusedNode) FPrevFocusedNode = nullptr;
   if (Node == FSelectionAnchor) FSelectionAnchor = PrevNode ? PrevNode : NextNode;
   if (Node == FPressedNode) FPressedNode = nullptr;
-  if (Node == FHitNode) FHitNode = nullptr;
+  if (Node == FPressHitInfo.Node) FPressHitInfo.Node = nullptr;
   EndEditing();
   if (WasVisible) {
     if (FLockCount == 0 && !Destroying()) BuildCaches();

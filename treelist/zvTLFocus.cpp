@@ -11,7 +11,10 @@ int TCustomzvTreeList::FocusedColumn() {
   return FFocusedColumn;
 }
 
-void TCustomzvTreeList::SetFocusedColumn(int Value) { SetFocusedNode(FFocusedNode, Value, false); }
+void TCustomzvTreeList::SetFocusedColumn(int Value) {
+  if (Value != FFocusedColumn && Value >= 0 && Value < GetVisibleColumnCount())
+    SetFocusedNode(FFocusedNode, Value, true);
+}
 
 int TCustomzvTreeList::GetFocusedAbsoluteIndex() {
   if (FFocusedAbsIndexCache < 0) FFocusedAbsIndexCache = GetAbsoluteColumnIndex(FocusedColumn());
@@ -29,21 +32,28 @@ void TCustomzvTreeList::SetFocusedNode(TzvTreeListNode* Node, int ColumnIndex, b
     FFocusedColumn = ColumnIndex;
   } else if (Node != OldNode || (!IsRowSelect() && ColumnIndex != OldColumn)) {
     if (Node != OldNode || IsRowSelect()) {
-      if (!IsRowSelect()) FFocusedColumn = ColumnIndex;
-      if (OldNode) InvalidateNode(OldNode, false);
+      if (!IsRowSelect()) {
+        FFocusedColumn = ColumnIndex;
+        MakeColumnVisible(GetAbsoluteColumnIndex(ColumnIndex));
+      }
+      InvalidateNode(OldNode, false);
       FFocusedNode = Node;
       InvalidateNode(Node, false);
-      FNewItemRowActive = false;
+      SetNewItemRowActive(false);
     } else {
-      // The cell rectangles come with the layout record; until then the row stands for its cells.
-      InvalidateNode(Node, false);
+      MakeColumnVisible(GetAbsoluteColumnIndex(ColumnIndex));
+      TRect Cell;
+      GetCellRect(Node, OldColumn, Cell);
+      if (Cell.Top >= 0 && FLockCount == 0) InvalidateArea(Cell);
       FFocusedColumn = ColumnIndex;
+      GetCellRect(Node, FocusedColumn(), Cell);
+      if (Cell.Top >= 0 && FLockCount == 0) InvalidateArea(Cell);
+      InvalidateNewItemRow();
     }
   }
   if (MakeVisible && FFocusedNode) FFocusedNode->MakeVisible();
   int NewColumn = FocusedColumn();
-  if (FFocusedNode != OldNode && FSearchDepth == 0) FSearching = false;
-  if (NewColumn != OldColumn) FSearching = false;
+  if ((FFocusedNode != OldNode && FSearchDepth == 0) || NewColumn != OldColumn) EndSearch();
   if (FFocusedNode != OldNode) DoChangeNode(OldNode, FFocusedNode);
   if (NewColumn != OldColumn) DoChangeColumn(FFocusedNode, NewColumn);
 }
@@ -78,82 +88,6 @@ void TCustomzvTreeList::MakeNodeVisible(TzvTreeListNode* Node) {
     SetTopVisibleIndex(GetTopIndexForLastRow(R));
 }
 
-void TCustomzvTreeList::GetRowsRect(TRect& Rect) {
-  Rect = ClientRect();
-  Rect.Top += FTopPanelHeight + FBandPanelHeight + FHeaderPanelHeight;
-  Rect.Bottom -= FFooterHeight + FNewItemRowHeight;
-  Rect.Left += FIndicatorWidth;
-  if (Rect.Bottom < Rect.Top) Rect.Bottom = Rect.Top;
-}
-
-int TCustomzvTreeList::CalcRowHeight(TzvTreeListNode* Node) {
-  int Cached = Node ? Node->CachedRowHeight(FSizeGeneration) : 0;
-  if (Cached > 0) return Cached;
-  int Height = std::max(FDefaultRowHeight, 1);
-  if (Node) Node->SetCachedRowHeight(Height, FSizeGeneration);
-  return Height;
-}
-
-int TCustomzvTreeList::GetTopIndexForLastRow(int Row) {
-  TRect Rows;
-  GetRowsRect(Rows);
-  int Space = Rows.Height();
-  int Top = Row;
-  for (int I = Row; I >= 0; --I) {
-    Space -= CalcRowHeight(GetVisibleNode(I));
-    if (Space < 0) break;
-    Top = I;
-  }
-  return Top;
-}
-
-void TCustomzvTreeList::SetTopVisibleIndex(int Index) {
-  int Count = GetVisibleNodeCount();
-  if (Count == 0) return;
-  Index = std::clamp(Index, 0, GetTopIndexForLastRow(Count - 1));
-  TzvTreeListNode* Node = GetVisibleNode(Index);
-  if (Node == FTopVisibleNode) return;
-  SetTopVisibleNode(Node);
-  UpdateScrollBars();
-  Invalidate();
-}
-
-int TCustomzvTreeList::CalcVisibleRowCount() {
-  TRect Rows;
-  GetRowsRect(Rows);
-  int Space = Rows.Height();
-  int Used = 0;
-  int Partial = 0, Full = 0;
-  for (TzvTreeListNode* N = FTopVisibleNode; N && Used < Space; N = GetNextVisibleNode(N)) {
-    Used += CalcRowHeight(N);
-    ++Partial;
-    if (Used <= Space) ++Full;
-  }
-  FVisibleRowCount = std::max(Partial, 1);
-  FPageRowCount = std::max(Full, 1);
-  return std::min(Used, Space);
-}
-
-void TCustomzvTreeList::GetNodeRect(TzvTreeListNode* Node, TRect& Rect) {
-  Rect = {-1, -1, -1, -1};
-  TRect Rows;
-  GetRowsRect(Rows);
-  int Top = Rows.Top;
-  for (TzvTreeListNode* N = FTopVisibleNode; N && Top < Rows.Bottom; N = GetNextVisibleNode(N)) {
-    int H = CalcRowHeight(N);
-    if (N == Node) {
-      Rect = {Rows.Left - FIndicatorWidth, Top, Rows.Right, Top + H};
-      return;
-    }
-    Top += H;
-  }
-}
-
-void TCustomzvTreeList::GetRowsScrollRect(TRect& Rect) {
-  GetRowsRect(Rect);
-  if (FIndicatorWidth > 0) Rect.Left -= FIndicatorWidth;
-}
-
 void TCustomzvTreeList::InvalidateNode(TzvTreeListNode* Node, bool ToBottom) {
   if (!Node || Node->Deleting() || FLockCount > 0 || Destroying() || !IsNodeVisible(Node)) return;
   if (ToBottom) {
@@ -162,41 +96,15 @@ void TCustomzvTreeList::InvalidateNode(TzvTreeListNode* Node, bool ToBottom) {
   }
   if (!HandleAllocated()) return;
   TRect R;
-  GetNodeRect(Node, R);
-  if (R.Top < 0) return;
-  if (ToBottom) {
-    TRect Rows;
-    GetRowsRect(Rows);
-    R.Bottom = Rows.Bottom;
-  }
-  InvalidateRect(Handle(), &R, FALSE);
+  if (ToBottom)
+    GetNodeRectToBottom(Node, R);
+  else
+    GetNodeRect(Node, R);
+  if (R.Top >= 0) InvalidateArea(R);
 }
 
 void TCustomzvTreeList::UpdateNow() {
   if (HandleAllocated()) UpdateWindow(Handle());
-}
-
-// ---- options ----
-
-void TCustomzvTreeList::SetTLOptions(TzvTreeListOptions Value) {
-  if (Value & tloRowSelect) FTLOptionsEx &= ~tlxInvertSelect;
-  if (Value == FTLOptions) return;
-  TUpdateScope Bracket(this);
-  FTLOptions = Value;
-}
-
-void TCustomzvTreeList::SetTLOptionsEx(TzvTreeListOptionsEx Value) {
-  if (Value & tlxInvertSelect) FTLOptions &= TzvTreeListOptions(~tloRowSelect);
-  if (Value == FTLOptionsEx) return;
-  TUpdateScope Bracket(this);
-  FTLOptionsEx = Value;
-}
-
-void TCustomzvTreeList::SetDefaultRowHeight(int Value) {
-  FDefaultRowHeightSet = true;
-  if (Value == FDefaultRowHeight) return;
-  FDefaultRowHeight = Value;
-  LayoutChanged();
 }
 
 // ---- layout ----
@@ -231,21 +139,21 @@ void TCustomzvTreeList::CalcMetrics() {
     FHeaderRowCount = GetHeaderPanelRowCount();
     FHeaderLineCount = GetHeaderMinRowCount();
     FFlatLook = !Standard;
-    FTreeMode = !GridStyle;
+    FTreeMode = !FGridStyle;
     Canvas->Font()->Assign(FBandFont);
     FBandTextHeight = Canvas->TextHeight("Wg");
-    FBandPanelHeight = ShowBands ? FBandTextHeight * FBandRowCount + 5 + (Standard ? 1 : 0) : 0;
+    FBandPanelHeight = FShowBands ? GetBandPanelHeight(FBandRowCount) : 0;
     Canvas->Font()->Assign(FHeaderFont);
     FHeaderRowHeight = Canvas->TextHeight("Wg") * FHeaderLineCount + 5 + (Standard ? 1 : 0);
-    FHeaderPanelHeight = ShowHeader ? FHeaderRowHeight * FHeaderRowCount : 0;
+    FHeaderPanelHeight = FShowHeader ? FHeaderRowHeight * FHeaderRowCount : 0;
     FDropArrowBox = {0, 0, 11, FHeaderRowHeight + 18};
     FTopPanelHeight = GetTopPanelHeight();
-    FIndicatorWidth = ShowIndicator ? GetGrIndicatorWidth() : 0;
+    FIndicatorWidth = FShowIndicator ? GetGrIndicatorWidth() : 0;
     Canvas->Font()->Assign(Font());
     FTextHeight = Canvas->TextHeight("Wg");
     FFooterLineHeight = FTextHeight + 7;
-    int G = ShowGrid && ShowPreviewGrid ? 1 : 0;
-    FFooterHeight = ShowFooter ? FFooterLineHeight * FHeaderRowCount + 3 + (Standard ? 1 : 0) : 0;
+    int G = FShowGrid && FShowPreviewGrid ? 1 : 0;
+    FFooterHeight = FShowFooter ? FFooterLineHeight * FHeaderRowCount + 3 + (Standard ? 1 : 0) : 0;
     FRowFooterHeight = FFooterLineHeight * FHeaderRowCount + 2 + G;
     FRowHeight = FTextHeight + 3;
     FZeroWidth = Canvas->TextWidth("0");
@@ -287,7 +195,7 @@ void TCustomzvTreeList::CreateParams(TCreateParams& Params) {
   Params.Style |= WS_CLIPCHILDREN | WS_TABSTOP;
   Params.WindowClass.style |= CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   if (FLookAndFeel == lfStandard) {
-    if (BorderStyle == bsSingle) {
+    if (FBorderStyle == bsSingle) {
       if (Ctl3D()) {
         Params.Style &= ~WS_BORDER;
         Params.ExStyle |= WS_EX_CLIENTEDGE;
@@ -295,7 +203,7 @@ void TCustomzvTreeList::CreateParams(TCreateParams& Params) {
         Params.Style |= WS_BORDER;
       }
     }
-  } else if (BorderStyle == bsNone) {
+  } else if (FBorderStyle == bsNone) {
     Params.Style &= ~WS_BORDER;
   }
 }

@@ -17,8 +17,10 @@ void RegisterTreeListUnits() {
       [] {
         RegisterResourceString(SzvTLInvalidOwner, "Invalid Owner TzvTreeListNode");
         if (!MeasuringDC) MeasuringDC = GetDC(nullptr);
+        CreateTreeListExpandGlyphs();
       },
       [] {
+        FreeTreeListExpandGlyphs();
         if (MeasuringDC) ReleaseDC(nullptr, MeasuringDC);
         MeasuringDC = nullptr;
       });

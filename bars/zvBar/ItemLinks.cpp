@@ -273,7 +273,7 @@ void TzvBarItemLink::SetVisible(bool Value) {
         DestroyControl();
         L->MoveInRecentOrder(this, L->Count() - 1);
       }
-      if (L->BarControl()) L->BarControl()->RebuildBar();
+      if (L->BarControl()) L->BarControl()->Rebuild();
     }
   }
   LinkChanged();
@@ -282,7 +282,7 @@ void TzvBarItemLink::SetVisible(bool Value) {
 void TzvBarItemLink::SetMostRecentlyUsed(bool Value) {
   FMostRecentlyUsed = Value;
   ResetUsage();
-  if (Links() && Links()->BarControl()) Links()->BarControl()->RebuildBar();
+  if (Links() && Links()->BarControl()) Links()->BarControl()->Rebuild();
   LinkChanged();
 }
 
@@ -384,7 +384,16 @@ void TzvBarItemLink::ResetUsage() {
 TzvBarItemLinks::TzvBarItemLinks(TzvBarManager* AManager, TPersistent* AOwner)
     : TCollection(TzvBarItemLink::StaticClass()), FBarManager(AManager), FOwner(AOwner) {}
 
-TzvBarItemLinks::~TzvBarItemLinks() = default;
+TzvBarItemLinks::~TzvBarItemLinks() {
+  // The window showing the links goes first, while its controls can still be freed through them.
+  if (TCustomzvBarControl* Bar = FBarControl; Bar && !Bar->ComponentState().Contains(csDestroying)) {
+    FBarControl = nullptr;
+    if (auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(Bar))
+      Menu->CloseMenu();
+    else
+      Bar->Free();
+  }
+}
 
 bool TzvBarItemLinks::IsDesigning() const { return FBarManager && FBarManager->Designing(); }
 
@@ -420,7 +429,7 @@ void TzvBarItemLinks::Deleting(TCollectionItem* Item) {
   TCollection::Deleting(Item);
   RenumberLists();
   if (FBarControl && FBarControl->HandleAllocated() && !FBarControl->ComponentState().Contains(csDestroying))
-    FBarControl->RebuildBar();
+    FBarControl->Rebuild();
   if (OnChange) OnChange(this);
 }
 

@@ -216,7 +216,7 @@ void TzvBarItem::SizeChanged() {
     Done.push_back(Bar);
     bool Selected = Bar->SelectedControl() && Bar->SelectedControl()->ItemLink() &&
                     Bar->SelectedControl()->ItemLink()->Item() == this;
-    if (!Selected || !Bar->Active()) Bar->RebuildBar();
+    if (!Selected || !Bar->Active()) Bar->Rebuild();
   }
 }
 
@@ -266,8 +266,37 @@ void TzvBarItem::DoClick() {
   if (OnClick) OnClick(this);
 }
 
+namespace {
+// Tells whether a component was freed while a call ran.
+class TItemWatch : public TComponent {
+  ZV_CLASS(TItemWatch, TComponent)
+
+ public:
+  explicit TItemWatch(TComponent* AWatched) : TComponent(nullptr), FWatched(AWatched) { AWatched->FreeNotification(this); }
+  ~TItemWatch() override {
+    if (!Freed) FWatched->RemoveFreeNotification(this);
+  }
+  bool Freed = false;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FWatched) Freed = true;
+  }
+
+ private:
+  TComponent* FWatched;
+};
+}  // namespace
+
 void TzvBarItem::ControlClick(TzvBarItemLink* ALink) {
-  if (ALink) {
+  TzvBarItemControl* Control = ALink ? ALink->Control() : nullptr;
+  TCustomzvBarControl* Bar = Control ? Control->Parent() : nullptr;
+  TBarControlRef BarRef = BarControlRef(Bar);
+  bool InMenu = Bar && Bar->IsMenu();
+  bool Closes = !Control || Control->ClosesMenusOnClick();
+  if (InMenu && Is<TzvBarButtonControl>(Control)) PlayMenuSound(1);
+  if (ALink && Closes) {
     TzvBarItemLink* Source = ALink->SourceLink() ? ALink->SourceLink() : ALink;
     try {
       Source->BumpUsage(true);
@@ -280,13 +309,22 @@ void TzvBarItem::ControlClick(TzvBarItemLink* ALink) {
     } catch (...) {
     }
   }
-  if (!CanClick()) return;
-  struct TClear {
-    TzvBarItem* Item;
-    ~TClear() { Item->FClickItemLink = nullptr; }
-  } Clear{this};
-  FClickItemLink = ALink && ALink->SourceLink() ? ALink->SourceLink() : ALink;
-  DirectClick();
+  bool PressedLook = Control && FUnclickAfterDoing && (!Closes || !InMenu);
+  if (PressedLook) Control->SetPressed(true);
+  // Closing a menu may free the clicked link (a generated one) with its control: keep what the click needs.
+  TzvBarItemLink* ClickLink = ALink && ALink->SourceLink() ? ALink->SourceLink() : ALink;
+  bool Clickable = Control ? Control->CanClick() : CanClick();
+  // Menus disappear before the command runs.
+  if (Control && Closes && Bar) Bar->CloseAll();
+  if (Clickable) {
+    // The command may free this item.
+    TItemWatch Watch(this);
+    FClickItemLink = ClickLink;
+    DirectClick();
+    if (!Watch.Freed) FClickItemLink = nullptr;
+  }
+  // The bar (and the control with it) may be gone after the command.
+  if (PressedLook && IsItemControlShown(BarRef, Control)) Control->SetPressed(false);
 }
 
 // ---- TzvBarButton ----

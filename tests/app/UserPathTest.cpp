@@ -18,6 +18,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StatusBar.h"
 #include "tests/app/XInput.h"
+#include "support/XvfbChild.h"
 
 namespace {
 
@@ -175,35 +176,11 @@ TEST_F(UserPathTest, TheStatusBarShowsTheSelectedPath) {
 
 // ---- The same steps on the X11 backend under Xvfb ------------------------------------------------------
 
-bool OnPath(const char* Program) {
-  const char* Path = std::getenv("PATH");
-  std::string P = Path ? Path : "/usr/bin:/bin";
-  std::size_t Start = 0;
-  while (Start <= P.size()) {
-    std::size_t End = P.find(':', Start);
-    if (End == std::string::npos) End = P.size();
-    if (access((P.substr(Start, End - Start) + "/" + Program).c_str(), X_OK) == 0) return true;
-    Start = End + 1;
-  }
-  return false;
-}
-
 TEST(UserPathX11, MatchesHeadlessUnderXvfb) {
   if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed: the X11 user path test is skipped";
-  char Self[4096];
-  ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
-  ASSERT_GT(N, 0);
-  Self[N] = 0;
-  std::string Command = "ZV_X11_CHILD=1 xvfb-run -a -s '-screen 0 1024x768x24' '" + std::string(Self) +
-                        "' --gtest_filter=UserPathX11Child.* 2>&1";
-  FILE* Pipe = popen(Command.c_str(), "r");
-  ASSERT_NE(Pipe, nullptr);
-  std::string Output;
-  std::array<char, 4096> Buf;
-  while (std::size_t Got = fread(Buf.data(), 1, Buf.size(), Pipe)) Output.append(Buf.data(), Got);
-  const int Exit = pclose(Pipe);
-  EXPECT_EQ(Exit, 0) << Output;
-  EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Output;
+  const TXvfbRun Run = RunSelfUnderXvfb("1024x768x24", "UserPathX11Child.*");
+  EXPECT_EQ(Run.Exit, 0) << Run.Output;
+  EXPECT_NE(Run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << Run.Output;
 }
 
 class UserPathX11Child : public UserPathTest {

@@ -73,6 +73,8 @@ class TChainControl : public TCustomzvBarControl {
   ZV_CLASS(TChainControl, TCustomzvBarControl)
   explicit TChainControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) {}
   void SetParentBar(TCustomzvBarControl* Value) { FParentBarControl = Value; }
+  void UpdateFont() override {}
+  void SetMarkState(int) override {}
 };
 class TChainMenu : public TzvBarSubMenuControl {
   ZV_CLASS(TChainMenu, TzvBarSubMenuControl)
@@ -113,12 +115,14 @@ TEST_F(BarTest, RootsOfChainsAndManagersOfForms) {
   EXPECT_EQ(GetItemControlRoot(&Shown), Menu2);
   EXPECT_EQ(GetItemControlRootToolbar(&Shown), nullptr);
   EXPECT_EQ(GetItemControlRoot(nullptr), nullptr);
+  Shown.SetParent(nullptr);  // the menus go with the form before the control goes
 
-  EXPECT_FALSE(IsBarControlAlive(Toolbar));
-  AddBarControl(Toolbar);
+  // A bar control is listed from its construction.
   EXPECT_TRUE(IsBarControlAlive(Toolbar));
   RemoveBarControl(Toolbar);
   EXPECT_FALSE(IsBarControlAlive(Toolbar));
+  AddBarControl(Toolbar);
+  EXPECT_TRUE(IsBarControlAlive(Toolbar));
   EXPECT_FALSE(IsBarControlAlive(nullptr));
   Form->Free();
   Bare->Free();

@@ -34,6 +34,9 @@ TEST_F(TreeListTest, RaisingHandlersReleaseEveryLock) {
       {"expanding in Expand(True)",
        [](TTestTreeList* T) { T->OnExpanding = [](TObject*, TzvTreeListNode*, bool&) { throw EAbort("stop"); }; },
        [](TTestTreeList* T) { T->Items(0)->Expand(true); }},
+      {"layout hook",
+       [](TTestTreeList* T) { T->LayoutHook = [] { throw EAbort("stop"); }; },
+       [](TTestTreeList* T) { T->SetShowGrid(true); }},
       {"change of focus in a bracket",
        [](TTestTreeList* T) { T->OnChangeNode = [](TObject*, TzvTreeListNode*, TzvTreeListNode*) { throw EAbort("x"); }; },
        [](TTestTreeList* T) {
@@ -53,6 +56,7 @@ TEST_F(TreeListTest, RaisingHandlersReleaseEveryLock) {
     Tree->OnDeletion = nullptr;
     Tree->OnExpanding = nullptr;
     Tree->OnChangeNode = nullptr;
+    Tree->LayoutHook = nullptr;
     Pump();
     Tree->Paints = 0;
     Tree->Add();
@@ -88,7 +92,7 @@ TEST_F(TreeListTest, SelectedCountChangeFiresOncePerBracketOnlyOnAChange) {
 
 TEST_F(TreeListTest, FocusUnderTheLockFiresEventsAndPaintsNothing) {
   auto* Tree = NewTree();
-  Tree->VisibleColumns = 3;
+  Tree->SetColumns(3);
   Fill(Tree, {"a", "b", "c"});
   Pump();
   std::vector<std::string> Events;

@@ -100,10 +100,11 @@ TEST_F(TreeListTest, NavigationWithAndWithoutCachesAgrees) {
   ASSERT_TRUE(Tree->CachesValid());
   int Count = Tree->GetVisibleNodeCount();
   std::vector<int> Rows;
-  std::vector<TzvTreeListNode*> Prev;
+  std::vector<TzvTreeListNode*> Prev, Next;
   for (auto* N : All) {
     Rows.push_back(Tree->GetVisibleIndex(N));
     Prev.push_back(N->GetPrevVisible());
+    Next.push_back(N->GetNextVisible());
   }
   std::vector<TzvTreeListNode*> ByRow;
   for (int I = 0; I < Count; ++I) ByRow.push_back(Tree->GetVisibleNode(I));
@@ -113,7 +114,8 @@ TEST_F(TreeListTest, NavigationWithAndWithoutCachesAgrees) {
   for (size_t I = 0; I < All.size(); ++I) {
     EXPECT_EQ(Tree->GetVisibleIndex(All[I]), Rows[I]);
     if (Rows[I] >= 0) {
-      EXPECT_EQ(All[I]->GetPrevVisible(), Prev[I]);  // the row above, for a node on a row
+      EXPECT_EQ(All[I]->GetPrevVisible(), Prev[I]);  // the rows above and below, for a node on a row
+      EXPECT_EQ(All[I]->GetNextVisible(), Next[I]);
     }
     EXPECT_EQ(Rows[I] >= 0, All[I]->IsVisible());
   }
@@ -216,4 +218,41 @@ TEST_F(TreeListTest, FreeingTheControlFiresDeletionPerNode) {
   Tree->OnDeletion = [&](TObject*, TzvTreeListNode*) { ++Deleted; };
   Tree->Free();
   EXPECT_EQ(Deleted, 4);
+}
+
+namespace {
+// Keeps texts in text nodes, as the column-based control does.
+class TTextTree : public TTestTreeList {
+  ZV_CLASS(TTextTree, TTestTreeList)
+  using TTestTreeList::TTestTreeList;
+  TzvTreeListNode* CreateNode() override { return New<TzvTreeListTextNode>(this); }
+  std::string GetNodeText(TzvTreeListNode* Node, int Column) override {
+    TStringList* List = static_cast<TzvTreeListTextNode*>(Node)->TextList();
+    return Column < List->Count() ? List->Get(Column) : std::string();
+  }
+  void SetNodeText(TzvTreeListNode* Node, int Column, const std::string& Text) override {
+    TStringList* List = static_cast<TzvTreeListTextNode*>(Node)->TextList();
+    while (List->Count() <= Column) List->Add("");
+    List->Put(Column, Text);
+  }
+};
+}  // namespace
+
+TEST_F(TreeListTest, TextNodesKeepTheirTextsThroughDeletionAndDropColumns) {
+  auto* Tree = NewTreeOf<TTextTree>();
+  TzvTreeListNode* A = Tree->Add();
+  TzvTreeListNode* A1 = A->AddChild();
+  A->SetStrings(0, "a");
+  A->SetStrings(2, "a2");
+  A1->SetStrings(1, "a1-1");
+  A1->SetStrings(2, "a1-2");
+  Tree->DeleteColumnData(A, 1);
+  EXPECT_EQ(A->Strings(1), "a2");
+  EXPECT_EQ(A1->Strings(1), "a1-2");
+  EXPECT_EQ(A1->Strings(2), "");
+  std::vector<std::string> Seen;
+  Tree->OnDeletion = [&](TObject*, TzvTreeListNode* Node) { Seen.push_back(Node->Strings(0) + Node->Strings(1)); };
+  A->Free();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"a1-2", "aa2"}));
+  Tree->Owner()->Free();
 }

@@ -3,6 +3,7 @@
 
 #include "platform/base/Modules.h"
 #include "platform/win/Headless.h"
+#include "platform/win/Paint.h"
 
 void TreeListTest::SetUp() {
   THeadless::Reset();
@@ -29,14 +30,25 @@ TForm* TreeListTest::NewForm(int Width, int Height) {
   return Form;
 }
 
-TTestTreeList* TreeListTest::NewTree(int Width, int Height) {
-  TForm* Form = NewForm();
-  auto* Tree = New<TTestTreeList>(Form);
+TTestTreeList* TreeListTest::NewTree(int Width, int Height) { return NewTreeOf<TTestTreeList>(Width, Height); }
+
+void TreeListTest::Place(TCustomzvTreeList* Tree, int Width, int Height) {
   Tree->SetBounds(0, 0, Width, Height);
-  Tree->SetParent(Form);
+  Tree->SetParent(static_cast<TWinControl*>(Tree->Owner()));
   Tree->LayoutChanged();
   Pump();
-  return Tree;
+}
+
+int TreeListTest::MeasuredTextHeight(TFont* Font) {
+  TCanvas* Canvas = New<TCanvas>();
+  HDC DC = GetDC(nullptr);
+  Canvas->SetHandle(DC);
+  Canvas->Font()->Assign(Font);
+  int Height = Canvas->TextHeight("Wg");
+  Canvas->SetHandle(nullptr);
+  Canvas->Free();
+  ReleaseDC(nullptr, DC);
+  return Height;
 }
 
 void TreeListTest::Pump() { Application->ProcessMessages(); }

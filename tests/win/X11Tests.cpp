@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "Fixture.h"
+#include "support/XvfbChild.h"
 
 // X11 last: it defines macros such as None and Bool.
 #include <X11/Xatom.h>
@@ -27,38 +28,13 @@
 
 namespace {
 
-bool OnPath(const char* Program) {
-  const char* Path = std::getenv("PATH");
-  std::string P = Path ? Path : "/usr/bin:/bin";
-  std::size_t Start = 0;
-  while (Start <= P.size()) {
-    std::size_t End = P.find(':', Start);
-    if (End == std::string::npos) End = P.size();
-    std::string Candidate = P.substr(Start, End - Start) + "/" + Program;
-    if (access(Candidate.c_str(), X_OK) == 0) return true;
-    Start = End + 1;
-  }
-  return false;
-}
-
 TEST(X11, MatchesHeadlessUnderXvfb) {
   if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed: the X11 backend test is skipped";
-  char Self[4096];
-  ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
-  ASSERT_GT(N, 0);
-  Self[N] = 0;
-  std::string Command = "ZV_X11_CHILD=1 xvfb-run -a -s '-screen 0 800x600x24' '" + std::string(Self) +
-                        "' --gtest_filter='X11Child.*' 2>&1";
-  FILE* Pipe = popen(Command.c_str(), "r");
-  ASSERT_NE(Pipe, nullptr);
-  std::string Output;
-  std::array<char, 4096> Buf;
-  while (std::size_t Got = fread(Buf.data(), 1, Buf.size(), Pipe)) Output.append(Buf.data(), Got);
-  const int Exit = pclose(Pipe);
-  EXPECT_EQ(Exit, 0) << Output;
-  EXPECT_NE(Output.find("[  PASSED  ]"), std::string::npos) << Output;
-  EXPECT_EQ(Output.find("[  FAILED  ]"), std::string::npos) << Output;
-  EXPECT_EQ(Output.find("[  SKIPPED ]"), std::string::npos) << Output;
+  const TXvfbRun Run = RunSelfUnderXvfb("800x600x24", "X11Child.*");
+  EXPECT_EQ(Run.Exit, 0) << Run.Output;
+  EXPECT_NE(Run.Output.find("[  PASSED  ]"), std::string::npos) << Run.Output;
+  EXPECT_EQ(Run.Output.find("[  FAILED  ]"), std::string::npos) << Run.Output;
+  EXPECT_EQ(Run.Output.find("[  SKIPPED ]"), std::string::npos) << Run.Output;
 }
 
 class X11Child : public WinTest {

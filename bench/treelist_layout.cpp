@@ -1,0 +1,136 @@
+// Hit testing a tree list: a point in the last row of a full 1024 x 768 control with eight columns in
+// two bands, over 1,000 and 1,000,000 nodes (1,000 roots of 999 children, every root expanded). The
+// layout is computed for every call and holds only what is on screen, so the cost must not follow the
+// node count.
+//
+// Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians, and
+// FONTCONFIG_FILE=tests/fonts.conf. The counters give the allocations and bytes allocated per call and
+// the heap the calls leave behind.
+//
+// Target: <= 7 us per call at both sizes; per call at most four allocations (the bands, header cells and
+// rows on screen and one row of column widths), nothing left behind.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/base/Modules.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Windows.h"
+#include "treelist/zvTL.h"
+
+namespace {
+std::atomic<long long> Allocations{0};
+std::atomic<long long> AllocatedBytes{0};
+}  // namespace
+
+void* operator new(size_t Size) {
+  ++Allocations;
+  AllocatedBytes += static_cast<long long>(Size);
+  if (void* P = std::malloc(Size ? Size : 1)) return P;
+  throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete(void* P, size_t) noexcept { std::free(P); }
+
+namespace {
+
+size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+// Plain nodes; two bands of four 100-pixel columns.
+class TBenchTreeList : public TCustomzvTreeList {
+  ZV_CLASS(TBenchTreeList, TCustomzvTreeList)
+  using TCustomzvTreeList::TCustomzvTreeList;
+  TzvTreeListNode* CreateNode() override { return New<TzvTreeListNode>(this); }
+  int GetNodeImageIndex(TzvTreeListNode*) override { return -1; }
+  int GetNodeSelectedIndex(TzvTreeListNode*) override { return -1; }
+  int GetNodeStateIndex(TzvTreeListNode*) override { return -1; }
+  Variant GetNodeValue(TzvTreeListNode*, int) override { return Variant(std::string()); }
+  std::string GetNodeText(TzvTreeListNode*, int) override { return {}; }
+  void SetNodeImageIndex(TzvTreeListNode*, int) override {}
+  void SetNodeSelectedIndex(TzvTreeListNode*, int) override {}
+  void SetNodeStateIndex(TzvTreeListNode*, int) override {}
+  void SetNodeText(TzvTreeListNode*, int, const std::string&) override {}
+  void SetNodeValue(TzvTreeListNode*, int, const Variant&) override {}
+  int GetVisibleBandCount() override { return 2; }
+  int GetBandCount() override { return 2; }
+  int GetVisibleBandWidth(int) override { return 400; }
+  int GetTotalColumnCount() override { return 8; }
+  int GetHeaderRowColumnCount(int Band, int Row) override { return Band >= 0 && Band < 2 && Row == 0 ? 4 : 0; }
+  int GetHeaderRowColumn(int Band, int Row, int Position) override {
+    return Band >= 0 && Band < 2 && Row == 0 && Position >= 0 && Position < 4 ? Band * 4 + Position : -1;
+  }
+  int GetBandHeaderRowCount(int Band) override { return Band >= 0 && Band < 2 ? 1 : 0; }
+  int GetColumnBandIndex(int Column) override { return Column / 4; }
+  int GetColumnColIndex(int Column) override { return Column % 4; }
+  int GetColumnWidth(int) override { return 100; }
+};
+
+void InitializeOnce() {
+  static bool Done = [] {
+    THeadless::Reset();
+    RegisterVclUnits();
+    RegisterEditorUnits();
+    RegisterTreeListUnits();
+    InitializeUnits();
+    return true;
+  }();
+  (void)Done;
+}
+
+void BM_GetHitInfoInTheLastRow(benchmark::State& State) {
+  InitializeOnce();
+  const int Roots = 1000, Children = int(State.range(0)) / Roots - 1;
+  auto* Form = New<TForm>(Application, 0);
+  Form->SetBorderStyle(bsNone);
+  Form->SetBounds(0, 0, 1024, 768);
+  auto* Tree = New<TBenchTreeList>(Form);
+  Tree->SetParent(Form);
+  Tree->SetShowBands(true);
+  Tree->SetBounds(0, 0, Form->ClientRect().Width(), Form->ClientRect().Height());
+  Form->Show();
+  Tree->BeginUpdate();
+  for (int R = 0; R < Roots; ++R) {
+    TzvTreeListNode* Root = Tree->Add();
+    for (int C = 0; C < Children; ++C) Root->AddChild();
+    Root->SetExpanded(true);
+  }
+  Tree->EndUpdate();
+  Tree->SetTopVisibleIndex(Tree->GetVisibleNodeCount() / 2);
+  Application->ProcessMessages();
+
+  TzvTreeListDrawInfo Areas;
+  Tree->CalcDrawInfoAreas(Areas);
+  TzvTreeListDrawInfo Full;
+  Tree->CalcDrawInfo(Full);
+  int LastRowTop = Areas.RowsRect.Top;
+  for (size_t I = 0; I + 1 < Full.Rows.size(); ++I) LastRowTop += Full.Rows[I].Height;
+  TPoint Point{450, LastRowTop + 2};
+  int RowsOnScreen = int(Full.Rows.size());
+  Tree->FreeDrawInfo(Full);
+
+  TzvTreeListHitInfo Hit;
+  Tree->GetHitInfo(Point, Hit);
+  if (Hit.HitTest != thtCell || Hit.RowIndex != RowsOnScreen - 1)
+    State.SkipWithError("the point is not a cell of the last row");
+  size_t HeapBefore = HeapInUse();
+  long long CallsAllocations = Allocations, CallsBytes = AllocatedBytes;
+  for (auto _ : State) {
+    Tree->GetHitInfo(Point, Hit);
+    benchmark::DoNotOptimize(Hit);
+  }
+  double Calls = double(State.iterations());
+  State.counters["allocs/call"] = double(Allocations - CallsAllocations) / Calls;
+  State.counters["bytes/call"] = double(AllocatedBytes - CallsBytes) / Calls;
+  State.counters["heap_left"] = double(HeapInUse()) - double(HeapBefore);
+  State.counters["rows"] = RowsOnScreen;
+  Form->Free();
+}
+BENCHMARK(BM_GetHitInfoInTheLastRow)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

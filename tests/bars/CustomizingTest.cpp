@@ -1,0 +1,103 @@
+// Menu windows while the manager is customizing (a designed form): a press arms a drag that starts past
+// the system drag distance, the selected row carries the customizing frame, and drops find their place.
+
+#include "MenuFixture.h"
+#include "platform/win/Headless.h"
+
+namespace {
+
+class CustomizingTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    BarTest::SetUp();
+    Form = NewForm();
+    Form->SetDesigning(true);
+    Form->SetBounds(0, 0, 400, 300);
+    Form->Show();
+    Manager = NewManager(Form);
+    Popup = New<TzvBarPopupMenu>(Form);
+    Popup->SetBarManager(Manager);
+    THeadless::ProcessMessages();
+  }
+};
+
+TEST_F(CustomizingTest, APressArmsADragThatStartsPastTheDragDistance) {
+  ASSERT_TRUE(Manager->IsCustomizing());
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  TzvBarButton* First = AddButton(L, "First");
+  AddButton(L, "Second");
+  TzvBarSubMenuControl* Menu = Open(L, 100, 100);
+  TPoint P = RowPoint(L->Items(0));
+  THeadless::MouseMove(P.X, P.Y);
+  THeadless::MouseDown();
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Menu->DragPending());
+  EXPECT_EQ(Manager->DragItem(), First);
+  EXPECT_EQ(Manager->DragLink(), L->Items(0));
+  EXPECT_EQ(GetCapture(), Menu->Handle());
+  EXPECT_EQ(Menu->SelectedControl(), L->Items(0)->Control());
+  EXPECT_EQ(Manager->SelectedControl(), L->Items(0)->Control());
+  // The selected row carries two nested frames in the window-text colour.
+  TRect R = L->Items(0)->ItemRect();
+  for (TPoint Q : {TPoint{R.Left, R.Top + 5}, TPoint{R.Left + 1, R.Top + 5}, TPoint{R.Right - 1, R.Top + 5}}) {
+    TPoint S = Menu->ClientToScreen(Q);
+    EXPECT_EQ(ScreenPixel(S.X, S.Y), GetSysColor(COLOR_WINDOWTEXT)) << Q.X;
+  }
+  // Within the drag distance nothing starts; past it the pending drag ends and the capture goes.
+  int Half = GetSystemMetrics(SM_CXDRAG) / 2;
+  THeadless::MouseMove(P.X + Half - 1, P.Y);
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Menu->DragPending());
+  THeadless::MouseMove(P.X + Half + 1, P.Y);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(Menu->DragPending());
+  EXPECT_NE(GetCapture(), Menu->Handle());
+  THeadless::MouseUp();
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Clicks.empty());
+}
+
+TEST_F(CustomizingTest, ARightPressSelectsTheRowUnderIt) {
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  AddButton(L, "First");
+  AddButton(L, "Second");
+  TzvBarSubMenuControl* Menu = Open(L, 100, 100);
+  TPoint P = RowPoint(L->Items(1));
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Menu->SelectedControl(), L->Items(1)->Control());
+  EXPECT_EQ(Manager->SelectedControl(), L->Items(1)->Control());
+  EXPECT_TRUE(Clicks.empty());
+}
+
+TEST_F(CustomizingTest, DropTargetsHalvesAndSeparatorBands) {
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  AddButton(L, "First");
+  AddButton(L, "Second", true);
+  TzvBarSubMenuControl* Menu = Open(L, 100, 100);
+  TRect R = L->Items(1)->ItemRect();
+  ASSERT_EQ(R.Height() % 2, 1);  // rows of the test font: no pixel lies exactly between the halves
+  struct TCase {
+    int Y;
+    bool Found, Outside, Before;
+  } Cases[] = {
+      {R.Top, true, false, true},
+      {R.Top + R.Height() / 2 - 1, true, false, true},
+      {R.Top + R.Height() / 2 + 1, true, false, false},
+      {R.Bottom - 1, true, false, false},
+      {R.Top - 3, true, true, false},   // the separator band above the row, its lower half
+      {R.Top - 8, true, true, true},    // and its upper half
+      {R.Bottom + 5, false, false, false},
+  };
+  for (const TCase& C : Cases) {
+    bool Outside = false, Vertical = false, Before = false;
+    TzvBarItemControl* Target = Menu->GetDropTarget({R.Left + 10, C.Y}, Outside, Vertical, Before);
+    EXPECT_TRUE(Vertical);
+    EXPECT_EQ(Target == L->Items(1)->Control(), C.Found) << C.Y;
+    if (!Target) continue;
+    EXPECT_EQ(Outside, C.Outside) << C.Y;
+    EXPECT_EQ(Before, C.Before) << C.Y;
+  }
+}
+
+}  // namespace
