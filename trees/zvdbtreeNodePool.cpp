@@ -13,15 +13,15 @@
 
 namespace {
 
-class TNodePool {
+class TDBTreeNodePool {
  public:
   static constexpr std::size_t SlotSize = (sizeof(TzvDBTreeNode) + alignof(std::max_align_t) - 1) /
                                           alignof(std::max_align_t) * alignof(std::max_align_t);
   static constexpr std::size_t SlabSize = zv::LargePageSize;
 
-  TNodePool() = default;
-  TNodePool(const TNodePool&) = delete;
-  TNodePool& operator=(const TNodePool&) = delete;
+  TDBTreeNodePool() = default;
+  TDBTreeNodePool(const TDBTreeNodePool&) = delete;
+  TDBTreeNodePool& operator=(const TDBTreeNodePool&) = delete;
 
   void* Allocate() {
     void* Slot;
@@ -93,8 +93,8 @@ class TNodePool {
 
 // Nodes are made and freed on the user-interface thread only. Never destroyed: nodes freed while the
 // program ends still find it.
-TNodePool& Pool() {
-  static TNodePool* P = new TNodePool;
+TDBTreeNodePool& DBTreeNodePool() {
+  static TDBTreeNodePool* P = new TDBTreeNodePool;
   return *P;
 }
 
@@ -102,13 +102,13 @@ TNodePool& Pool() {
 
 void* TzvDBTreeNode::operator new(std::size_t Size) {
   // A descendant of another size takes the heap.
-  return Size == sizeof(TzvDBTreeNode) ? Pool().Allocate() : ::operator new(Size);
+  return Size == sizeof(TzvDBTreeNode) ? DBTreeNodePool().Allocate() : ::operator new(Size);
 }
 
 void TzvDBTreeNode::operator delete(void* Node, std::size_t Size) noexcept {
   if (!Node) return;
   if (Size == sizeof(TzvDBTreeNode))
-    Pool().Release(Node);
+    DBTreeNodePool().Release(Node);
   else
     ::operator delete(Node);
 }
