@@ -41,6 +41,7 @@ class TCustomzvBarContainerItem;
 
 inline constexpr int SzvBarManagerSingle = 39003;       // "A Form should contain only a single TzvBarManager"
 inline constexpr int SzvBarManagerBadOwner = 39004;     // "TzvBarManager should have as its Owner - TForm ..."
+inline constexpr int SzvBarNoManagers = 39005;          // "There are no TzvBarManagers available"
 inline constexpr int SzvBarRecursiveSubItems = 39009;   // "You cannot create recursive subitems"
 inline constexpr int SzvBarDefaultCategory = 39101;     // "Default"
 void RegisterBarStrings();
@@ -404,6 +405,8 @@ class TzvBarControl : public TCustomzvBarControl {
   void SetDropDownMode(bool Value) noexcept { FDropDownMode = Value; }
   void UpdateFont() override {}
   void SetMarkState(int Value) override { FMarkState = Value; }
+  // Keyboard menu mode with AControl (or the first selectable one) selected; the toolbar window runs it.
+  virtual void EnterMenuMode(TzvBarItemControl* AControl) { (void)AControl; }
 
  protected:
   TzvBar* FBar = nullptr;
@@ -662,22 +665,140 @@ class TzvBars : public TCollection {
   TzvBarManager* FBarManager;
 };
 
-// ---- popup menus (their windows come with the menus) ----
+// ---- popup menus ----
 
+class TzvBarPopupMenuLink;
+// OnAction of a popup-menu link: may move the client point (X, Y) or veto the menu.
+using TzvBarPopupMenuLinkActionEvent =
+    std::function<void(TObject* Sender, int& X, int& Y, bool ClickedByMouse, bool& AllowPopup)>;
+
+// A context menu made of item links of a bar manager; it opens as a menu window at a screen point and,
+// unless NoModalLoop is set, runs a private loop until the menu closes.
 class TzvBarPopupMenu : public TComponent {
   ZV_CLASS(TzvBarPopupMenu, TComponent)
   explicit TzvBarPopupMenu(TComponent* AOwner);
   ~TzvBarPopupMenu() override;
+  static void Publish(TPropertyList& L);
   void BeforeDestruction() override;
+  void Loaded() override;
 
   TzvBarManager* BarManager() const noexcept { return FBarManager; }
   void SetBarManager(TzvBarManager* Value);
+  TFont* Font() const noexcept { return FFont; }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
   TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
+  void SetItemLinks(TzvBarItemLinks* Value);
+  bool UseOwnFont() const noexcept { return FUseOwnFont; }
+  void SetUseOwnFont(bool Value);
+  bool UseRecentItems() const noexcept { return FUseRecentItems; }
+  void SetUseRecentItems(bool Value);
+  // The edit font made from Font while UseOwnFont is set.
+  HFONT FontHandle() const noexcept { return FFontHandle; }
+  bool NoModalLoop() const noexcept { return FNoModalLoop; }
+  void SetNoModalLoop(bool Value) noexcept { FNoModalLoop = Value; }
+  int OwnerWidth() const noexcept { return FOwnerWidth; }
+  int OwnerHeight() const noexcept { return FOwnerHeight; }
+  bool AllowAnimation() const noexcept { return FAllowAnimation; }
+  // The private loop runs.
+  bool Showing() const noexcept { return FShowing; }
+
+  void Popup(int X, int Y);
+  void PopupEx(int X, int Y, int AOwnerWidth, int AOwnerHeight, bool AAllowAnimation);
+  void PopupFromCursorPos();
+  // The manager's font changed: a menu without its own font takes it.
+  void ManagerFontChanged();
+
+  TNotifyEvent OnCloseUp, OnPopup;
 
  private:
+  void OwnFontChanged(TObject* Sender);
+  bool IsFontStored() const { return FUseOwnFont; }
+  // The form whose modes a popup cancels: the owner when it is a form, else the manager's form.
+  TCustomForm* PopupOwnerForm() const;
+  void MenuClosed();
+  void RunLoop();
+
+  bool FNoModalLoop = false;
   TzvBarManager* FBarManager = nullptr;
+  HFONT FFontHandle = nullptr;
+  TFont* FFont = nullptr;
   TzvBarItemLinks* FItemLinks = nullptr;
+  int FOwnerWidth = 0, FOwnerHeight = 0;
+  bool FShowing = false;
+  bool FAllowAnimation = true;
+  bool FUseOwnFont = false;
+  bool FUseRecentItems = false;
+  // Cleared by destruction; the show and the loop keep a share, so they never touch a freed menu.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
+
+// Binds a windowed control to a popup menu: a right click or the context key in it opens the menu.
+class TzvBarPopupMenuLink : public TCollectionItem {
+  ZV_CLASS(TzvBarPopupMenuLink, TCollectionItem)
+  explicit TzvBarPopupMenuLink(TCollection* Collection) : TCollectionItem(Collection) {}
+  static void Publish(TPropertyList& L);
+  void Assign(TPersistent* Source) override;
+
+  TWinControl* Control() const noexcept { return FControl; }
+  void SetControl(TWinControl* Value);
+  TzvBarPopupMenu* PopupMenu() const noexcept { return FPopupMenu; }
+  void SetPopupMenu(TzvBarPopupMenu* Value);
+  // Opens the menu for AControl at the screen point P, or (-1, -1) for the keyboard; answers whether the
+  // click or key was taken.
+  bool HandleEvent(TWinControl* AControl, TPoint P);
+
+  TzvBarPopupMenuLinkActionEvent OnAction;
+
+ private:
+  TzvBarManager* Manager() const;
+  TWinControl* FControl = nullptr;
+  TzvBarPopupMenu* FPopupMenu = nullptr;
+};
+
+class TzvBarPopupMenuLinks : public TCollection {
+  ZV_CLASS(TzvBarPopupMenuLinks, TCollection)
+  explicit TzvBarPopupMenuLinks(TzvBarManager* AManager);
+  TPersistent* GetOwner() override;
+
+  TzvBarManager* BarManager() const noexcept { return FBarManager; }
+  TzvBarPopupMenuLink* Items(int Index) const {
+    return static_cast<TzvBarPopupMenuLink*>(TCollection::Items(Index));
+  }
+  TzvBarPopupMenuLink* Add() { return static_cast<TzvBarPopupMenuLink*>(TCollection::Add()); }
+  // Tries every link of AControl in order with P until one takes the event.
+  bool ShowForControl(TWinControl* AControl, TPoint P);
+
+ private:
+  TzvBarManager* FBarManager;
+};
+
+// ---- keyboard, mouse and window-procedure hooks ----
+
+// Unit-level state of the hooks.
+extern bool AltAlone;
+extern bool WaitKeyUp;
+extern WORD WaitedKey;
+extern bool KeysBlocked;
+extern bool DirectHookCall;
+extern bool InMouseHook;
+
+// The first manager installs the three thread hooks, the last one removes them.
+void InstallBarHooks();
+void RemoveBarHooks();
+bool BarHooksInstalled();
+// Clears the unit-level hook state (unit shut-down).
+void ResetBarHookState();
+// The keyboard hook procedure; an edit item calls it directly, with DirectHookCall set, for system keys.
+LRESULT BarKeyboardHook(int Code, WPARAM WParam, LPARAM LParam);
+// Item shortcuts and accelerator letters of the manager's bars; true when the key was handled.
+bool HandleBarShortCut(TzvBarManager* AManager, WORD Key);
+
+// ---- cursors ----
+
+inline constexpr TCursor crzvBarDrag = 1041;
+inline constexpr TCursor crzvBarDragCopy = 1042;
+inline constexpr TCursor crzvBarDragNoDrop = 1043;
+inline constexpr TCursor crzvBarEditSizing = 1044;
 
 // ---- the bar manager ----
 
@@ -826,6 +947,8 @@ class TzvBarManager : public TComponent {
   // Stores the selected control without repaint or notification.
   void StoreSelectedControl(TzvBarItemControl* Value) noexcept { FSelectedControl = Value; }
   const std::vector<TzvBarPopupMenu*>& PopupMenus() const noexcept { return FPopupMenus; }
+  TzvBarPopupMenuLinks* PopupMenuLinks() const noexcept { return FPopupMenuLinks; }
+  void SetPopupMenuLinks(TzvBarPopupMenuLinks* Value);
 
   // ---- items and categories ----
   int ItemCount() const noexcept { return int(FItemList.size()); }
@@ -865,6 +988,10 @@ class TzvBarManager : public TComponent {
   virtual void DoHelpButtonClick();
   virtual void DoShowCustomizingPopup(TzvBarItemLinks* PopupItemLinks);
   virtual void DoShowToolbarsPopup(TzvBarItemLinks* PopupItemLinks);
+  // Messages sent to the owner form, and the MDI children's changes, as the window-procedure hook hands
+  // them on; the reactions come with the floating bars and the MDI merge.
+  virtual void OwnerFormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) { (void)Msg, (void)WParam, (void)LParam; }
+  virtual void UpdateMDIMerge() {}
 
   void DefineProperties(TFiler* Filer) override;
   void Loaded() override;
@@ -943,6 +1070,7 @@ class TzvBarManager : public TComponent {
   int FInitialUseCount = 0;
   TzvBarDockingStyles FNotDocking;
   std::vector<TzvBarPopupMenu*> FPopupMenus;
+  TzvBarPopupMenuLinks* FPopupMenuLinks = nullptr;
   HWND FActiveMDIChild = nullptr;
   std::string FRegistryPath;
   bool FScaled = false;

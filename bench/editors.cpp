@@ -269,3 +269,105 @@ void BM_TextEditorToAnotherCell(benchmark::State& State) {
 BENCHMARK(BM_TextEditorToAnotherCell)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- the calendar, the date and spin editors ----
+
+#include "editors/zvExEdtr.h"
+#include "editors/zvGrDate.h"
+
+namespace {
+
+// A date editor with its calendar made once by a first drop-down and closed again.
+struct TDateBench : TBenchForm<TzvInplaceDateEdit> {
+  TDateBench() : TBenchForm<TzvInplaceDateEdit>("", "5/3/2026") {}
+  TzvGridDatePopup* Open() {
+    Edit->DropDown();
+    Application->ProcessMessages();
+    return Edit->DatePopup();
+  }
+  void Close() {
+    Edit->DatePopup()->ClosePopup();
+    Application->ProcessMessages();
+  }
+};
+
+void BM_CalendarFullPaint(benchmark::State& State) {
+  TDateBench B;
+  B.Edit->Font()->SetSize(int(State.range(0)));
+  TzvGridDatePopup* P = B.Open();
+  P->Repaint();
+  const int Objects = GdiObjectCount();
+  THeapMeter Heap;
+  for (auto _ : State) P->Repaint();
+  State.counters["gdi_objects_change"] = double(GdiObjectCount() - Objects);
+  State.counters["kept_bytes"] = Heap.KeptBytes();
+  B.Close();
+}
+BENCHMARK(BM_CalendarFullPaint)->Arg(8)->Arg(14)->Unit(benchmark::kMicrosecond);
+
+void BM_DateEditFirstDropDown(benchmark::State& State) {
+  TDateBench B;
+  double PopupBytes = 0, Surface = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto* Edit = New<TzvInplaceDateEdit>(B.Host);
+    Edit->SetContainer(B.Host);
+    Edit->SetParent(B.Host);
+    Edit->InitFromContainer();
+    Edit->ShowInRect(B.Cell(1));
+    Application->ProcessMessages();
+    const long long Before = Live;
+    State.ResumeTiming();
+    Edit->DropDown();
+    Application->ProcessMessages();
+    State.PauseTiming();
+    PopupBytes = double(Live - Before);
+    Surface = double(Edit->DatePopup()->Width()) * Edit->DatePopup()->Height() * 4;
+    Edit->Free();
+    Application->ProcessMessages();
+    State.ResumeTiming();
+  }
+  State.counters["popup_bytes"] = PopupBytes;
+  State.counters["popup_bytes_beyond_surface"] = PopupBytes - Surface;
+}
+BENCHMARK(BM_DateEditFirstDropDown)->Unit(benchmark::kMicrosecond);
+
+void BM_DateEditLaterDropDownAndClose(benchmark::State& State) {
+  TDateBench B;
+  B.Open();
+  B.Close();
+  THeapMeter Heap;
+  for (int I = 0; I < 1000; ++I) {
+    B.Open();
+    B.Close();
+  }
+  State.counters["live_heap_change_over_1000"] = Heap.KeptBytes();
+  for (auto _ : State) {
+    B.Open();
+    B.Close();
+  }
+}
+BENCHMARK(BM_DateEditLaterDropDownAndClose)->Unit(benchmark::kMicrosecond);
+
+void BM_CalendarKeyMove(benchmark::State& State) {
+  TDateBench B;
+  B.Open();
+  const UINT Key = UINT(State.range(0));
+  for (auto _ : State) {
+    THeadless::KeyPress(Key);
+    Application->ProcessMessages();
+  }
+  B.Close();
+}
+BENCHMARK(BM_CalendarKeyMove)->Arg(VK_RIGHT)->Arg(VK_NEXT)->Unit(benchmark::kMicrosecond);
+
+void BM_SpinStepByUp(benchmark::State& State) {
+  TBenchForm<TzvInplaceSpinEdit> B("", "1");
+  for (auto _ : State) {
+    THeadless::KeyPress(VK_UP);
+    Application->ProcessMessages();
+  }
+}
+BENCHMARK(BM_SpinStepByUp)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

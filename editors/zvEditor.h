@@ -117,6 +117,9 @@ class TzvInplaceMaskEdit : public TzvInplaceTextEdit {
   void CMEnter(TMessage& Message) override;
   void CMExit(TMessage& Message) override;
   void CMWantSpecialKey(TMessage& Message) override;
+  // After a rejected value: the next entry keeps the value the editing started from.
+  void EnterReEnterState() { FMaskState.Include(msReEnter); }
+  bool IsDesigning() const;
 
  private:
   void SetSel(int SelStart, int SelStop);
@@ -129,7 +132,6 @@ class TzvInplaceMaskEdit : public TzvInplaceTextEdit {
   void CutToClipboard();
   void ClearText();
   void ReplaceSelection(std::u32string_view Chars);
-  bool IsDesigning() const;
 
   std::string FEditMask;
   char32_t FMaskBlank = U'_';

@@ -3,6 +3,7 @@
 #include "editors/zvCntner.h"
 #include "editors/zvEditor.h"
 #include "editors/zvExEdtr.h"
+#include "editors/zvGrDate.h"
 #include "editors/zvHalftone.h"
 #include "platform/base/Modules.h"
 
@@ -11,4 +12,7 @@ void RegisterEditorUnits() {
   RegisterUnit("zvCntner", {"Controls", "Forms", "StdCtrls"}, {});
   RegisterUnit("zvEditor", {"zvCntner", "Clipbrd"}, {});
   RegisterUnit("zvExEdtr", {"zvEditor", "zvHalftone"}, InitializeExEdtr, FinalizeExEdtr);
+
+  // The calendar, the date, spin and time editors.
+  RegisterDateEditorUnits();
 }

@@ -206,3 +206,146 @@ class TzvInplaceCheckEdit : public TzvInplaceEdit {
 // Start-up and shut-down of the unit: the check box size.
 void InitializeExEdtr();
 void FinalizeExEdtr();
+
+// ==== the spin, time and date editors ====
+
+class TzvGridDatePopup;
+
+// ---- the spin and time editors ----
+
+enum TzvSpinValueType { spvInteger, spvFloat };
+
+class TzvInplaceSpinEdit : public TzvInplaceMaskEdit {
+  ZV_CLASS(TzvInplaceSpinEdit, TzvInplaceMaskEdit)
+  using TzvInplaceMaskEdit::TzvInplaceMaskEdit;
+
+  TzvSpinValueType ValueType() const noexcept { return FValueType; }
+  // On a change a non-empty text is written again in the new type.
+  void SetValueType(TzvSpinValueType Value);
+  int ButtonWidth() const noexcept { return FButtonWidth; }
+  bool Tracking() const noexcept { return FTracking; }
+  bool UpPressed() const noexcept { return FUpPressed; }
+  bool DownPressed() const noexcept { return FDownPressed; }
+  // 0 none, 1 the up half, 2 the down half.
+  int TrackedHalf() const noexcept { return FTrackedHalf; }
+
+  // The spin editor's slots, in order.
+  virtual bool IsValidChar(char32_t Key);
+  virtual long double GetValue();
+  virtual void SetValue(double Value);
+  virtual bool GetEditorEnabled() { return true; }
+  virtual TzvSpinValueType GetValueType() { return spvInteger; }
+  virtual long double GetIncrement() { return 1.0; }
+  virtual long double GetMinValue() { return 0; }
+  virtual long double GetMaxValue() { return 0; }
+  virtual bool GetUseCtrlIncrement() { return false; }
+
+  void GetEditMask(std::string& Mask) override { Mask.clear(); }
+  bool NeedsValidation() override { return false; }
+  void GetButtonRect(TRect& Rect) override;
+  bool IsPointOnButton(TPoint P) override;
+  void UpdateLayout() override;
+  void InitFromContainer() override;
+  void ValidateEdit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+
+ protected:
+  // Min and max equal: no range.
+  long double ClampValue(long double Value);
+  // One step by the pressed half; read-only editors beep.
+  void Step();
+  void WndProc(TMessage& Message) override;
+  void PaintWindow(HDC DC) override;
+  void WMEraseBkgnd(TMessage& Message) override;
+  void WMSetCursor(TMessage& Message) override;
+  void WMCancelMode(TMessage& Message) override;
+
+ private:
+  void StartTracking(TPoint P);
+  void StopTracking();
+  void SpinRepeatTimer();
+  void InvalidateButton();
+  bool OnHalf(TPoint P, int Half);
+
+  TzvSpinValueType FValueType = spvInteger;
+  int FButtonWidth = 0;
+  bool FTracking = false;
+  bool FUpPressed = false;
+  bool FDownPressed = false;
+  int FTrackedHalf = 0;
+  UINT_PTR FTimerId = 0;
+};
+
+class TzvInplaceTimeEdit : public TzvInplaceSpinEdit {
+  ZV_CLASS(TzvInplaceTimeEdit, TzvInplaceSpinEdit)
+  explicit TzvInplaceTimeEdit(TComponent* AOwner);
+
+  // 'H', 'N' or 'S': the part of the time under the caret.
+  char GetTimeSection();
+
+  bool IsValidChar(char32_t Key) override;
+  long double GetIncrement() override;
+  long double GetValue() override;
+  void SetValue(double Value) override;
+  void GetEditMask(std::string& Mask) override { Mask = "00:00:00;1;0"; }
+  void SelectAll() override {}
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+};
+
+// The time editor's constants, made at the unit's start-up: steps of a second, a minute and an hour,
+// and the day's first and last second.
+struct TzvTimeConstants {
+  TDateTime OneSecond = 0, OneMinute = 0, OneHour = 0, MinTime = 0, MaxTime = 0;
+};
+const TzvTimeConstants& TimeConstants() noexcept;
+// Start-up of the spin, time and date editors: the time constants and the date editor's text.
+void InitializeDateTimeEditors();
+
+// ---- the date editor ----
+
+enum TDateOnError { deToday, deNull };
+enum TDateButton { btnToday, btnClear };
+using TDateButtons = zv::TEnumSet<TDateButton>;
+using TzvDateValidateInput = std::function<void(TObject* Sender, const std::string& AText, TDateTime& ADate,
+                                                std::string& AMessage, bool& AError)>;
+
+// The mask of a short date format: '!' then every run of 'd', 'M' or 'y' of one or two letters as "99",
+// a longer run of 'y' as "9999", of 'd' or 'M' as "lll", other characters as they are; ";1; " after.
+std::string BuildDateEditMask(const std::string& ShortDateFormat);
+// The short date format with each lone 'd' and 'M' doubled.
+std::string BuildDateDisplayFormat(const std::string& ShortDateFormat);
+
+class TzvInplaceDateEdit : public TzvInplaceDropDownEdit {
+  ZV_CLASS(TzvInplaceDateEdit, TzvInplaceDropDownEdit)
+  explicit TzvInplaceDateEdit(TComponent* AOwner);
+  ~TzvInplaceDateEdit() override;
+
+  // The calendar, made at the first drop-down and kept.
+  TzvGridDatePopup* DatePopup() const noexcept { return FDatePopup; }
+
+  // The date editor's slots, in order.
+  virtual void ApplyPickedDate(TObject* Sender) { (void)Sender; }
+  virtual void DoDateValidateInput(const std::string& Text, TDateTime& Date, std::string& Message, bool& Error) {
+    (void)Text, (void)Date, (void)Message, (void)Error;
+  }
+  virtual TDateOnError GetDateOnError() { return deToday; }
+  virtual bool GetDateValidation() { return false; }
+  virtual bool HasTodayButton() { return true; }
+  virtual bool HasClearButton() { return true; }
+  virtual bool GetUseEditMask() { return false; }
+
+  void GetEditMask(std::string& Mask) override;
+  void GetEditValue(std::string& Text) override;
+  void ValidateEdit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void CloseUp(bool Accept) override { (void)Accept; }
+  void DropDown() override;
+
+ private:
+  bool IsEmptyMaskText();
+  void FormatDateText(TDateTime Date);
+
+  TzvGridDatePopup* FDatePopup = nullptr;
+};

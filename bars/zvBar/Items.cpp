@@ -456,9 +456,35 @@ void TzvBarButton::DownChanged() { TellButtons(this, &TzvBarButtonControl::DownC
 void TzvBarButton::DropDownEnabledChanged() { TellButtons(this, &TzvBarButtonControl::DropDownEnabledChanged); }
 void TzvBarButton::PaintStyleChanged() { TellButtons(this, &TzvBarButtonControl::PaintStyleChanged, true); }
 
-void TzvBarButton::DropDown(int, int, bool) {
-  // The menu pops up through the popup-menu windows; without a menu there is nothing to open.
+void TzvBarButton::DropDown(int X, int Y, bool AByMouse) {
   if (!FDropDownMenu) return;
+  TzvBarPopupMenu* Menu = FDropDownMenu;
+  TzvBarItemLink* Link = ActiveLink();
+  auto* Opener = Link ? dynamic_cast<TzvBarButtonControl*>(Link->Control()) : nullptr;
+  // The menu opens beside a button in a menu or on a vertical bar, else below it.
+  int OwnerWidth = 0, OwnerHeight = 0;
+  if (Link) {
+    TRect R = Link->ItemRect();
+    TCustomzvBarControl* Bar = Link->Links() ? Link->Links()->BarControl() : nullptr;
+    if (Bar && (Bar->IsMenu() || IsVerticalBar(Bar)))
+      OwnerWidth = R.Width();
+    else
+      OwnerHeight = R.Height();
+  }
+  // The button's own handling runs the menu: no loop of the popup menu's.
+  struct TNoLoop {
+    TzvBarPopupMenu* Menu;
+    bool Saved;
+    ~TNoLoop() { Menu->SetNoModalLoop(Saved); }
+  } Restore{Menu, Menu->NoModalLoop()};
+  Menu->SetNoModalLoop(true);
+  Menu->PopupEx(X, Y, OwnerWidth, OwnerHeight, Opener && Opener->PressedByMouse());
+  auto* Window = dynamic_cast<TzvBarSubMenuControl*>(Menu->ItemLinks()->BarControl());
+  if (!Window) return;
+  Window->SetOpenerButton(Opener);
+  if (!AByMouse)
+    if (TzvBarItemLink* First = Menu->ItemLinks()->FirstSelectable(); First && First->Control())
+      Window->SelectItem(First->Control());
 }
 
 // ---- window items and edits ----
@@ -771,6 +797,8 @@ TCustomzvBarSubItem::TCustomzvBarSubItem(TComponent* AOwner) : TzvBarItem(AOwner
 TCustomzvBarSubItem::~TCustomzvBarSubItem() { FreeAndNil(FItemLinks); }
 
 void TCustomzvBarSubItem::BeforeDestruction() {
+  // An open menu of the item shows links that are about to go: it closes first.
+  if (auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(FItemLinks->BarControl())) Menu->CloseMenu();
   inherited::BeforeDestruction();
   FItemLinks->Clear();
 }
@@ -819,6 +847,13 @@ void TCustomzvBarContainerItem::Publish(TPropertyList& L) {
 }
 
 void TCustomzvBarContainerItem::BeforeDestruction() {
+  // An open menu that shows the item expanded holds one of its links out of the collection; the menus
+  // close first, so the link is back where it belongs before it goes.
+  for (TzvBarItemLink* Link : FLinks) {
+    if (Link->Collection()) continue;
+    if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
+    break;
+  }
   if (FStale) ClearGeneratedItems();
   inherited::BeforeDestruction();
 }

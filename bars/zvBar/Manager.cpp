@@ -39,26 +39,6 @@ TzvBars::TzvBars(TzvBarManager* AManager) : TCollection(TzvBar::StaticClass()), 
 
 TPersistent* TzvBars::GetOwner() { return FBarManager; }
 
-TzvBarPopupMenu::TzvBarPopupMenu(TComponent* AOwner) : TComponent(AOwner) {
-  FItemLinks = New<TzvBarItemLinks>(nullptr, this);
-  if (auto* Form = dynamic_cast<TCustomForm*>(AOwner)) SetBarManager(GetBarManagerByForm(Form));
-}
-
-TzvBarPopupMenu::~TzvBarPopupMenu() { FreeAndNil(FItemLinks); }
-
-void TzvBarPopupMenu::BeforeDestruction() {
-  SetBarManager(nullptr);
-  inherited::BeforeDestruction();
-}
-
-void TzvBarPopupMenu::SetBarManager(TzvBarManager* Value) {
-  if (FBarManager == Value) return;
-  if (FBarManager) std::erase(FBarManager->FPopupMenus, this);
-  FBarManager = Value;
-  if (FBarManager) FBarManager->FPopupMenus.push_back(this);
-  FItemLinks->SetBarManager(Value);
-}
-
 // ---- construction and destruction ----
 
 namespace {
@@ -78,6 +58,7 @@ TzvBarManager::TzvBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FOwnerForm = static_cast<TCustomForm*>(Owner());
   FCreating = false;
   if (BarManagers) BarManagers->Add(this);
+  InstallBarHooks();
   FDesigning = ComponentState().Contains(csDesigning);
   FAllowReset = FAutoDockColor = FCanCustomize = true;
   FCategories = New<TzvBarManagerCategories>(this);
@@ -97,6 +78,7 @@ TzvBarManager::TzvBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FMenusShowRecentItemsFirst = true;
   FMostRecentItemsPercents = 95;
   CalcInitialUseCount();
+  FPopupMenuLinks = New<TzvBarPopupMenuLinks>(this);
   FScaled = FShowFullMenusAfterDelay = FShowHint = FShowHintForDisabledItems = FStretchGlyphs = true;
   CalcMetrics();
   FStyle = bmsStandard;
@@ -110,6 +92,7 @@ TzvBarManager::TzvBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
 TzvBarManager::~TzvBarManager() {
   FreeAndNil(FCategories);
   FreeAndNil(FBars);
+  FreeAndNil(FPopupMenuLinks);
 }
 
 void TzvBarManager::AfterConstruction() { inherited::AfterConstruction(); }
@@ -138,8 +121,10 @@ void TzvBarManager::BeforeDestruction() {
     Item->Free();
   }
   if (BarManagers) BarManagers->Remove(this);
+  if (!BarManagers || BarManagers->Count() == 0) RemoveBarHooks();
   FreeAndNil(FCategories);
   FBarsToRestore.clear();
+  FreeAndNil(FPopupMenuLinks);
 }
 
 // ---- published properties ----
@@ -172,6 +157,7 @@ void TzvBarManager::Publish(TPropertyList& L) {
   L.Property("MenusShowRecentItemsFirst", &M::MenusShowRecentItemsFirst, &M::SetMenusShowRecentItemsFirst, true);
   L.Property("MostRecentItemsPercents", &M::MostRecentItemsPercents, &M::SetMostRecentItemsPercents, 95);
   L.Property("NotDocking", &M::NotDocking, &M::SetNotDocking, TzvBarDockingStyles{});
+  L.Property("PopupMenuLinks", &M::PopupMenuLinks, &M::SetPopupMenuLinks);
   L.Property("RegistryPath", &M::RegistryPath, &M::SetRegistryPath);
   L.Property("Scaled", &M::Scaled, &M::SetScaled, true);
   L.Property("ShowCloseButton", &M::ShowCloseButton, &M::SetShowCloseButton, false);
@@ -412,7 +398,16 @@ void TzvBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FHotImages) SetHotImages(nullptr);
   if (AComponent == FImages) SetImages(nullptr);
   if (AComponent == FLargeImages) SetLargeImages(nullptr);
+  if (FPopupMenuLinks) {
+    for (int I = 0; I < FPopupMenuLinks->Count(); ++I) {
+      TzvBarPopupMenuLink* Link = FPopupMenuLinks->Items(I);
+      if (Link->Control() == AComponent) Link->SetControl(nullptr);
+      if (Link->PopupMenu() == AComponent) Link->SetPopupMenu(nullptr);
+    }
+  }
 }
+
+void TzvBarManager::SetPopupMenuLinks(TzvBarPopupMenuLinks* Value) { FPopupMenuLinks->Assign(Value); }
 
 // ---- fonts and metrics ----
 
@@ -454,6 +449,7 @@ void TzvBarManager::FontChanged(TObject*) {
     FFont->OnChange = std::move(Handler);
   }
   MakeEditFont(FFont, FEditFontHandle, FScaled);
+  for (TzvBarPopupMenu* Menu : FPopupMenus) Menu->ManagerFontChanged();
 }
 
 int TzvBarManager::GetBarNonClientWidth(TzvBarDockingStyle AStyle) const {

@@ -1,17 +1,24 @@
 // The bar unit's start-up and shut-down: its unit-level objects in their order, the item classes with
-// their control classes, and its texts.
+// their control classes, its cursors, and its texts.
+
+#include <cstdint>
+#include <vector>
 
 #include "bars/zvBar.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Modules.h"
+#include "platform/base/Resources.h"
 #include "platform/base/StringTable.h"
+#include "platform/gdi/Bmp.h"
 #include "platform/gdi/Objects.h"
+#include "platform/win/Windows.h"
 
 namespace {
 
 const TResourceStringEntry BarStrings[] = {
     {SzvBarManagerSingle, "A Form should contain only a single TzvBarManager"},
     {SzvBarManagerBadOwner, "TzvBarManager should have as its Owner - TForm (TCustomForm)"},
+    {SzvBarNoManagers, "There are no TzvBarManagers available"},
     {SzvBarRecursiveSubItems, "You cannot create recursive subitems"},
     {SzvBarDefaultCategory, "Default"},
 };
@@ -22,18 +29,50 @@ struct TBarClass {
   bool InAddDialog;
 };
 
+// The item classes in the order they register. The edit and combo items (after the button) and the
+// quick-customize items (at the end) join here when their controls exist.
 std::vector<TBarClass> BarClasses() {
   return {
       {TzvBarButton::StaticClass(), BarItemControlClass<TzvBarButtonControl>(), true},
-      {TzvBarEdit::StaticClass(), BarItemControlClass<TzvBarEditControl>(), true},
-      {TCustomzvBarCombo::StaticClass(), BarItemControlClass<TCustomzvBarComboControl>(), true},
-      {TzvBarCombo::StaticClass(), BarItemControlClass<TzvBarComboControl>(), true},
       {TzvBarSubItem::StaticClass(), BarItemControlClass<TzvBarSubItemControl>(), true},
       {TzvBarListItem::StaticClass(), BarItemControlClass<TzvBarContainerItemControl>(), true},
       {TzvBarContainerItem::StaticClass(), BarItemControlClass<TzvBarContainerItemControl>(), true},
-      {TzvBarQuickCustExtButton::StaticClass(), BarItemControlClass<TzvBarQuickCustExtButtonControl>(), false},
-      {TzvBarQuickCustItem::StaticClass(), BarItemControlClass<TzvBarQuickCustItemControl>(), false},
   };
+}
+
+// Pixels of this colour in a cursor's picture are transparent.
+constexpr DWORD CursorTransparent = 0x00FF00FF;
+
+struct TBarCursor {
+  TCursor Id;
+  const char* Resource;
+  int HotX, HotY;
+};
+const TBarCursor BarCursors[] = {
+    {crzvBarDrag, "ZVBARDRAGCURSOR", 0, 0},
+    {crzvBarDragCopy, "ZVBARDRAGCOPYCURSOR", 0, 0},
+    {crzvBarDragNoDrop, "ZVBARDRAGNODROPCURSOR", 0, 0},
+    {crzvBarEditSizing, "ZVBAREDITSIZINGCURSOR", 15, 15},
+};
+HCURSOR LoadedCursors[std::size(BarCursors)] = {};
+
+HCURSOR LoadBarCursor(const TBarCursor& C) {
+  auto Bytes = FindResource(C.Resource, "BMP");
+  TBmpImage Image;
+  if (!Bytes || !ReadBmp(Bytes->data(), Bytes->size(), Image) || !Image.Pixels) return nullptr;
+  int W = Image.Pixels->Width();
+  int H = Image.Pixels->Height();
+  std::vector<DWORD> Pixels(size_t(W) * size_t(H));
+  std::vector<BYTE> Mask(Pixels.size());
+  for (int Y = 0; Y < H; ++Y) {
+    for (int X = 0; X < W; ++X) {
+      DWORD P = Image.Pixels->Pixel(X, Y) & 0x00FFFFFF;
+      size_t I = size_t(Y) * size_t(W) + size_t(X);
+      Pixels[I] = P;
+      Mask[I] = P == CursorTransparent ? 1 : 0;
+    }
+  }
+  return CreateCursorFromPixels(W, H, Pixels.data(), Mask.data(), C.HotX, C.HotY);
 }
 
 void StartUp() {
@@ -45,9 +84,19 @@ void StartUp() {
   BarControlList = new std::vector<TCustomzvBarControl*>;
   for (const TBarClass& C : BarClasses()) RegisterBarItemClass(C.Item, C.Control, C.InAddDialog);
   RegisterClasses({TzvBarManager::StaticClass(), TzvBarPopupMenu::StaticClass()});
+  // A missing picture leaves the standard drag cursor in its place rather than no cursor at all.
+  for (size_t I = 0; I < std::size(BarCursors); ++I) {
+    LoadedCursors[I] = LoadBarCursor(BarCursors[I]);
+    SetCursorHandle(BarCursors[I].Id, LoadedCursors[I] ? LoadedCursors[I] : GetCursorHandle(crDrag));
+  }
 }
 
 void ShutDown() {
+  for (size_t I = std::size(BarCursors); I-- > 0;) {
+    SetCursorHandle(BarCursors[I].Id, nullptr);
+    if (LoadedCursors[I]) DestroyCursor(LoadedCursors[I]);
+    LoadedCursors[I] = nullptr;
+  }
   auto Classes = BarClasses();
   for (auto It = Classes.rbegin(); It != Classes.rend(); ++It) UnregisterBarItemClass(It->Item);
   ResetMouseLeaveTracking();
@@ -61,6 +110,7 @@ void ShutDown() {
   TemporaryItems = nullptr;
   FreeAndNil(BarManagers);
   SetActiveBarControl(nullptr);
+  ResetBarHookState();
 }
 
 }  // namespace

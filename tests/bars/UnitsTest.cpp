@@ -1,0 +1,57 @@
+// The bar unit's start-up and shut-down: item classes in their order, the cursors, the unit objects.
+
+#include "BarFixture.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/vcl/Controls.h"
+#include "support/FreshApplication.h"
+
+namespace {
+
+void ExpectUnitStarted() {
+  ASSERT_NE(ItemClassRegistry, nullptr);
+  const TClass Order[] = {TzvBarButton::StaticClass(), TzvBarSubItem::StaticClass(), TzvBarListItem::StaticClass(),
+                          TzvBarContainerItem::StaticClass()};
+  ASSERT_EQ(GetAddableItemClassCount(), int(std::size(Order)));
+  for (int I = 0; I < int(std::size(Order)); ++I) EXPECT_EQ(GetAddableItemClass(I), Order[I]) << I;
+  EXPECT_EQ(GetItemControlClass(TzvBarListItem::StaticClass()).Class, TzvBarContainerItemControl::StaticClass());
+  EXPECT_EQ(GetItemControlClass(TzvBarSubItem::StaticClass()).Class, TzvBarSubItemControl::StaticClass());
+  EXPECT_EQ(GetClass("TzvBarContainerItem"), TzvBarContainerItem::StaticClass());
+  EXPECT_NE(BarManagers, nullptr);
+  EXPECT_NE(BarControlList, nullptr);
+  EXPECT_NE(TemporaryItems, nullptr);
+  EXPECT_NE(CheckerBrush, nullptr);
+  // Each cursor is its own picture, not a stand-in.
+  for (TCursor Id : {crzvBarDrag, crzvBarDragCopy, crzvBarDragNoDrop, crzvBarEditSizing}) {
+    EXPECT_NE(GetCursorHandle(Id), nullptr) << Id;
+    EXPECT_NE(GetCursorHandle(Id), GetCursorHandle(crDrag)) << Id;
+    EXPECT_NE(GetCursorHandle(Id), GetCursorHandle(crDefault)) << Id;
+  }
+  EXPECT_NE(GetCursorHandle(crzvBarDrag), GetCursorHandle(crzvBarDragCopy));
+}
+
+TEST_F(BarTest, UnitRegistersItsClassesAndCursorsAndRestartsClean) {
+  ExpectUnitStarted();
+  // The item classes whose controls come later are not offered yet.
+  EXPECT_EQ(GetItemControlClass(TzvBarEdit::StaticClass()).Class, nullptr);
+  EXPECT_EQ(GetItemControlClass(TzvBarQuickCustItem::StaticClass()).Class, nullptr);
+
+  RenewApplication();
+  FinalizeUnits();
+  EXPECT_EQ(ItemClassRegistry, nullptr);
+  EXPECT_EQ(BarManagers, nullptr);
+  EXPECT_EQ(BarControlList, nullptr);
+  EXPECT_EQ(CheckerBrush, nullptr);
+  EXPECT_EQ(GetClass("TzvBarButton"), nullptr);
+  InitializeUnits();
+  RenewApplication();
+  ExpectUnitStarted();
+  // The unit works again: a manager and a popup menu on a fresh form.
+  TForm* Form = NewForm();
+  TzvBarManager* Manager = NewManager(Form);
+  EXPECT_EQ(BarManagers->Count(), 1);
+  EXPECT_TRUE(BarHooksInstalled());
+  auto* Menu = New<TzvBarPopupMenu>(Form);
+  EXPECT_EQ(Menu->BarManager(), Manager);
+}
+
+}  // namespace
