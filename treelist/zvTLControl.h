@@ -581,6 +581,29 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
   bool FWidthCacheFilling = false;
   int FNormalizeLock = 0;
   bool FTearingDown = false;
+
+  // ---- Custom drawing: the events, then the column's own drawing. ----
+ public:
+  bool IsCustomDrawBand() override { return bool(OnCustomDrawBand); }
+  bool IsCustomDrawCell(TzvTreeListNode* Node, int ColumnIndex) override;
+  bool IsCustomDrawFooter(TzvTreeListNode* Node, int ColumnIndex, int FooterIndex) override;
+  bool IsCustomDrawHeader(int ColumnIndex) override;
+  bool IsCustomDrawPreview() override { return OnCustomDrawPreviewCell || OnCustomDrawPreview; }
+  bool IsCustomLevelColor() override { return bool(OnGetLevelColor); }
+  void DoCustomDrawBand(int VisibleBandIndex, TCanvas* Canvas, const TRect& Rect, const TRect& ClipRect,
+                        std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done) override;
+  void DoCustomDrawCell(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, int ColumnIndex, bool Selected,
+                        bool Focused, bool NewItemRow, bool FirstColumn, bool LastColumn, HBRUSH Brush,
+                        std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done) override;
+  void DoCustomDrawFooter(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, int ColumnIndex,
+                          int FooterIndex, std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment,
+                          bool& Done) override;
+  void DoCustomDrawHeader(int ColumnIndex, TCanvas* Canvas, const TRect& Rect, const TRect& ClipRect,
+                          std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment,
+                          TzvTreeListColumnSort& Sorted, bool& Done) override;
+  void DoCustomDrawPreview(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, bool Selected,
+                           std::string& Text, TColor& Color, TColor& TextColor, TFont* Font, bool& Done) override;
+  void DoGetLevelColor(int Level, TColor& Color) override;
 };
 
 // The order of two nodes in the tree (pre-order): negative when Node1 comes first.

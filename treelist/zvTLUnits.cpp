@@ -5,6 +5,7 @@
 #include "platform/base/StringTable.h"
 #include "platform/win/Paint.h"
 #include "treelist/zvTLControl.h"
+#include "treelist/zvTLPaint.h"
 
 namespace {
 HDC MeasuringDC = nullptr;
@@ -20,8 +21,10 @@ void RegisterTreeListUnits() {
         if (!MeasuringDC) MeasuringDC = GetDC(nullptr);
         RegisterClasses({TzvTreeListColumn::StaticClass(), TzvTreeListMaskColumn::StaticClass()});
         CreateTreeListExpandGlyphs();
+        CreateTreeListIndicatorImages();
       },
       [] {
+        FreeTreeListIndicatorImages();
         FreeTreeListExpandGlyphs();
         if (MeasuringDC) ReleaseDC(nullptr, MeasuringDC);
         MeasuringDC = nullptr;
