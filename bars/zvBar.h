@@ -84,6 +84,10 @@ using TzvBarMeasureItemEvent = std::function<void(TObject* Sender, int AIndex, i
 
 class TzvBarSubMenuControl;
 class TzvBarButtonControl;
+class TzvBarWindowItem;
+class TzvBarEdit;
+class TCustomzvBarCombo;
+class TzvBarCustomCombo;
 
 // One shown link's control on a toolbar or in a menu: a plain object its bar control paints, hit-tests and
 // feeds selection, pressing and clicking. It lives as long as its bar control's window.
@@ -216,26 +220,133 @@ class TzvBarButtonControl : public TzvBarItemControl {
   bool FPressedByMouse = false;
 };
 
-class TzvBarWindowItemControl : public TzvBarItemControl {
-  ZV_CLASS(TzvBarWindowItemControl, TzvBarItemControl)
-  using TzvBarItemControl::TzvBarItemControl;
-  // The edit window of an edit item (none until the edit controls exist).
-  virtual HWND EditWindow() const { return nullptr; }
-  virtual TRect EditRect() const { return TRect{}; }
-  virtual bool Editing() const { return false; }
+// The control of a window item: the item's value painted in the bar, and while the user edits, a child
+// "EDIT" window placed over the edit area. The child window is subclassed so that its focus, keys and mouse
+// feed the item's events and the bar's keyboard navigation.
+class TzvBarWinControl : public TzvBarItemControl {
+  ZV_CLASS(TzvBarWinControl, TzvBarItemControl)
+  TzvBarWinControl() = default;
+  explicit TzvBarWinControl(TzvBarItemLink* ALink);
+  ~TzvBarWinControl() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  TzvBarWindowItem* WindowItem() const;
+  HWND EditWindow() const noexcept { return FEditWindow; }
+  // The edit area inside the control (bar client coordinates), as the last enabled paint left it.
+  TRect PaintedEditRect() const noexcept { return FEditRect; }
+  // The edit area, with zero width while the item's editor is hidden.
+  TRect EditArea() const;
+  // What the bar treats as the edit's rectangle: the edit area.
+  TRect EditRect() const { return EditArea(); }
+  bool Focused() const noexcept { return FFocused; }
+  bool Editing() const noexcept { return FFocused; }
+  bool SettingText() const noexcept { return FSettingText; }
+  HWND PrevFocus() const noexcept { return FPrevFocus; }
+
+  // virtual operations, in slot order
+  virtual void CreateWnd();
+  virtual void DestroyWnd();
+  virtual void GetText(std::string& S);
+  virtual void SetFocused(bool Value);
+  virtual void SetText(const std::string& S);
+
+  bool CanClick() const override;
+  void ControlInactivate(bool AImmediately) override;
+  void ControlPress(bool AByMouse) override;
+  bool ClosesMenusOnClick() const override { return false; }
+
+ protected:
+  // The child window's messages, ahead of its own procedure.
+  virtual void WndProc(TMessage& Message);
+  // The child window's own procedure.
+  void DefaultHandler(TMessage& Message);
+  // Drops the edit's queued characters, so that no beep or stray character follows Tab, Enter or Esc.
+  void RemoveQueuedChars();
+  // The bar control's window is being moved live: the control then has no child window.
+  bool ParentLiveMoving() const;
+  void SetEditRect(const TRect& Value) noexcept { FEditRect = Value; }
+  std::string ItemText() const;
+
+  bool FFocused = false;
+  bool FSettingText = false;
+  HWND FEditWindow = nullptr;
+  WNDPROC FOldWndProc = nullptr;
+  HWND FPrevFocus = nullptr;
+  TRect FEditRect{};
+
+ private:
+  static LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+  void Unsubclass();
+  void HandleKillFocus(TMessage& Message);
+  void HandleSysKey(TMessage& Message);
+  void HandleNavigationKey(TMessage& Message);
 };
-class TzvBarEditControl : public TzvBarWindowItemControl {
-  ZV_CLASS(TzvBarEditControl, TzvBarWindowItemControl)
-  using TzvBarWindowItemControl::TzvBarWindowItemControl;
-  virtual void WidthChanged() {}
+// The name the bar windows know window item controls by.
+using TzvBarWindowItemControl = TzvBarWinControl;
+
+class TzvBarEditControl : public TzvBarWinControl {
+  ZV_CLASS(TzvBarEditControl, TzvBarWinControl)
+  using TzvBarWinControl::TzvBarWinControl;
+
+  TzvBarEdit* Edit() const;
+  virtual void WidthChanged();
+
+  void ControlPress(bool AByMouse) override;
+  bool IsSelected() const override;
+  int GetHeight() const override;
+  int GetWidth() const override;
+  void Draw(const TRect& ARect, int AKind) override;
+  void CreateWnd() override;
+  void SetFocused(bool Value) override;
+  void SetText(const std::string& S) override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  // The edit box of a toolbar entry or a menu row's right part: its frames; answers the inner area.
+  TRect DrawEditBox(HDC DC, TRect ARect, bool Selected, bool Enabled);
+  // A menu row's caption box and gap; answers the rest of the row.
+  TRect DrawMenuCaption(HDC DC, TRect ARect, bool Selected);
 };
+
 class TCustomzvBarComboControl : public TzvBarEditControl {
   ZV_CLASS(TCustomzvBarComboControl, TzvBarEditControl)
   using TzvBarEditControl::TzvBarEditControl;
+
+  TCustomzvBarCombo* Combo() const;
+  TRect ButtonRect() const noexcept { return FButtonRect; }
+  bool DroppedDown() const noexcept { return FDroppedDown; }
+  bool WasDroppedDown() const noexcept { return FWasDroppedDown; }
+  virtual void SetDroppedDown(bool Value);
+
+  void ControlInactivate(bool AImmediately) override;
+  void Draw(const TRect& ARect, int AKind) override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  void DrawDropDownButton(HDC DC, const TRect& AInner, bool Selected, bool Enabled);
+
+  TRect FButtonRect{};
+  bool FWasDroppedDown = false;
+  bool FDroppedDown = false;
+  bool FAltToggled = false;
 };
+
 class TzvBarComboControl : public TCustomzvBarComboControl {
   ZV_CLASS(TzvBarComboControl, TCustomzvBarComboControl)
   using TCustomzvBarComboControl::TCustomzvBarComboControl;
+
+  TzvBarCustomCombo* CustomCombo() const;
+  // The item being browsed while editing; -1 none.
+  int CurIndex() const noexcept { return FCurIndex; }
+  void SetCurIndex(int Value) noexcept { FCurIndex = Value; }
+  void BrowseTo(int Index);
+
+  void SetFocused(bool Value) override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  int FCurIndex = -1;
 };
 
 class TzvBarSubItemControl : public TzvBarItemControl {
@@ -396,21 +507,138 @@ class TCustomzvBarControl : public TCustomControl {
   std::uint64_t FGeneration = 0;
 };
 
+class TzvDockControl;
+
 class TzvBarControl : public TCustomzvBarControl {
   ZV_CLASS(TzvBarControl, TCustomzvBarControl)
   explicit TzvBarControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) {}
+  // The window of ABar, owned by its manager.
+  TzvBarControl(TComponent* AOwner, TzvBar* ABar);
+  ~TzvBarControl() override;
+  void BeforeDestruction() override;
+
   TzvBar* Bar() const noexcept { return FBar; }
-  // Set while a title's menu is open and the next title opens on a hover (the toolbar window sets it).
+  // Set while a title's menu is open and the next title opens on a hover.
   bool DropDownMode() const noexcept { return FDropDownMode; }
   void SetDropDownMode(bool Value) noexcept { FDropDownMode = Value; }
-  void UpdateFont() override {}
-  void SetMarkState(int Value) override { FMarkState = Value; }
-  // Keyboard menu mode with AControl (or the first selectable one) selected; the toolbar window runs it.
-  virtual void EnterMenuMode(TzvBarItemControl* AControl) { (void)AControl; }
+  bool Truncated() const noexcept { return FTruncated; }
+  void SetTruncated(bool Value) noexcept { FTruncated = Value; }
+  bool Recreating() const noexcept { return FRecreating; }
+  bool LiveMoving() const noexcept { return FLiveMoving; }
+  bool HasCaption() const noexcept { return FHasCaption; }
+  int LastHitTest() const noexcept { return FLastHitTest; }
+  int DockMinLength() const noexcept { return FDockMinLength; }
+  int DockMaxLength() const noexcept { return FDockMaxLength; }
+  int DockPos() const noexcept { return FDockPos; }
+  int DockLength() const noexcept { return FDockLength; }
+  int DockThickness() const noexcept { return FDockThickness; }
+  int GrabOffsetX() const noexcept { return FGrabOffsetX; }
+  int GrabOffsetY() const noexcept { return FGrabOffsetY; }
+  int GrabSizeX() const noexcept { return FGrabSizeX; }
+  int GrabSizeY() const noexcept { return FGrabSizeY; }
+  void SetGrab(int OffsetX, int OffsetY, int SizeX, int SizeY) noexcept;
+  // The dock control of the current side (nullptr floating).
+  TzvDockControl* DockControl() const;
+  bool IsVertical() const noexcept { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+  bool HasChevron() const;
+  TRect ChevronRect() const;
+  bool CanClose() const;
+
+  // ---- sizes, in client pixels ----
+  int MinWidth(TzvBarDockingStyle AStyle);
+  int MinHeight(TzvBarDockingStyle AStyle);
+  int MaxWidth(TzvBarDockingStyle AStyle);
+  int MaxHeight(TzvBarDockingStyle AStyle);
+  // The client size of a floating bar for a client width (wrapping the links into lines) or height.
+  TSize GetFloatingSizeForWidth(int AWidth);
+  TSize GetFloatingSizeForHeight(int AHeight);
+  // The client size of a bar docked on AStyle for a length along the dock.
+  TSize GetDockedSize(TzvBarDockingStyle AStyle, int ALength);
+  // The client size the window takes for AStyle (floating: the stored client size, else the maximum).
+  TSize GetSizeForStyle(TzvBarDockingStyle AStyle);
+  // The grab point recorded at the move's start, scaled to the window's size for AStyle.
+  TPoint GetGrabPoint(TzvBarDockingStyle AStyle);
+  void SetDockPlace(int APos, int ATop, int ALength, int AThickness, int AMinLength, int AMaxLength);
+  void SetDockLimits(int AMinLength, int AMaxLength) noexcept { FDockMinLength = AMinLength, FDockMaxLength = AMaxLength; }
+  // Lays the shown links out in rows.
+  void Layout();
+  // The window takes a new docking style, remade as a child of the dock or as a floating popup.
+  void ChangeDockingStyle(TzvBarDockingStyle AStyle);
+  // The move loop's state: item edit windows are taken down and made again around it.
+  void SetLiveMoving(bool Value);
+  // Writes the window's place into the bar (docked row and position, or floating place and size).
+  void StorePlace();
+
+  // virtual operations
+  virtual void RepaintNC();
+  virtual void EnterMenuMode(TzvBarItemControl* AControl);
+  virtual void ExitMenuMode();
+
+  void CalcDrawingConsts() override;
+  bool IsCustomizable() const override;
+  HFONT GetEditFontHandle() const override;
+  TRect GetItemRect(TzvBarItemControl* AControl) const override;
+  void DrawItem(TzvBarItemControl* AControl) override;
+  void SetDockingStyle(TzvBarDockingStyle Value) override;
+  void UpdateFont() override;
+  void SetActive(bool Value) override;
+  void SelectItem(TzvBarItemControl* AControl) override;
+  void SetMarkState(int Value) override;
+  void CloseAll() override;
+  void Rebuild() override;
+  void Repaint() override;
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+  void WMDestroy(TMessage& Message) override;
+  void WMKeyDown(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonUp(TMessage& Message) override;
+  void WMMouseMove(TMessage& Message) override;
+  void WMNCHitTest(TMessage& Message) override;
+  void WMMouseActivate(TMessage& Message) override;
+  void WMRButtonDown(TMessage& Message) override;
+
   TzvBar* FBar = nullptr;
   bool FDropDownMode = false;
+
+ private:
+  void WMNCCalcSize(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMNCLButtonDown(TMessage& Message);
+  void WMLButtonDblClk(TMessage& Message);
+  void WMSizing(TMessage& Message);
+  void WMWindowPosChanging(TMessage& Message);
+  void WMWindowPosChanged(TMessage& Message) override;
+  void DrawNonClient(HDC DC);
+  void DrawChevron(HDC DC);
+  TRect CaptionRect() const;      // window coordinates
+  TRect CloseButtonRect() const;  // window coordinates
+  void DrawCloseButton(HDC DC, bool Pushed);
+  void RunCloseButtonLoop();
+  void ToggleDocking();
+  // The links wrapped into lines for a width; sets LineBreak and answers the size.
+  TSize WrapLines(int AWidth);
+  // Measures one row of the first Count visible links.
+  TSize RowSize(int Count, bool AllVisible, bool Vertical);
+  int WidestControl();
+  int TallestControl();
+
+  HWND FPrevFocus = nullptr;
+  bool FHasCaption = true;
+  int FLastHitTest = 0;
+  bool FRecreating = false;
+  int FDockMinLength = 0, FDockMaxLength = 0;
+  bool FLiveMoving = false;
+  bool FTruncated = false;
+  bool FInLayout = false;
+  int FDockPos = 0, FDockTop = 0, FDockLength = 0, FDockThickness = 0;
+  int FGrabOffsetX = 0, FGrabSizeX = 1, FGrabOffsetY = 0, FGrabSizeY = 1;
+  std::vector<int> FRowHeights;  // per shown link: the height of its row
+  friend class TzvBar;
 };
 
 // The popup window of a menu: a submenu, a popup menu, a drop-down button's menu. It places itself on the
@@ -560,7 +788,7 @@ struct TzvBarItemControlClass {
 };
 template <class T>
 TzvBarItemControlClass BarItemControlClass() {
-  return {T::StaticClass(), [](TzvBarItemLink* ALink) -> TzvBarItemControl* { return new T(ALink); }};
+  return {T::StaticClass(), [](TzvBarItemLink* ALink) -> TzvBarItemControl* { return New<T>(ALink); }};
 }
 
 struct TzvBarItemRegistration {
@@ -628,41 +856,251 @@ void EndMouseLeaveTracking(HWND Wnd);
 // Unit shut-down: stops a running poll.
 void ResetMouseLeaveTracking();
 
-// ---- bars (the bars and docking come with the toolbars) ----
+// ---- bars ----
 
 class TzvBar : public TCollectionItem {
   ZV_CLASS(TzvBar, TCollectionItem)
   explicit TzvBar(TCollection* Collection);
   ~TzvBar() override;
+  static void Publish(TPropertyList& L);
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  void Assign(TPersistent* Source) override;
 
+  TzvBars* Bars() const;
+  TzvBarManager* BarManager() const;
   TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
+  void SetItemLinks(TzvBarItemLinks* Value);
+  // The window of the bar's links (nullptr while hidden).
+  TzvBarControl* BarControl() const noexcept { return FControl; }
   TzvBarControl* Control() const noexcept { return FControl; }
+
+  bool AllowClose() const noexcept { return FAllowClose; }
+  void SetAllowClose(bool Value);
+  bool AllowCustomizing() const noexcept { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
+  bool AllowQuickCustomizing() const noexcept { return FAllowQuickCustomizing; }
+  void SetAllowQuickCustomizing(bool Value);
+  bool AllowReset() const noexcept { return FAllowReset; }
+  void SetAllowReset(bool Value) { FAllowReset = Value; }
+  const std::string& Caption() const noexcept { return FCaption; }
+  void SetCaption(const std::string& Value);
+  TzvBarDockingStyle DockedDockingStyle() const noexcept { return FDockedDockingStyle; }
+  void SetDockedDockingStyle(TzvBarDockingStyle Value) { FDockedDockingStyle = Value; }
+  int DockedLeft() const noexcept { return FDockedLeft; }
+  void SetDockedLeft(int Value);
+  int DockedTop() const noexcept { return FDockedTop; }
+  void SetDockedTop(int Value);
   TzvBarDockingStyle DockingStyle() const noexcept { return FDockingStyle; }
-  bool RotateWhenVertical() const noexcept { return FRotateWhenVertical; }
-  TzvBarDockingStyles NotDocking() const noexcept { return FNotDocking; }
+  void SetDockingStyle(TzvBarDockingStyle Value);
+  int FloatLeft() const noexcept { return FFloatLeft; }
+  void SetFloatLeft(int Value);
+  int FloatTop() const noexcept { return FFloatTop; }
+  void SetFloatTop(int Value);
+  int FloatClientWidth() const noexcept { return FFloatClientWidth; }
+  void SetFloatClientWidth(int Value);
+  int FloatClientHeight() const noexcept { return FFloatClientHeight; }
+  void SetFloatClientHeight(int Value);
+  TFont* Font() const noexcept { return FFont; }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  HFONT FontHandle() const noexcept { return FFontHandle; }
+  bool Hidden() const noexcept { return FHidden; }
+  void SetHidden(bool Value);
+  bool HiddenWhenEmpty() const noexcept { return FHiddenWhenEmpty; }
+  void SetHiddenWhenEmpty(bool Value) noexcept { FHiddenWhenEmpty = Value; }
+  bool IsMainMenu() const noexcept { return FIsMainMenu; }
+  void SetIsMainMenu(bool Value);
+  bool FromResource() const noexcept { return FFromResource; }
+  void SetFromResource(bool Value) noexcept { FFromResource = Value; }
+  TzvBarDockingStyle LoadedDockingStyle() const noexcept { return FLoadedDockingStyle; }
+  bool LoadedVisible() const noexcept { return FLoadedVisible; }
+  bool LockUpdate() const noexcept { return FLockUpdate; }
+  void SetLockUpdate(bool Value);
   const std::string& Name() const noexcept { return FName; }
   void SetName(const std::string& Value) { FName = Value; }
+  TzvBarDockingStyles NotDocking() const noexcept { return FNotDocking; }
+  void SetNotDocking(TzvBarDockingStyles Value) { FNotDocking = Value; }
+  bool OneOnRow() const noexcept { return FOneOnRow; }
+  void SetOneOnRow(bool Value) { FOneOnRow = Value; }
+  bool RotateWhenVertical() const noexcept { return FRotateWhenVertical; }
+  void SetRotateWhenVertical(bool Value);
+  int Row() const noexcept { return FRow; }
+  void SetRow(int Value) { FRow = Value < 0 ? 0 : Value; }
   bool UseOwnFont() const noexcept { return FUseOwnFont; }
+  void SetUseOwnFont(bool Value);
+  bool UseRecentItems() const noexcept { return FUseRecentItems; }
+  void SetUseRecentItems(bool Value);
+  bool UseRestSpace() const noexcept { return FUseRestSpace; }
+  void SetUseRestSpace(bool Value);
+  bool Visible() const noexcept { return FVisible; }
+  void SetVisible(bool Value);
+  bool WholeRow() const noexcept { return FWholeRow; }
+  void SetWholeRow(bool Value);
+
+  // The manager's Loaded: the loaded docking style and visibility take effect.
+  void ApplyLoaded();
+  // The window of the bar with its place: docked through its dock site, floating at the float place.
+  void ShowWindow();
 
  protected:
-  TzvBarItemLinks* FItemLinks = nullptr;
-  TzvBarControl* FControl = nullptr;
+  void Changed();
+  void LinksChanged(TObject* Sender);
+  void OwnFontChanged(TObject* Sender);
+  void RebuildControl();
+  bool IsFontStored() const noexcept { return FUseOwnFont; }
+
+  bool FAllowClose = true;
+  bool FAllowCustomizing = true;
+  bool FAllowQuickCustomizing = true;
+  bool FAllowReset = true;
+  std::string FCaption;
+  TzvBarDockingStyle FDockedDockingStyle = dsTop;
+  int FDockedLeft = 0, FDockedTop = 0;
   TzvBarDockingStyle FDockingStyle = dsNone;
-  TzvBarDockingStyles FNotDocking;
-  bool FRotateWhenVertical = true;
-  bool FUseOwnFont = false;
+  HFONT FFontHandle = nullptr;
+  int FFloatLeft = 0, FFloatTop = 0, FFloatClientWidth = 0, FFloatClientHeight = 0;
+  TFont* FFont = nullptr;
+  bool FHidden = false;
+  bool FHiddenWhenEmpty = false;
+  bool FIsMainMenu = false;
+  bool FFromResource = false;
+  TzvBarItemLinks* FItemLinks = nullptr;
+  TzvBarDockingStyle FLoadedDockingStyle = dsNone;
+  bool FLoadedVisible = false;
+  bool FLockUpdate = false;
   std::string FName;
+  TzvBarDockingStyles FNotDocking;
+  bool FOneOnRow = false;
+  bool FRotateWhenVertical = true;
+  int FRow = 0;
+  bool FUseOwnFont = false;
+  bool FUseRecentItems = true;
+  bool FUseRestSpace = false;
+  bool FVisible = false;
+  bool FWholeRow = false;
+  TzvBarControl* FControl = nullptr;
+  bool FWasDocked = false;  // a bar never docked docks on top in a row of its own
+  friend class TzvBarControl;
 };
+
+class TzvDockControl;
 
 class TzvBars : public TCollection {
   ZV_CLASS(TzvBars, TCollection)
   explicit TzvBars(TzvBarManager* AManager);
+  ~TzvBars() override;
   TzvBarManager* BarManager() const noexcept { return FBarManager; }
   TzvBar* Items(int Index) const { return static_cast<TzvBar*>(TCollection::Items(Index)); }
+  TzvBar* Add() { return static_cast<TzvBar*>(TCollection::Add()); }
   TPersistent* GetOwner() override;
 
+  // The dock site of a side (nullptr for dsNone or before the sites are made).
+  TzvDockControl* DockControls(TzvBarDockingStyle AStyle) const;
+  // Makes the four dock sites on the manager's form (the manager calls it once it is set up).
+  void CreateDockControls();
+  void ForgetDockControl(TzvDockControl* ADock);
+  int DockZoneSize() const noexcept { return FDockZoneSize; }
+  bool ReadingLayout() const noexcept { return FReadingLayout; }
+  void SetReadingLayout(bool Value) noexcept { FReadingLayout = Value; }
+  bool Dragging() const noexcept { return FDragging; }
+  TzvBarControl* DraggedControl() const noexcept { return FDraggedControl; }
+  TPoint GrabOffset() const noexcept { return FGrabOffset; }
+
+  void DockAt(TzvBarDockingStyle AStyle, TzvBarControl* AControl, TPoint P);
+  void Undock(TzvBarDockingStyle AStyle, TzvBarControl* AControl);
+  // The side a bar dragged to the screen point P would dock on (dsNone: floating).
+  TzvBarDockingStyle GetDockingStyleAt(TzvBar* ABar, TPoint P) const;
+  void MoveBar(TzvBarControl* AControl, TPoint P, bool FromTimer = false);
+  // The live move loop, until the left button is released or Esc pressed.
+  void DragBar(TzvBarControl* AControl);
+
  private:
+  static void DockingTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
+  void KillDockingTimer();
+
+  TzvDockControl* FDockControls[4] = {nullptr, nullptr, nullptr, nullptr};
+  int FDockZoneSize = 23;
   TzvBarManager* FBarManager;
+  bool FReadingLayout = false;
+  bool FDragging = false;
+  TzvBarControl* FDraggedControl = nullptr;
+  TPoint FGrabOffset{0, 0};
+  UINT_PTR FDockingTimer = 0;
+};
+
+// ---- dock sites ----
+
+class TzvDockRow;
+
+// One bar in a dock row, with the place it asked for.
+class TzvDockCol : public TObject {
+  ZV_CLASS(TzvDockCol, TObject)
+  TzvDockCol(TzvDockRow* ARow, TzvBarControl* AControl) : BarControl(AControl), Row(ARow) {}
+  TzvBarControl* BarControl;
+  TzvDockRow* Row;
+  TPoint Pos{0, 0};  // dock client coordinates; the along coordinate is what the layout uses
+};
+
+class TzvDockRow : public TObject {
+  ZV_CLASS(TzvDockRow, TObject)
+  explicit TzvDockRow(TzvDockControl* ADockControl) : DockControl(ADockControl) {}
+  ~TzvDockRow() override;
+  std::vector<TzvDockCol*> Cols;
+  TzvDockControl* DockControl;
+};
+
+// The aligned child of the form that holds the docked bars of one side in rows.
+class TzvDockControl : public TCustomControl {
+  ZV_CLASS(TzvDockControl, TCustomControl)
+  TzvDockControl(TComponent* AOwner, TzvBarDockingStyle AStyle, TzvBarManager* AManager);
+  ~TzvDockControl() override;
+  void BeforeDestruction() override;
+
+  TzvBarManager* BarManager() const noexcept { return FBarManager; }
+  TzvBars* Bars() const noexcept { return FBars; }
+  void SetBars(TzvBars* Value) noexcept { FBars = Value; }
+  TzvBarDockingStyle DockingStyle() const noexcept { return FDockingStyle; }
+  bool IsVertical() const noexcept { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+  int RowCount() const noexcept { return int(FRows.size()); }
+  TzvDockRow* Rows(int Index) const { return FRows[size_t(Index)]; }
+  TzvDockCol* FindCol(TzvBarControl* AControl) const;
+  int RowIndexOf(TzvBarControl* AControl) const;
+
+  void InsertBar(TzvBarControl* AControl, TPoint P, bool AUpdate);
+  void RemoveBar(TzvBarControl* AControl, bool AUpdate);
+  void RemoveCol(TzvDockCol* ACol, bool AUpdate);
+  void MoveBar(TzvBarControl* AControl, TPoint P);
+  // The row a screen point drops on, and whether it makes a new row there.
+  int RowAtPos(TPoint P, bool& NewRow);
+  int ColIndexAtPos(TzvDockRow* ARow, TPoint P);
+  TRect DockZoneRect();
+  void SnapToRow(int ARow, bool NewRow, TPoint& P);
+  void Relayout();
+  void LayoutRows();
+  void UpdateSize();
+  int RowThickness(int ARow) const;
+  int TotalThickness() const;
+  // The across span (start, end) of zone part APart (0..2) of row n (-1 before the rows, RowCount after).
+  std::pair<int, int> RowZone(int ARow, int APart);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Dispatch(TMessage& Message) override;
+  void WMEraseBkgnd(TMessage& Message) override;
+
+ private:
+  std::pair<int, int> RowSpan(int ARow);
+  int AcrossOf(TPoint Client) const { return IsVertical() ? Client.X : Client.Y; }
+  int AlongOf(TPoint Client) const { return IsVertical() ? Client.Y : Client.X; }
+  int ClientLength();
+  void LayoutRow(TzvDockRow* ARow, int AcrossStart, int& Thickness);
+
+  TzvBarManager* FBarManager;
+  TzvBars* FBars = nullptr;
+  TzvBarDockingStyle FDockingStyle;
+  std::vector<TzvDockRow*> FRows;
+  bool FInLayout = false;
 };
 
 // ---- popup menus ----
@@ -1014,6 +1452,8 @@ class TzvBarManager : public TComponent {
   friend class TzvBarButton;
   friend class TzvBarPopupMenu;
   friend class TzvBarManagerCategories;
+  friend class TzvBar;
+  friend class TzvBarControl;
   void FontChanged(TObject* Sender);
   void ImagesChanged(TObject* Sender);
   void HotImagesChanged(TObject* Sender);
@@ -1533,6 +1973,37 @@ class TCustomzvBarCombo : public TzvBarEdit {
   TMeasureCanvas* FMeasureCanvas = nullptr;
 };
 
+// The list a combo item drops below its control: a topmost tool window owned by the manager's form that
+// never takes the focus, draws its rows through the combo, follows the pointer with its selection and hands
+// a picked row back to the combo.
+class TzvBarDropDownListBox : public TCustomListBox {
+  ZV_CLASS(TzvBarDropDownListBox, TCustomListBox)
+  explicit TzvBarDropDownListBox(TComponent* AOwner);
+
+  TzvBarCustomCombo* Combo() const noexcept { return FCombo; }
+  void SetCombo(TzvBarCustomCombo* Value) noexcept { FCombo = Value; }
+  // The list was dropped by a press on the combo control that has not reached the list yet.
+  bool PressPending() const noexcept { return FPressPending; }
+  void SetPressPending(bool Value) noexcept { FPressPending = Value; }
+
+  void Click() override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void MeasureItem(int Index, int& Height) override;
+
+ private:
+  void MouseMoved(TMessage& Message);
+  void ButtonReleased(TMessage& Message);
+  void PaintFrame();
+
+  TzvBarCustomCombo* FCombo = nullptr;
+  bool FPressPending = false;
+};
+
 class TzvBarCustomCombo : public TCustomzvBarCombo {
   ZV_CLASS(TzvBarCustomCombo, TCustomzvBarCombo)
   explicit TzvBarCustomCombo(TComponent* AOwner);
@@ -1554,9 +2025,19 @@ class TzvBarCustomCombo : public TCustomzvBarCombo {
   int CurItemIndex() const;
   int ItemHeights(int AIndex);
 
+  TzvBarDropDownListBox* ListBox() const noexcept { return FListBox; }
+  // Keeps the editing control's browsed index and the open list in step with the edit text.
+  void SyncListSelection();
+
   void SetText(const std::string& Value) override;
+  void DoCurChange() override;
   bool CheckKeyForDropDownWindow(WORD Key, TShiftState Shift) override;
   void DrawValue(TRect ARect, TzvBarItemLink* ALink) override;
+  HWND GetDropDownWindow() override;
+  TCanvas* GetCanvas() override;
+  void AfterDropDown() override;
+  void CloseUp() override;
+  void DropDown(int X, int Y) override;
   virtual void DrawItem(int AIndex, TRect ARect, TOwnerDrawState AState);
   virtual int CalcDropDownWidth();
   virtual void MeasureItem(int AIndex, int& AHeight);
@@ -1574,6 +2055,7 @@ class TzvBarCustomCombo : public TCustomzvBarCombo {
   int FItemHeight = 0;
   int FItemIndex = -1;
   TStringList* FItems = nullptr;
+  TzvBarDropDownListBox* FListBox = nullptr;
   bool FSorted = false;
 };
 
@@ -1591,7 +2073,7 @@ class TCustomzvBarSubItem : public TzvBarItem {
   static void Publish(TPropertyList& L);
 
   TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
-  void SetItemLinks(TzvBarItemLinks* Value) { FItemLinks->Assign(Value); }
+  void SetItemLinks(TzvBarItemLinks* Value);
   bool ShowCaption() const noexcept { return FShowCaption; }
   void SetShowCaption(bool Value);
   bool CanHoldItem(TzvBarItem* AItem) const;

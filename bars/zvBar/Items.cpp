@@ -509,13 +509,30 @@ void TzvBarWindowItem::SetText(const std::string& Value) {
   RepaintControls();
 }
 
-std::string TzvBarWindowItem::CurText() const { return FText; }
-
-void TzvBarWindowItem::SetCurText(const std::string& Value) {
-  if (!ActiveLink()) SetText(Value);
+std::string TzvBarWindowItem::CurText() const {
+  TzvBarItemLink* Link = ActiveLink();
+  auto* Control = Link ? dynamic_cast<TzvBarWinControl*>(Link->Control()) : nullptr;
+  if (!Control) return FText;
+  std::string S;
+  Control->GetText(S);
+  return S;
 }
 
-TzvBarItemLink* TzvBarWindowItem::EditingLink() const { return nullptr; }
+void TzvBarWindowItem::SetCurText(const std::string& Value) {
+  TzvBarItemLink* Link = ActiveLink();
+  if (!Link) {
+    SetText(Value);
+    return;
+  }
+  if (auto* Control = dynamic_cast<TzvBarWinControl*>(Link->Control())) Control->SetText(Value);
+}
+
+TzvBarItemLink* TzvBarWindowItem::EditingLink() const {
+  TzvBarItemLink* Link = ActiveLink();
+  auto* Control = Link ? dynamic_cast<TzvBarWinControl*>(Link->Control()) : nullptr;
+  HWND Focus = GetFocus();
+  return Control && Control->EditWindow() && Focus == Control->EditWindow() ? Link : nullptr;
+}
 
 void TzvBarWindowItem::DoChange() {
   if (!IsLoading() && OnChange) OnChange(this);
@@ -595,14 +612,14 @@ TCanvas* TCustomzvBarCombo::GetCanvas() {
   return FMeasureCanvas;
 }
 
-void TCustomzvBarCombo::DrawValue(TRect ARect, TzvBarItemLink*) {
+void TCustomzvBarCombo::DrawValue(TRect ARect, TzvBarItemLink* ALink) {
   TCanvas* Canvas = GetCanvas();
   Canvas->Brush()->SetColor(clWindow);
   Canvas->FillRect(ARect);
   ARect.Left += 1;
   ARect.Right -= 2;
   std::string Fitted;
-  FitTextToRect(Canvas->Handle(), FText, ARect, Fitted);
+  FitTextToRect(Canvas->Handle(), ALink && ALink == EditingLink() ? CurText() : FText, ARect, Fitted);
   Canvas->Font()->SetColor(clWindowText);
   SetBkMode(Canvas->Handle(), OPAQUE);
   DrawText(Canvas->Handle(), Fitted.c_str(), int(Fitted.size()), &ARect, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
@@ -660,14 +677,23 @@ void TCustomzvBarCombo::DropDown(int X, int Y) {
   AfterDropDown();
 }
 
-bool TCustomzvBarCombo::IsDroppedDown() const { return false; }
+bool TCustomzvBarCombo::IsDroppedDown() const {
+  TzvBarItemLink* Link = ActiveLink();
+  auto* Control = Link ? dynamic_cast<TCustomzvBarComboControl*>(Link->Control()) : nullptr;
+  return Control && Control->DroppedDown();
+}
 
 TzvBarCustomCombo::TzvBarCustomCombo(TComponent* AOwner) : TCustomzvBarCombo(AOwner) {
   FItems = New<TStringList>();
   FItems->OnChange = [this](TObject* Sender) { ItemsChanged(Sender); };
+  FListBox = New<TzvBarDropDownListBox>(nullptr);
+  FListBox->SetCombo(this);
 }
 
-TzvBarCustomCombo::~TzvBarCustomCombo() { FreeAndNil(FItems); }
+TzvBarCustomCombo::~TzvBarCustomCombo() {
+  FreeAndNil(FListBox);
+  FreeAndNil(FItems);
+}
 
 void TzvBarCustomCombo::Publish(TPropertyList& L) {
   using C = TzvBarCustomCombo;
@@ -711,7 +737,11 @@ void TzvBarCustomCombo::ItemsChanged(TObject*) {
     RepaintControls();
 }
 
-int TzvBarCustomCombo::CurItemIndex() const { return FItemIndex; }
+int TzvBarCustomCombo::CurItemIndex() const {
+  TzvBarItemLink* Link = EditingLink();
+  auto* Control = Link ? dynamic_cast<TzvBarComboControl*>(Link->Control()) : nullptr;
+  return Control ? Control->CurIndex() : FItemIndex;
+}
 
 int TzvBarCustomCombo::ItemHeights(int AIndex) {
   int Height = 0;
@@ -741,7 +771,10 @@ bool TzvBarCustomCombo::CheckKeyForDropDownWindow(WORD Key, TShiftState Shift) {
   return Shift.Empty() && (Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT);
 }
 
-void TzvBarCustomCombo::DrawValue(TRect ARect, TzvBarItemLink*) { DrawItem(FItemIndex, ARect, {}); }
+void TzvBarCustomCombo::DrawValue(TRect ARect, TzvBarItemLink* ALink) {
+  auto* Control = ALink && ALink == EditingLink() ? dynamic_cast<TzvBarComboControl*>(ALink->Control()) : nullptr;
+  DrawItem(Control ? Control->CurIndex() : FItemIndex, ARect, {});
+}
 
 void TzvBarCustomCombo::DrawItem(int AIndex, TRect ARect, TOwnerDrawState AState) {
   TCanvas* Canvas = GetCanvas();

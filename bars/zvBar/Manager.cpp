@@ -26,19 +26,6 @@ TzvBarManager* TzvBarManagerList::CustomizingBarManager() const {
 
 void TzvBarManagerList::Remove(TzvBarManager* AManager) { std::erase(FList, AManager); }
 
-// ---- bars and popup menus: what the manager holds of them ----
-
-TzvBar::TzvBar(TCollection* Collection) : TCollectionItem(Collection) {
-  auto* Bars = dynamic_cast<TzvBars*>(Collection);
-  FItemLinks = New<TzvBarItemLinks>(Bars ? Bars->BarManager() : nullptr, this);
-}
-
-TzvBar::~TzvBar() { FreeAndNil(FItemLinks); }
-
-TzvBars::TzvBars(TzvBarManager* AManager) : TCollection(TzvBar::StaticClass()), FBarManager(AManager) {}
-
-TPersistent* TzvBars::GetOwner() { return FBarManager; }
-
 // ---- construction and destruction ----
 
 namespace {

@@ -29,11 +29,14 @@ struct TBarClass {
   bool InAddDialog;
 };
 
-// The item classes in the order they register. The edit and combo items (after the button) and the
-// quick-customize items (at the end) join here when their controls exist.
+// The item classes in the order they register. The quick-customize items (at the end) join here when
+// their controls exist.
 std::vector<TBarClass> BarClasses() {
   return {
       {TzvBarButton::StaticClass(), BarItemControlClass<TzvBarButtonControl>(), true},
+      {TzvBarEdit::StaticClass(), BarItemControlClass<TzvBarEditControl>(), true},
+      {TCustomzvBarCombo::StaticClass(), BarItemControlClass<TCustomzvBarComboControl>(), true},
+      {TzvBarCombo::StaticClass(), BarItemControlClass<TzvBarComboControl>(), true},
       {TzvBarSubItem::StaticClass(), BarItemControlClass<TzvBarSubItemControl>(), true},
       {TzvBarListItem::StaticClass(), BarItemControlClass<TzvBarContainerItemControl>(), true},
       {TzvBarContainerItem::StaticClass(), BarItemControlClass<TzvBarContainerItemControl>(), true},

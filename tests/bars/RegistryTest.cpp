@@ -17,9 +17,9 @@ class TOtherButton : public TzvBarButton {
 
 TEST_F(BarTest, RegistryAnswersByExactClass) {
   int Addable = GetAddableItemClassCount();
-  EXPECT_EQ(Addable, 4);
+  EXPECT_EQ(Addable, 7);
   EXPECT_EQ(GetAddableItemClass(0), TzvBarButton::StaticClass());
-  EXPECT_EQ(GetAddableItemClass(3), TzvBarContainerItem::StaticClass());
+  EXPECT_EQ(GetAddableItemClass(6), TzvBarContainerItem::StaticClass());
   EXPECT_EQ(GetAddableItemClass(Addable), nullptr);
   EXPECT_EQ(GetAddableItemClass(-1), nullptr);
 

@@ -9,12 +9,17 @@ namespace {
 
 void ExpectUnitStarted() {
   ASSERT_NE(ItemClassRegistry, nullptr);
-  const TClass Order[] = {TzvBarButton::StaticClass(), TzvBarSubItem::StaticClass(), TzvBarListItem::StaticClass(),
+  const TClass Order[] = {TzvBarButton::StaticClass(),   TzvBarEdit::StaticClass(),
+                          TCustomzvBarCombo::StaticClass(), TzvBarCombo::StaticClass(),
+                          TzvBarSubItem::StaticClass(),  TzvBarListItem::StaticClass(),
                           TzvBarContainerItem::StaticClass()};
   ASSERT_EQ(GetAddableItemClassCount(), int(std::size(Order)));
   for (int I = 0; I < int(std::size(Order)); ++I) EXPECT_EQ(GetAddableItemClass(I), Order[I]) << I;
   EXPECT_EQ(GetItemControlClass(TzvBarListItem::StaticClass()).Class, TzvBarContainerItemControl::StaticClass());
   EXPECT_EQ(GetItemControlClass(TzvBarSubItem::StaticClass()).Class, TzvBarSubItemControl::StaticClass());
+  EXPECT_EQ(GetItemControlClass(TzvBarEdit::StaticClass()).Class, TzvBarEditControl::StaticClass());
+  EXPECT_EQ(GetItemControlClass(TCustomzvBarCombo::StaticClass()).Class, TCustomzvBarComboControl::StaticClass());
+  EXPECT_EQ(GetItemControlClass(TzvBarCombo::StaticClass()).Class, TzvBarComboControl::StaticClass());
   EXPECT_EQ(GetClass("TzvBarContainerItem"), TzvBarContainerItem::StaticClass());
   EXPECT_NE(BarManagers, nullptr);
   EXPECT_NE(BarControlList, nullptr);
@@ -32,7 +37,6 @@ void ExpectUnitStarted() {
 TEST_F(BarTest, UnitRegistersItsClassesAndCursorsAndRestartsClean) {
   ExpectUnitStarted();
   // The item classes whose controls come later are not offered yet.
-  EXPECT_EQ(GetItemControlClass(TzvBarEdit::StaticClass()).Class, nullptr);
   EXPECT_EQ(GetItemControlClass(TzvBarQuickCustItem::StaticClass()).Class, nullptr);
 
   RenewApplication();

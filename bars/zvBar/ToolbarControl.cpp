@@ -1,0 +1,1232 @@
+// The toolbar window: a bar's links laid out in rows, docked on a side of the form or floating with a
+// small caption; its sizes for each docking style, the grip and caption that start a move, the chevron,
+// the floating close button, floating sizing in whole rows, and keyboard menu mode.
+
+#include <algorithm>
+
+#include "bars/zvBar.h"
+#include "platform/base/SysUtils.h"
+#include "platform/gdi/Classic.h"
+#include "platform/gdi/Objects.h"
+#include "platform/win/Headless.h"
+#include "platform/win/Windows.h"
+
+namespace {
+
+constexpr int Chevron = 11;
+constexpr int GroupSpace = 6;
+constexpr int CaptionTopLimit = -15;
+
+int FrameX() { return GetSystemMetrics(SM_CXSIZEFRAME); }
+int FrameY() { return GetSystemMetrics(SM_CYSIZEFRAME); }
+int SmallCaption() { return GetSystemMetrics(SM_CYSMCAPTION); }
+
+struct TFlagGuard {
+  bool& Flag;
+  bool Saved;
+  explicit TFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
+  ~TFlagGuard() { Flag = Saved; }
+};
+
+}  // namespace
+
+// ---- construction ----
+
+TzvBarControl::TzvBarControl(TComponent* AOwner, TzvBar* ABar) : TCustomzvBarControl(AOwner), FBar(ABar) {
+  FHasCaption = true;
+  if (ABar) {
+    FItemLinks = ABar->ItemLinks();
+    FDockingStyle = ABar->DockingStyle();
+  }
+}
+
+TzvBarControl::~TzvBarControl() = default;
+
+void TzvBarControl::BeforeDestruction() {
+  if (TzvDockControl* Dock = DockControl()) Dock->RemoveBar(this, false);
+  if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
+  TzvBarManager* M = BarManager();
+  if (M && M->FKeyboardBarControl == this) M->FKeyboardBarControl = nullptr;
+  inherited::BeforeDestruction();
+}
+
+TzvDockControl* TzvBarControl::DockControl() const {
+  if (!FBar || !FBar->Bars() || FDockingStyle == dsNone) return nullptr;
+  return FBar->Bars()->DockControls(FDockingStyle);
+}
+
+void TzvBarControl::CreateParams(TCreateParams& P) {
+  inherited::CreateParams(P);
+  P.WindowClass.style |= CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+  P.ExStyle = WS_EX_TOOLWINDOW;
+  if (FDockingStyle != dsNone) {
+    P.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  } else {
+    P.Style = WS_POPUP | WS_BORDER | WS_SYSMENU | WS_THICKFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    TzvBarManager* M = BarManager();
+    P.WndParent = M && M->OwnerForm() ? M->OwnerForm()->Handle() : nullptr;
+  }
+}
+
+void TzvBarControl::CreateWnd() {
+  inherited::CreateWnd();
+  SendMessage(Handle(), WM_NCACTIVATE, 1, 0);
+}
+
+void TzvBarControl::SetGrab(int OffsetX, int OffsetY, int SizeX, int SizeY) noexcept {
+  FGrabOffsetX = OffsetX;
+  FGrabOffsetY = OffsetY;
+  FGrabSizeX = std::max(SizeX, 1);
+  FGrabSizeY = std::max(SizeY, 1);
+}
+
+// ---- fonts and constants ----
+
+void TzvBarControl::UpdateFont() {
+  if (FBar) Font()->Assign(FBar->Font());
+}
+
+HFONT TzvBarControl::GetEditFontHandle() const {
+  if (FBar && FBar->UseOwnFont() && FBar->FontHandle()) return FBar->FontHandle();
+  return inherited::GetEditFontHandle();
+}
+
+bool TzvBarControl::IsCustomizable() const {
+  return inherited::IsCustomizable() || (FBar && FBar->AllowCustomizing());
+}
+
+void TzvBarControl::CalcDrawingConsts() { inherited::CalcDrawingConsts(); }
+
+void TzvBarControl::SetDockingStyle(TzvBarDockingStyle Value) {
+  if (Value != FDockingStyle) FTruncated = false;
+  inherited::SetDockingStyle(Value);
+}
+
+bool TzvBarControl::CanClose() const { return FBar && FBar->AllowClose() && !FBar->IsMainMenu(); }
+
+bool TzvBarControl::HasChevron() const {
+  TzvBarManager* M = BarManager();
+  return FTruncated || (M && M->Style() == bmsEnhanced && FBar && FBar->AllowQuickCustomizing());
+}
+
+namespace {
+
+// The lone close button of the main menu bar takes one button of room at the end.
+int CloseButtonWidth(const TzvBarControl* C) {
+  TzvBarManager* M = C->BarManager();
+  bool Shows = M && C->Bar() && C->Bar()->IsMainMenu() && M->ShowCloseButton();
+  return Shows ? GetSystemMetrics(SM_CXMENUSIZE) - 2 : 0;
+}
+
+int CloseButtonHeight(const TzvBarControl* C) {
+  TzvBarManager* M = C->BarManager();
+  bool Shows = M && C->Bar() && C->Bar()->IsMainMenu() && M->ShowCloseButton();
+  return Shows ? GetSystemMetrics(SM_CYMENUSIZE) - 4 : 0;
+}
+
+}  // namespace
+
+// ---- measuring ----
+
+int TzvBarControl::WidestControl() {
+  TzvBarManager* M = BarManager();
+  if (!FItemLinks || FItemLinks->VisibleCount() == 0) return M ? M->ButtonWidth() : 0;
+  int W = 0;
+  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) {
+    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
+    if (!L->Control()) L->CreateControl();
+    if (L->Control()) W = std::max(W, L->Control()->GetWidth());
+  }
+  return W;
+}
+
+int TzvBarControl::TallestControl() {
+  TzvBarManager* M = BarManager();
+  if (!FItemLinks || FItemLinks->VisibleCount() == 0) return M ? M->ButtonHeight() : 0;
+  int H = 0;
+  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) {
+    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
+    if (!L->Control()) L->CreateControl();
+    if (L->Control()) H = std::max(H, L->Control()->GetHeight());
+  }
+  return H;
+}
+
+// Length along the bar and the tallest across of the first Count visible links as one row, with the
+// group space before every link that begins a group.
+TSize TzvBarControl::RowSize(int Count, bool, bool Vertical) {
+  TSize S{0, 0};
+  if (!FItemLinks) return S;
+  Count = std::min(Count, FItemLinks->VisibleCount());
+  for (int I = 0; I < Count; ++I) {
+    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
+    if (!L->Control()) L->CreateControl();
+    TzvBarItemControl* C = L->Control();
+    if (!C) continue;
+    int Along = Vertical ? C->GetHeight() : C->GetWidth();
+    int Across = Vertical ? C->GetWidth() : C->GetHeight();
+    S.cx += Along + (L->BeginGroup() ? GroupSpace : 0);
+    S.cy = std::max<int>(S.cy, Across);
+  }
+  return S;
+}
+
+int TzvBarControl::MinWidth(TzvBarDockingStyle AStyle) {
+  TzvBarManager* M = BarManager();
+  int MdiW = CloseButtonWidth(this);
+  if (AStyle == dsTop || AStyle == dsBottom) {
+    int First = FItemLinks && FItemLinks->VisibleCount() > 0 ? RowSize(1, true, false).cx : (M ? M->ButtonWidth() : 0);
+    if (FItemLinks && FItemLinks->VisibleCount() > 0 && FItemLinks->VisibleItems(0)->BeginGroup()) First -= GroupSpace;
+    return First + MdiW + (HasChevron() ? Chevron : 0);
+  }
+  return std::max(WidestControl(), MdiW);
+}
+
+int TzvBarControl::MinHeight(TzvBarDockingStyle AStyle) {
+  TzvBarManager* M = BarManager();
+  int MdiH = CloseButtonHeight(this);
+  if (AStyle == dsLeft || AStyle == dsRight) {
+    int First = FItemLinks && FItemLinks->VisibleCount() > 0 ? RowSize(1, true, true).cx : (M ? M->ButtonHeight() : 0);
+    if (FItemLinks && FItemLinks->VisibleCount() > 0 && FItemLinks->VisibleItems(0)->BeginGroup()) First -= GroupSpace;
+    return First + MdiH + (HasChevron() ? Chevron : 0);
+  }
+  if (AStyle == dsNone) return TallestControl() + MdiH;
+  return std::max(TallestControl(), MdiH);
+}
+
+int TzvBarControl::MaxWidth(TzvBarDockingStyle AStyle) {
+  int MdiW = CloseButtonWidth(this);
+  int W;
+  if (AStyle == dsLeft || AStyle == dsRight) {
+    W = std::max(WidestControl(), MdiW);
+  } else {
+    if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+    W = FItemLinks ? RowSize(FItemLinks->VisibleCount(), true, false).cx : 0;
+    if (AStyle != dsNone)
+      W += MdiW + (HasChevron() ? Chevron : 0);
+    else
+      W = std::max(W, MdiW);
+  }
+  return std::max(W, MinWidth(AStyle));
+}
+
+int TzvBarControl::MaxHeight(TzvBarDockingStyle AStyle) {
+  int MdiH = CloseButtonHeight(this);
+  int H;
+  if (AStyle == dsTop || AStyle == dsBottom) {
+    H = std::max(TallestControl(), MdiH);
+  } else {
+    if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+    H = (FItemLinks ? RowSize(FItemLinks->VisibleCount(), true, true).cx : 0) + MdiH;
+    if (AStyle != dsNone && HasChevron()) H += Chevron;
+  }
+  return std::max(H, MinHeight(AStyle));
+}
+
+TSize TzvBarControl::GetDockedSize(TzvBarDockingStyle AStyle, int ALength) {
+  bool Vertical = AStyle == dsLeft || AStyle == dsRight;
+  int MinAlong = Vertical ? MinHeight(AStyle) : MinWidth(AStyle);
+  int MinAcross = Vertical ? MinWidth(AStyle) : MinHeight(AStyle);
+  int MdiAlong = Vertical ? CloseButtonHeight(this) : CloseButtonWidth(this);
+  int MdiAcross = Vertical ? CloseButtonWidth(this) : CloseButtonHeight(this);
+  ALength = std::max(ALength, MinAlong) - MdiAlong;
+  if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+  auto Answer = [&](int Along, int Across) {
+    return Vertical ? TSize{Across, Along} : TSize{Along, Across};
+  };
+  if (!FItemLinks || FItemLinks->VisibleCount() == 0) return Answer(MinAlong, MinAcross);
+  TzvBarManager* M = BarManager();
+  bool Chev = HasChevron();
+  TSize Row{0, 0};
+  if (M && M->Style() == bmsEnhanced && FItemLinks->UseRecentItems() && !M->IsDesignState()) {
+    // As many leading links as fit; the rest are reached through the chevron.
+    int Room = ALength - (Chev ? Chevron : 0);
+    int N = FItemLinks->VisibleCount();
+    int Shown = N;
+    for (int I = 1; I <= N; ++I) {
+      if (RowSize(I, true, Vertical).cx > Room) {
+        Shown = I - 1;
+        break;
+      }
+    }
+    if (Shown == 0)
+      Row = {MinAlong - Chevron, MinAcross};
+    else
+      Row = RowSize(Shown, true, Vertical);
+    if (Chev) Row.cx += Chevron;
+  } else {
+    Row = RowSize(FItemLinks->VisibleCount(), true, Vertical);
+  }
+  int Along = std::max<int>(MinAlong, Row.cx);
+  int Across = Row.cy;
+  if (MdiAlong) {
+    Along += MdiAlong;
+    Across = std::max(Across, MdiAcross);
+  }
+  return Answer(Along, Across);
+}
+
+TSize TzvBarControl::WrapLines(int AWidth) {
+  TSize S{0, 0};
+  if (!FItemLinks) return S;
+  int N = FItemLinks->VisibleCount();
+  std::vector<TzvBarItemControl*> Controls(size_t(N), nullptr);
+  for (int I = 0; I < N; ++I) {
+    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
+    if (!L->Control()) L->CreateControl();
+    Controls[size_t(I)] = L->Control();
+  }
+  auto Width = [&](int I) { return Controls[size_t(I)] ? Controls[size_t(I)]->GetWidth() : 0; };
+  auto Height = [&](int I) { return Controls[size_t(I)] ? Controls[size_t(I)]->GetHeight() : 0; };
+  auto Group = [&](int I) { return FItemLinks->VisibleItems(I)->BeginGroup(); };
+  std::vector<bool> Break(size_t(N), false);
+  int LineStart = 0, LineLength = 0, LastGroup = -1;
+  for (int I = 0; I < N; ++I) {
+    int Add = Width(I) + (Group(I) && I > LineStart ? GroupSpace : 0);
+    if (I > LineStart && LineLength + Add > AWidth) {
+      // The whole group moves down: the line is cut before its latest group link.
+      int Cut = LastGroup > LineStart ? LastGroup : I;
+      Break[size_t(Cut)] = true;
+      LineStart = Cut;
+      LineLength = 0;
+      LastGroup = -1;
+      I = Cut - 1;
+      continue;
+    }
+    if (Group(I) && I > LineStart) LastGroup = I;
+    LineLength += Add;
+  }
+  // Sizes of the lines, and the line breaks for the layout.
+  int Width0 = 0, Height0 = 0, Line = 0, LineH = 0;
+  for (int I = 0; I < N; ++I) {
+    bool Starts = I == 0 || Break[size_t(I)];
+    FItemLinks->VisibleItems(I)->Control() ? FItemLinks->VisibleItems(I)->Control()->SetLineBreak(I > 0 && Starts)
+                                           : void();
+    if (Starts && I > 0) {
+      Width0 = std::max(Width0, Line);
+      Height0 += LineH + (Group(I) ? GroupSpace : 0);
+      Line = LineH = 0;
+    }
+    Line += Width(I) + (Group(I) && !Starts ? GroupSpace : 0);
+    LineH = std::max(LineH, Height(I));
+  }
+  Width0 = std::max(Width0, Line);
+  Height0 += LineH;
+  S.cx = std::max(Width0, MinWidth(dsNone));
+  S.cy = Height0 + CloseButtonHeight(this);
+  return S;
+}
+
+TSize TzvBarControl::GetFloatingSizeForWidth(int AWidth) {
+  if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+  return WrapLines(std::max(AWidth, MinWidth(dsNone)));
+}
+
+TSize TzvBarControl::GetFloatingSizeForHeight(int AHeight) {
+  int Min = MinWidth(dsNone);
+  TSize S = GetFloatingSizeForWidth(MaxWidth(dsNone));
+  while (S.cy < AHeight) {
+    int W = S.cx - 1;
+    if (W < Min) break;
+    TSize Next = GetFloatingSizeForWidth(W);
+    if (Next.cx == S.cx) break;
+    S = Next;
+  }
+  // The layout follows the answer's line breaks.
+  GetFloatingSizeForWidth(S.cx);
+  return S;
+}
+
+TSize TzvBarControl::GetSizeForStyle(TzvBarDockingStyle AStyle) {
+  if (AStyle == dsNone) {
+    int W = FBar && FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaxWidth(dsNone);
+    return GetFloatingSizeForWidth(W);
+  }
+  bool Vertical = AStyle == dsLeft || AStyle == dsRight;
+  return GetDockedSize(AStyle, Vertical ? MaxHeight(AStyle) : MaxWidth(AStyle));
+}
+
+TPoint TzvBarControl::GetGrabPoint(TzvBarDockingStyle AStyle) {
+  TzvBarManager* M = BarManager();
+  TSize S = GetSizeForStyle(AStyle);
+  int W = S.cx + (M ? M->GetBarNonClientWidth(AStyle) : 0);
+  int H = S.cy + (M ? M->GetBarNonClientHeight(AStyle) : 0);
+  return {MulDiv(W, FGrabOffsetX, FGrabSizeX), MulDiv(H, FGrabOffsetY, FGrabSizeY)};
+}
+
+void TzvBarControl::SetDockPlace(int APos, int ATop, int ALength, int AThickness, int AMinLength, int AMaxLength) {
+  FDockPos = APos;
+  FDockTop = ATop;
+  FDockLength = ALength;
+  FDockThickness = AThickness;
+  FDockMinLength = AMinLength;
+  FDockMaxLength = AMaxLength;
+}
+
+// ---- layout ----
+
+void TzvBarControl::Layout() {
+  if (!FItemLinks || !HandleAllocated() || FInLayout) return;
+  TFlagGuard Guard(FInLayout);
+  TRect Client = ClientRect();
+  bool Floating = FDockingStyle == dsNone;
+  bool Vertical = IsVertical();
+  int Avail = Floating ? Client.Width()
+              : Vertical ? Client.Height() - (HasChevron() ? Chevron : 0) - CloseButtonHeight(this)
+                         : Client.Width() - (HasChevron() ? Chevron : 0) - CloseButtonWidth(this);
+  int Across = Floating ? 0 : Vertical ? Client.Width() : Client.Height();
+  int N = FItemLinks->ShownCount();
+  FRowHeights.assign(size_t(N), 0);
+  int RowLength = 0, RowTop = 0, RowHeight = 0, RowFirst = 0;
+  bool Stopped = false;
+  auto FinishRow = [&](int End) {
+    for (int J = RowFirst; J < End; ++J) {
+      TzvBarItemLink* L = FItemLinks->ShownItems(J);
+      TRect R = L->ItemRect();
+      OffsetRect(&R, 0, (RowHeight - R.Height()) / 2);
+      L->SetItemRect(R);
+      FRowHeights[size_t(J)] = RowHeight;
+    }
+  };
+  for (int I = 0; I < N; ++I) {
+    TzvBarItemLink* L = FItemLinks->ShownItems(I);
+    if (Stopped) {
+      L->SetItemRect(TRect{});
+      continue;
+    }
+    if (!L->Control()) L->CreateControl();
+    TzvBarItemControl* C = L->Control();
+    if (!C) continue;
+    C->SetRowEnd(false);
+    int W = C->GetWidth(), H = C->GetHeight();
+    int Along = Vertical ? H : W;
+    int Sep = L->BeginGroup() && RowLength > 0 ? GroupSpace : 0;
+    bool NewRow = RowLength > 0 && (RowLength + Sep + Along > Avail || (Floating && C->LineBreak()));
+    if (NewRow) {
+      if (!Floating) {
+        Stopped = true;
+        L->SetItemRect(TRect{});
+        continue;
+      }
+      FItemLinks->ShownItems(I - 1)->Control()->SetRowEnd(true);
+      FinishRow(I);
+      RowTop += RowHeight + (L->BeginGroup() ? GroupSpace : 0);
+      RowLength = RowHeight = 0;
+      RowFirst = I;
+      Sep = 0;
+    }
+    TRect R;
+    if (Floating)
+      R = Bounds(RowLength + Sep, RowTop, W, H);
+    else if (Vertical)
+      R = Bounds((Across - W) / 2, RowLength + Sep, W, H);
+    else
+      R = Bounds(RowLength + Sep, (Across - H) / 2, W, H);
+    L->SetItemRect(R);
+    RowLength += Sep + Along;
+    RowHeight = std::max(RowHeight, Floating ? H : Across);
+    FRowHeights[size_t(I)] = RowHeight;
+  }
+  for (int I = N - 1; I >= 0; --I) {
+    TRect Shown = FItemLinks->ShownItems(I)->ItemRect();
+    if (TzvBarItemControl* C = FItemLinks->ShownItems(I)->Control(); C && !IsRectEmpty(&Shown)) {
+      C->SetRowEnd(true);
+      break;
+    }
+  }
+  if (Floating) FinishRow(N);
+}
+
+TRect TzvBarControl::GetItemRect(TzvBarItemControl* AControl) const {
+  TRect R = inherited::GetItemRect(AControl);
+  if (!AControl || IsRectEmpty(&R) || !HandleAllocated()) return R;
+  TRect Client = const_cast<TzvBarControl*>(this)->ClientRect();
+  if (FDockingStyle == dsLeft || FDockingStyle == dsRight) {
+    R.Left = 0;
+    R.Right = Client.Right;
+  } else if (FDockingStyle != dsNone) {
+    R.Top = 0;
+    R.Bottom = Client.Bottom;
+  } else if (int I = AControl->ItemLink() ? AControl->ItemLink()->ShownIndex() : -1;
+             I >= 0 && size_t(I) < FRowHeights.size()) {
+    int Extra = FRowHeights[size_t(I)] - R.Height();
+    R.Top -= Extra / 2;
+    R.Bottom = R.Top + FRowHeights[size_t(I)];
+  }
+  return R;
+}
+
+void TzvBarControl::Rebuild() {
+  if (FDrawLock || (FBar && FBar->LockUpdate()) || !HandleAllocated()) return;
+  TzvBarManager* M = BarManager();
+  TzvBarItemLink* Remembered = nullptr;
+  if (IsCustomizing() && M && M->SelectedControl() && M->SelectedControl()->Parent() == this) {
+    Remembered = M->SelectedControl()->ItemLink();
+    M->SetSelectedControl(nullptr);
+  }
+  DestroyControls();
+  CreateControls();
+  if (Remembered && Remembered->Control() && M) M->SetSelectedControl(Remembered->Control());
+  if (FDockingStyle != dsNone) {
+    if (TzvDockControl* Dock = DockControl()) Dock->Relayout();
+  } else {
+    TSize S = GetFloatingSizeForWidth(ClientRect().Width());
+    if (M)
+      SetWindowPos(Handle(), nullptr, 0, 0, S.cx + M->GetBarNonClientWidth(dsNone),
+                   S.cy + M->GetBarNonClientHeight(dsNone), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Layout();
+  Invalidate();
+}
+
+void TzvBarControl::Repaint() {
+  if (FBar && FBar->LockUpdate()) return;
+  inherited::Repaint();
+}
+
+void TzvBarControl::RepaintNC() {
+  if (HandleAllocated()) SendMessage(Handle(), WM_NCPAINT, 0, 0);
+}
+
+// ---- docking style ----
+
+void TzvBarControl::ChangeDockingStyle(TzvBarDockingStyle AStyle) {
+  if (!FBar || !FBar->Bars() || ComponentState().Contains(csDestroying)) return;
+  TFlagGuard Guard(FRecreating);
+  if (HandleAllocated()) DestroyHandle();
+  SetDockingStyle(AStyle);
+  if (AStyle == dsNone) {
+    SetParent(nullptr);
+    HandleNeeded();
+  } else {
+    SetParent(FBar->Bars()->DockControls(AStyle));
+    HandleNeeded();
+  }
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TzvBarControl::SetLiveMoving(bool Value) {
+  if (FLiveMoving == Value) return;
+  FLiveMoving = Value;
+  // Item edit windows do not survive the window changes of a move; they are made again after it.
+  if (FItemLinks)
+    for (int I = 0; I < FItemLinks->VisibleCount(); ++I)
+      if (TzvBarItemControl* C = FItemLinks->VisibleItems(I)->Control(); C && C->WindowControl())
+        if (HandleAllocated()) Rebuild();
+  if (!Value) {
+    StorePlace();
+    Rebuild();
+  }
+}
+
+void TzvBarControl::StorePlace() {
+  if (!FBar || !HandleAllocated()) return;
+  if (FDockingStyle != dsNone) {
+    FBar->SetDockedDockingStyle(FDockingStyle);
+    FBar->FWasDocked = true;
+    if (TzvDockControl* Dock = DockControl()) {
+      int Row = Dock->RowIndexOf(this);
+      if (Row >= 0) {
+        FBar->SetRow(Row);
+        FBar->SetOneOnRow(Dock->Rows(Row)->Cols.size() == 1);
+      }
+    }
+    FBar->SetDockedLeft(Left());
+    FBar->SetDockedTop(Top());
+  } else {
+    TRect R{};
+    GetWindowRect(Handle(), &R);
+    FBar->SetFloatLeft(R.Left);
+    FBar->SetFloatTop(R.Top);
+    TRect C = ClientRect();
+    FBar->SetFloatClientWidth(C.Width());
+    FBar->SetFloatClientHeight(C.Height());
+  }
+}
+
+// ---- painting ----
+
+void TzvBarControl::DrawItem(TzvBarItemControl* AControl) {
+  inherited::DrawItem(AControl);
+  if (FBar && FBar->LockUpdate()) return;
+  HDC DC = Canvas()->Handle();
+  TRect R = GetItemRect(AControl);
+  int Saved = SaveDC(DC);
+  IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
+  AControl->Draw(R, IsRotatedBar(this) ? 2 : 0);
+  RestoreDC(DC, Saved);
+  DrawCustomizingFrame(AControl);
+}
+
+TRect TzvBarControl::ChevronRect() const {
+  if (!HandleAllocated()) return TRect{};
+  TRect C = const_cast<TzvBarControl*>(this)->ClientRect();
+  TzvBarManager* M = BarManager();
+  bool Enhanced = M && M->Style() == bmsEnhanced;
+  switch (FDockingStyle) {
+    case dsTop:
+    case dsBottom: {
+      int R = C.Right - CloseButtonWidth(this);
+      return TRect{R - Chevron, 0, R, Enhanced ? C.Bottom : 9};
+    }
+    case dsLeft:
+    case dsRight: {
+      int B = C.Bottom - CloseButtonHeight(this);
+      return TRect{Enhanced ? 0 : C.Right - 9, B - Chevron, C.Right, B};
+    }
+    default: return TRect{};
+  }
+}
+
+void TzvBarControl::DrawChevron(HDC DC) {
+  if (!HasChevron() || FDockingStyle == dsNone) return;
+  TRect R = ChevronRect();
+  TzvBarManager* M = BarManager();
+  FillRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+  bool Vertical = IsVertical();
+  if (M && M->Style() == bmsEnhanced) {
+    if (FMarkState == 1) DrawEdge(DC, &R, BDR_RAISEDINNER, BF_RECT);
+    if (FMarkState == 2) DrawEdge(DC, &R, BDR_SUNKENOUTER, BF_RECT);
+    HBRUSH B = GetSysColorBrush(COLOR_BTNTEXT);
+    HGDIOBJ OldBrush = SelectObject(DC, B);
+    HPEN Pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ OldPen = SelectObject(DC, Pen);
+    TPoint T[3];
+    if (Vertical)
+      T[0] = {R.Left + 5, R.Top + 3}, T[1] = {R.Left + 5, R.Top + 7}, T[2] = {R.Left + 3, R.Top + 5};
+    else
+      T[0] = {R.Left + 3, R.Bottom - 7}, T[1] = {R.Left + 7, R.Bottom - 7}, T[2] = {R.Left + 5, R.Bottom - 5};
+    Polygon(DC, T, 3);
+    SelectObject(DC, OldPen);
+    SelectObject(DC, OldBrush);
+    DeleteObject(Pen);
+  }
+  if (!FTruncated) return;
+  // The hidden-links mark: two small chevron strokes.
+  HPEN Pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+  HGDIOBJ Old = SelectObject(DC, Pen);
+  auto Line = [&](std::initializer_list<TPoint> Pts) {
+    auto It = Pts.begin();
+    MoveToEx(DC, It->X, It->Y, nullptr);
+    for (++It; It != Pts.end(); ++It) LineTo(DC, It->X, It->Y);
+  };
+  if (!Vertical) {
+    for (int P : {R.Left + 2, R.Left + 6}) {
+      Line({{P, 4}, {P + 2, 6}, {P - 1, 9}});
+      Line({{P + 1, 4}, {P + 3, 6}, {P, 9}});
+    }
+  } else {
+    int X0 = ClientRect().Width() - 8;
+    for (int P : {R.Bottom - 9, R.Bottom - 5}) {
+      Line({{X0, P}, {X0 + 2, P + 2}, {X0 + 5, P - 1}});
+      Line({{X0, P + 1}, {X0 + 2, P + 3}, {X0 + 5, P}});
+    }
+  }
+  SelectObject(DC, Old);
+  DeleteObject(Pen);
+}
+
+void TzvBarControl::Paint() {
+  TzvBarManager* M = BarManager();
+  TCustomForm* Form = M ? M->OwnerForm() : nullptr;
+  if (FDrawLock || (Form && Form->HandleAllocated() && !IsWindowVisible(Form->Handle()))) return;
+  Layout();
+  HDC DC = Canvas()->Handle();
+  TRect Client = ClientRect();
+  FillRect(DC, &Client, GetSysColorBrush(COLOR_BTNFACE));
+  if (!FItemLinks) return;
+  bool Vertical = IsVertical();
+  for (int I = 0; I < FItemLinks->ShownCount(); ++I) {
+    TzvBarItemLink* L = FItemLinks->ShownItems(I);
+    TzvBarItemControl* C = L->Control();
+    TRect R = L->ItemRect();
+    if (!C || IsRectEmpty(&R)) continue;
+    DrawItem(C);
+    C->SetSeparatorRect(TRect{});
+    if (!L->BeginGroup()) continue;
+    bool Horizontal = (FDockingStyle == dsNone && R.Left == 0 && R.Top > 0) || Vertical;
+    TRect Band;
+    if (Horizontal) {
+      int Bottom = R.Top;
+      if (FDockingStyle == dsNone && size_t(I) < FRowHeights.size()) Bottom -= (FRowHeights[size_t(I)] - R.Height()) / 2;
+      Band = TRect{0, Bottom - GroupSpace, Client.Right, Bottom};
+      if (I == 0 && Vertical && R.Top < GroupSpace) continue;
+    } else {
+      if (R.Left < GroupSpace) continue;
+      int H = size_t(I) < FRowHeights.size() && FDockingStyle == dsNone ? FRowHeights[size_t(I)] : Client.Height();
+      int Top = FDockingStyle == dsNone ? R.Top - (H - R.Height()) / 2 : 0;
+      Band = TRect{R.Left - GroupSpace, Top, R.Left, Top + H};
+    }
+    TRect Etch = Band;
+    if (Horizontal)
+      InflateRect(&Etch, 0, -2);
+    else
+      InflateRect(&Etch, -2, 0);
+    DrawEdge(DC, &Etch, EDGE_ETCHED, Horizontal ? BF_TOP : BF_LEFT);
+    C->SetSeparatorRect(Band);
+  }
+  DrawChevron(DC);
+}
+
+// ---- non-client area ----
+
+TRect TzvBarControl::CaptionRect() const {
+  TRect W{};
+  GetWindowRect(const_cast<TzvBarControl*>(this)->Handle(), &W);
+  return TRect{FrameX(), FrameY(), W.Width() - FrameX(), FrameY() + SmallCaption()};
+}
+
+TRect TzvBarControl::CloseButtonRect() const {
+  if (!CanClose()) return TRect{};
+  TRect C = CaptionRect();
+  int S = GetSystemMetrics(SM_CXSMSIZE);
+  return TRect{C.Right - S, C.Top, C.Right, C.Bottom};
+}
+
+void TzvBarControl::DrawCloseButton(HDC DC, bool Pushed) {
+  TRect R = CloseButtonRect();
+  if (IsRectEmpty(&R)) return;
+  HBRUSH Frame = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
+  FrameRect(DC, &R, Frame);
+  DeleteObject(Frame);
+  TRect Inner = R;
+  InflateRect(&Inner, -1, -1);
+  DrawFrameControl(DC, &Inner, DFC_CAPTION, UINT(DFCS_CAPTIONCLOSE) | (Pushed ? UINT(DFCS_PUSHED) : 0u));
+}
+
+void TzvBarControl::DrawNonClient(HDC DC) {
+  TRect W{};
+  GetWindowRect(Handle(), &W);
+  TRect R{0, 0, W.Width(), W.Height()};
+  TzvBarManager* M = BarManager();
+  if (FDockingStyle != dsNone) {
+    TRect Band = R;
+    InflateRect(&Band, -1, -1);
+    FillRect(DC, &Band, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(DC, &R, BDR_RAISEDINNER, BF_RECT);
+    int GripSize = M ? M->GripSize() : 9;
+    int Offset = M ? M->GripOffset() : 2;
+    bool Enhanced = M && M->Style() == bmsEnhanced;
+    auto Grip = [&](int Pos) {
+      TRect G;
+      if (IsVertical())
+        G = TRect{2 + (Enhanced ? 1 : 0), 2 + Pos, R.Right - 2 - (Enhanced ? 1 : 0), 2 + Pos + 3};
+      else
+        G = TRect{2 + Pos, 2 + (Enhanced ? 1 : 0), 2 + Pos + 3, R.Bottom - 2 - (Enhanced ? 1 : 0)};
+      DrawEdge(DC, &G, BDR_RAISEDINNER, BF_RECT);
+      if (!Enhanced) {
+        if (IsVertical())
+          SetPixel(DC, G.Right - 1, G.Top, GetSysColor(COLOR_BTNHIGHLIGHT));
+        else
+          SetPixel(DC, G.Left, G.Bottom - 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+      }
+    };
+    (void)GripSize;
+    Grip(Offset);
+    if (!Enhanced) Grip(Offset + 3);
+    return;
+  }
+  // Floating: frame, caption band, caption text, close button.
+  FillRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(DC, &R, EDGE_RAISED, BF_RECT);
+  if (!FHasCaption) return;
+  TRect Cap = CaptionRect();
+  HBRUSH CapBrush = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
+  FillRect(DC, &Cap, CapBrush);
+  DeleteObject(CapBrush);
+  int TextLeft = Cap.Left + (HasChevron() ? 16 : 2);
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, GetSysColor(COLOR_CAPTIONTEXT));
+  HGDIOBJ OldFont = SelectObject(DC, Font()->Handle());
+  TRect Text{TextLeft, Cap.Top, Cap.Right - (CanClose() ? GetSystemMetrics(SM_CXSMSIZE) : 0), Cap.Bottom};
+  std::string Caption = FBar ? FBar->Caption() : std::string();
+  DrawText(DC, Caption.c_str(), int(Caption.size()), &Text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  SelectObject(DC, OldFont);
+  if (HasChevron()) {
+    int Y = (Cap.Top + Cap.Bottom) / 2 - 1;
+    HPEN Pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_CAPTIONTEXT));
+    HGDIOBJ OldPen = SelectObject(DC, Pen);
+    HGDIOBJ OldBrush = SelectObject(DC, GetSysColorBrush(COLOR_CAPTIONTEXT));
+    TPoint T[3] = {{Cap.Left + 3, Y}, {Cap.Left + 9, Y}, {Cap.Left + 6, Y + 3}};
+    Polygon(DC, T, 3);
+    SelectObject(DC, OldBrush);
+    SelectObject(DC, OldPen);
+    DeleteObject(Pen);
+  }
+  DrawCloseButton(DC, false);
+}
+
+void TzvBarControl::WMNCCalcSize(TMessage& M) {
+  auto* R = reinterpret_cast<TRect*>(M.LParam);
+  M.Result = 0;
+  if (!R) return;
+  if (FDockingStyle != dsNone) {
+    InflateRect(R, -2, -2);
+    TzvBarManager* Mgr = BarManager();
+    int Grip = Mgr ? Mgr->GripSize() : 9;
+    if (IsVertical())
+      R->Top += Grip;
+    else
+      R->Left += Grip;
+    return;
+  }
+  InflateRect(R, -FrameX(), -FrameY());
+  if (FHasCaption) {
+    R->Left += 4;
+    R->Right -= 4;
+    R->Top += SmallCaption() + 2;
+    R->Bottom -= 1;
+  }
+}
+
+void TzvBarControl::WMNCPaint(TMessage& M) {
+  M.Result = 0;
+  if (!HandleAllocated()) return;
+  HDC DC = GetWindowDC(Handle());
+  TPoint O = ClientToScreen({0, 0});
+  TRect W{};
+  GetWindowRect(Handle(), &W);
+  TRect C = ClientRect();
+  OffsetRect(&C, O.X - W.Left, O.Y - W.Top);
+  int Saved = SaveDC(DC);
+  ExcludeClipRect(DC, C.Left, C.Top, C.Right, C.Bottom);
+  DrawNonClient(DC);
+  RestoreDC(DC, Saved);
+  ReleaseDC(Handle(), DC);
+}
+
+// ---- hit testing ----
+
+void TzvBarControl::WMNCHitTest(TMessage& M) {
+  TPoint S{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))};
+  TRect W{};
+  GetWindowRect(Handle(), &W);
+  TPoint P = ScreenToClient(S);
+  TRect Client = ClientRect();
+  FLastHitTest = 0;
+  auto ClientAnswer = [&] {
+    M.Result = HTCLIENT;
+    TzvBarItemControl* C = ItemAtPos(P);
+    bool Selectable = C && (IsCustomizing() || (C->Item() && C->Item()->CanSelect()));
+    TRect Chev = ChevronRect();
+    TzvBarManager* Mgr = BarManager();
+    if (Selectable)
+      FLastHitTest = HTCLIENT;
+    else if ((Mgr && Mgr->Style() == bmsEnhanced && HasChevron() && PtInRect(&Chev, P)))
+      FLastHitTest = HTCLIENT;
+    else
+      FLastHitTest = HTCAPTION;
+  };
+  if (FDockingStyle != dsNone) {
+    if (PtInRect(&Client, P)) {
+      ClientAnswer();
+    } else {
+      bool Grip = IsVertical() ? P.Y < 0 : P.X < 0;
+      FLastHitTest = Grip ? HTCAPTION : HTBORDER;
+      M.Result = HTCLIENT;
+    }
+    return;
+  }
+  TPoint WP{S.X - W.Left, S.Y - W.Top};
+  int FX = FrameX(), FY = FrameY();
+  if (WP.X < FX || WP.X >= W.Width() - FX || WP.Y < FY || WP.Y >= W.Height() - FY) {
+    // Corners size along one axis only.
+    if (WP.Y < FY)
+      M.Result = HTTOP;
+    else if (WP.Y >= W.Height() - FY)
+      M.Result = HTBOTTOM;
+    else
+      M.Result = WP.X < FX ? HTLEFT : HTRIGHT;
+    FLastHitTest = int(M.Result);
+    return;
+  }
+  TRect Cap = CaptionRect();
+  if (FHasCaption && PtInRect(&Cap, WP)) {
+    TRect Close = CloseButtonRect();
+    if (PtInRect(&Close, WP)) {
+      M.Result = HTCLOSE;
+      FLastHitTest = HTCLOSE;
+      return;
+    }
+    M.Result = HTCLIENT;
+    FLastHitTest = HasChevron() && !IsCustomizing() && WP.X < Cap.Left + 12 ? HTCLIENT : HTCAPTION;
+    return;
+  }
+  if (PtInRect(&Client, P)) {
+    ClientAnswer();
+    return;
+  }
+  M.Result = HTCLIENT;
+  FLastHitTest = HTCAPTION;
+}
+
+// ---- mouse ----
+
+void TzvBarControl::WMMouseActivate(TMessage& M) {
+  inherited::WMMouseActivate(M);
+  if (!FActive && HandleAllocated())
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TzvBarControl::WMLButtonDown(TMessage& M) {
+  if (FSkipNextClick) return;
+  TPoint P{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))};
+  TzvBarManager* Mgr = BarManager();
+  if (FLastHitTest == HTCAPTION && !ItemAtPos(P)) {
+    if (!FBar || !FBar->Bars()) return;
+    // The grab point is kept as a fraction of the window, so the pointer keeps its place on the bar
+    // when the bar changes its shape.
+    TPoint S{};
+    GetCursorPos(&S);
+    TRect W{};
+    GetWindowRect(Handle(), &W);
+    SetGrab(S.X - W.Left, S.Y - W.Top, W.Width(), W.Height());
+    if (ActiveBarControl()) CloseAll();
+    FBar->Bars()->DragBar(this);
+    return;
+  }
+  TRect Chev = ChevronRect();
+  if (Mgr && Mgr->Style() == bmsEnhanced && HasChevron() && PtInRect(&Chev, P)) {
+    SetMarkState(FMarkState == 2 ? 1 : 2);
+    return;
+  }
+  TBarControlRef Self = BarControlRef(this);
+  TzvBarItemControl* C = ItemAtPos(P);
+  if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() && FActive &&
+      C != FSelectedControl)
+    FDropDownMode = false;
+  inherited::WMLButtonDown(M);
+  if (!IsBarControlAlive(Self)) return;
+  if (FActive && C && !C->WindowControl()) FDropDownMode = true;
+}
+
+void TzvBarControl::WMLButtonUp(TMessage& M) { inherited::WMLButtonUp(M); }
+
+void TzvBarControl::WMMouseMove(TMessage& M) {
+  inherited::WMMouseMove(M);
+  TzvBarManager* Mgr = BarManager();
+  if (!Mgr || Mgr->Style() != bmsEnhanced || ActiveBarControl() || FMarkState == 2 || !HasChevron()) return;
+  TPoint P{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))};
+  TRect Chev = ChevronRect();
+  SetMarkState(PtInRect(&Chev, P) ? 1 : 0);
+}
+
+void TzvBarControl::WMRButtonDown(TMessage& M) {
+  if (GetCapture() == Handle()) ReleaseCapture();
+  if (IsCustomizing()) SetActive(false);
+  inherited::WMRButtonDown(M);
+}
+
+void TzvBarControl::WMLButtonDblClk(TMessage&) {
+  TzvBarManager* M = BarManager();
+  if (FLastHitTest != HTCAPTION || !FBar || !M || M->IsDesignState()) return;
+  ToggleDocking();
+}
+
+void TzvBarControl::ToggleDocking() {
+  TzvBar* Bar = FBar;
+  TzvBarManager* M = BarManager();
+  TzvBars* Bars = Bar->Bars();
+  TzvBarDockingStyle Target = FDockingStyle != dsNone ? dsNone : Bar->FWasDocked ? Bar->DockedDockingStyle() : dsTop;
+  if (!M->CanDocking(Bar, Target)) return;
+  if (Target == dsNone) {
+    Bar->SetDockingStyle(dsNone);
+    return;
+  }
+  if (!Bar->FWasDocked) {
+    // A bar never docked takes a new last row of its own.
+    TzvDockControl* Dock = Bars->DockControls(Target);
+    Bar->SetRow(Dock ? Dock->RowCount() : 0);
+    Bar->SetOneOnRow(true);
+    Bar->SetDockedLeft(0);
+    Bar->SetDockedTop(Dock ? Dock->TotalThickness() : 0);
+  }
+  Bar->SetDockingStyle(Target);
+}
+
+void TzvBarControl::WMNCLButtonDown(TMessage& M) {
+  CloseAll();
+  if (M.WParam != HTCLOSE) {
+    DefaultHandler(M);
+    return;
+  }
+  RunCloseButtonLoop();
+}
+
+void TzvBarControl::RunCloseButtonLoop() {
+  TBarControlRef Self = BarControlRef(this);
+  HWND Wnd = Handle();
+  SetCapture(Wnd);
+  auto Inside = [&] {
+    TPoint S{};
+    GetCursorPos(&S);
+    TRect W{};
+    GetWindowRect(Wnd, &W);
+    TRect R = CloseButtonRect();
+    OffsetRect(&R, W.Left, W.Top);
+    return bool(PtInRect(&R, S));
+  };
+  auto Draw = [&](bool Pushed) {
+    HDC DC = GetWindowDC(Wnd);
+    DrawCloseButton(DC, Pushed);
+    ReleaseDC(Wnd, DC);
+  };
+  bool Pushed = true;
+  Draw(true);
+  bool Released = false;
+  {
+    THeadless::TIdleContext Idle("the release of a toolbar's close button");
+    MSG Msg;
+    while (GetCapture() == Wnd) {
+      if (!PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) {
+        WaitMessage();
+        continue;
+      }
+      if (Msg.message == WM_QUIT) {
+        PostQuitMessage(int(Msg.wParam));
+        break;
+      }
+      if (Msg.message == WM_MOUSEMOVE) {
+        if (Inside() != Pushed) {
+          Pushed = !Pushed;
+          Draw(Pushed);
+        }
+        continue;
+      }
+      if (Msg.message == WM_LBUTTONUP) {
+        Released = Inside();
+        break;
+      }
+      TranslateMessage(&Msg);
+      DispatchMessage(&Msg);
+      if (!IsBarControlAlive(Self)) return;
+    }
+  }
+  if (GetCapture() == Wnd) ReleaseCapture();
+  if (!IsBarControlAlive(Self)) return;
+  if (!Released) {
+    if (Pushed) Draw(false);
+    return;
+  }
+  TzvBar* Bar = FBar;
+  TzvBarManager* M = BarManager();
+  Bar->SetVisible(false);
+  if (M) M->DoBarClose(Bar);
+}
+
+// ---- floating size and place ----
+
+void TzvBarControl::WMSizing(TMessage& M) {
+  M.Result = 1;
+  TzvBarManager* Mgr = BarManager();
+  auto* R = reinterpret_cast<TRect*>(M.LParam);
+  if (FDockingStyle != dsNone || !Mgr || !R) return;
+  int NW = Mgr->GetBarNonClientWidth(dsNone), NH = Mgr->GetBarNonClientHeight(dsNone);
+  WPARAM Edge = M.WParam;
+  if (Edge == WMSZ_LEFT || Edge == WMSZ_RIGHT) {
+    TSize S = GetFloatingSizeForWidth(R->Width() - NW);
+    if (Edge == WMSZ_LEFT)
+      R->Left = R->Right - NW - S.cx;
+    else
+      R->Right = R->Left + NW + S.cx;
+    R->Bottom = R->Top + NH + S.cy;
+  } else if (Edge == WMSZ_TOP || Edge == WMSZ_BOTTOM) {
+    TSize S = GetFloatingSizeForHeight(R->Height() - NH);
+    R->Right = R->Left + NW + S.cx;
+    if (Edge == WMSZ_TOP)
+      R->Top = R->Bottom - NH - S.cy;
+    else
+      R->Bottom = R->Top + NH + S.cy;
+  }
+  if (R->Top < CaptionTopLimit) OffsetRect(R, 0, CaptionTopLimit - R->Top);
+}
+
+void TzvBarControl::WMWindowPosChanging(TMessage& M) {
+  auto* WP = reinterpret_cast<WINDOWPOS*>(M.LParam);
+  if (FDockingStyle != dsNone || !WP || !HandleAllocated()) return;
+  if ((WP->flags & SWP_NOMOVE) && (WP->flags & SWP_NOSIZE)) return;
+  TRect Cur{};
+  GetWindowRect(Handle(), &Cur);
+  int X = WP->flags & SWP_NOMOVE ? Cur.Left : WP->x;
+  int Y = WP->flags & SWP_NOMOVE ? Cur.Top : WP->y;
+  int W = WP->flags & SWP_NOSIZE ? Cur.Width() : WP->cx;
+  int H = WP->flags & SWP_NOSIZE ? Cur.Height() : WP->cy;
+  TPoint P{};
+  GetCursorPos(&P);
+  TRect Area{};
+  GetWorkArea(P, Area);
+  int NX = X, NY = Y;
+  if (X + W <= Area.Left) NX = Area.Left;
+  if (X >= Area.Right) NX = Area.Right - W;
+  if (Y + H <= Area.Top) NY = Area.Top;
+  if (Y >= Area.Bottom) NY = Area.Bottom - H;
+  if (NX == X && NY == Y) return;
+  WP->x = NX;
+  WP->y = NY;
+  WP->flags &= ~UINT(SWP_NOMOVE);
+  if (WP->flags & SWP_NOSIZE) WP->cx = W, WP->cy = H;
+}
+
+void TzvBarControl::WMWindowPosChanged(TMessage& M) {
+  inherited::WMWindowPosChanged(M);
+  if (FRecreating || ComponentState().Contains(csDestroying) || !FBar) return;
+  FBar->FDockingStyle = FDockingStyle;
+  TzvBarManager* Mgr = BarManager();
+  if (FBar->Visible() && !FLiveMoving && Mgr && !Mgr->IsDestroying()) StorePlace();
+}
+
+void TzvBarControl::WMDestroy(TMessage& M) {
+  if (HandleAllocated()) KillTimer(Handle(), 1);
+  inherited::WMDestroy(M);
+}
+
+// ---- keyboard and menu mode ----
+
+void TzvBarControl::WMKeyDown(TMessage& M) {
+  TBarControlRef Self = BarControlRef(this);
+  inherited::WMKeyDown(M);
+  if (!IsBarControlAlive(Self) || !ActiveBarControl()) return;
+  WORD Key = WORD(M.WParam);
+  TzvBarItemControl* C = FSelectedControl;
+  if (Key == VK_ESCAPE) {
+    CloseAll();
+    return;
+  }
+  if (!C || (Key != VK_RETURN && Key != VK_UP && Key != VK_DOWN)) return;
+  if (auto* Sub = dynamic_cast<TzvBarSubItemControl*>(C)) {
+    if (C->GetEnabled()) FDropDownMode = true;
+    Sub->PressAndClick(false);
+  } else if (Key == VK_RETURN) {
+    C->PressAndClick(false);
+  }
+}
+
+void TzvBarControl::EnterMenuMode(TzvBarItemControl* AControl) {
+  TzvBarManager* M = BarManager();
+  if (!FItemLinks || !M) return;
+  TzvBarItemLink* First = FItemLinks->FirstSelectable();
+  if (!AControl) AControl = First ? First->Control() : nullptr;
+  if (!AControl) return;
+  TCustomForm* Form = M->OwnerForm();
+  if (Form) Form->SendCancelMode(nullptr);
+  FPrevFocus = GetFocus();
+  if (!M->IsCustomizing() && Form && Form->HandleAllocated()) {
+    SetWindowPos(Form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetActiveWindow(Form->Handle());
+  }
+  SelectItem(AControl);
+  SetActive(true);
+  M->FKeyboardBarControl = this;
+}
+
+void TzvBarControl::ExitMenuMode() {
+  TzvBarManager* M = BarManager();
+  if (!M || M->FKeyboardBarControl != this) return;
+  M->FKeyboardBarControl = nullptr;
+  SelectItem(nullptr);
+  SetActive(false);
+  if (FPrevFocus && IsWindowVisible(FPrevFocus) && Application && Application->Active()) ::SetFocus(FPrevFocus);
+  FPrevFocus = nullptr;
+}
+
+void TzvBarControl::CloseAll() {
+  TBarControlRef Self = BarControlRef(this);
+  ExitMenuMode();
+  if (IsBarControlAlive(Self)) inherited::CloseAll();
+}
+
+void TzvBarControl::SetActive(bool Value) {
+  if (!Value && FActive) {
+    if (IsCustomizing()) FSelectedControl = nullptr;
+    if (auto* B = dynamic_cast<TzvBarButtonControl*>(FSelectedControl); B && B->DroppedDown()) B->ControlInactivate(true);
+    FDropDownMode = false;
+    if (!IsCustomizing()) ExitMenuMode();
+    if (!FActive) return;
+  }
+  inherited::SetActive(Value);
+}
+
+void TzvBarControl::SelectItem(TzvBarItemControl* AControl) {
+  TzvBarItemControl* Previous = FSelectedControl;
+  TBarControlRef Self = BarControlRef(this);
+  inherited::SelectItem(AControl);
+  if (!IsBarControlAlive(Self) || !AControl || AControl == Previous || AControl->Active() || IsCustomizing()) return;
+  // In drop-down mode moving to another title opens it at once.
+  if (!FDropDownMode) return;
+  if (dynamic_cast<TzvBarSubItemControl*>(AControl))
+    AControl->ControlPress(false);
+  else
+    AControl->ControlActivate(true);
+}
+
+void TzvBarControl::SetMarkState(int Value) {
+  if (IsCustomizing() || Value == FMarkState) return;
+  if (HandleAllocated()) KillTimer(Handle(), 1);
+  FMarkState = Value;
+  if (FDockingStyle != dsNone && HandleAllocated()) {
+    TRect R = ChevronRect();
+    InvalidateRect(Handle(), &R, FALSE);
+  }
+  // The quick-customize popup and the chevron's hint come with customizing and the tooltips.
+  if (Value == 1 && FDockingStyle == dsNone && HandleAllocated()) SetTimer(Handle(), 1, 50, nullptr);
+}
+
+// ---- the window procedure ----
+
+void TzvBarControl::WndProc(TMessage& M) {
+  switch (M.Msg) {
+    case WM_NCCALCSIZE: WMNCCalcSize(M); return;
+    case WM_NCPAINT: WMNCPaint(M); return;
+    case WM_NCACTIVATE: M.Result = 1; RepaintNC(); return;
+    case WM_NCLBUTTONDOWN: WMNCLButtonDown(M); return;
+    case WM_LBUTTONDBLCLK: WMLButtonDblClk(M); return;
+    case WM_SIZING: WMSizing(M); return;
+    case WM_WINDOWPOSCHANGING:
+      WMWindowPosChanging(M);
+      break;
+    case WM_GETDLGCODE: M.Result = 7; return;
+    case WM_SIZE:
+      inherited::WndProc(M);
+      if (FDockingStyle == dsNone && !FRecreating) {
+        Layout();
+        Invalidate();
+      }
+      return;
+    case WM_TIMER:
+      if (M.WParam == 1) {
+        // The hot chevron of a floating bar ends when the pointer leaves it.
+        TPoint S{};
+        GetCursorPos(&S);
+        TRect W{};
+        GetWindowRect(Handle(), &W);
+        TRect Cap = CaptionRect();
+        TRect Chev{Cap.Left + W.Left, Cap.Top + W.Top, Cap.Left + W.Left + 12, Cap.Bottom + W.Top};
+        if (!PtInRect(&Chev, S) || !IsWindowVisible(Handle())) {
+          KillTimer(Handle(), 1);
+          if (FMarkState == 1) FMarkState = 0;
+        }
+        return;
+      }
+      break;
+    case CM_FONTCHANGED:
+      if (IsRotatedBar(this)) {
+        LOGFONT LF{};
+        GetObject(Font()->Handle(), sizeof(LF), &LF);
+        LF.lfEscapement = LF.lfOrientation = -900;
+        LF.lfOutPrecision = OUT_TT_PRECIS;
+        Canvas()->Font()->Assign(Font());
+        Canvas()->Font()->SetHandle(CreateFontIndirect(&LF));
+      } else {
+        Canvas()->SetFont(Font());
+      }
+      CalcDrawingConsts();
+      if (!FRecreating && HandleAllocated()) {
+        SelectItemByMouse(nullptr);
+        Rebuild();
+      }
+      return;
+    default: break;
+  }
+  inherited::WndProc(M);
+}
