@@ -2073,7 +2073,7 @@ class TCustomzvBarSubItem : public TzvBarItem {
   static void Publish(TPropertyList& L);
 
   TzvBarItemLinks* ItemLinks() const noexcept { return FItemLinks; }
-  void SetItemLinks(TzvBarItemLinks* Value);
+  void SetItemLinks(TzvBarItemLinks* Value) { FItemLinks->Assign(Value); }
   bool ShowCaption() const noexcept { return FShowCaption; }
   void SetShowCaption(bool Value);
   bool CanHoldItem(TzvBarItem* AItem) const;

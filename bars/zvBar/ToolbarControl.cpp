@@ -439,7 +439,7 @@ void TzvBarControl::Layout() {
 
 TRect TzvBarControl::GetItemRect(TzvBarItemControl* AControl) const {
   TRect R = inherited::GetItemRect(AControl);
-  if (!AControl || IsRectEmpty(&R) || !HandleAllocated()) return R;
+  if (!FBar || !AControl || IsRectEmpty(&R) || !HandleAllocated()) return R;
   TRect Client = const_cast<TzvBarControl*>(this)->ClientRect();
   if (FDockingStyle == dsLeft || FDockingStyle == dsRight) {
     R.Left = 0;
@@ -799,6 +799,10 @@ void TzvBarControl::WMNCPaint(TMessage& M) {
 // ---- hit testing ----
 
 void TzvBarControl::WMNCHitTest(TMessage& M) {
+  if (!FBar) {
+    inherited::WMNCHitTest(M);
+    return;
+  }
   TPoint S{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))};
   TRect W{};
   GetWindowRect(Handle(), &W);
@@ -1175,6 +1179,11 @@ void TzvBarControl::SetMarkState(int Value) {
 // ---- the window procedure ----
 
 void TzvBarControl::WndProc(TMessage& M) {
+  // A window made without a bar (a bare link window) keeps the plain frame and hit testing.
+  if (!FBar) {
+    inherited::WndProc(M);
+    return;
+  }
   switch (M.Msg) {
     case WM_NCCALCSIZE: WMNCCalcSize(M); return;
     case WM_NCPAINT: WMNCPaint(M); return;

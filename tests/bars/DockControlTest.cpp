@@ -1,0 +1,159 @@
+// Dock sites: drop rows, whole-row bars, truncation from the right, far docks growing inward, the
+// sunken border, stored rows, and open menus closing when a dock's thickness changes.
+
+#include "ToolbarFixture.h"
+
+TEST_F(ToolbarTest, ADockedBarMovesToAnotherDockAtOnceAndTurnsThere) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 4);
+  TPoint O = Form->ClientToScreen({0, 0});
+  Drag(GripPoint(Bar), {{O.X + 1, O.Y + 200}}, 1);
+  EXPECT_EQ(Bar->DockingStyle(), dsLeft);
+  TzvBarControl* C = Bar->BarControl();
+  EXPECT_GT(C->Height(), C->Width());
+  EXPECT_EQ(Dock(dsLeft)->Width(), C->Width());
+  EXPECT_EQ(Dock(dsTop)->Height(), 0);
+  EXPECT_EQ(Client->Left(), Dock(dsLeft)->Width());
+}
+
+TEST_F(ToolbarTest, DropRowsOverOneAndTwoRowDocks) {
+  TzvBar* A = NewBar("A", dsTop, 2);
+  TzvDockControl* D = Dock(dsTop);
+  int T = D->RowThickness(0);
+  int Z = Manager->Bars()->DockZoneSize();
+  int Band = (Z - 5) / 2;
+  auto At = [&](int Across) { return D->ClientToScreen({50, Across}); };
+  struct Case {
+    int Across;
+    int Row;
+    bool NewRow;
+  } OneRow[] = {
+      {-Z + 1, -1, false},            // far before the rows: part 0 of the zone before them
+      {-Z + Band + 2, 0, true},       // the band before row 0: a new first row
+      {-1, 0, false},                 // just above the dock: joins row 0
+      {1, 0, false},                  // row 0's part 0
+      {Band + 2, 1, true},            // row 0's band: a new row after it
+      {T - 1, 1, false},              // row 0's part 2: the row after it
+      {T + Band + 2, 1, true},        // past the rows, the band: new
+      {T + Z + 5, 1, true},           // beyond every zone
+  };
+  for (const Case& C : OneRow) {
+    bool NewRow = false;
+    EXPECT_EQ(D->RowAtPos(At(C.Across), NewRow), C.Row) << C.Across;
+    EXPECT_EQ(NewRow, C.NewRow) << C.Across;
+  }
+  // A second row: joining it, and a new row between the two through row 0's band.
+  TzvBar* B = NewBar("B", dsTop, 2);
+  B->SetVisible(false);
+  B->SetDockedTop(T + Band + 2);
+  B->SetVisible(true);
+  THeadless::ProcessMessages();
+  ASSERT_EQ(D->RowCount(), 2);
+  EXPECT_EQ(D->RowIndexOf(B->BarControl()), 1);
+  EXPECT_EQ(D->RowIndexOf(A->BarControl()), 0);
+  bool NewRow = false;
+  EXPECT_EQ(D->RowAtPos(At(T + D->RowThickness(1) - 1), NewRow), 2);
+  EXPECT_FALSE(NewRow);
+  EXPECT_EQ(D->RowAtPos(At(T + 1), NewRow), 1);
+  EXPECT_FALSE(NewRow);
+}
+
+TEST_F(ToolbarTest, ShrinkingTheFormTruncatesBarsFromTheRightBeforeAnyGoesBelowItsMinimum) {
+  TzvBar* A = NewBar("A", dsTop, 6);
+  TzvBar* B = NewBar("B", dsTop, 6);
+  B->SetVisible(false);
+  B->SetDockedLeft(A->BarControl()->Width() + 5);
+  B->SetDockedTop(2);
+  B->SetVisible(true);
+  THeadless::ProcessMessages();
+  TzvDockControl* D = Dock(dsTop);
+  ASSERT_EQ(D->RowCount(), 1);
+  TzvBarControl* CA = A->BarControl();
+  TzvBarControl* CB = B->BarControl();
+  EXPECT_FALSE(CA->Truncated());
+  EXPECT_FALSE(CB->Truncated());
+  int Full = CA->Width() + CB->Width();
+  // A little too short: only the right bar gives way.
+  Form->SetClientWidth(Full - 20);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(CA->Truncated());
+  EXPECT_TRUE(CB->Truncated());
+  EXPECT_EQ(CB->BoundsRect().Right, D->ClientWidth());
+  EXPECT_GE(CB->Width(), CB->DockMinLength());
+  // Much shorter: the right bar stops at its minimum and the left one is cut too.
+  Form->SetClientWidth(CA->DockMinLength() + CB->DockMinLength() + 10);
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(CA->Truncated());
+  EXPECT_TRUE(CB->Truncated());
+  EXPECT_GE(CA->Width(), CA->DockMinLength());
+  EXPECT_GE(CB->Width(), CB->DockMinLength());
+  EXPECT_LE(CA->BoundsRect().Right, CB->Left());
+  // Wide again: nothing truncated.
+  Form->SetClientWidth(Full + 100);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(CA->Truncated());
+  EXPECT_FALSE(CB->Truncated());
+}
+
+TEST_F(ToolbarTest, BottomAndRightDocksGrowInwardAndTheClientShrinks) {
+  int ClientBottom = Client->BoundsRect().Bottom, ClientRight = Client->BoundsRect().Right;
+  TzvBar* Bottom = NewBar("Bottom", dsBottom, 3);
+  TzvDockControl* D = Dock(dsBottom);
+  EXPECT_EQ(D->BoundsRect().Bottom, Form->ClientHeight());
+  EXPECT_EQ(Client->BoundsRect().Bottom, ClientBottom - D->Height());
+  int OneRow = D->Height();
+  // A second row: the far edge stays, the dock reaches further up.
+  TzvBar* Second = NewBar("Second", dsBottom, 3);
+  Second->SetVisible(false);
+  Second->SetDockedTop(OneRow + 12);
+  Second->SetVisible(true);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(D->RowCount(), 2);
+  EXPECT_EQ(D->Height(), 2 * OneRow);
+  EXPECT_EQ(D->BoundsRect().Bottom, Form->ClientHeight());
+  EXPECT_EQ(Client->BoundsRect().Bottom, ClientBottom - 2 * OneRow);
+  (void)Bottom;
+  TzvBar* Right = NewBar("Right", dsRight, 3);
+  EXPECT_EQ(Dock(dsRight)->BoundsRect().Right, Form->ClientWidth());
+  EXPECT_EQ(Client->BoundsRect().Right, ClientRight - Right->BarControl()->Width());
+}
+
+TEST_F(ToolbarTest, ASunkenBorderAddsTwoPixelsToADockInUse) {
+  Manager->SetSunkenBorder(true);
+  TzvBar* Bar = NewBar("A", dsTop, 3);
+  EXPECT_EQ(Dock(dsTop)->Height(), Bar->BarControl()->Height() + 2);
+  EXPECT_EQ(Dock(dsBottom)->Height(), 0);  // an empty dock stays flat
+}
+
+TEST_F(ToolbarTest, ALayoutBeingReadKeepsStoredRowsPastTheLast) {
+  TzvBar* A = NewBar("A", dsTop, 2);
+  TzvBar* B = Manager->Bars()->Add();
+  B->SetCaption("B");
+  B->ItemLinks()->Add()->SetItem(NewButton(Manager, "X"));
+  B->SetDockingStyle(dsTop);
+  B->SetRow(3);
+  Manager->Bars()->SetReadingLayout(true);
+  B->SetVisible(true);
+  Manager->Bars()->SetReadingLayout(false);
+  TzvDockControl* D = Dock(dsTop);
+  ASSERT_EQ(D->RowCount(), 4);
+  EXPECT_EQ(D->RowIndexOf(B->BarControl()), 3);
+  EXPECT_EQ(D->RowIndexOf(A->BarControl()), 0);
+  // The empty rows take no room.
+  D->Relayout();
+  EXPECT_EQ(D->RowThickness(1), 0);
+  EXPECT_EQ(D->Height(), A->BarControl()->Height() + B->BarControl()->Height());
+  EXPECT_EQ(B->BarControl()->Top(), A->BarControl()->Height());
+}
+
+TEST_F(ToolbarTest, AThicknessChangeClosesAnOpenMenu) {
+  NewBar("A", dsTop, 2);
+  auto* Popup = New<TzvBarPopupMenu>(Form);
+  Popup->ItemLinks()->Add()->SetItem(NewButton(Manager, "Cut"));
+  Popup->SetNoModalLoop(true);
+  Popup->Popup(300, 300);
+  ASSERT_NE(ActiveBarControl(), nullptr);
+  ASSERT_NE(Popup->ItemLinks()->BarControl(), nullptr);
+  NewBar("B", dsBottom, 2);
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  EXPECT_EQ(Popup->ItemLinks()->BarControl(), nullptr);
+}
