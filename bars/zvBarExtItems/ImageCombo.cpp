@@ -151,11 +151,12 @@ void TzvBarImageCombo::DoClick() {
   try {
     Form->SetBorderStyle(bsDialog);
     Form->SetCaption(LoadStr(SzvBarImageChooserCaption));
-    if (M && M->OwnerForm()) Form->Font()->Assign(M->OwnerForm()->Font());
+    if (M) Form->Font()->Assign(M->Font());
     Form->SetPosition(poScreenCenter);
-    Form->Canvas()->Font()->Assign(Form->Font());
-    const int W = 12 * Form->Canvas()->TextWidth("0");
-    const int H = MulDiv(Form->Canvas()->TextHeight("0"), 5, 3);
+    // Measured in the manager's font, which the form shows; no window is needed for it.
+    TCanvas* Measure = GetCanvas();
+    const int W = 12 * Measure->TextWidth("0");
+    const int H = MulDiv(Measure->TextHeight("0"), 5, 3);
     const int G = H / 4;
 
     auto* List = New<TListBox>(Form);
@@ -169,17 +170,13 @@ void TzvBarImageCombo::DoClick() {
       DrawItem(Index, Rect, State);
       SetPaintCanvas(Saved);
     };
-    List->OnMeasureItem = [this, List](TWinControl*, int Index, int& Height) {
-      TCanvas* Saved = PaintCanvas();
-      SetPaintCanvas(List->Canvas());
-      MeasureItem(Index, Height);
-      SetPaintCanvas(Saved);
-    };
+    List->OnMeasureItem = [this](TWinControl*, int Index, int& Height) { MeasureItem(Index, Height); };
     List->OnDblClick = [Form](TObject*) { Form->SetModalResult(mrOk); };
     int First = Items()->Count() > 0 ? ItemHeights(0) : 0;
+    int ListWidth = CalcDropDownWidth() - 4;
     int ClientHeight = std::max(First * std::min(Items()->Count(), DropDownCount()), G + 2 * H);
     List->SetBounds(G, G, 0, 0);
-    List->SetClientWidth(CalcDropDownWidth() - 4);
+    List->SetClientWidth(ListWidth);
     List->SetClientHeight(ClientHeight);
 
     auto* OK = New<TButton>(Form);

@@ -110,7 +110,10 @@ TEST_F(LargeButtonTest, ARotatedBarSwapsTheMeasures) {
 TEST_F(LargeButtonTest, AHotOnlyGlyphShowsWhenNotSelectedGreyUnlessTold) {
   TzvBarLargeButton* B = NewLargeBar(dsTop, "Hot");
   B->SetShowCaption(false);
-  TBitmap* Glyph = Square(16, clRed);
+  // White at the corners is the transparent colour; the red inside shows.
+  TBitmap* Glyph = Square(16, clWhite);
+  Glyph->Canvas()->Brush()->SetColor(clRed);
+  Glyph->Canvas()->FillRect(TRect{2, 2, 14, 14});
   B->SetHotGlyph(Glyph);
   Glyph->Free();
   for (bool Gray : {true, false}) {
