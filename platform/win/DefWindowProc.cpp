@@ -95,10 +95,13 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       ReleaseDC(Wnd, DC);
       return 0;
     }
-    case WM_NCACTIVATE:
-      W->Active = WParam != 0;
-      if (((W->Style & WS_CAPTION) == WS_CAPTION) && IsVisibleChain(W)) W->NcDirty = true;
+    case WM_NCACTIVATE: {
+      // Popups that keep their owner's caption active send this again and again; only a change of look repaints.
+      const bool Active = WParam != 0;
+      if (Active != W->Active && ((W->Style & WS_CAPTION) == WS_CAPTION) && IsVisibleChain(W)) W->NcDirty = true;
+      W->Active = Active;
       return TRUE;
+    }
     case WM_ERASEBKGND: {
       HBRUSH Brush = W->Class->Background;
       if (!Brush) return 0;

@@ -204,6 +204,11 @@ TEST_F(Paint, DefaultFrameFollowsActivationAndColours) {
   EXPECT_EQ(At(10, 60), GetSysColor(COLOR_3DLIGHT));        // outer raised edge
   EXPECT_EQ(At(10 + 1, 60), GetSysColor(COLOR_3DHILIGHT));  // inner raised edge
   EXPECT_EQ(At(10 + 3, 60), GetSysColor(COLOR_ACTIVEBORDER));
+  // Telling an active caption it is active changes nothing, so the frame is not painted again.
+  ClearLog();
+  SendMessage(W, WM_NCACTIVATE, TRUE, 0);
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Seen({WM_NCPAINT}).empty());
   HWND Other = MakeTop("other", WS_POPUP | WS_VISIBLE, Bounds(400, 400, 10, 10));
   THeadless::ProcessMessages();
   EXPECT_EQ(At(10 + 4, CaptionY), GetSysColor(COLOR_INACTIVECAPTION));
