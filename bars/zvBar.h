@@ -1343,7 +1343,7 @@ class TzvBarManager : public TComponent {
   TzvBarManagerStyle Style() const noexcept { return FStyle; }
   void SetStyle(TzvBarManagerStyle Value);
   bool SunkenBorder() const noexcept { return FSunkenBorder; }
-  void SetSunkenBorder(bool Value) { FSunkenBorder = Value; }
+  void SetSunkenBorder(bool Value);
   bool UseF10ForMenu() const noexcept { return FUseF10ForMenu; }
   void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
   bool UseFullReset() const noexcept { return FUseFullReset; }
@@ -2028,11 +2028,13 @@ class TzvBarCustomCombo : public TCustomzvBarCombo {
   int CurItemIndex() const;
   int ItemHeights(int AIndex);
 
-  TzvBarDropDownListBox* ListBox() const noexcept { return FListBox; }
+  // The list (made again when the form it was shown on freed it).
+  TzvBarDropDownListBox* ListBox();
   // Keeps the editing control's browsed index and the open list in step with the edit text.
   void SyncListSelection();
 
   void SetText(const std::string& Value) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void DoCurChange() override;
   bool CheckKeyForDropDownWindow(WORD Key, TShiftState Shift) override;
   void DrawValue(TRect ARect, TzvBarItemLink* ALink) override;

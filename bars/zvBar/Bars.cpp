@@ -107,7 +107,11 @@ void TzvBar::Changed() {
   if (TzvBarManager* M = BarManager()) M->Changed();
 }
 
-void TzvBar::LinksChanged(TObject*) { Changed(); }
+void TzvBar::LinksChanged(TObject*) {
+  Changed();
+  // A shown bar shows its new or changed links at once.
+  RebuildControl();
+}
 
 void TzvBar::RebuildControl() {
   if (FControl && FControl->HandleAllocated()) FControl->Rebuild();

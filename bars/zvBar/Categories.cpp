@@ -198,6 +198,12 @@ void TzvBarManager::SetCategoryItemsVisible(int Index, TzvBarItemVisible Value) 
       if (Active) M->SetLockUpdate(Was);
     }
   } Unlock{this, Locking, WasLocked};
+  // Bars already empty before the change are left as they are.
+  std::vector<TzvBar*> WereEmpty;
+  bool AutoHide = Locking && FAutoHideEmptyBars;
+  if (AutoHide)
+    for (int I = 0; I < FBars->Count(); ++I)
+      if (FBars->Items(I)->ItemLinks()->AvailableCount() == 0) WereEmpty.push_back(FBars->Items(I));
   std::vector<TzvBarItem*> Items;
   GetCategoryItems(Index, Items);
   // Only the items that followed their category move with it.
@@ -208,6 +214,19 @@ void TzvBarManager::SetCategoryItemsVisible(int Index, TzvBarItemVisible Value) 
     for (TzvBarItem* Item : Items)
       if (Item->Visible() == Previous) Item->ApplyVisible(Value);
   }
+  if (AutoHide)
+    for (int I = 0; I < FBars->Count(); ++I) {
+      TzvBar* Bar = FBars->Items(I);
+      bool Empty = Bar->ItemLinks()->AvailableCount() == 0;
+      if (Value == ivNever && Empty && Bar->Visible() &&
+          std::find(WereEmpty.begin(), WereEmpty.end(), Bar) == WereEmpty.end()) {
+        Bar->SetVisible(false);
+        Bar->SetHiddenWhenEmpty(true);
+      } else if (Value == ivAlways && Bar->HiddenWhenEmpty() && !Empty) {
+        Bar->SetVisible(true);
+        Bar->SetHiddenWhenEmpty(false);
+      }
+    }
   if (Value != Previous) Changed();
 }
 

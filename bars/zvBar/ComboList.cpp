@@ -177,6 +177,21 @@ void TzvBarDropDownListBox::WndProc(TMessage& M) {
 
 // ---- the combo's side ----
 
+TzvBarDropDownListBox* TzvBarCustomCombo::ListBox() {
+  if (!FListBox) {
+    FListBox = New<TzvBarDropDownListBox>(nullptr);
+    FListBox->SetCombo(this);
+    // A form freeing the list it shows tells the combo.
+    FListBox->FreeNotification(this);
+  }
+  return FListBox;
+}
+
+void TzvBarCustomCombo::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FListBox) FListBox = nullptr;
+}
+
 HWND TzvBarCustomCombo::GetDropDownWindow() {
   HWND Window = inherited::GetDropDownWindow();
   if (!Window && FListBox && FListBox->Parent()) Window = FListBox->Handle();
@@ -195,14 +210,14 @@ void TzvBarCustomCombo::DropDown(int X, int Y) {
   TzvBarManager* M = BarManager();
   TCustomForm* Form = M ? M->OwnerForm() : nullptr;
   if (!Form) return;
-  FListBox->SetCombo(this);
-  FListBox->SetParent(Form);
-  FListBox->HandleNeeded();
-  FListBox->Items()->Assign(FItems);
+  TzvBarDropDownListBox* List = ListBox();
+  List->SetParent(Form);
+  List->HandleNeeded();
+  List->Items()->Assign(FItems);
   int Height = 4;
   for (int I = 0, N = std::min(FItems->Count(), FDropDownCount); I < N; ++I) Height += ItemHeights(I);
   int Width = CalcDropDownWidth();
-  SetWindowPos(FListBox->Handle(), nullptr, 0, 0, Width, Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(List->Handle(), nullptr, 0, 0, Width, Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   inherited::DropDown(X, Y);
   SyncListSelection();
 }
@@ -234,7 +249,7 @@ void TzvBarCustomCombo::SyncListSelection() {
   int Index = Control->CurIndex();
   if (Index < 0 || Index >= FItems->Count() || FItems->Strings(Index) != S) Index = FindItem(S);
   Control->SetCurIndex(Index);
-  if (!Control->DroppedDown() || !FListBox->HandleAllocated()) return;
+  if (!Control->DroppedDown() || !FListBox || !FListBox->HandleAllocated()) return;
   if (Index >= 0 && AnsiUpperCase(FItems->Strings(Index)) == AnsiUpperCase(S)) {
     FListBox->SetItemIndex(Index);
   } else {

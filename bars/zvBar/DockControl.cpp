@@ -25,11 +25,11 @@ TAlign AlignOf(TzvBarDockingStyle AStyle) {
 bool FarSide(TzvBarDockingStyle AStyle) { return AStyle == dsRight || AStyle == dsBottom; }
 
 // Restores a flag on every way out.
-struct TFlagGuard {
+struct TDockFlagGuard {
   bool& Flag;
   bool Saved;
-  explicit TFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
-  ~TFlagGuard() { Flag = Saved; }
+  explicit TDockFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
+  ~TDockFlagGuard() { Flag = Saved; }
 };
 
 }  // namespace
@@ -341,7 +341,7 @@ void TzvDockControl::LayoutRows() {
   TCustomForm* Form = FBarManager ? FBarManager->OwnerForm() : nullptr;
   if (FRows.empty() || (Form && Form->ComponentState().Contains(csDestroying))) return;
   if (FBars && FBars->ReadingLayout()) return;
-  TFlagGuard Guard(FInLayout);
+  TDockFlagGuard Guard(FInLayout);
   if (!ComponentState().Contains(csDesigning) && Parent()) BringToFront();
   DisableAlign();
   struct TEnable {

@@ -686,8 +686,6 @@ bool TCustomzvBarCombo::IsDroppedDown() const {
 TzvBarCustomCombo::TzvBarCustomCombo(TComponent* AOwner) : TCustomzvBarCombo(AOwner) {
   FItems = New<TStringList>();
   FItems->OnChange = [this](TObject* Sender) { ItemsChanged(Sender); };
-  FListBox = New<TzvBarDropDownListBox>(nullptr);
-  FListBox->SetCombo(this);
 }
 
 TzvBarCustomCombo::~TzvBarCustomCombo() {

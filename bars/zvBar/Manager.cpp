@@ -5,6 +5,7 @@
 
 #include "bars/zvBar.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Filer.h"
 #include "platform/base/StringTable.h"
 #include "platform/base/SysUtils.h"
 #include "platform/gdi/Objects.h"
@@ -183,9 +184,22 @@ void TzvBarManager::Publish(TPropertyList& L) {
   L.Property("OnShowToolbarsPopup", &M::OnShowToolbarsPopup);
 }
 
+namespace {
+
+// The four dock sites of a manager that has them.
+template <class F>
+void ForEachDock(TzvBars* Bars, F Fn) {
+  if (!Bars) return;
+  for (TzvBarDockingStyle S : {dsLeft, dsTop, dsRight, dsBottom})
+    if (TzvDockControl* D = Bars->DockControls(S)) Fn(D);
+}
+
+}  // namespace
+
 void TzvBarManager::SetAutoDockColor(bool Value) {
   if (FAutoDockColor == Value) return;
   FAutoDockColor = Value;
+  ForEachDock(FBars, [](TzvDockControl* D) { D->Invalidate(); });
   Changed();
 }
 
@@ -197,12 +211,15 @@ void TzvBarManager::SetDockColor(TColor Value) {
   if (FDockColor == Value && !FAutoDockColor) return;
   FDockColor = Value;
   FAutoDockColor = false;
+  ForEachDock(FBars, [](TzvDockControl* D) { D->Invalidate(); });
   Changed();
 }
 
 void TzvBarManager::SetAutoHideEmptyBars(bool Value) {
   if (FAutoHideEmptyBars == Value) return;
   FAutoHideEmptyBars = Value;
+  if (!Value && FBars)
+    for (int I = 0; I < FBars->Count(); ++I) FBars->Items(I)->SetHiddenWhenEmpty(false);
   Changed();
 }
 
@@ -532,6 +549,26 @@ void TzvBarManager::SetSelectedControl(TzvBarItemControl* AControl) {
 void TzvBarManager::SetLockUpdate(bool Value) {
   if (FUpdateLocked == Value) return;
   FUpdateLocked = Value;
+  ForEachDock(FBars, [Value](TzvDockControl* D) {
+    if (D->HandleAllocated()) SendMessage(D->Handle(), WM_SETREDRAW, !Value, 0);
+  });
+  if (!FBars) return;
+  for (int I = 0; I < FBars->Count(); ++I) FBars->Items(I)->SetLockUpdate(Value);
+  if (Value) return;
+  ForEachDock(FBars, [](TzvDockControl* D) { D->Relayout(); });
+  for (int I = 0; I < FBars->Count(); ++I)
+    if (TzvBarControl* C = FBars->Items(I)->BarControl(); C && C->DockingStyle() != dsNone) C->Invalidate();
+}
+
+void TzvBarManager::SetSunkenBorder(bool Value) {
+  if (FSunkenBorder == Value) return;
+  FSunkenBorder = Value;
+  ForEachDock(FBars, [](TzvDockControl* D) {
+    if (D->HandleAllocated())
+      SetWindowPos(D->Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    D->Relayout();
+  });
 }
 
 bool TzvBarManager::IsDesignState() const {
@@ -585,7 +622,40 @@ void TzvBarManager::DoShowToolbarsPopup(TzvBarItemLinks* PopupItemLinks) {
 
 // ---- streaming ----
 
-void TzvBarManager::DefineProperties(TFiler* Filer) { inherited::DefineProperties(Filer); }
+void TzvBarManager::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "DockControlHeights", [this](TReader* R) { ReadDockControlHeights(R); },
+      [this](TWriter* W) { WriteDockControlHeights(W); }, true);
+}
+
+// Left width, right width, top height, bottom height.
+void TzvBarManager::ReadDockControlHeights(TReader* Reader) {
+  Reader->ReadListBegin();
+  for (int I = 0; !Reader->EndOfList(); ++I) {
+    int Value = Reader->ReadInteger();
+    if (I < 4) FDockControlHeights[I] = std::max(Value, 0);
+  }
+  Reader->ReadListEnd();
+  const TzvBarDockingStyle Order[4] = {dsLeft, dsRight, dsTop, dsBottom};
+  for (int I = 0; I < 4; ++I) {
+    TzvDockControl* D = FBars ? FBars->DockControls(Order[I]) : nullptr;
+    if (!D) continue;
+    if (D->IsVertical())
+      D->SetBounds(D->Left(), D->Top(), FDockControlHeights[I], D->Height());
+    else
+      D->SetBounds(D->Left(), D->Top(), D->Width(), FDockControlHeights[I]);
+  }
+}
+
+void TzvBarManager::WriteDockControlHeights(TWriter* Writer) {
+  Writer->WriteListBegin();
+  for (TzvBarDockingStyle S : {dsLeft, dsRight, dsTop, dsBottom}) {
+    TzvDockControl* D = FBars ? FBars->DockControls(S) : nullptr;
+    Writer->WriteInteger(D ? (D->IsVertical() ? D->Width() : D->Height()) : 0);
+  }
+  Writer->WriteListEnd();
+}
 
 void TzvBarManager::Loaded() {
   inherited::Loaded();
@@ -594,8 +664,23 @@ void TzvBarManager::Loaded() {
     if (auto* Sub = dynamic_cast<TCustomzvBarSubItem*>(Item)) Sub->ItemLinks()->RestoreLoadedState(true);
     Item->ApplyVisible(Item->LoadedVisible());
   }
-  for (int I = 0; I < FBars->Count(); ++I) FBars->Items(I)->ItemLinks()->RestoreLoadedState(true);
+  FBars->SetReadingLayout(true);
+  try {
+    for (int I = 0; I < FBars->Count(); ++I) {
+      TzvBar* Bar = FBars->Items(I);
+      Bar->SetFromResource(true);
+      Bar->ItemLinks()->RestoreLoadedState(true);
+      Bar->ApplyLoaded();
+    }
+  } catch (...) {
+    FBars->SetReadingLayout(false);
+    throw;
+  }
+  FBars->SetReadingLayout(false);
   FCategories->ApplyLoadedItemsVisible();
+  FLoadingDocks = true;
+  ForEachDock(FBars, [](TzvDockControl* D) { D->Relayout(); });
+  FLoadingDocks = false;
 }
 
 void TzvBarManager::GetChildren(TGetChildProc Proc, TComponent* Root) {

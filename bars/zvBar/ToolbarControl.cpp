@@ -21,11 +21,11 @@ int FrameX() { return GetSystemMetrics(SM_CXSIZEFRAME); }
 int FrameY() { return GetSystemMetrics(SM_CYSIZEFRAME); }
 int SmallCaption() { return GetSystemMetrics(SM_CYSMCAPTION); }
 
-struct TFlagGuard {
+struct TToolbarFlagGuard {
   bool& Flag;
   bool Saved;
-  explicit TFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
-  ~TFlagGuard() { Flag = Saved; }
+  explicit TToolbarFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
+  ~TToolbarFlagGuard() { Flag = Saved; }
 };
 
 }  // namespace
@@ -367,7 +367,7 @@ void TzvBarControl::SetDockPlace(int APos, int ATop, int ALength, int AThickness
 
 void TzvBarControl::Layout() {
   if (!FItemLinks || !HandleAllocated() || FInLayout) return;
-  TFlagGuard Guard(FInLayout);
+  TToolbarFlagGuard Guard(FInLayout);
   TRect Client = ClientRect();
   bool Floating = FDockingStyle == dsNone;
   bool Vertical = IsVertical();
@@ -492,7 +492,7 @@ void TzvBarControl::RepaintNC() {
 
 void TzvBarControl::ChangeDockingStyle(TzvBarDockingStyle AStyle) {
   if (!FBar || !FBar->Bars() || ComponentState().Contains(csDestroying)) return;
-  TFlagGuard Guard(FRecreating);
+  TToolbarFlagGuard Guard(FRecreating);
   if (HandleAllocated()) DestroyHandle();
   SetDockingStyle(AStyle);
   if (AStyle == dsNone) {
@@ -509,11 +509,11 @@ void TzvBarControl::ChangeDockingStyle(TzvBarDockingStyle AStyle) {
 void TzvBarControl::SetLiveMoving(bool Value) {
   if (FLiveMoving == Value) return;
   FLiveMoving = Value;
-  // Item edit windows do not survive the window changes of a move; they are made again after it.
-  if (FItemLinks)
+  // Item edit windows do not survive the window changes of a move; the rebuild at its end makes them
+  // again.
+  if (Value && FItemLinks)
     for (int I = 0; I < FItemLinks->VisibleCount(); ++I)
-      if (TzvBarItemControl* C = FItemLinks->VisibleItems(I)->Control(); C && C->WindowControl())
-        if (HandleAllocated()) Rebuild();
+      if (auto* W = dynamic_cast<TzvBarWinControl*>(FItemLinks->VisibleItems(I)->Control())) W->DestroyWnd();
   if (!Value) {
     StorePlace();
     Rebuild();
@@ -1189,6 +1189,13 @@ void TzvBarControl::WndProc(TMessage& M) {
     case WM_NCPAINT: WMNCPaint(M); return;
     case WM_NCACTIVATE: M.Result = 1; RepaintNC(); return;
     case WM_NCLBUTTONDOWN: WMNCLButtonDown(M); return;
+    case WM_NCLBUTTONDBLCLK:
+      // A quick second press on the close button is a press of its own.
+      if (M.WParam == HTCLOSE) {
+        WMNCLButtonDown(M);
+        return;
+      }
+      break;
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(M); return;
     case WM_SIZING: WMSizing(M); return;
     case WM_WINDOWPOSCHANGING:

@@ -102,7 +102,8 @@ void TzvBarWinControl::BeforeDestruction() {
 
 bool TzvBarWinControl::ParentLiveMoving() const {
   // A toolbar moved with its window contents has its item windows made again after the move.
-  return false;
+  auto* Bar = dynamic_cast<TzvBarControl*>(FParent);
+  return Bar && Bar->LiveMoving();
 }
 
 TzvBarWindowItem* TzvBarWinControl::WindowItem() const { return dynamic_cast<TzvBarWindowItem*>(Item()); }
@@ -254,6 +255,10 @@ void TzvBarWinControl::HandleKillFocus(TMessage& M) {
   if (FFocused) {
     DefaultHandler(M);
     CloseChain();
+    // A bar that was not in the active chain ends the editing here: the focus has left the edit.
+    if (Self.Alive() && FFocused && FParent && IsBarControlAlive(Bar) && FParent->SelectedControl() == this)
+      FParent->SelectItem(nullptr);
+    if (Self.Alive() && FFocused) SetFocused(false);
     Exit();
     return;
   }

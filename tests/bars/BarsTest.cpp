@@ -1,6 +1,7 @@
 // Bars of a manager: names, clamps, the main menu role, the docking test, showing and the move loop.
 
 #include "ToolbarFixture.h"
+#include "platform/base/Filer.h"
 
 TEST_F(ToolbarTest, BarsOfOneCaptionGetNumberedNamesThatLaterCaptionsKeep) {
   TzvBar* A = Manager->Bars()->Add();
@@ -172,4 +173,75 @@ TEST_F(ToolbarTest, ABarThatMayNotDockAnywhereCannotBeDragged) {
   TPoint O = Form->ClientToScreen({0, 0});
   Drag(GripPoint(Bar), {{O.X + 200, O.Y + 150}, {O.X + 2, O.Y + 150}}, 30);
   EXPECT_EQ(Bar->DockingStyle(), dsNone);
+}
+
+TEST_F(ToolbarTest, AFormDefinitionBringsBackDockedBarsDockHeightsAndDockColour) {
+  TzvBar* Top = NewBar("Standard", dsTop, 3);
+  TzvBar* Left = NewBar("Side", dsLeft, 2);
+  Top->BarControl()->Owner();
+  Manager->SetDockColor(clBlue);
+  std::string Text = WriteComponent(Form);
+  int TopHeight = Dock(dsTop)->Height(), LeftWidth = Dock(dsLeft)->Width();
+  EXPECT_NE(Text.find("DockControlHeights = (\n      " + std::to_string(LeftWidth) + "\n      0\n      " +
+                      std::to_string(TopHeight) + "\n      0)"),
+            std::string::npos)
+      << Text;
+  EXPECT_NE(Text.find("DockColor = clBlue"), std::string::npos);
+  (void)Left;
+
+  auto* Read = static_cast<TForm*>(ReadComponent(Text, New<TForm>(Application, 0)));
+  Read->Show();
+  THeadless::ProcessMessages();
+  TzvBarManager* M = GetBarManagerByForm(Read);
+  ASSERT_NE(M, nullptr);
+  ASSERT_EQ(M->Bars()->Count(), 2);
+  TzvBar* RTop = M->Bars()->Items(0);
+  EXPECT_EQ(RTop->Name(), "Standard");
+  EXPECT_TRUE(RTop->FromResource());
+  EXPECT_EQ(RTop->DockingStyle(), dsTop);
+  ASSERT_NE(RTop->BarControl(), nullptr);
+  EXPECT_EQ(RTop->ItemLinks()->Count(), 3);
+  EXPECT_EQ(M->Bars()->DockControls(dsTop)->Height(), TopHeight);
+  EXPECT_EQ(M->Bars()->DockControls(dsLeft)->Width(), LeftWidth);
+  EXPECT_EQ(M->DockColor(), clBlue);
+  EXPECT_FALSE(M->AutoDockColor());
+  // The dock shows its colour where no bar covers it.
+  auto Shot = THeadless::Screenshot();
+  TzvDockControl* D = M->Bars()->DockControls(dsTop);
+  TPoint P = D->ClientToScreen({D->ClientWidth() - 2, 2});
+  EXPECT_EQ(Shot->PixelColor(P.X, P.Y), ColorToRGB(clBlue));
+  Read->Free();
+}
+
+TEST_F(ToolbarTest, HidingTheOnlyCategoryOfABarsItemsHidesTheBarAndShowingItShowsItAgain) {
+  Manager->SetAutoHideEmptyBars(true);
+  TzvBar* Bar = NewBar("Standard", dsTop, 3);
+  TzvBar* Empty = NewBar("Empty", dsTop, 0);
+  Manager->SetCategoryItemsVisible(0, ivNever);
+  EXPECT_FALSE(Bar->Visible());
+  EXPECT_TRUE(Bar->HiddenWhenEmpty());
+  EXPECT_TRUE(Empty->Visible());  // it was empty before
+  EXPECT_FALSE(Empty->HiddenWhenEmpty());
+  Manager->SetCategoryItemsVisible(0, ivAlways);
+  EXPECT_TRUE(Bar->Visible());
+  EXPECT_FALSE(Bar->HiddenWhenEmpty());
+  ASSERT_NE(Bar->BarControl(), nullptr);
+  EXPECT_EQ(Bar->DockingStyle(), dsTop);
+}
+
+TEST_F(ToolbarTest, AFloatingBarShownWhileItsFormIsInactiveGetsAHiddenWindow) {
+  TForm* Other = NewForm();
+  Other->SetBounds(700, 100, 200, 200);
+  Other->Show();
+  THeadless::ProcessMessages();
+  ASSERT_NE(GetActiveWindow(), Form->Handle());
+  TzvBar* Bar = NewBar("Float", dsNone, 3);
+  ASSERT_NE(Bar->BarControl(), nullptr);
+  EXPECT_TRUE(Bar->BarControl()->HandleAllocated());
+  EXPECT_FALSE(IsWindowVisible(Bar->BarControl()->Handle()));
+  // With its form active it shows at once.
+  Bar->SetVisible(false);
+  SetActiveWindow(Form->Handle());
+  Bar->SetVisible(true);
+  EXPECT_TRUE(IsWindowVisible(Bar->BarControl()->Handle()));
 }

@@ -4,30 +4,30 @@
 
 namespace {
 
-std::map<UINT_PTR, std::function<void()>>& Pending() {
+std::map<UINT_PTR, std::function<void()>>& ToolbarPending() {
   static std::map<UINT_PTR, std::function<void()>> Map;
   return Map;
 }
 
-void AfterTimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
+void ToolbarAfterTimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
   KillTimer(nullptr, Id);
-  auto It = Pending().find(Id);
-  if (It == Pending().end()) return;
+  auto It = ToolbarPending().find(Id);
+  if (It == ToolbarPending().end()) return;
   auto F = std::move(It->second);
-  Pending().erase(It);
+  ToolbarPending().erase(It);
   F();
 }
 
 }  // namespace
 
 void ToolbarTest::After(DWORD Ms, std::function<void()> F) {
-  UINT_PTR Id = SetTimer(nullptr, 0, Ms, &AfterTimerProc);
-  Pending()[Id] = std::move(F);
+  UINT_PTR Id = SetTimer(nullptr, 0, Ms, &ToolbarAfterTimerProc);
+  ToolbarPending()[Id] = std::move(F);
 }
 
 void ToolbarTest::SetUp() {
   BarTest::SetUp();
-  Pending().clear();
+  ToolbarPending().clear();
   Form = NewForm();
   Form->SetBounds(100, 100, 600, 400);
   Manager = NewManager(Form);
@@ -43,6 +43,7 @@ TzvBar* ToolbarTest::NewBar(const std::string& Caption, TzvBarDockingStyle Style
   Bar->SetCaption(Caption);
   for (int I = 0; I < Count; ++I) {
     TzvBarButton* B = NewButton(Manager, "B" + std::to_string(I));
+    B->SetName(Caption + "Button" + std::to_string(I));  // named, so the links stream
     TzvBarItemLink* L = Bar->ItemLinks()->Add();
     L->SetItem(B);
     if (GroupEvery > 0 && I > 0 && I % GroupEvery == 0) L->SetBeginGroup(true);

@@ -1,0 +1,234 @@
+// The toolbar window: its frame per style, floating sizing in whole rows, docking by double click, the
+// close button, the chevron with its hidden-links mark, and what the screen shows.
+
+#include "ToolbarFixture.h"
+
+TEST_F(ToolbarTest, NonClientSizesMatchTheManagersFramesForEverySide) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 3);
+  for (TzvBarDockingStyle S : {dsTop, dsLeft, dsBottom, dsRight, dsNone}) {
+    Bar->SetDockingStyle(S);
+    THeadless::ProcessMessages();
+    TzvBarControl* C = Bar->BarControl();
+    ASSERT_NE(C, nullptr);
+    TRect W = ScreenRect(C);
+    TRect R = C->ClientRect();
+    EXPECT_EQ(W.Width() - R.Width(), Manager->GetBarNonClientWidth(S)) << int(S);
+    EXPECT_EQ(W.Height() - R.Height(), Manager->GetBarNonClientHeight(S)) << int(S);
+  }
+}
+
+TEST_F(ToolbarTest, ShrinkingAFloatingBarWrapsWholeGroupsIntoWholeRows) {
+  // Three groups of three buttons.
+  TzvBar* Bar = NewBar("Float", dsNone, 9, 3);
+  TzvBarControl* C = Bar->BarControl();
+  int Button = C->ItemLinks()->Items(0)->Control()->GetWidth();
+  int Row = C->ItemLinks()->Items(0)->Control()->GetHeight();
+  int NW = Manager->GetBarNonClientWidth(dsNone), NH = Manager->GetBarNonClientHeight(dsNone);
+  TSize Full = C->GetFloatingSizeForWidth(10000);
+  EXPECT_EQ(Full.cy, Row);
+  // Narrower than the whole line: the last group moves down whole.
+  TSize Two = C->GetFloatingSizeForWidth(Full.cx - 1);
+  EXPECT_EQ(Two.cx, 6 * Button + 6);
+  EXPECT_EQ(Two.cy, 2 * Row + 6);
+  EXPECT_TRUE(C->ItemLinks()->Items(6)->Control()->LineBreak());
+  EXPECT_FALSE(C->ItemLinks()->Items(3)->Control()->LineBreak());
+  // Sizing by the right edge through the size loop gives whole rows, never a part of one.
+  TRect W = ScreenRect(C);
+  TPoint Edge{W.Right - 1, (W.Top + W.Bottom) / 2};
+  Drag(Edge, {{Edge.X - 40, Edge.Y}, {Edge.X - 3 * Button - 2, Edge.Y + 3}});
+  TRect After = ScreenRect(C);
+  EXPECT_EQ(After.Width() - NW, Two.cx);
+  EXPECT_EQ(After.Height() - NH, Two.cy);
+  EXPECT_EQ((After.Height() - NH - 6) % Row, 0);
+  // Sizing by the bottom edge asks for a height.
+  TSize Tall = C->GetFloatingSizeForHeight(3 * Row + 12);
+  EXPECT_EQ(Tall.cy, 3 * Row + 12);
+  EXPECT_EQ(Tall.cx, 3 * Button);
+}
+
+TEST_F(ToolbarTest, TheCaptionOfAFloatingBarIsNeverSizedAboveMinus15) {
+  TzvBar* Bar = NewBar("Float", dsNone, 4);
+  TzvBarControl* C = Bar->BarControl();
+  TRect R = ScreenRect(C);
+  OffsetRect(&R, 0, -R.Top - 40);
+  TMessage M{WM_SIZING, WMSZ_TOP, reinterpret_cast<LPARAM>(&R), 0};
+  C->Perform(M.Msg, M.WParam, M.LParam);
+  EXPECT_EQ(R.Top, -15);
+}
+
+TEST_F(ToolbarTest, DoubleClickOnTheCaptionDocksANeverDockedBarOnItsOwnRowAndFloatsItBack) {
+  TzvBar* Other = NewBar("Other", dsTop, 2);
+  TzvBar* Bar = NewBar("Float", dsNone, 3);
+  Bar->SetFloatLeft(300);
+  Bar->SetFloatTop(300);
+  TPoint Caption = GripPoint(Bar);
+  THeadless::DoubleClick(Caption.X, Caption.Y);
+  THeadless::RunFor(50);
+  EXPECT_EQ(Bar->DockingStyle(), dsTop);
+  TzvDockControl* D = Dock(dsTop);
+  ASSERT_EQ(D->RowCount(), 2);
+  EXPECT_EQ(D->RowIndexOf(Bar->BarControl()), 1);
+  EXPECT_EQ(D->RowIndexOf(Other->BarControl()), 0);
+  // And back to its floating place.
+  TPoint Grip = GripPoint(Bar);
+  THeadless::DoubleClick(Grip.X, Grip.Y);
+  THeadless::RunFor(50);
+  EXPECT_EQ(Bar->DockingStyle(), dsNone);
+  EXPECT_EQ(D->RowCount(), 1);
+}
+
+TEST_F(ToolbarTest, TheCloseButtonClosesOnlyWhenReleasedOnIt) {
+  TzvBar* Bar = NewBar("Float", dsNone, 3);
+  int Closed = 0;
+  Manager->OnBarClose = [&](TObject*, TzvBar* B) { Closed += B == Bar; };
+  TRect W = ScreenRect(Bar->BarControl());
+  int FX = GetSystemMetrics(SM_CXSIZEFRAME), FY = GetSystemMetrics(SM_CYSIZEFRAME);
+  TPoint Close{W.Right - FX - GetSystemMetrics(SM_CXSMSIZE) / 2, W.Top + FY + GetSystemMetrics(SM_CYSMCAPTION) / 2};
+  // Pressed, slid off and released outside: nothing.
+  Drag(Close, {{Close.X - 60, Close.Y + 40}});
+  EXPECT_TRUE(Bar->Visible());
+  EXPECT_EQ(Closed, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Released on it: hidden, the event once.
+  Drag(Close, {{Close.X - 60, Close.Y}, Close});
+  EXPECT_FALSE(Bar->Visible());
+  EXPECT_EQ(Bar->BarControl(), nullptr);
+  EXPECT_EQ(Closed, 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ToolbarTest, AShortEnhancedBarShowsTheChevronWithTheHiddenLinksMark) {
+  TzvBar* Bar = NewBar("Long", dsTop, 30);
+  TzvBarControl* C = Bar->BarControl();
+  ASSERT_TRUE(C->Truncated());  // thirty buttons do not fit 600 pixels
+  THeadless::ProcessMessages();
+  // Trailing links have no room; the ones shown end before the chevron.
+  TRect Chevron = C->ChevronRect();
+  int Shown = 0;
+  for (int I = 0; I < C->ItemLinks()->ShownCount(); ++I) {
+    TRect R = C->ItemLinks()->ShownItems(I)->ItemRect();
+    if (R.Right > R.Left) {
+      ++Shown;
+      EXPECT_LE(R.Right, Chevron.Left);
+    }
+  }
+  EXPECT_GT(Shown, 0);
+  EXPECT_LT(Shown, 30);
+  // The mark: dark strokes in the chevron's upper part, on the composed screen.
+  auto Shot = THeadless::Screenshot();
+  TPoint O = C->ClientToScreen({Chevron.Left, Chevron.Top});
+  int Dark = 0;
+  for (int Y = 4; Y < 9; ++Y)
+    for (int X = 1; X < 10; ++X)
+      if (Shot->PixelColor(O.X + X, O.Y + Y) == ColorToRGB(clBtnText)) ++Dark;
+  EXPECT_GE(Dark, 8);
+  // A bar that fits has no mark.
+  Form->SetClientWidth(2000);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(C->Truncated());
+}
+
+TEST_F(ToolbarTest, TheComposedScreenShowsTheGripAndTheFloatingCaption) {
+  TzvBar* Docked = NewBar("Docked", dsTop, 3);
+  TzvBar* Floating = NewBar("Floating", dsBottom, 3);
+  Floating->SetFloatLeft(200);
+  Floating->SetFloatTop(250);
+  Floating->SetDockingStyle(dsNone);
+  THeadless::ProcessMessages();
+  auto Shot = THeadless::Screenshot();
+  // The grip: a raised bar, its highlight on the left, inside the 2-pixel border of the docked bar.
+  TRect D = ScreenRect(Docked->BarControl());
+  int GX = D.Left + 2 + Manager->GripOffset();
+  EXPECT_EQ(Shot->PixelColor(GX, (D.Top + D.Bottom) / 2), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(Shot->PixelColor(GX + 2, (D.Top + D.Bottom) / 2), ColorToRGB(clBtnShadow));
+  // The floating caption is in the active caption colour.
+  TRect F = ScreenRect(Floating->BarControl());
+  EXPECT_EQ(F.Left, 200);
+  EXPECT_EQ(F.Top, 250);
+  EXPECT_EQ(Shot->PixelColor(F.Left + F.Width() / 2, F.Top + GetSystemMetrics(SM_CYSIZEFRAME) + 1),
+            ColorToRGB(clActiveCaption));
+}
+
+TEST_F(ToolbarTest, KeyboardMenuModeWalksTheTitlesOpensAMenuAndGivesTheFocusBack) {
+  auto* Edit = New<TEdit>(Form);
+  Edit->SetParent(Client);
+  Edit->SetBounds(10, 10, 100, 21);
+  TzvBar* Menu = Manager->Bars()->Add();
+  Menu->SetCaption("Main Menu");
+  std::vector<TzvBarSubItem*> Titles;
+  for (const char* Caption : {"&File", "&Edit", "&View"}) {
+    auto* Sub = New<TzvBarSubItem>(Form);
+    Sub->SetCategory(0);
+    Sub->SetCaption(Caption);
+    Sub->ItemLinks()->Add()->SetItem(NewButton(Manager, std::string("First of ") + Caption));
+    Sub->ItemLinks()->Add()->SetItem(NewButton(Manager, std::string("Second of ") + Caption));
+    Menu->ItemLinks()->Add()->SetItem(Sub);
+    Titles.push_back(Sub);
+  }
+  Menu->SetIsMainMenu(true);
+  Menu->SetDockingStyle(dsTop);
+  Menu->SetVisible(true);
+  Edit->SetFocus();
+  THeadless::ProcessMessages();
+  TzvBarControl* Bar = Menu->BarControl();
+  auto Selected = [&] { return Bar->SelectedControl() ? Bar->SelectedControl()->Item() : nullptr; };
+
+  THeadless::KeyPress(VK_MENU);  // Alt alone
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Manager->IsInMenuMode());
+  EXPECT_EQ(Selected(), Titles[0]);
+  THeadless::KeyPress(VK_RIGHT);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Selected(), Titles[1]);
+  THeadless::KeyPress(VK_LEFT);
+  THeadless::KeyPress(VK_LEFT);  // wraps to the last title
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Selected(), Titles[2]);
+  // Down opens the title's menu with its first entry selected.
+  THeadless::KeyPress(VK_DOWN);
+  THeadless::ProcessMessages();
+  auto* Open = dynamic_cast<TzvBarSubMenuControl*>(Titles[2]->ItemLinks()->BarControl());
+  ASSERT_NE(Open, nullptr);
+  ASSERT_NE(Open->SelectedControl(), nullptr);
+  EXPECT_EQ(Open->SelectedControl()->ItemLink(), Titles[2]->ItemLinks()->Items(0));
+  // Esc closes the menu, a second Esc leaves menu mode and the edit has the focus again.
+  THeadless::KeyPress(VK_ESCAPE);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Titles[2]->ItemLinks()->BarControl(), nullptr);
+  EXPECT_TRUE(Manager->IsInMenuMode());
+  THeadless::KeyPress(VK_ESCAPE);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(Manager->IsInMenuMode());
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  EXPECT_EQ(GetFocus(), Edit->Handle());
+}
+
+TEST_F(ToolbarTest, LiveMovingKeepsAnEditsTextAndLeavesNoWindowBehind) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 2);
+  auto* Edit = New<TzvBarEdit>(Form);
+  Edit->SetCategory(0);
+  Edit->SetCaption("Find");
+  Edit->SetText("hello");
+  Bar->ItemLinks()->Add()->SetItem(Edit);
+  THeadless::ProcessMessages();
+  auto EditControl = [&] { return dynamic_cast<TzvBarWinControl*>(Bar->ItemLinks()->Items(2)->Control()); };
+  auto ChildWindows = [&] {
+    int N = 0;
+    for (HWND W = GetWindow(Bar->BarControl()->Handle(), GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) ++N;
+    return N;
+  };
+  ASSERT_NE(EditControl(), nullptr);
+  ASSERT_NE(EditControl()->EditWindow(), nullptr);
+  EXPECT_EQ(ChildWindows(), 1);
+  TPoint O = Form->ClientToScreen({0, 0});
+  Drag(GripPoint(Bar), {{O.X + 200, O.Y + 150}, {O.X + 220, O.Y + 160}}, 3);
+  EXPECT_EQ(Bar->DockingStyle(), dsNone);
+  ASSERT_NE(EditControl(), nullptr);
+  HWND W = EditControl()->EditWindow();
+  ASSERT_NE(W, nullptr);
+  char Text[32] = {};
+  GetWindowText(W, Text, sizeof(Text));
+  EXPECT_STREQ(Text, "hello");
+  EXPECT_EQ(Edit->Text(), "hello");
+  EXPECT_EQ(ChildWindows(), 1);
+}

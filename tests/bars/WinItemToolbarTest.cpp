@@ -1,0 +1,109 @@
+// Edit and combo items on a docked toolbar: editing from the form's focus and back, the focus leaving for
+// the form, a shortcut typed inside the edit, and a combo's list placed above a toolbar near the screen's
+// bottom.
+
+#include <string>
+
+#include "WinItemFixture.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+class ToolbarEditTest : public WinItemTest {
+ protected:
+  void SetUp() override {
+    WinItemTest::SetUp();
+    FormEdit = New<TEdit>(Form);
+    FormEdit->SetParent(Form);
+    FormEdit->SetBounds(10, 150, 150, 21);
+    Bar = Manager->Bars()->Add();
+    Bar->SetCaption("Tools");
+    Exit = AddButton(Bar->ItemLinks(), "E&xit");
+    Exit->SetShortCut(TShortCut(scAlt | 'X'));
+    Edit = AddEdit(Bar->ItemLinks(), "&Find", "old");
+    Combo = AddCombo(Bar->ItemLinks(), "&Size", {"Small", "Medium", "Large"});
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    THeadless::ProcessMessages();
+    FormEdit->SetFocus();
+    THeadless::ProcessMessages();
+  }
+  TzvBarItemLink* EditLink() const { return Bar->ItemLinks()->Items(1); }
+  TzvBarItemLink* ComboLink() const { return Bar->ItemLinks()->Items(2); }
+
+  TEdit* FormEdit = nullptr;
+  TzvBar* Bar = nullptr;
+  TzvBarButton* Exit = nullptr;
+  TzvBarEdit* Edit = nullptr;
+  TzvBarCombo* Combo = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ToolbarEditTest, EnterStoresTheTextAndGivesTheFocusBack) {
+  ASSERT_NE(Bar->Control(), nullptr);
+  ASSERT_NE(ControlOf(EditLink()), nullptr);
+  ClickAt(EditPoint(EditLink()));
+  ASSERT_TRUE(ControlOf(EditLink())->Focused());
+  EXPECT_EQ(ControlOf(EditLink())->PrevFocus(), FormEdit->Handle());
+  Type("new");
+  Press(VK_RETURN);
+  EXPECT_EQ(Edit->Text(), "new");
+  EXPECT_FALSE(ControlOf(EditLink())->Focused());
+  EXPECT_EQ(GetFocus(), FormEdit->Handle());
+  EXPECT_EQ(FormEdit->Text(), "") << "no character of the edit reached the form";
+}
+
+TEST_F(ToolbarEditTest, AClickOnTheFormStoresTheTextWhenSavingAlwaysAndLeavesTheFocusThere) {
+  for (bool Saving : {false, true}) {
+    SCOPED_TRACE(Saving);
+    Manager->SetAlwaysSaveText(Saving);
+    Edit->SetText("old");
+    ClickAt(EditPoint(EditLink()));
+    Type("new");
+    ClickAt(FormEdit->ClientToScreen(TPoint{5, 5}));
+    EXPECT_FALSE(ControlOf(EditLink())->Focused());
+    EXPECT_EQ(Edit->Text(), Saving ? "new" : "old");
+    EXPECT_EQ(GetFocus(), FormEdit->Handle());
+    EXPECT_FALSE(IsWindowVisible(ControlOf(EditLink())->EditWindow()));
+  }
+}
+
+TEST_F(ToolbarEditTest, AnAltShortcutTypedInTheEditFiresOnceAndNeverReachesTheEdit) {
+  int Fired = 0;
+  Exit->OnClick = [&](TObject*) { ++Fired; };
+  ClickAt(EditPoint(EditLink()));
+  Type("ab");
+  Press('X', THeadless::Alt);
+  EXPECT_EQ(Fired, 1);
+  EXPECT_EQ(EditText(EditLink()), "ab");
+  EXPECT_EQ(Edit->Text(), "old");
+}
+
+TEST_F(ToolbarEditTest, AComboListOpensAboveAToolbarNearTheScreensBottom) {
+  TRect Work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &Work, 0);
+  TzvBarItemLink* Link = ComboLink();
+  // The form moved down until the combo's bottom is 10 pixels above the work area's.
+  int Bottom = Bar->Control()->ClientToScreen(TPoint{0, Link->ItemRect().Bottom}).Y;
+  Form->SetBounds(100, Form->Top() + Work.Bottom - 10 - Bottom, 400, 110);
+  THeadless::ProcessMessages();
+  ClickAt(ButtonPoint(Link));
+  auto* C = dynamic_cast<TCustomzvBarComboControl*>(Link->Control());
+  ASSERT_NE(C, nullptr);
+  ASSERT_TRUE(C->DroppedDown());
+  TRect List{};
+  GetWindowRect(Combo->ListBox()->Handle(), &List);
+  TRect Row = Link->ItemRect();
+  TPoint Top = Bar->Control()->ClientToScreen(TPoint{Row.Left, Row.Top});
+  EXPECT_EQ(List.Bottom, Top.Y);
+  EXPECT_EQ(List.Left, Top.X);
+  // Below the control when there is room: the same list after the form moves up.
+  Press(VK_F4);
+  Form->SetBounds(100, 100, 400, 110);
+  THeadless::ProcessMessages();
+  ClickAt(ButtonPoint(Link));
+  GetWindowRect(Combo->ListBox()->Handle(), &List);
+  TPoint Below = Bar->Control()->ClientToScreen(TPoint{Row.Left, Row.Bottom});
+  EXPECT_EQ(List.Top, Below.Y);
+}
