@@ -11,10 +11,10 @@
 
 namespace {
 
-TPoint PointOf(LPARAM LParam) { return {GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}; }
+TPoint ListPointOf(LPARAM LParam) { return {GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}; }
 
 // The combo control editing the combo's active link, when there is one.
-TzvBarComboControl* EditingControl(const TzvBarCustomCombo* Combo) {
+TzvBarComboControl* ListEditingControl(const TzvBarCustomCombo* Combo) {
   TzvBarItemLink* Link = Combo ? Combo->ActiveLink() : nullptr;
   return Link ? dynamic_cast<TzvBarComboControl*>(Link->Control()) : nullptr;
 }
@@ -61,7 +61,7 @@ void TzvBarDropDownListBox::Click() {
   inherited::Click();
   int Index = ItemIndex();
   if (Index < 0) return;
-  TzvBarComboControl* Control = EditingControl(FCombo);
+  TzvBarComboControl* Control = ListEditingControl(FCombo);
   if (Control && Control->DroppedDown()) Control->BrowseTo(Index);
 }
 
@@ -103,7 +103,7 @@ void TzvBarDropDownListBox::PaintFrame() {
 }
 
 void TzvBarDropDownListBox::MouseMoved(TMessage& M) {
-  TPoint P = PointOf(M.LParam);
+  TPoint P = ListPointOf(M.LParam);
   TRect Client = ClientRect();
   if (FPressPending && GetCapture() == Handle() && PtInRect(&Client, P)) {
     // The press that began on the combo reaches the list here. The list's own press handling would take
@@ -154,7 +154,7 @@ void TzvBarDropDownListBox::WndProc(TMessage& M) {
     case WM_LBUTTONDBLCLK: {
       // A later click on a row: the list follows the pointer until the release picks.
       FPressPending = false;
-      int Index = ItemAtPos(PointOf(M.LParam), true);
+      int Index = ItemAtPos(ListPointOf(M.LParam), true);
       if (Index >= 0) SetItemIndex(Index);
       SetCapture(Handle());
       return;
@@ -242,7 +242,7 @@ void TzvBarCustomCombo::DoCurChange() {
 }
 
 void TzvBarCustomCombo::SyncListSelection() {
-  TzvBarComboControl* Control = EditingControl(this);
+  TzvBarComboControl* Control = ListEditingControl(this);
   if (!Control || !Control->Focused()) return;
   std::string S;
   Control->GetText(S);

@@ -13,25 +13,25 @@
 
 namespace {
 
-const char* const ControlProp = "zvBarWinControl";
+const char* const WinControlProp = "zvBarWinControl";
 
-bool InRect(const TRect& R, TPoint P) { return PtInRect(&R, P); }
-bool KeyHeld(int VirtKey) { return GetKeyState(VirtKey) < 0; }
+bool WinRectHolds(const TRect& R, TPoint P) { return PtInRect(&R, P); }
+bool WinKeyHeld(int VirtKey) { return GetKeyState(VirtKey) < 0; }
 
 // Live window item controls with their serial numbers: an event handler may free the control (or the
 // whole bar) that is handling a message, and a control made later at the same address is another one.
-std::unordered_map<const TzvBarWinControl*, std::uint64_t> LiveControls;
-std::uint64_t NextSerial = 0;
+std::unordered_map<const TzvBarWinControl*, std::uint64_t> LiveWinControls;
+std::uint64_t NextWinControlSerial = 0;
 
-class TControlRef {
+class TWinControlRef {
  public:
-  explicit TControlRef(const TzvBarWinControl* C) : FControl(C) {
-    auto It = LiveControls.find(C);
-    FSerial = It == LiveControls.end() ? 0 : It->second;
+  explicit TWinControlRef(const TzvBarWinControl* C) : FControl(C) {
+    auto It = LiveWinControls.find(C);
+    FSerial = It == LiveWinControls.end() ? 0 : It->second;
   }
   bool Alive() const {
-    auto It = LiveControls.find(FControl);
-    return It != LiveControls.end() && It->second == FSerial;
+    auto It = LiveWinControls.find(FControl);
+    return It != LiveWinControls.end() && It->second == FSerial;
   }
 
  private:
@@ -40,31 +40,31 @@ class TControlRef {
 };
 
 // Sets a flag for a scope and puts its former value back on every exit.
-class TFlagScope {
+class TWinFlagScope {
  public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { Flag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
+  TWinFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { Flag = Value; }
+  ~TWinFlagScope() { FFlag = FSaved; }
+  TWinFlagScope(const TWinFlagScope&) = delete;
+  TWinFlagScope& operator=(const TWinFlagScope&) = delete;
 
  private:
   bool& FFlag;
   bool FSaved;
 };
 
-TPoint PointOf(LPARAM LParam) { return {GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}; }
+TPoint WinPointOf(LPARAM LParam) { return {GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}; }
 
-bool IsMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELAST; }
+bool IsWinMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELAST; }
 
-int TextWidth(HDC DC, const std::string& S) {
+int WinTextWidth(HDC DC, const std::string& S) {
   TSize Size{};
   GetTextExtentPoint32(DC, S.c_str(), int(S.size()), &Size);
   return Size.cx;
 }
 
-void FillSolid(HDC DC, TRect R, int SysColor) { FillRect(DC, &R, GetSysColorBrush(SysColor)); }
+void WinFillSolid(HDC DC, TRect R, int SysColor) { FillRect(DC, &R, GetSysColorBrush(SysColor)); }
 
-void Triangle(HDC DC, int X, int Y, int W, int SysColor) {
+void DrawWinArrow(HDC DC, int X, int Y, int W, int SysColor) {
   COLORREF Color = GetSysColor(SysColor);
   HPEN Pen = CreatePen(PS_SOLID, 1, Color);
   HBRUSH Brush = CreateSolidBrush(Color);
@@ -84,10 +84,10 @@ void Triangle(HDC DC, int X, int Y, int W, int SysColor) {
 
 TzvBarWinControl::TzvBarWinControl(TzvBarItemLink* ALink) : TzvBarItemControl(ALink) {
   FWindowControl = true;
-  LiveControls[this] = ++NextSerial;
+  LiveWinControls[this] = ++NextWinControlSerial;
 }
 
-TzvBarWinControl::~TzvBarWinControl() { LiveControls.erase(this); }
+TzvBarWinControl::~TzvBarWinControl() { LiveWinControls.erase(this); }
 
 void TzvBarWinControl::AfterConstruction() {
   inherited::AfterConstruction();
@@ -122,7 +122,7 @@ TRect TzvBarWinControl::EditArea() const {
 
 void TzvBarWinControl::CreateWnd() {
   if (!FEditWindow) return;
-  SetProp(FEditWindow, ControlProp, reinterpret_cast<HANDLE>(this));
+  SetProp(FEditWindow, WinControlProp, reinterpret_cast<HANDLE>(this));
   FOldWndProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtr(FEditWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TzvBarWinControl::EditWndProc)));
 }
@@ -131,7 +131,7 @@ void TzvBarWinControl::Unsubclass() {
   if (!FEditWindow || !FOldWndProc) return;
   if (IsWindow(FEditWindow)) {
     SetWindowLongPtr(FEditWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOldWndProc));
-    RemoveProp(FEditWindow, ControlProp);
+    RemoveProp(FEditWindow, WinControlProp);
   }
   FOldWndProc = nullptr;
 }
@@ -174,7 +174,7 @@ void TzvBarWinControl::SetFocused(bool Value) {
     HWND Focus = GetFocus();
     FPrevFocus = Focus && IsWindowVisible(Focus) ? Focus : FormWnd;
     if (!FEditWindow) return;
-    TControlRef Self(this);
+    TWinControlRef Self(this);
     if (FParent) SendMessage(FEditWindow, WM_SETFONT, reinterpret_cast<WPARAM>(FParent->GetEditFontHandle()), 0);
     SendMessage(FEditWindow, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(1, 1));
     if (!FActive) ControlActivate(true);
@@ -182,13 +182,13 @@ void TzvBarWinControl::SetFocused(bool Value) {
     TRect R = EditArea();
     SetWindowPos(FEditWindow, HWND_TOP, R.Left, R.Top, R.Width(), R.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
     {
-      TFlagScope Setting(FSettingText, true);
+      TWinFlagScope Setting(FSettingText, true);
       SetText(ItemText());
     }
     if (Self.Alive() && FEditWindow) ::SetFocus(FEditWindow);
     return;
   }
-  TControlRef Self(this);
+  TWinControlRef Self(this);
   HWND Focus = GetFocus();
   // When the focus already went elsewhere (a click on another window), it stays where the user put it.
   bool GiveBack = !Focus || Focus == FEditWindow;
@@ -203,7 +203,7 @@ void TzvBarWinControl::SetFocused(bool Value) {
   }
   if (!Self.Alive()) return;
   FPrevFocus = nullptr;
-  bool Store = M && M->AlwaysSaveText() && (!KeyHeld(VK_ESCAPE) || KeyHeld(VK_CONTROL) || KeyHeld(VK_MENU));
+  bool Store = M && M->AlwaysSaveText() && (!WinKeyHeld(VK_ESCAPE) || WinKeyHeld(VK_CONTROL) || WinKeyHeld(VK_MENU));
   TzvBarWindowItem* I = WindowItem();
   if (Store && I && !I->ComponentState().Contains(csDestroying)) {
     std::string S;
@@ -215,7 +215,7 @@ void TzvBarWinControl::SetFocused(bool Value) {
 bool TzvBarWinControl::CanClick() const { return IsRotatedBar(FParent); }
 
 void TzvBarWinControl::ControlInactivate(bool AImmediately) {
-  TControlRef Self(this);
+  TWinControlRef Self(this);
   inherited::ControlInactivate(AImmediately);
   if (Self.Alive()) SetFocused(false);
 }
@@ -235,7 +235,7 @@ void TzvBarWinControl::DefaultHandler(TMessage& M) {
 }
 
 LRESULT TzvBarWinControl::EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* Control = reinterpret_cast<TzvBarWinControl*>(GetProp(Wnd, ControlProp));
+  auto* Control = reinterpret_cast<TzvBarWinControl*>(GetProp(Wnd, WinControlProp));
   if (!Control || Control->FEditWindow != Wnd) return DefWindowProc(Wnd, Msg, WParam, LParam);
   TMessage M{Msg, WParam, LParam, 0};
   Control->WndProc(M);
@@ -243,7 +243,7 @@ LRESULT TzvBarWinControl::EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM 
 }
 
 void TzvBarWinControl::HandleKillFocus(TMessage& M) {
-  TControlRef Self(this);
+  TWinControlRef Self(this);
   TBarControlRef Bar = BarControlRef(FParent);
   auto CloseChain = [&] {
     if (Self.Alive() && FParent && IsBarControlAlive(Bar)) FParent->CloseAll();
@@ -283,15 +283,15 @@ void TzvBarWinControl::HandleSysKey(TMessage& M) {
     DefaultHandler(M);
     return;
   }
-  TControlRef Self(this);
+  TWinControlRef Self(this);
   TBarControlRef Bar = BarControlRef(FParent);
   if (FParent && IsBarControlAlive(Bar)) FParent->CloseAll();
   if (!Self.Alive()) return;
-  if (M.Msg == WM_SYSKEYDOWN && Key == VK_F10 && KeyHeld(VK_SHIFT)) return;
+  if (M.Msg == WM_SYSKEYDOWN && Key == VK_F10 && WinKeyHeld(VK_SHIFT)) return;
   if (M.Msg == WM_SYSKEYUP && Key == VK_MENU) AltAlone = true;
   LRESULT Answer = 0;
   {
-    TFlagScope Direct(DirectHookCall, true);
+    TWinFlagScope Direct(DirectHookCall, true);
     Answer = BarKeyboardHook(HC_ACTION, M.WParam, M.LParam);
   }
   if (Answer == 1 || !Self.Alive()) return;
@@ -300,7 +300,7 @@ void TzvBarWinControl::HandleSysKey(TMessage& M) {
 
 void TzvBarWinControl::HandleNavigationKey(TMessage& M) {
   WORD Key = WORD(M.WParam);
-  TControlRef Self(this);
+  TWinControlRef Self(this);
   TBarControlRef Bar = BarControlRef(FParent);
   auto BarAlive = [&] { return Self.Alive() && FParent && IsBarControlAlive(Bar); };
   if (Key == VK_TAB) {
@@ -324,7 +324,7 @@ void TzvBarWinControl::HandleNavigationKey(TMessage& M) {
 }
 
 void TzvBarWinControl::WndProc(TMessage& M) {
-  TControlRef Self(this);
+  TWinControlRef Self(this);
   TzvBarWindowItem* I = WindowItem();
   switch (M.Msg) {
     case WM_SETFOCUS:
@@ -363,7 +363,7 @@ void TzvBarWinControl::WndProc(TMessage& M) {
     case WM_SYSKEYUP: HandleSysKey(M); return;
     case WM_RBUTTONDOWN:
       if (FParent && FParent->HandleAllocated()) {
-        TPoint P = PointOf(M.LParam);
+        TPoint P = WinPointOf(M.LParam);
         MapWindowPoints(FEditWindow, FParent->Handle(), &P, 1);
         SendMessage(FParent->Handle(), WM_RBUTTONDOWN, M.WParam, MAKELPARAM(P.X, P.Y));
       }
@@ -378,11 +378,11 @@ void TzvBarWinControl::WndProc(TMessage& M) {
     }
     default: break;
   }
-  if (IsMouseMessage(M.Msg) && M.Msg != WM_MOUSEWHEEL && FParent && FParent->HandleAllocated()) {
-    TPoint P = PointOf(M.LParam);
+  if (IsWinMouseMessage(M.Msg) && M.Msg != WM_MOUSEWHEEL && FParent && FParent->HandleAllocated()) {
+    TPoint P = WinPointOf(M.LParam);
     MapWindowPoints(FEditWindow, FParent->Handle(), &P, 1);
     // The frame and the button around the edit area belong to the control, not to the edit.
-    if (!InRect(EditArea(), P) && InRect(ItemRect(), P)) return;
+    if (!WinRectHolds(EditArea(), P) && WinRectHolds(ItemRect(), P)) return;
   }
   DefaultHandler(M);
 }
@@ -443,7 +443,7 @@ TRect TzvBarEditControl::DrawMenuCaption(HDC DC, TRect ARect, bool Selected) {
   std::string Caption;
   StripAccelChars(GetCaption(), Caption);
   HBRUSH Back = FParent->ItemBrush() ? FParent->ItemBrush() : GetSysColorBrush(COLOR_BTNFACE);
-  TRect Box{ARect.Left, ARect.Top, ARect.Left + TextWidth(DC, Caption) + 2, ARect.Bottom};
+  TRect Box{ARect.Left, ARect.Top, ARect.Left + WinTextWidth(DC, Caption) + 2, ARect.Bottom};
   FillRect(DC, &Box, Selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : Back);
   SetBkMode(DC, TRANSPARENT);
   DrawBarText(DC, GetCaption(), Box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE, GetEnabled(), Selected, false);
@@ -478,7 +478,7 @@ void TzvBarEditControl::Draw(const TRect& ARect, int AKind) {
     FillRect(DC, &Inner, Back);
     return;
   }
-  FillSolid(DC, Inner, COLOR_WINDOW);
+  WinFillSolid(DC, Inner, COLOR_WINDOW);
   TRect Text = Inner;
   Text.Left += 1;
   HGDIOBJ OldFont = SelectObject(DC, FParent->GetEditFontHandle() ? FParent->GetEditFontHandle()
@@ -492,7 +492,7 @@ void TzvBarEditControl::Draw(const TRect& ARect, int AKind) {
 }
 
 void TzvBarEditControl::WndProc(TMessage& M) {
-  TControlRef Self(this);
+  TWinControlRef Self(this);
   if (M.Msg == WM_KEYDOWN && (M.WParam == VK_RETURN || M.WParam == VK_TAB)) {
     if (M.WParam == VK_RETURN && FItemLink) {
       TzvBarItemLink* Counted = FItemLink->SourceLink() ? FItemLink->SourceLink() : FItemLink;
@@ -534,7 +534,7 @@ void TCustomzvBarComboControl::SetDroppedDown(bool Value) {
 }
 
 void TCustomzvBarComboControl::ControlInactivate(bool AImmediately) {
-  TControlRef Self(this);
+  TWinControlRef Self(this);
   SetDroppedDown(false);
   if (Self.Alive()) inherited::ControlInactivate(AImmediately);
 }
@@ -562,10 +562,10 @@ void TCustomzvBarComboControl::DrawDropDownButton(HDC DC, const TRect& AInner, b
   int X = (Inset.Left + Inset.Right - W) / 2;
   int Y = (Inset.Top + Inset.Bottom - W / 2) / 2;
   if (Enabled) {
-    Triangle(DC, X, Y, W, COLOR_BTNTEXT);
+    DrawWinArrow(DC, X, Y, W, COLOR_BTNTEXT);
   } else {
-    Triangle(DC, X + 1, Y + 1, W, COLOR_BTNHIGHLIGHT);
-    Triangle(DC, X, Y, W, COLOR_BTNSHADOW);
+    DrawWinArrow(DC, X + 1, Y + 1, W, COLOR_BTNHIGHLIGHT);
+    DrawWinArrow(DC, X, Y, W, COLOR_BTNSHADOW);
   }
 }
 
@@ -612,7 +612,7 @@ void TCustomzvBarComboControl::Draw(const TRect& ARect, int AKind) {
 }
 
 void TCustomzvBarComboControl::WndProc(TMessage& M) {
-  TControlRef Self(this);
+  TWinControlRef Self(this);
   TCustomzvBarCombo* C = Combo();
   WORD Key = WORD(M.WParam);
   if (M.Msg == WM_KEYDOWN && Key == VK_F4) {
@@ -624,7 +624,7 @@ void TCustomzvBarComboControl::WndProc(TMessage& M) {
     if (HWND Window = C->GetDropDownWindow()) SendMessage(Window, M.Msg, M.WParam, M.LParam);
     return;
   }
-  if ((M.Msg == WM_SYSKEYDOWN || M.Msg == WM_SYSKEYUP) && (Key == VK_UP || Key == VK_DOWN) && KeyHeld(VK_MENU)) {
+  if ((M.Msg == WM_SYSKEYDOWN || M.Msg == WM_SYSKEYUP) && (Key == VK_UP || Key == VK_DOWN) && WinKeyHeld(VK_MENU)) {
     if (M.Msg == WM_SYSKEYDOWN) {
       FAltToggled = true;
       SetDroppedDown(!FDroppedDown);
@@ -642,9 +642,9 @@ void TCustomzvBarComboControl::WndProc(TMessage& M) {
   inherited::WndProc(M);
   if (!Self.Alive() || !FEditWindow || !IsWindowVisible(FEditWindow)) return;
   if (M.Msg != WM_LBUTTONDOWN && M.Msg != WM_LBUTTONUP) return;
-  TPoint P = PointOf(M.LParam);
+  TPoint P = WinPointOf(M.LParam);
   if (FParent && FParent->HandleAllocated()) MapWindowPoints(FEditWindow, FParent->Handle(), &P, 1);
-  bool OnButton = InRect(FButtonRect, P) || (C && C->HideEditor() && InRect(FEditRect, P));
+  bool OnButton = WinRectHolds(FButtonRect, P) || (C && C->HideEditor() && WinRectHolds(FEditRect, P));
   if (M.Msg == WM_LBUTTONDOWN) {
     FWasDroppedDown = FDroppedDown;
     if (!FDroppedDown && OnButton) SetDroppedDown(true);
@@ -663,7 +663,7 @@ void TzvBarComboControl::BrowseTo(int Index) {
   if (!C) return;
   std::string S = Index >= 0 && Index < C->Items()->Count() ? C->Items()->Strings(Index) : C->Text();
   {
-    TFlagScope Setting(FSettingText, true);
+    TWinFlagScope Setting(FSettingText, true);
     SetText(S);
   }
   if (C->HideEditor()) Repaint();
@@ -672,7 +672,7 @@ void TzvBarComboControl::BrowseTo(int Index) {
 void TzvBarComboControl::SetFocused(bool Value) {
   if (Value && !FFocused)
     if (TzvBarCustomCombo* C = CustomCombo()) {
-      TFlagScope Setting(FSettingText, true);
+      TWinFlagScope Setting(FSettingText, true);
       BrowseTo(C->ItemIndex());
     }
   inherited::SetFocused(Value);
@@ -688,13 +688,13 @@ void TzvBarComboControl::WndProc(TMessage& M) {
       inherited::WndProc(M);
       return;
     }
-    TControlRef Self(this);
+    TWinControlRef Self(this);
     C->SetItemIndex(FCurIndex);
     if (Self.Alive() && FEditWindow && IsWindowVisible(FEditWindow)) inherited::WndProc(M);
     return;
   }
   if (C && !FDroppedDown && M.Msg == WM_KEYDOWN && (Key == VK_UP || Key == VK_DOWN) &&
-      KeyDataToShiftState(M.LParam).Empty() && !KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL)) {
+      KeyDataToShiftState(M.LParam).Empty() && !WinKeyHeld(VK_SHIFT) && !WinKeyHeld(VK_CONTROL)) {
     int Count = C->Items()->Count();
     if (Count > 0) BrowseTo(Key == VK_UP ? std::max(FCurIndex - 1, 0) : std::min(FCurIndex + 1, Count - 1));
     return;

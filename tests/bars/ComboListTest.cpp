@@ -209,3 +209,45 @@ TEST_F(ComboTest, NearTheRightEdgeTheListOpensLeftOfTheRow) {
   EXPECT_EQ(W.Right, RowTopLeft.X);
   EXPECT_LE(W.Right, Work.Right);
 }
+
+// What a person sees: a menu with an edit showing its text, a disabled combo and a combo whose list is
+// dropped down with a row under the pointer; saved as combo-list.png beside the test program.
+TEST_F(ComboTest, ScreenshotOfAComboListDroppedDownInAMenu) {
+  Menu->CloseAll();
+  THeadless::ProcessMessages();
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  AddEdit(L, "&Find", "needle");
+  TzvBarCombo* Off = AddCombo(L, "&Zoom", {"100%"});
+  Off->SetItemIndex(0);
+  Off->SetEnabled(false);
+  Combo->SetItemIndex(1);
+  Menu = Open(L, 150, 120);
+  ClickAt(ButtonPoint(Link));
+  ASSERT_TRUE(ListShown());
+  MoveTo(RowOfList(2));
+  EXPECT_TRUE(THeadless::SaveScreenshot("combo-list.png"));
+  auto Shot = THeadless::Screenshot();
+  // The hot row is highlighted; the edit's box shows the window colour; the enabled arrow is button text.
+  TPoint Row = RowOfList(2);
+  EXPECT_EQ(Shot->PixelColor(Row.X, Row.Y - 2), GetSysColor(COLOR_HIGHLIGHT));
+  TzvBarItemLink* EditLink = L->Items(2);
+  TRect Box = ControlOf(EditLink)->PaintedEditRect();
+  TPoint Inside = Menu->ClientToScreen(TPoint{Box.Right - 3, Box.Top + 2});
+  EXPECT_EQ(Shot->PixelColor(Inside.X, Inside.Y), GetSysColor(COLOR_WINDOW));
+  int ArrowText = 0, DisabledArrow = 0;
+  auto Count = [&](TzvBarItemLink* AL, COLORREF Color) {
+    TRect B = dynamic_cast<TCustomzvBarComboControl*>(AL->Control())->ButtonRect();
+    int N = 0;
+    for (int Y = B.Top; Y < B.Bottom; ++Y)
+      for (int X = B.Left; X < B.Right; ++X) {
+        TPoint P = Menu->ClientToScreen(TPoint{X, Y});
+        N += Shot->PixelColor(P.X, P.Y) == Color;
+      }
+    return N;
+  };
+  ArrowText = Count(Link, GetSysColor(COLOR_BTNTEXT));
+  DisabledArrow = Count(L->Items(3), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_GE(ArrowText, 6);
+  EXPECT_GE(DisabledArrow, 6);
+  EXPECT_EQ(Count(L->Items(3), GetSysColor(COLOR_BTNTEXT)), 0);
+}

@@ -19,7 +19,7 @@ struct TEndCase {
   bool MenuClosed;
 };
 
-const char* Name(TEnd E) {
+const char* EndName(TEnd E) {
   switch (E) {
     case TEnd::Esc: return "Esc";
     case TEnd::Enter: return "Enter";
@@ -71,7 +71,7 @@ TEST_F(WinItemTest, EditingEndsByKeyOrFocusLossAsTheTextSavingSettingSays) {
       {TEnd::FocusLoss, false, false, false, true}, {TEnd::FocusLoss, true, true, false, true},
   };
   for (const TEndCase& T : Cases) {
-    SCOPED_TRACE(std::string(Name(T.End)) + (T.AlwaysSaveText ? " saving" : " not saving"));
+    SCOPED_TRACE(std::string(EndName(T.End)) + (T.AlwaysSaveText ? " saving" : " not saving"));
     Manager->SetAlwaysSaveText(T.AlwaysSaveText);
     TzvBarItemLinks* L = Popup->ItemLinks();
     L->Clear();

@@ -107,3 +107,29 @@ TEST_F(ToolbarEditTest, AComboListOpensAboveAToolbarNearTheScreensBottom) {
   TPoint Below = Bar->Control()->ClientToScreen(TPoint{Row.Left, Row.Bottom});
   EXPECT_EQ(List.Top, Below.Y);
 }
+
+TEST_F(ToolbarEditTest, ALiveMoveTakesTheEditWindowsAwayAndBringsThemBackWithTheText) {
+  TzvBarControl* C = Bar->Control();
+  ASSERT_NE(ControlOf(EditLink()), nullptr);
+  HWND Old = ControlOf(EditLink())->EditWindow();
+  ASSERT_NE(Old, nullptr);
+  C->SetLiveMoving(true);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(IsWindow(Old));
+  for (TzvBarItemLink* Link : {EditLink(), ComboLink()}) {
+    ASSERT_NE(ControlOf(Link), nullptr);
+    EXPECT_EQ(ControlOf(Link)->EditWindow(), nullptr);
+  }
+  C->SetLiveMoving(false);
+  THeadless::ProcessMessages();
+  ASSERT_NE(ControlOf(EditLink()), nullptr);
+  HWND New = ControlOf(EditLink())->EditWindow();
+  ASSERT_NE(New, nullptr);
+  EXPECT_EQ(GetParent(New), C->Handle());
+  EXPECT_EQ(EditText(EditLink()), "old");
+  // Editing works in the new window.
+  ClickAt(EditPoint(EditLink()));
+  Type("new");
+  Press(VK_RETURN);
+  EXPECT_EQ(Edit->Text(), "new");
+}
