@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/LargePages.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
 #include "platform/db/DataSource.h"
@@ -41,7 +42,8 @@
 
 namespace {
 
-size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+// The heap's blocks and the large-page blocks that large trees take beside it.
+size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd + zv::LargePagesInUse(); }
 
 // The largest resident size of the process so far, in megabytes.
 double PeakResidentMB() {

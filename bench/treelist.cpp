@@ -13,6 +13,10 @@
 // caches; expanding and collapsing one root of 1,000 children <= 0.25 ms, nothing kept; expanding every
 // root in one bracket <= 400 ms; clearing all 1M <= 80 ms with the heap back within 1% of before the
 // add; GetVisibleIndex on valid caches <= 0.4 us without allocating.
+//
+// The column-based control: adding 1M text nodes with 8 texts of 12-20 characters each <= 600 ms and
+// <= 600 bytes per node (counters give node with its empty text list, and the texts); SortNodes of 1M
+// roots by a whole number <= 1.0 s and of 100,000 roots by text <= 75 ms, with nothing kept afterwards.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -24,7 +28,7 @@
 #include "platform/base/Modules.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
-#include "treelist/zvTL.h"
+#include "treelist/zvTLControl.h"
 
 namespace {
 
@@ -220,5 +224,138 @@ void BM_GetVisibleIndex(benchmark::State& State) {
   B.Form->Free();
 }
 BENCHMARK(BM_GetVisibleIndex);
+
+// ---- the column-based control: text nodes and sorting ----
+
+// Sort keys answered from the node's data: an integer, or the node's text of column 0.
+class TBenchControl : public TCustomzvTreeListControl {
+  ZV_CLASS(TBenchControl, TCustomzvTreeListControl)
+  using TCustomzvTreeListControl::TCustomzvTreeListControl;
+  bool ByText = false;
+  TzvTreeListNode* Last = nullptr;
+  size_t KeysPeak = 0;  // heap in use when the last node's key is read: all key records made
+  Variant GetNodeSortValue(TzvTreeListNode* Node, int Column) override {
+    if (Node == Last) KeysPeak = HeapInUse();
+    if (ByText) return Variant(GetNodeText(Node, Column));
+    return Variant(int(reinterpret_cast<intptr_t>(Node->Data())));
+  }
+};
+
+struct TControlBench {
+  TForm* Form = nullptr;
+  TBenchControl* Tree = nullptr;
+};
+
+TControlBench MakeControl(int Columns) {
+  InitializeOnce();
+  TControlBench B;
+  B.Form = New<TForm>(Application, 0);
+  B.Form->SetBounds(0, 0, 420, 620);
+  B.Form->Show();
+  B.Tree = New<TBenchControl>(B.Form);
+  B.Tree->SetBounds(0, 0, 400, 600);
+  B.Tree->SetParent(B.Form);
+  for (int I = 0; I < Columns; ++I) B.Tree->CreateColumn(TzvTreeListColumn::StaticClass(), B.Form);
+  Application->ProcessMessages();
+  return B;
+}
+
+// Texts of 12 to 20 characters, made before timing.
+std::vector<std::string> MakeTexts(size_t Count) {
+  std::mt19937 Random(11);
+  std::vector<std::string> Texts(Count);
+  for (std::string& T : Texts) {
+    T.resize(12 + Random() % 9);
+    for (char& C : T) C = char('a' + Random() % 26);
+  }
+  return Texts;
+}
+
+void BM_AddTextNodes(benchmark::State& State) {
+  constexpr int Columns = 8;
+  std::vector<std::string> Texts = MakeTexts(4096);
+  double PerNode = 0, Shape = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TControlBench B = MakeControl(Columns);
+    size_t Before = HeapInUse();
+    size_t At = 0;
+    State.ResumeTiming();
+    B.Tree->BeginUpdate();
+    for (int R = 0; R < Roots; ++R) {
+      TzvTreeListNode* Root = B.Tree->Add();
+      for (int I = 0; I < Columns; ++I) B.Tree->SetNodeText(Root, I, Texts[At++ & 4095]);
+      for (int C = 0; C < Children; ++C) {
+        TzvTreeListNode* Child = Root->AddChild();
+        for (int I = 0; I < Columns; ++I) B.Tree->SetNodeText(Child, I, Texts[At++ & 4095]);
+      }
+    }
+    B.Tree->EndUpdate();
+    State.PauseTiming();
+    PerNode = double(HeapInUse() - Before) / Nodes;
+    // The same shape without texts: the node and its (empty) text list.
+    B.Form->Free();
+    Application->ProcessMessages();
+    B = MakeControl(Columns);
+    Before = HeapInUse();
+    B.Tree->BeginUpdate();
+    for (int R = 0; R < Roots; ++R) {
+      TzvTreeListNode* Root = B.Tree->Add();
+      for (int C = 0; C < Children; ++C) Root->AddChild();
+    }
+    B.Tree->EndUpdate();
+    Shape = double(HeapInUse() - Before) / Nodes;
+    B.Form->Free();
+    Application->ProcessMessages();
+    State.ResumeTiming();
+  }
+  State.counters["bytes/node"] = PerNode;
+  State.counters["node+empty list bytes/node"] = Shape;
+  State.counters["texts bytes/node"] = PerNode - Shape;
+  State.counters["sizeof text node"] = double(sizeof(TzvTreeListTextNode));
+}
+BENCHMARK(BM_AddTextNodes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void SortRoots(benchmark::State& State, int Count, bool ByText) {
+  std::vector<std::string> Texts = MakeTexts(size_t(Count));
+  double Peak = 0, Kept = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    // A fresh unsorted tree per run.
+    TControlBench B = MakeControl(1);
+    std::mt19937 Random(5);
+    B.Tree->BeginUpdate();
+    for (int I = 0; I < Count; ++I) {
+      TzvTreeListNode* Node = B.Tree->Add();
+      if (ByText)
+        B.Tree->SetNodeText(Node, 0, Texts[size_t(I)]);
+      else
+        Node->SetData(reinterpret_cast<void*>(intptr_t(Random() % 1000000000u)));
+    }
+    B.Tree->EndUpdate();
+    B.Tree->ByText = ByText;
+    B.Tree->Last = B.Tree->RootNodes().back();
+    size_t Before = HeapInUse();
+    State.ResumeTiming();
+    B.Tree->SortNodes(0, 0, false);
+    State.PauseTiming();
+    // Measured when the last key is read: the key records and the order array. The merge buffer (one
+    // pointer per node) and, for whole-number keys, the (key, node) pairs with their buffer (32 bytes per
+    // node) come after.
+    Peak = (double(B.Tree->KeysPeak) - double(Before)) / Count;
+    Kept = double(HeapInUse()) - double(Before);
+    B.Form->Free();
+    Application->ProcessMessages();
+    State.ResumeTiming();
+  }
+  State.counters["keys+order bytes/node"] = Peak;
+  State.counters["bytes kept"] = Kept;
+}
+
+void BM_SortRootsByInteger(benchmark::State& State) { SortRoots(State, 1000000, false); }
+BENCHMARK(BM_SortRootsByInteger)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SortRootsByText(benchmark::State& State) { SortRoots(State, 100000, true); }
+BENCHMARK(BM_SortRootsByText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -277,6 +277,12 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void UpdateEditor(bool UserAction);
   void CloseEditor(bool ForceFocus);
   TzvInplaceEdit* InplaceEditor() const noexcept { return FInplaceEditor; }
+  // The visible column the editor was opened for; -1 when none.
+  int EditingColumn() const noexcept { return FEditingColumn; }
+  // The modifier keys a header click held: Ctrl drops a column's sort, Shift keeps the other sorted columns.
+  bool SortCtrl() const noexcept { return FSortCtrl; }
+  bool SortShift() const noexcept { return FSortShift; }
+  void SetSortKeys(bool Shift, bool Ctrl) noexcept { FSortShift = Shift, FSortCtrl = Ctrl; }
 
   // Input, search and export pieces whose behaviour comes with the input and drag code.
   void DrawSizingLine();
@@ -761,6 +767,8 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool Destroying() const noexcept { return ComponentState().Contains(csDestroying); }
   bool LoadingOrDestroying() const noexcept;
   bool CachesUsable() const noexcept { return FCachesValid && !FVisibleByAddress.empty() && !Destroying(); }
+  // Clears option bits without the setter's side effects.
+  void ClearOptionExBits(TzvTreeListOptionsEx Bits) noexcept { FTLOptionsEx &= ~Bits; }
   // A node drag the engine started (it began it itself, in automatic drag mode).
   bool IsAutoNodeDragging() const { return FState == tlsNodeDragging && Dragging(); }
 
@@ -965,6 +973,56 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool DesignHitTest(int X, int Y);
   void PaintFlatBorder();
   TPoint FHitPoint{};  // screen point of the last WM_NCHITTEST
+
+  // ---- Painting, cell colours and drag images (none of them virtual). ----
+ public:
+  struct TCellColors {
+    HBRUSH Brush = nullptr;
+    TColor TextColor = clWindowText;
+    TColor BkColor = clWindow;
+  };
+  // The colours of a cell during a paint; HeaderCell indexes the layout's header cells (-1: none).
+  TCellColors GetCellColors(TzvTreeListNode* Node, bool Selected, bool ControlFocused, int HeaderCell, int Level,
+                            bool HasChildren, bool IsGroupRow);
+  // Focused, or its editor is.
+  bool IsControlFocused();
+  // The drag images of a band (absolute index), a header and a node, each replacing FDragImages.
+  void CreateBandDragImage(int BandIndex);
+  void CreateHeaderDragImage(int ColumnIndex);
+  void CreateNodeDragImage(TzvTreeListNode* Node, int ColumnIndex);
+  TImageList* DragImages() const noexcept { return FDragImages; }
+
+ protected:
+  void Paint() override;
+  // Set by the input and drag code, read by the paint: the pressed looks of the band and the header held
+  // down, the two corner buttons held down.
+  bool FBandPressedLook = false, FHeaderPressedLook = false;
+  bool FBandButtonDown = false, FHeaderButtonDown = false;
+  void SetPressedBand(int VisibleBandIndex) { FPressedBand = VisibleBandIndex; }
+  void SetPressedColumn(int ColumnIndex) { FPressedColumn = ColumnIndex; }
+  void SetDragOverObject(TDragObject* Value) { FDragOverObject = Value; }
+  void SetSearchState(bool Searching, int Column, const std::string& Text) {
+    FSearching = Searching;
+    FSearchColumn = Column;
+    FSearchText = Text;
+  }
+
+ private:
+  struct TPaintObjects;
+  TPaintObjects* FPaint = nullptr;  // only during Paint
+  void PaintAll();
+  void PaintBands(const TzvTreeListDrawInfo& D);
+  void PaintHeaders(const TzvTreeListDrawInfo& D);
+  void PaintNewItemRow(const TzvTreeListDrawInfo& D);
+  void PaintIndicator(const TzvTreeListDrawInfo& D);
+  void PaintFooter(const TzvTreeListDrawInfo& D);
+  void PaintRows(const TzvTreeListDrawInfo& D);
+  void PaintTreePart(const TzvTreeListDrawInfo& D, const TzvDrawRow& Row, int Top, TzvTreeListNode* Next);
+  void PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDrawRow& Row, int Top, TzvTreeListNode* Next,
+                     TzvTreeListNode* LastVisible);
+  // The focus mark on Rect by the focus and drag rules (dotted, inverted frame or none).
+  void DrawFocusMarkByRule(HDC DC, const TRect& Rect);
+  HBRUSH LevelBrush(int Level);
 };
 
 // ---- Sets of hit kinds the input and drag code test a hit against. ----

@@ -1,27 +1,7 @@
-// Interim bodies of the sorting, painting, input and drag operations. Each keeps its
+// Interim bodies of the input and drag operations. Each keeps its
 // signature and answers as simply as the engine allows until its own implementation replaces it here.
 
 #include "treelist/zvTL.h"
-
-// ---- sorting ----
-
-void TCustomzvTreeList::SortNodes(int Level, int ColumnIndex, bool Descending) {
-  (void)Level, (void)ColumnIndex, (void)Descending;
-}
-
-// ---- cell drawing ----
-
-void TCustomzvTreeList::DrawCell(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap, TzvTreeListNode* Node,
-                                 int ColumnIndex, int FooterIndex, bool Selected, bool Focused, TColor Color,
-                                 HBRUSH Brush, bool MultiLine, int CellKind, bool FirstColumn, bool LastColumn) {
-  (void)Canvas, (void)Rect, (void)Bitmap, (void)Node, (void)ColumnIndex, (void)FooterIndex, (void)Selected;
-  (void)Focused, (void)Color, (void)Brush, (void)MultiLine, (void)CellKind, (void)FirstColumn, (void)LastColumn;
-}
-
-void TCustomzvTreeList::DrawPreview(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap, TzvTreeListNode* Node,
-                                    TColor Color, TColor TextColor, HBRUSH Brush, bool Selected) {
-  (void)Canvas, (void)Rect, (void)Bitmap, (void)Node, (void)Color, (void)TextColor, (void)Brush, (void)Selected;
-}
 
 // ---- editing ----
 

@@ -7,6 +7,7 @@
 // dataset, asking OnDBAction before each write.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/LargePages.h"
 #include "platform/base/Lists.h"
 #include "platform/base/Streams.h"
 #include "platform/base/Variants.h"
@@ -25,6 +27,7 @@
 class TzvDBTreeView;
 class TzvDBTreeNodes;
 struct TInternalUpdate;
+class TSubtreeDeleting;
 
 enum TzvDBTreeViewOption : uint8_t {
   trDBCanDelete,
@@ -105,6 +108,10 @@ class TzvDBTreeNode : public TzvTreeNode {
   // Makes the node in the tree's Items and files it in the index under Key.
   TzvDBTreeNode(TzvDBTreeNodes* ANodes, const Variant& Key);
   void BeforeDestruction() override;
+  // A large tree makes a node per record: nodes come from slabs of their own (large pages where the
+  // system gives them) rather than one heap block each.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Node, std::size_t Size) noexcept;
 
   // Text of the list field at the last refresh (shown when display fields make the node text). The
   // index keeps it only where it differs from the node's text.
@@ -217,7 +224,7 @@ class TzvDBTreeNodes : public TObject {
     int64_t Int;
     TzvDBTreeNode* Node;
   };
-  std::vector<TEntry> FList;
+  std::vector<TEntry, zv::TLargePageAllocator<TEntry>> FList;
   int FOtherKeys = 0;
   int FCustomDrawCount = 0;
   bool FDestroying = false;
@@ -351,6 +358,7 @@ class TzvDBTreeView : public TCustomzvTreeView {
   friend class TzvDBTreeNodes;
   friend class TDataLinkTreeView;
   friend struct ::TInternalUpdate;
+  friend class ::TSubtreeDeleting;
 
   void ClearBoundFields();
   // The item of Node: while the control inserts a node's item the node does not know it yet.
@@ -381,6 +389,7 @@ class TzvDBTreeView : public TCustomzvTreeView {
 
   bool FInternalUpdate = false;
   bool FCollapsing = false;
+  int FSubtreeDeleting = 0;  // nested subtree deletes under way
   TDataLinkTreeView* FDataLink = nullptr;
   TzvDBTreeNodes* FDBTreeNodes = nullptr;
   std::string FKeyField;

@@ -21,6 +21,27 @@ struct TInternalUpdate {
   bool Old;
 };
 
+// A node's subtree is being deleted: the tree's items are update-locked (no repaint per node) and the
+// selection frame waits for the repaint that follows. Nests; nothing for a nil tree.
+class TSubtreeDeleting {
+ public:
+  explicit TSubtreeDeleting(TzvDBTreeView* Tree) : FTree(Tree) {
+    if (!FTree) return;
+    FTree->Items()->BeginUpdate();
+    ++FTree->FSubtreeDeleting;
+  }
+  ~TSubtreeDeleting() {
+    if (!FTree) return;
+    --FTree->FSubtreeDeleting;
+    FTree->Items()->EndUpdate();
+  }
+  TSubtreeDeleting(const TSubtreeDeleting&) = delete;
+  TSubtreeDeleting& operator=(const TSubtreeDeleting&) = delete;
+
+ private:
+  TzvDBTreeView* FTree;
+};
+
 namespace zv::detail {
 
 // Disables the dataset's controls unless they already are; enables them again when it did.

@@ -168,8 +168,10 @@ void TzvDBTreeNode::BeforeDestruction() {
     if (FHasOwnColors) --Index->FCustomDrawCount;
   }
   // The children go first, each deleting its own record before this one's; a subtree's records go in
-  // one batch, all of them or none.
+  // one batch, all of them or none. The window does not paint (nor frame the selection) until the
+  // whole subtree is gone: one repaint at the end instead of one per node.
   TTableBatch Batch(Quiet ? nullptr : View->DataSet());
+  TSubtreeDeleting Deleting(Quiet || !getFirstChild() ? nullptr : View);
   DeleteChildren();
   TzvTreeNode::BeforeDestruction();
   if (!Quiet && !Key.IsNull()) View->DeleteNodeRecord(Key);
@@ -528,11 +530,12 @@ void TzvDBTreeNodes::FreeUnmarked() {
 }
 
 void TzvDBTreeNodes::Reparent() {
-  std::vector<TzvDBTreeNode*> Snapshot;
+  // A node each: large arrays for a large tree.
+  std::vector<TzvDBTreeNode*, zv::TLargePageAllocator<TzvDBTreeNode*>> Snapshot;
   Snapshot.reserve(FList.size());
   for (TTreeNode* Node = FTreeView->Items()->GetFirstNode(); Node; Node = Node->GetNext())
     Snapshot.push_back(static_cast<TzvDBTreeNode*>(Node));
-  std::vector<TzvDBTreeNode*> Targets(Snapshot.size(), nullptr);
+  std::vector<TzvDBTreeNode*, zv::TLargePageAllocator<TzvDBTreeNode*>> Targets(Snapshot.size(), nullptr);
   // A record whose parent was not met (filtered out, say) stands at the top level in a full load; one
   // level at a time it is not shown at all and goes with its parent's node.
   const bool Lift = !FTreeView->FOptions.Contains(trSmartRecordLoad);

@@ -574,7 +574,7 @@ void TzvDBTreeView::DestroyWnd() {
 }
 
 void TzvDBTreeView::DrawFocusFrame() {
-  if (!HandleAllocated() || Focused() || IsEditing() || FInternalUpdate) return;
+  if (!HandleAllocated() || Focused() || IsEditing() || FInternalUpdate || FSubtreeDeleting) return;
   TTreeNode* Node = Selected();
   if (!Node) return;
   TRect R = Node->DisplayRect(true);

@@ -375,8 +375,7 @@ void TTable::ReleaseStore() {
   if (It != Openers().end() && --It->second.Count <= 0) Openers().erase(It);
   else if (It != Openers().end()) It->second.Exclusive = false;
   FStore.reset();
-  FOrder.clear();
-  FPositions.clear();
+  FOrder.Clear();
   FCustomOrder = false;
 }
 
@@ -385,8 +384,7 @@ void TTable::ReleaseStore() {
 void TTable::SetupOrder() {
   FOrderFields.clear();
   FCustomOrder = false;
-  FOrder.clear();
-  FPositionsValid = false;
+  FOrder.Clear();
   if (!FStore) return;
   bool KeyOrder = true;
   for (const std::string& N : SplitNames(FIndexFieldNames)) {
@@ -417,8 +415,10 @@ void TTable::SetupOrder() {
       if (int C = ComparePx(A.Key[I], B.Key[I])) return C < 0;
     return false;
   });
-  FOrder.reserve(Count);
-  for (const TEntry& E : Entries) FOrder.push_back(E.Row);
+  std::vector<TRowId> Rows;
+  Rows.reserve(Count);
+  for (const TEntry& E : Entries) Rows.push_back(E.Row);
+  FOrder.Assign(Rows);
 }
 
 // One field whose values are integers: a sort of the integer keys with each row's position beside
@@ -450,9 +450,10 @@ bool TTable::OrderByIntegerField(int Field) {
     Entries[P] = Key << PositionBits | P;
   }
   SortByKeyBits(Entries, PositionBits, 64);
-  FOrder.resize(Count);
+  std::vector<TRowId> Rows(Count);
   constexpr uint64_t PositionMask = (uint64_t(1) << PositionBits) - 1;
-  for (size_t I = 0; I < Count; ++I) FOrder[I] = FStore->RowAt(size_t(Entries[I] & PositionMask));
+  for (size_t I = 0; I < Count; ++I) Rows[I] = FStore->RowAt(size_t(Entries[I] & PositionMask));
+  FOrder.Assign(Rows);
   return true;
 }
 
@@ -466,33 +467,12 @@ int TTable::CompareRows(TRowId A, TRowId B) const {
 }
 
 void TTable::InsertInOrder(TRowId Row) {
-  auto It = std::upper_bound(FOrder.begin(), FOrder.end(), Row,
-                             [this](TRowId R, TRowId Other) { return CompareRows(R, Other) < 0; });
-  FOrder.insert(It, Row);
-  FPositionsValid = false;
+  FOrder.Insert(FOrder.PartitionPoint([&](TRowId Other) { return CompareRows(Row, Other) >= 0; }), Row);
 }
 
 void TTable::RemoveFromOrder(TRowId Row) {
-  int P = OrderPosition(Row);
-  if (P < 0) return;
-  FOrder.erase(FOrder.begin() + P);
-  // The rows after it move up one place: cheaper to follow than to find every position again, which
-  // each of a subtree's deletes would otherwise pay for.
-  FPositions[size_t(Row - FIdBase)] = -1;
-  for (size_t I = size_t(P); I < FOrder.size(); ++I) --FPositions[size_t(FOrder[I] - FIdBase)];
-}
-
-int TTable::OrderPosition(TRowId Row) {
-  if (!FPositionsValid) {
-    TRowId Min = FOrder.empty() ? 0 : *std::min_element(FOrder.begin(), FOrder.end());
-    TRowId Max = FOrder.empty() ? 0 : *std::max_element(FOrder.begin(), FOrder.end());
-    FIdBase = Min;
-    FPositions.assign(FOrder.empty() ? 0 : size_t(Max - Min) + 1, -1);
-    for (size_t P = 0; P < FOrder.size(); ++P) FPositions[FOrder[P] - FIdBase] = int(P);
-    FPositionsValid = true;
-  }
-  if (Row < FIdBase || size_t(Row - FIdBase) >= FPositions.size()) return -1;
-  return FPositions[Row - FIdBase];
+  const int P = FOrder.PositionOf(Row);
+  if (P >= 0) FOrder.Erase(size_t(P));
 }
 
 void TTable::StoreChanged(const TPxChange& Change) {
@@ -502,7 +482,7 @@ void TTable::StoreChanged(const TPxChange& Change) {
   // Where the current record stood, for when it is the one that went.
   int Hint = 0;
   if (FCustomOrder) {
-    if (HasCurrent) Hint = std::max(OrderPosition(Current), 0);
+    if (HasCurrent) Hint = std::max(FOrder.PositionOf(Current), 0);
     switch (Change.Kind) {
       case TPxChange::Inserted: InsertInOrder(Change.Row); break;
       case TPxChange::Updated:
@@ -510,10 +490,7 @@ void TTable::StoreChanged(const TPxChange& Change) {
         InsertInOrder(Change.Row);
         break;
       case TPxChange::Deleted: RemoveFromOrder(Change.Row); break;
-      case TPxChange::Emptied:
-        FOrder.clear();
-        FPositionsValid = false;
-        break;
+      case TPxChange::Emptied: FOrder.Clear(); break;
       case TPxChange::Reverted: SetupOrder(); break;
     }
   } else if (HasCurrent) {
@@ -529,18 +506,18 @@ void TTable::StoreChanged(const TPxChange& Change) {
 
 // ---- rows ----
 
-int TTable::InternalRowCount() { return FCustomOrder ? int(FOrder.size()) : int(FStore->RecordCount()); }
+int TTable::InternalRowCount() { return FCustomOrder ? int(FOrder.Count()) : int(FStore->RecordCount()); }
 
 TDataSet::TRowId TTable::InternalRowAt(int Position) {
   if (FCustomOrder) {
-    if (Position < 0 || size_t(Position) >= FOrder.size()) ListIndexError(Position);
+    if (Position < 0 || size_t(Position) >= FOrder.Count()) ListIndexError(Position);
     return FOrder[size_t(Position)];
   }
   return FStore->RowAt(size_t(Position));
 }
 
 int TTable::InternalPositionOf(TRowId Row) {
-  if (FCustomOrder) return OrderPosition(Row);
+  if (FCustomOrder) return FOrder.PositionOf(Row);
   auto P = FStore->PositionOf(Row);
   return P ? int(*P) : -1;
 }
@@ -589,7 +566,10 @@ bool TTable::InternalFind(const std::vector<TField*>& Fields, const std::vector<
 }
 
 bool TTable::FindByKey(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found) {
-  if (FCustomOrder || int(Fields.size()) > FStore->KeyFieldCount()) return false;
+  if (int(Fields.size()) > FStore->KeyFieldCount()) return false;
+  // In another order a whole key still names one record, found by the key and placed by the order;
+  // the first of several records that share a leading part of the key is the order's to say.
+  if (FCustomOrder && int(Fields.size()) != FStore->KeyFieldCount()) return false;
   TPxRow Key;
   try {
     for (size_t I = 0; I < Fields.size(); ++I) {
@@ -605,7 +585,7 @@ bool TTable::FindByKey(const std::vector<TField*>& Fields, const std::vector<Var
       TRowId Row = FStore->RowAt(P);
       bool Match = true;
       for (size_t I = 0; I < Key.size() && Match; ++I) Match = FStore->Value(Row, int(I)) == Key[I];
-      if (Match) Found = int(P);
+      if (Match) Found = FCustomOrder ? FOrder.PositionOf(Row) : int(P);
     }
     return true;
   } catch (Exception&) {
@@ -659,13 +639,13 @@ bool TTable::FindInOrder(const std::vector<std::pair<int, TPxValue>>& Wanted, in
       if (int C = ComparePx(FStore->Value(Row, Field), Value)) return C;
     return 0;
   };
-  auto It = std::partition_point(FOrder.begin(), FOrder.end(), [&](TRowId Row) { return Compare(Row) < 0; });
   Found = -1;
-  for (; It != FOrder.end() && Compare(*It) == 0; ++It) {
+  for (size_t P = FOrder.PartitionPoint([&](TRowId Row) { return Compare(Row) < 0; });
+       P < FOrder.Count() && Compare(FOrder[P]) == 0; ++P) {
     bool Match = true;
-    for (size_t I = 0; I < Wanted.size() && Match; ++I) Match = FStore->Value(*It, Wanted[I].first) == Wanted[I].second;
+    for (size_t I = 0; I < Wanted.size() && Match; ++I) Match = FStore->Value(FOrder[P], Wanted[I].first) == Wanted[I].second;
     if (Match) {
-      Found = int(It - FOrder.begin());
+      Found = int(P);
       break;
     }
   }

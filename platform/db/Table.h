@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/TableOrder.h"
 
 class TParadoxStore;
 struct TPxChange;
@@ -95,7 +96,6 @@ class TTable : public TDataSet {
   int CompareRows(TRowId A, TRowId B) const;
   void InsertInOrder(TRowId Row);
   void RemoveFromOrder(TRowId Row);
-  int OrderPosition(TRowId Row);
   void ReleaseStore();
 
   std::string FDatabaseName;
@@ -105,14 +105,10 @@ class TTable : public TDataSet {
 
   std::shared_ptr<TParadoxStore> FStore;
   int FObserver = 0;
-  // Records ordered by fields other than the key: FOrder holds the row ids, FPositions the position of
-  // each (by id - FIdBase), rebuilt after a change.
+  // Records ordered by fields other than the key: the order's fields and the row ids in that order.
   std::vector<int> FOrderFields;
   bool FCustomOrder = false;
-  std::vector<TRowId> FOrder;
-  std::vector<int> FPositions;
-  TRowId FIdBase = 0;
-  bool FPositionsValid = false;
+  TTableOrder FOrder;
 };
 
 // Brackets a scope as one batch of the dataset's changes when it is an open TTable (else does

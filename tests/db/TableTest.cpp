@@ -207,8 +207,20 @@ TEST(Table, AnIntegerOrderSortsByValueAndLocateFindsTheFirstMatchInIt) {
   T->Post();
   T->Locate("ID", 6, {});
   T->Delete();
-  EXPECT_EQ(AllIds(T), (std::vector<int>{2, 9, 7, 1, 3, 8, 12, 4, 11, 13, 10, 5}));
+  const std::vector<int> Order = {2, 9, 7, 1, 3, 8, 12, 4, 11, 13, 10, 5};
+  EXPECT_EQ(AllIds(T), Order);
   Check({{-3, 1}, {5, 4}, {0, 12}, {6, 13}, {1, 0}});
+  // Locate on the whole key lands on the record at its place in this order; a key that went, or was
+  // never there, is not found and the cursor stays.
+  for (size_t P = 0; P < Order.size(); ++P) {
+    ASSERT_TRUE(T->Locate("ID", Order[P], {})) << Order[P];
+    EXPECT_EQ(T->FieldByName("ID")->AsInteger(), Order[P]);
+    EXPECT_EQ(T->RecNo(), int(P) + 1) << Order[P];
+  }
+  for (int Missing : {6, 14, 0}) {
+    EXPECT_FALSE(T->Locate("ID", Missing, {})) << Missing;
+    EXPECT_EQ(T->FieldByName("ID")->AsInteger(), 5);
+  }
 }
 
 // Each Paradox type becomes its field kind, and values go in and come back out through the file.

@@ -400,6 +400,15 @@ TEST_F(DBTreeTest, TheSelectionIsFramedWhileTheTreeHasNoFocus) {
   EXPECT_EQ(Shot->Pixel(Edge.X, Edge.Y), DWORD(0x000000));
   TPoint Inside = Tree->ClientToScreen({R.Left + 1, R.Top + 1});
   EXPECT_EQ(Shot->Pixel(Inside.X, Inside.Y), DWORD(0xFFFFFF));
+  // A subtree deleted below it holds the painting until it is gone; the repaint then frames the
+  // selection again.
+  Node(24)->Delete();
+  Pump();
+  ASSERT_EQ(Node(25), nullptr);
+  ASSERT_EQ(Tree->Selected(), Node(13));
+  Shot = THeadless::Screenshot();
+  EXPECT_EQ(Shot->Pixel(Edge.X, Edge.Y), DWORD(0x000000));
+  EXPECT_EQ(Shot->Pixel(Inside.X, Inside.Y), DWORD(0xFFFFFF));
   // With the focus the control shows the selection itself.
   Tree->SetFocus();
   Tree->Invalidate();

@@ -101,4 +101,29 @@ TEST_F(DBTreeIndexTest, ANodesOwnColoursStayItsOwn) {
   EXPECT_EQ(Index->CustomDrawCount(), 0);
 }
 
+// More nodes than one slab of the nodes' store holds, all freed (the store lets its slabs go) and
+// loaded afresh: every node keeps its own key, text and place.
+TEST_F(DBTreeTest, NodesAcrossManySlabsKeepTheirRecords) {
+  constexpr int Rows = 30000;
+  std::vector<TTreeRow> Data;
+  for (int Id = 1; Id <= Rows; ++Id) Data.push_back({Id, Id <= 10 ? Variant(0) : Variant((Id - 1) / 3), "N" + std::to_string(Id)});
+  BindTree(MakeTreeMemDataSet(Form, Data), {trCanDBNavigate}, "0");
+  auto Check = [&](int Expected) {
+    ASSERT_EQ(Tree->Items()->Count(), Expected);
+    for (int Id = 1; Id <= Rows; Id += 997) {
+      TzvDBTreeNode* N = Node(Id);
+      ASSERT_NE(N, nullptr) << Id;
+      EXPECT_EQ(N->Text(), "N" + std::to_string(Id));
+      EXPECT_EQ(N->KeyFieldValue(), Variant(Id));
+      EXPECT_EQ(N->Parent(), Id <= 10 ? nullptr : Node((Id - 1) / 3)) << Id;
+    }
+  };
+  Check(Rows);
+  Tree->SetListField("");
+  EXPECT_EQ(Tree->Items()->Count(), 0);
+  Tree->SetListField("Pr_name");
+  Check(Rows);
+  EXPECT_EQ(RecordCount(), Rows);
+}
+
 }  // namespace

@@ -13,18 +13,32 @@ constexpr std::uint32_t MaxGeneration = 0x7FFFFFFFu;  // keeps handles clear of 
 
 }  // namespace
 
+TTreeItems::TItem* TTreeItems::TItemPages::NewPage() {
+  if (FPages.empty()) return static_cast<TItem*>(::operator new(PageBytes));
+  const std::size_t InBlock = (FPages.size() - 1) % PagesPerBlock;
+  if (InBlock == 0) {
+    FBlocks.reserve(FBlocks.size() + 1);
+    FBlocks.push_back(AllocateLargePages(LargePageSize));
+  }
+  return reinterpret_cast<TItem*>(static_cast<std::uint8_t*>(FBlocks.back()) + InBlock * PageBytes);
+}
+
 TTreeItems::TIndex TTreeItems::TItemPages::Add() {
   if ((FSize & PageMask) == 0) {
-    std::unique_ptr<TItem, TRelease> Page(static_cast<TItem*>(::operator new(sizeof(TItem) * PageSize)));
-    FPages.push_back(std::move(Page));
+    FPages.reserve(FPages.size() + 1);
+    FPages.push_back(NewPage());
   }
   new (&(*this)[FSize]) TItem{};
   return FSize++;
 }
 
 void TTreeItems::TItemPages::Clear() noexcept {
+  if (!FPages.empty()) ::operator delete(FPages.front());
+  for (void* Block : FBlocks) FreeLargePages(Block, LargePageSize);
   FPages.clear();
   FPages.shrink_to_fit();
+  FBlocks.clear();
+  FBlocks.shrink_to_fit();
   FSize = 0;
 }
 

@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/base/LargePages.h"
 #include "platform/vcl/native/TreeViewCtl.h"
 
 namespace zv::detail {
@@ -125,6 +126,7 @@ class TTreeItems {
   class TItemPages {
    public:
     TItemPages() = default;
+    ~TItemPages() { Clear(); }
     TItemPages(const TItemPages&) = delete;
     TItemPages& operator=(const TItemPages&) = delete;
 
@@ -132,8 +134,8 @@ class TTreeItems {
     static constexpr TIndex PageSize = TIndex(1) << PageBits;
     static constexpr TIndex PageMask = PageSize - 1;
 
-    TItem& operator[](TIndex I) noexcept { return FPages[I >> PageBits].get()[I & PageMask]; }
-    const TItem& operator[](TIndex I) const noexcept { return FPages[I >> PageBits].get()[I & PageMask]; }
+    TItem& operator[](TIndex I) noexcept { return FPages[I >> PageBits][I & PageMask]; }
+    const TItem& operator[](TIndex I) const noexcept { return FPages[I >> PageBits][I & PageMask]; }
     std::size_t Size() const noexcept { return FSize; }
     // A new slot at the end, a default item.
     TIndex Add();
@@ -141,10 +143,15 @@ class TTreeItems {
     void Clear() noexcept;
 
    private:
-    struct TRelease {
-      void operator()(TItem* Page) const noexcept { ::operator delete(Page); }
-    };
-    std::vector<std::unique_ptr<TItem, TRelease>> FPages;
+    static constexpr std::size_t PageBytes = sizeof(TItem) * PageSize;
+    // The first page comes from the heap; a tree that grows past it takes its further pages from
+    // blocks of large pages (a page fault per 2 MB instead of per 4 KB while a million items fill).
+    static constexpr std::size_t PagesPerBlock = LargePageSize / PageBytes;
+    static_assert(PagesPerBlock >= 1);
+    TItem* NewPage();
+
+    std::vector<TItem*> FPages;
+    std::vector<void*> FBlocks;
     TIndex FSize = 0;
   };
 

@@ -1,0 +1,151 @@
+// Painting a tree list: a whole 1024 x 768 control with eight columns in two bands, grid lines and a
+// text in every cell, over 1,000 and 1,000,000 nodes (1,000 roots of 999 children, every root expanded);
+// and scrolling it by one row with UpdateNow (the scroll and the paint of the uncovered strip). The
+// paint draws only what is on screen, so its cost must not follow the node count.
+//
+// Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians, and
+// FONTCONFIG_FILE=tests/fonts.conf. The counters give the allocations per paint, the heap the paints
+// leave behind and the GDI objects left after them.
+//
+// Targets: a whole paint <= 7 ms at both sizes (first set at 15 ms; measured 4.9 ms), ratio 1M / 1k
+// <= 1.2, nothing allocated per node, nothing kept, GDI objects back to their count; one row scrolled
+// <= 2 ms, nothing kept.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/base/Modules.h"
+#include "platform/gdi/Objects.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Windows.h"
+#include "treelist/zvTL.h"
+
+namespace {
+std::atomic<long long> Allocations{0};
+std::atomic<long long> AllocatedBytes{0};
+}  // namespace
+
+void* operator new(size_t Size) {
+  ++Allocations;
+  AllocatedBytes += static_cast<long long>(Size);
+  if (void* P = std::malloc(Size ? Size : 1)) return P;
+  throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete(void* P, size_t) noexcept { std::free(P); }
+
+namespace {
+
+size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+// Plain nodes; two bands of four 100-pixel columns.
+class TBenchTreeList : public TCustomzvTreeList {
+  ZV_CLASS(TBenchTreeList, TCustomzvTreeList)
+  using TCustomzvTreeList::TCustomzvTreeList;
+  TzvTreeListNode* CreateNode() override { return New<TzvTreeListNode>(this); }
+  int GetNodeImageIndex(TzvTreeListNode*) override { return -1; }
+  int GetNodeSelectedIndex(TzvTreeListNode*) override { return -1; }
+  int GetNodeStateIndex(TzvTreeListNode*) override { return -1; }
+  Variant GetNodeValue(TzvTreeListNode*, int) override { return Variant(std::string()); }
+  std::string GetNodeText(TzvTreeListNode*, int) override { return {}; }
+  void SetNodeImageIndex(TzvTreeListNode*, int) override {}
+  void SetNodeSelectedIndex(TzvTreeListNode*, int) override {}
+  void SetNodeStateIndex(TzvTreeListNode*, int) override {}
+  void SetNodeText(TzvTreeListNode*, int, const std::string&) override {}
+  void SetNodeValue(TzvTreeListNode*, int, const Variant&) override {}
+  int GetVisibleBandCount() override { return 2; }
+  int GetBandCount() override { return 2; }
+  int GetVisibleBandWidth(int) override { return 400; }
+  int GetTotalColumnCount() override { return 8; }
+  int GetHeaderRowColumnCount(int Band, int Row) override { return Band >= 0 && Band < 2 && Row == 0 ? 4 : 0; }
+  int GetHeaderRowColumn(int Band, int Row, int Position) override {
+    return Band >= 0 && Band < 2 && Row == 0 && Position >= 0 && Position < 4 ? Band * 4 + Position : -1;
+  }
+  int GetBandHeaderRowCount(int Band) override { return Band >= 0 && Band < 2 ? 1 : 0; }
+  int GetColumnBandIndex(int Column) override { return Column / 4; }
+  int GetColumnColIndex(int Column) override { return Column % 4; }
+  int GetColumnWidth(int) override { return 100; }
+  std::string GetCellText(TzvTreeListNode*, int Column) override { return Texts[size_t(Column) % 4]; }
+  std::string GetColumnHeaderCaption(int Column) override { return Texts[size_t(Column) % 4]; }
+  std::vector<std::string> Texts{"Alpha", "Beta 123", "Gamma 4567", "Delta"};
+};
+
+void InitializeOnce() {
+  static bool Done = [] {
+    THeadless::Reset();
+    RegisterVclUnits();
+    RegisterEditorUnits();
+    RegisterTreeListUnits();
+    InitializeUnits();
+    return true;
+  }();
+  (void)Done;
+}
+
+TBenchTreeList* MakeTree(int Nodes) {
+  InitializeOnce();
+  const int Roots = 1000, Children = Nodes / Roots - 1;
+  auto* Form = New<TForm>(Application, 0);
+  Form->SetBorderStyle(bsNone);
+  Form->SetBounds(0, 0, 1024, 768);
+  auto* Tree = New<TBenchTreeList>(Form);
+  Tree->SetParent(Form);
+  Tree->SetShowBands(true);
+  Tree->SetShowGrid(true);
+  Tree->SetBounds(0, 0, Form->ClientRect().Width(), Form->ClientRect().Height());
+  Form->Show();
+  Tree->BeginUpdate();
+  for (int R = 0; R < Roots; ++R) {
+    TzvTreeListNode* Root = Tree->Add();
+    for (int C = 0; C < Children; ++C) Root->AddChild();
+    Root->SetExpanded(true);
+  }
+  Tree->EndUpdate();
+  Tree->SetTopVisibleIndex(Tree->GetVisibleNodeCount() / 2);
+  Application->ProcessMessages();
+  return Tree;
+}
+
+void BM_PaintWholeControl(benchmark::State& State) {
+  TBenchTreeList* Tree = MakeTree(int(State.range(0)));
+  Tree->Invalidate();
+  Tree->UpdateNow();
+  const int Objects = GdiObjectCount();
+  size_t HeapBefore = HeapInUse();
+  long long Before = Allocations;
+  for (auto _ : State) {
+    Tree->Invalidate();
+    Tree->UpdateNow();
+  }
+  State.counters["allocs/paint"] = double(Allocations - Before) / double(State.iterations());
+  State.counters["heap_left"] = double(HeapInUse()) - double(HeapBefore);
+  State.counters["gdi_left"] = GdiObjectCount() - Objects;
+  Tree->Owner()->Free();
+}
+BENCHMARK(BM_PaintWholeControl)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollOneRow(benchmark::State& State) {
+  TBenchTreeList* Tree = MakeTree(int(State.range(0)));
+  const int Top = Tree->TopVisibleIndex();
+  const int Objects = GdiObjectCount();
+  size_t HeapBefore = HeapInUse();
+  int Step = 1;
+  for (auto _ : State) {
+    Tree->SetTopVisibleIndex(Tree->TopVisibleIndex() + Step);
+    Tree->UpdateNow();
+    Step = -Step;
+  }
+  if (Tree->TopVisibleIndex() != Top && Tree->TopVisibleIndex() != Top + 1) State.SkipWithError("did not scroll");
+  State.counters["heap_left"] = double(HeapInUse()) - double(HeapBefore);
+  State.counters["gdi_left"] = GdiObjectCount() - Objects;
+  Tree->Owner()->Free();
+}
+BENCHMARK(BM_ScrollOneRow)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
