@@ -363,47 +363,37 @@ void RunPendingInput(HWND, UINT, UINT_PTR Id, DWORD) {
   if (auto F = std::exchange(PendingInput(), nullptr)) F();
 }
 
-TEST_F(ExtItemsTest, TheImageChooserAnswersByDoubleClickOkOrCancel) {
+TEST_F(ExtItemsTest, TheImageChooserAnswersWithItsSelectionOnOkAndNothingOnCancel) {
   auto* Combo = AddItem<TzvBarImageCombo>("Image");
   Combo->SetImages(ThreeImages(Form));
   for (const char* S : {"zero", "one", "two"}) Combo->Items()->Add(S);
   Combo->SetItemIndex(0);
-  // How the chooser is answered: by double click on a row, or by selecting it and pressing OK or Cancel.
-  // (The double click waits for the list box to report double clicks in the headless server.)
-  enum { DoubleClick, Ok, Cancel };
-  int Mode = DoubleClick;
-  int Pick = 0;
+  bool Ok = true;
+  int Pick = 0, Start = -1;
   std::string Caption;
+  // The row is picked in the list, then the dialog answered once its modal loop runs.
   Application->OnModalBegin = [&](TObject*) {
     TForm* F = Combo->ChooserForm();
     TListBox* L = Combo->ChooserList();
     if (!F || !L) return;
     Caption = F->Caption();
+    Start = L->ItemIndex();
     L->SetItemIndex(Pick);
-    if (Mode == DoubleClick) {
-      // Once the modal loop runs, the dialog stands at its place on the screen.
-      PendingInput() = [L, Pick] {
-        TRect R = L->ItemRect(Pick);
-        TPoint P = L->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-        THeadless::MouseMove(P.X, P.Y);
-        THeadless::DoubleClick(P.X, P.Y);
-      };
-      SetTimer(nullptr, 0, 1, &RunPendingInput);
-    } else {
-      PendingInput() = [F, Mode] { F->SetModalResult(Mode == Ok ? mrOk : mrCancel); };
-      SetTimer(nullptr, 0, 1, &RunPendingInput);
-    }
+    PendingInput() = [F, Ok] { F->SetModalResult(Ok ? mrOk : mrCancel); };
+    SetTimer(nullptr, 0, 1, &RunPendingInput);
   };
   SetMessageDialogResponder([](const TMessageDialogInfo& Info) {
     ADD_FAILURE() << Info.Text;
     return mrOk;
   });
-  for (auto [M, P, Expected] : {std::tuple{Ok, 1, 1}, std::tuple{Ok, 2, 2}, std::tuple{Cancel, 0, 2}}) {
-    Mode = M;
+  for (auto [Answer, P, Expected] : {std::tuple{true, 1, 1}, std::tuple{true, 2, 2}, std::tuple{false, 0, 2}}) {
+    const int Before = Combo->ItemIndex();
+    Ok = Answer;
     Pick = P;
     Combo->DirectClick();
     THeadless::ProcessMessages();
-    EXPECT_EQ(Combo->ItemIndex(), Expected) << "mode " << M;
+    EXPECT_EQ(Start, Before) << "the list starts at the combo's item";
+    EXPECT_EQ(Combo->ItemIndex(), Expected) << (Answer ? "OK" : "Cancel");
     EXPECT_EQ(Combo->ChooserForm(), nullptr);
   }
   EXPECT_EQ(Caption, "Select item");
