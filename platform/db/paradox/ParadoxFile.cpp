@@ -484,6 +484,7 @@ void TPxJournal::Flush() {
     Changed.reserve(Changed.size() + File.HeldBytes());
     for (const auto& [Offset, Region] : File.Held()) {
       const uint8_t* Data = Region.Data;
+      const uint64_t At0 = Offset;  // a structured binding cannot be captured by every compiler we build with
       const uint64_t DiskSize = File.DiskSize();
       const size_t Common = Offset < DiskSize ? size_t(std::min<uint64_t>(Region.Size, DiskSize - Offset)) : 0;
       if (Common > 0) {
@@ -493,7 +494,7 @@ void TPxJournal::Flush() {
       // Changed spans, one per run of pieces that differ.
       size_t SpanStart = 0, SpanEnd = 0;
       auto Emit = [&] {
-        if (SpanEnd > SpanStart) Keep(uint8_t(F), Offset + SpanStart, Data + SpanStart, SpanEnd - SpanStart);
+        if (SpanEnd > SpanStart) Keep(uint8_t(F), At0 + SpanStart, Data + SpanStart, SpanEnd - SpanStart);
       };
       for (size_t At = 0; At < Common; At += Piece) {
         const size_t End = std::min(At + Piece, Common);
