@@ -242,17 +242,26 @@ TSize TzvBarControl::GetDockedSize(TzvBarDockingStyle AStyle, int ALength) {
     // As many leading links as fit; the rest are reached through the chevron.
     int Room = ALength - (Chev ? Chevron : 0);
     int N = FItemLinks->VisibleCount();
+    // The row grows one link at a time; the first link that passes the room ends it.
     int Shown = N;
-    for (int I = 1; I <= N; ++I) {
-      if (RowSize(I, true, Vertical).cx > Room) {
-        Shown = I - 1;
+    TSize Grown{0, 0};
+    for (int I = 0; I < N; ++I) {
+      TzvBarItemLink* L = FItemLinks->VisibleItems(I);
+      if (!L->Control()) L->CreateControl();
+      TzvBarItemControl* C = L->Control();
+      int Along = C ? (Vertical ? C->GetHeight() : C->GetWidth()) : 0;
+      int Across = C ? (Vertical ? C->GetWidth() : C->GetHeight()) : 0;
+      TSize Next{Grown.cx + Along + (L->BeginGroup() ? GroupSpace : 0), std::max<int>(Grown.cy, Across)};
+      if (Next.cx > Room) {
+        Shown = I;
         break;
       }
+      Grown = Next;
     }
     if (Shown == 0)
       Row = {MinAlong - Chevron, MinAcross};
     else
-      Row = RowSize(Shown, true, Vertical);
+      Row = Grown;
     if (Chev) Row.cx += Chevron;
   } else {
     Row = RowSize(FItemLinks->VisibleCount(), true, Vertical);

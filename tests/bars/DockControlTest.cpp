@@ -157,3 +157,25 @@ TEST_F(ToolbarTest, AThicknessChangeClosesAnOpenMenu) {
   EXPECT_EQ(ActiveBarControl(), nullptr);
   EXPECT_EQ(Popup->ItemLinks()->BarControl(), nullptr);
 }
+
+TEST_F(ToolbarTest, WholeRowAndRestSpaceBarsStretchAlongTheirRow) {
+  TzvBar* Whole = NewBar("Whole", dsTop, 3);
+  Whole->SetWholeRow(true);
+  TzvBar* Rest = NewBar("Rest", dsTop, 3);
+  Rest->SetVisible(false);
+  Rest->SetDockedTop(Whole->BarControl()->Height() + 12);
+  Rest->SetUseRestSpace(true);
+  Rest->SetVisible(true);
+  THeadless::ProcessMessages();
+  TzvDockControl* D = Dock(dsTop);
+  ASSERT_EQ(D->RowCount(), 2);
+  EXPECT_EQ(Whole->BarControl()->Left(), 0);
+  EXPECT_EQ(Whole->BarControl()->Width(), D->ClientWidth());
+  EXPECT_EQ(Rest->BarControl()->Left(), 0);
+  EXPECT_EQ(Rest->BarControl()->Width(), D->ClientWidth());
+  // A bar dropped on the whole-row bar's row gets a row of its own.
+  TzvBar* Third = NewBar("Third", dsTop, 2);
+  EXPECT_EQ(D->RowCount(), 3);
+  EXPECT_EQ(D->Rows(D->RowIndexOf(Whole->BarControl()))->Cols.size(), 1u);
+  (void)Third;
+}

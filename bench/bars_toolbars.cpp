@@ -1,0 +1,163 @@
+// Toolbars on the headless 1024x768 screen: painting a floating and a truncated docked toolbar, the
+// relayout of a busy top dock, the docked and floating size searches, and one step of a live move.
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <string>
+
+#include "bars/zvBar.h"
+#include "platform/base/Modules.h"
+#include "platform/win/Windows.h"
+
+namespace {
+
+void Start() {
+  static bool Done = [] {
+    THeadless::Reset();
+    RegisterVclUnits();
+    RegisterBarUnits();
+    InitializeUnits();
+    if (!Screen) Screen = New<TScreen>(nullptr);
+    if (!Application) Application = New<TApplication>(nullptr);
+    return true;
+  }();
+  (void)Done;
+}
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// A shown form with a manager; bars of glyph buttons, every GroupEvery-th link beginning a group.
+struct TBarForm {
+  TForm* Form;
+  TzvBarManager* Manager;
+  TBitmap* Glyph;
+  TBarForm() {
+    Form = New<TForm>(Application, 0);
+    Form->SetBounds(0, 0, 800, 600);
+    Manager = New<TzvBarManager>(Form);
+    Glyph = New<TBitmap>();
+    Glyph->SetSize(16, 16);
+    Glyph->Canvas()->Brush()->SetColor(clNavy);
+    Glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    Form->Show();
+    THeadless::ProcessMessages();
+  }
+  ~TBarForm() {
+    Form->Free();
+    Glyph->Free();
+    THeadless::ProcessMessages();
+  }
+  TzvBar* AddBar(int Links, TzvBarDockingStyle Style, int GroupEvery, int DockedTop = 0) {
+    TzvBar* Bar = Manager->Bars()->Add();
+    Bar->SetCaption("Bar");
+    Bar->SetLockUpdate(true);
+    for (int I = 0; I < Links; ++I) {
+      auto* B = New<TzvBarButton>(Form);
+      B->SetCategory(0);
+      B->SetCaption("C" + std::to_string(I));
+      B->SetGlyph(Glyph);
+      TzvBarItemLink* L = Bar->ItemLinks()->Add();
+      L->SetItem(B);
+      if (GroupEvery > 0 && I > 0 && I % GroupEvery == 0) L->SetBeginGroup(true);
+    }
+    Bar->SetLockUpdate(false);
+    Bar->SetDockedTop(DockedTop);
+    Bar->SetDockedLeft(1000);
+    Bar->SetDockingStyle(Style);
+    Bar->SetVisible(true);
+    THeadless::ProcessMessages();
+    return Bar;
+  }
+};
+
+void BM_PaintFloatingToolbar(benchmark::State& State) {
+  Start();
+  TBarForm F;
+  TzvBar* Bar = F.AddBar(100, dsNone, 10);
+  TzvBarControl* C = Bar->BarControl();
+  TSize S = C->GetFloatingSizeForWidth(300);
+  SetWindowPos(C->Handle(), nullptr, 100, 100, S.cx + F.Manager->GetBarNonClientWidth(dsNone),
+               S.cy + F.Manager->GetBarNonClientHeight(dsNone), SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  UpdateWindow(C->Handle());
+  for (auto _ : State) {
+    InvalidateRect(C->Handle(), nullptr, TRUE);
+    UpdateWindow(C->Handle());
+  }
+  C->DestroyControls();
+  const size_t Before = HeapInUse();
+  C->CreateControls();
+  State.counters["bytes_per_control"] = (double(HeapInUse()) - double(Before)) / 100.0;
+}
+BENCHMARK(BM_PaintFloatingToolbar)->Unit(benchmark::kMillisecond);
+
+void BM_PaintTruncatedDockedToolbar(benchmark::State& State) {
+  Start();
+  TBarForm F;
+  TzvBar* Bar = F.AddBar(100, dsTop, 10);
+  TzvBarControl* C = Bar->BarControl();
+  if (!C->Truncated()) State.SkipWithError("the bar is not truncated");
+  for (auto _ : State) {
+    InvalidateRect(C->Handle(), nullptr, TRUE);
+    UpdateWindow(C->Handle());
+  }
+}
+BENCHMARK(BM_PaintTruncatedDockedToolbar)->Unit(benchmark::kMillisecond);
+
+void BM_RelayoutTopDock(benchmark::State& State) {
+  Start();
+  TBarForm F;
+  // 20 bars of 30 links, four to a row: five rows.
+  TzvBars* Bars = F.Manager->Bars();
+  Bars->SetReadingLayout(true);
+  for (int I = 0; I < 20; ++I) {
+    TzvBar* Bar = F.AddBar(30, dsNone, 10);
+    Bar->SetRow(I / 4);
+    Bar->SetDockedLeft(I % 4 * 200);
+    Bar->SetDockingStyle(dsTop);
+  }
+  Bars->SetReadingLayout(false);
+  TzvDockControl* D = Bars->DockControls(dsTop);
+  D->Relayout();
+  for (auto _ : State) D->Relayout();
+  State.counters["rows"] = D->RowCount();
+}
+BENCHMARK(BM_RelayoutTopDock)->Unit(benchmark::kMillisecond);
+
+void BM_DockedSizeOfAnEnhancedBar(benchmark::State& State) {
+  Start();
+  TBarForm F;
+  TzvBar* Bar = F.AddBar(1000, dsTop, 10);
+  TzvBarControl* C = Bar->BarControl();
+  int Length = State.range(0) ? 1000000 : 500;
+  for (auto _ : State) benchmark::DoNotOptimize(C->GetDockedSize(dsTop, Length));
+}
+BENCHMARK(BM_DockedSizeOfAnEnhancedBar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FloatingSizeForTenRows(benchmark::State& State) {
+  Start();
+  TBarForm F;
+  TzvBar* Bar = F.AddBar(200, dsNone, 10);
+  TzvBarControl* C = Bar->BarControl();
+  int Row = F.Manager->ButtonHeight();
+  for (auto _ : State) benchmark::DoNotOptimize(C->GetFloatingSizeForHeight(10 * Row));
+}
+BENCHMARK(BM_FloatingSizeForTenRows)->Unit(benchmark::kMillisecond);
+
+void BM_LiveMoveStepOfAFloatingBar(benchmark::State& State) {
+  Start();
+  TBarForm F;
+  TzvBar* Bar = F.AddBar(20, dsNone, 5);
+  TzvBarControl* C = Bar->BarControl();
+  TzvBars* Bars = F.Manager->Bars();
+  int X = 300;
+  for (auto _ : State) {
+    X = X == 300 ? 320 : 300;
+    Bars->MoveBar(C, {X, 400});
+    ProcessPaintMessages();
+  }
+}
+BENCHMARK(BM_LiveMoveStepOfAFloatingBar)->Unit(benchmark::kMillisecond);
+
+}  // namespace
