@@ -214,8 +214,11 @@ class TzvBarButtonControl : public TzvBarItemControl {
   bool ClosesMenusOnClick() const override;
   void Draw(const TRect& ARect, int AKind) override;
 
- private:
+ protected:
+  // The arrow part of a drop-down button, shared with the larger buttons.
   void DrawArrowPart(TRect ARect, bool InMenuRow, bool Selected);
+
+ private:
   bool FDroppedDown = false;
   bool FPressedByMouse = false;
 };

@@ -107,13 +107,15 @@ void DrawBarText(HDC DC, const std::string& Text, TRect Rect, UINT Format, bool 
   int AccelPos = 0, UnderlineStart = 0, UnderlineLength = 0, Offset = 0;
   TSize Size{0, 0};
   UINT Flags = DT_NOCLIP | DT_SINGLELINE;
+  // DT_NOPREFIX: the text stands as given, with no accelerator to underline.
+  const UINT Align = Format & (DT_CENTER | DT_RIGHT);
   if (Vertical) {
-    AccelPos = GetAccelCharPos(Text);
+    AccelPos = Format & DT_NOPREFIX ? 0 : GetAccelCharPos(Text);
     if (AccelPos > 0) StripAccelChars(Text, S);
     Size = Extent(DC, S, S.size());
-    if (Format == 1)
+    if (Align == DT_CENTER)
       Offset = (Rect.Height() - Size.cx) / 2;
-    else if (Format == 2)
+    else if (Align == DT_RIGHT)
       Offset = Rect.Height() - Size.cx;
     if (AccelPos > 0) {
       UnderlineStart = Extent(DC, S, size_t(AccelPos - 1)).cx;

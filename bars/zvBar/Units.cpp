@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bars/zvBar.h"
+#include "bars/zvBarExtItems.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Modules.h"
 #include "platform/base/Resources.h"
@@ -120,4 +121,7 @@ void ShutDown() {
 
 void RegisterBarStrings() { RegisterResourceStrings(BarStrings); }
 
-void RegisterBarUnits() { RegisterUnit("zvBar", {"Controls", "Forms"}, StartUp, ShutDown); }
+void RegisterBarUnits() {
+  RegisterUnit("zvBar", {"Controls", "Forms"}, StartUp, ShutDown);
+  RegisterBarExtItemsUnit();
+}

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Shell.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +45,8 @@ HINSTANCE Result(INT_PTR Code) { return reinterpret_cast<HINSTANCE>(Code); }
 }  // namespace
 
 HINSTANCE ShellExecute(HWND, const char* Operation, const char* File, const char*, const char*, int) {
-  if (Operation && *Operation && std::strcmp(Operation, "open") != 0) return Result(SE_ERR_NOASSOC);
+  // Verbs are matched ignoring case, as callers spell them either way.
+  if (Operation && *Operation && ::strcasecmp(Operation, "open") != 0) return Result(SE_ERR_NOASSOC);
   if (!File || !*File) return Result(SE_ERR_FNF);
   // A leading dash would read as an option of the opener.
   std::string Target = File;

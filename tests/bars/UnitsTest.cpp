@@ -1,6 +1,7 @@
 // The bar unit's start-up and shut-down: item classes in their order, the cursors, the unit objects.
 
 #include "BarFixture.h"
+#include "bars/zvBarExtItems.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/vcl/Controls.h"
 #include "support/FreshApplication.h"
@@ -12,7 +13,9 @@ void ExpectUnitStarted() {
   const TClass Order[] = {TzvBarButton::StaticClass(),   TzvBarEdit::StaticClass(),
                           TCustomzvBarCombo::StaticClass(), TzvBarCombo::StaticClass(),
                           TzvBarSubItem::StaticClass(),  TzvBarListItem::StaticClass(),
-                          TzvBarContainerItem::StaticClass()};
+                          TzvBarContainerItem::StaticClass(), TzvBarStatic::StaticClass(),
+                          TzvBarLargeButton::StaticClass(), TzvBarColorCombo::StaticClass(),
+                          TzvBarFontNameCombo::StaticClass(), TzvBarImageCombo::StaticClass()};
   ASSERT_EQ(GetAddableItemClassCount(), int(std::size(Order)));
   for (int I = 0; I < int(std::size(Order)); ++I) EXPECT_EQ(GetAddableItemClass(I), Order[I]) << I;
   EXPECT_EQ(GetItemControlClass(TzvBarListItem::StaticClass()).Class, TzvBarContainerItemControl::StaticClass());

@@ -25,6 +25,7 @@ TEST(Shell, OpenIsRecordedWithTheTextAsOneArgument) {
       {nullptr, "/tmp/file with spaces.txt", 33, "/tmp/file with spaces.txt"},
       {"", "mailto:someone@example.org", 33, "mailto:someone@example.org"},
       {"open", "--help", 33, "./--help"},  // never an option of the opener
+      {"OPEN", "https://example.org/help", 33, "https://example.org/help"},  // verbs ignore case
       {"print", "/tmp/a.txt", SE_ERR_NOASSOC, nullptr},
       {"open", "", SE_ERR_FNF, nullptr},
       {"open", nullptr, SE_ERR_FNF, nullptr},
