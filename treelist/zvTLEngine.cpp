@@ -44,6 +44,7 @@ TCustomzvTreeList::~TCustomzvTreeList() {
 
 void TCustomzvTreeList::BeforeDestruction() {
   TCustomzvContainer::BeforeDestruction();
+  ReleaseEditTimer();
   FEditingNode = nullptr;
   FEditingColumn = -1;
   ClearCaches();
