@@ -93,7 +93,11 @@ void TCustomzvTreeList::CloseEditor(bool ForceFocus) {
   FEditingNode = nullptr;
   bool HadFocus = Editor->HandleAllocated() && GetFocus() == Editor->Handle();
   Editor->HideEditWindow();
-  if ((ForceFocus || HadFocus) && HandleAllocated() && IsWindowVisible(Handle()) && !Destroying()) SetFocus();
+  if ((ForceFocus || HadFocus) && HandleAllocated() && IsWindowVisible(Handle()) && !Destroying()) {
+    SetFocus();
+    // The form still counts the tree list as its active control while the editor holds the focus.
+    if (GetFocus() != Handle() && IsFocusInside()) ::SetFocus(Handle());
+  }
   if (Failure) std::rethrow_exception(Failure);
 }
 
