@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PaintFixture.h"
+#include "platform/win/Input.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Paint.h"
 
@@ -111,12 +112,19 @@ class InputTest : public PaintTest {
     Pump();
   }
   TPoint Screen(int X, int Y) { return In->ClientToScreen({X, Y}); }
+  void Settle() {
+    THeadless::RunFor(GetDoubleClickTime() + 10);
+    Pump();
+  }
+  // Each press comes after the double-click time, so none pairs with the one before.
   void ClickAt(int X, int Y, UINT Modifiers = 0, UINT Button = VK_LBUTTON) {
+    Settle();
     TPoint P = Screen(X, Y);
     THeadless::Click(P.X, P.Y, Button, Modifiers);
     Pump();
   }
   void Press(int X, int Y, UINT Button = VK_LBUTTON) {
+    Settle();
     TPoint P = Screen(X, Y);
     THeadless::MouseMove(P.X, P.Y);
     THeadless::MouseDown(Button);
