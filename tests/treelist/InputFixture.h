@@ -10,9 +10,26 @@
 #include <vector>
 
 #include "PaintFixture.h"
+#include "editors/zvEditor.h"
 #include "platform/win/Input.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Paint.h"
+
+// A text editor that records the host's calls of its closing steps and may refuse its value.
+class TRecordingEdit : public TzvInplaceTextEdit {
+  ZV_CLASS(TRecordingEdit, TzvInplaceTextEdit)
+  using TzvInplaceTextEdit::TzvInplaceTextEdit;
+  std::vector<std::string>* Log = nullptr;
+  bool Refuse = false;
+  void ValidateEdit() override {
+    if (Log) Log->push_back("validate");
+    if (Refuse) throw EConvertError("bad value");
+  }
+  void GetEditValue(std::string& Text) override {
+    if (Log) Log->push_back(Closing() ? "value while closing" : "value");
+    TzvInplaceTextEdit::GetEditValue(Text);
+  }
+};
 
 class TInputTreeList : public TPaintTreeList {
   ZV_CLASS(TInputTreeList, TPaintTreeList)
@@ -52,6 +69,24 @@ class TInputTreeList : public TPaintTreeList {
   }
   void DoHeaderButtonClick() override { Slots.push_back("header button"); }
 
+  // Editing: the editor starts from the cell's text; applied texts are recorded as "node:column=text".
+  std::vector<std::string> EditLog;
+  std::vector<std::string> Applied;
+  bool RefuseValue = false;
+  TzvInplaceEdit* CreateEditor(int) override {
+    auto* Editor = New<TRecordingEdit>(this);
+    Editor->Log = &EditLog;
+    return Editor;
+  }
+  void GetEditText(std::string& Text) override {
+    Text = FocusedNode() ? GetNodeText(FocusedNode(), GetFocusedAbsoluteIndex()) : "";
+  }
+  void ApplyEditText(TzvTreeListNode* Node, int Column, const std::string& Text) override {
+    Applied.push_back(Node->Strings(0) + ":" + std::to_string(Column) + "=" + Text);
+    TPaintTreeList::ApplyEditText(Node, Column, Text);
+  }
+  TRecordingEdit* Editor() const { return static_cast<TRecordingEdit*>(InplaceEditor()); }
+
  protected:
   void Paint() override {
     TRect R{};
@@ -62,7 +97,9 @@ class TInputTreeList : public TPaintTreeList {
 };
 
 class InputTest : public PaintTest {
- protected:
+ public:
+  using PaintTest::Other;
+  using PaintTest::Pump;
   TInputTreeList* In = nullptr;
   std::vector<std::string> Errors;  // exceptions that reached the application
 
