@@ -53,9 +53,11 @@ class TInputTreeList : public TPaintTreeList {
     } else {
       Selection.erase(Node);
     }
+    InvalidateNode(Node, false);
     TPaintTreeList::SetNodeSelected(Node, Value);
   }
   void ClearSelection() override {
+    for (auto* Node : Selection) InvalidateNode(Node, false);
     Selection.clear();
     TPaintTreeList::ClearSelection();
   }
