@@ -3,6 +3,7 @@
 // header clicks, best fits and each paint's clip box; and a fixture that drives it with the window server's
 // scripted mouse and keys.
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <set>
@@ -40,18 +41,19 @@ class TInputTreeList : public TPaintTreeList {
   std::function<void(TzvTreeListNode*)> OnSelecting;  // runs before a node joins the selection (may raise)
   std::function<void(int)> OnHeaderClicked;
 
+  std::vector<TzvTreeListNode*> Order;  // the selected nodes in the order they were selected
   TzvTreeListNode* GetSelectedNode(int Index) override {
-    auto It = Selection.begin();
-    std::advance(It, Index);
-    return It == Selection.end() ? nullptr : *It;
+    return Index >= 0 && Index < int(Order.size()) ? Order[size_t(Index)] : nullptr;
   }
   void SetNodeSelected(TzvTreeListNode* Node, bool Value) override {
     if (Value) {
       if (Selection.count(Node) || !CanNodeSelected(Node)) return;
       if (OnSelecting) OnSelecting(Node);
       Selection.insert(Node);
+      Order.push_back(Node);
     } else {
       Selection.erase(Node);
+      Order.erase(std::remove(Order.begin(), Order.end(), Node), Order.end());
     }
     InvalidateNode(Node, false);
     TPaintTreeList::SetNodeSelected(Node, Value);
@@ -59,6 +61,7 @@ class TInputTreeList : public TPaintTreeList {
   void ClearSelection() override {
     for (auto* Node : Selection) InvalidateNode(Node, false);
     Selection.clear();
+    Order.clear();
     TPaintTreeList::ClearSelection();
   }
   void StartBandDragging(int Band) override { Slots.push_back("start band " + std::to_string(Band)); }
