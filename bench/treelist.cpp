@@ -15,7 +15,7 @@
 // add; GetVisibleIndex on valid caches <= 0.4 us without allocating.
 //
 // The column-based control: adding 1M text nodes with 8 texts of 12-20 characters each <= 600 ms and
-// <= 600 bytes per node (counters give the node without texts, the packed texts, and the characters
+// <= 300 bytes per node (counters give the node without texts, the packed texts, and the characters
 // alone); SortNodes of 1M
 // roots by a whole number <= 1.0 s and of 100,000 roots by text <= 75 ms, with nothing kept afterwards.
 
