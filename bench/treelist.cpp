@@ -16,8 +16,8 @@
 //
 // The column-based control: adding 1M text nodes with 8 texts of 12-20 characters each <= 600 ms and
 // <= 300 bytes per node (counters give the node without texts, the packed texts, and the characters
-// alone); SortNodes of 1M
-// roots by a whole number <= 1.0 s and of 100,000 roots by text <= 75 ms, with nothing kept afterwards.
+// alone); SortNodes of 1M roots by a whole number <= 1.0 s and of 100,000 roots by text <= 75 ms, with
+// nothing kept afterwards.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
