@@ -322,11 +322,15 @@ uint32_t Read32(const unsigned char* At) noexcept {
 void Write32(unsigned char* At, uint32_t Value) noexcept { std::memcpy(At, &Value, sizeof Value); }
 
 uint32_t PackedCount(const unsigned char* Block) noexcept { return Block ? Read32(Block) : 0; }
-uint32_t PackedEnd(const unsigned char* Block, uint32_t Index) noexcept { return Read32(Block + 4 + 4 * size_t(Index)); }
+uint32_t PackedEnd(const unsigned char* Block, uint32_t Index) noexcept {
+  return Read32(Block + 4 + 4 * size_t(Index));
+}
 uint32_t PackedStart(const unsigned char* Block, uint32_t Index) noexcept {
   return Index ? PackedEnd(Block, Index - 1) : 0;
 }
-const unsigned char* PackedChars(const unsigned char* Block) noexcept { return Block + 4 + 4 * size_t(Read32(Block)); }
+const unsigned char* PackedChars(const unsigned char* Block) noexcept {
+  return Block + 4 + 4 * size_t(Read32(Block));
+}
 
 std::string_view PackedText(const unsigned char* Block, uint32_t Index) noexcept {
   uint32_t Start = PackedStart(Block, Index);
@@ -355,7 +359,8 @@ unsigned char* PackedSplice(const unsigned char* Block, uint32_t Index, uint32_t
   // Entries before Index keep their offsets and characters.
   if (Index) std::memcpy(Ends, Block + 4, 4 * size_t(Index));
   if (Start) std::memcpy(Chars, PackedChars(Block), Start);
-  for (uint32_t I = 0; I < Added; ++I) Write32(Ends + 4 * (size_t(Index) + I), uint32_t(Start + (I + 1 == Added ? LastSize : 0)));
+  for (uint32_t I = 0; I < Added; ++I)
+    Write32(Ends + 4 * (size_t(Index) + I), uint32_t(Start + (I + 1 == Added ? LastSize : 0)));
   if (LastSize) std::memcpy(Chars + Start, Last.data(), LastSize);
   // Entries after the removed ones move by the change in characters.
   int64_t Shift = int64_t(Start + LastSize) - int64_t(RemovedEnd);
@@ -408,8 +413,9 @@ void TzvTreeListTextNode::SetCellText(int Index, const std::string& Value) {
     return;
   }
   uint32_t Count = PackedCount(FPacked);
-  unsigned char* Block = uint32_t(Index) < Count ? PackedSplice(FPacked, uint32_t(Index), 1, 1, Value)
-                                                 : PackedSplice(FPacked, Count, 0, uint32_t(Index) - Count + 1, Value);
+  unsigned char* Block = uint32_t(Index) < Count
+                             ? PackedSplice(FPacked, uint32_t(Index), 1, 1, Value)
+                             : PackedSplice(FPacked, Count, 0, uint32_t(Index) - Count + 1, Value);
   std::free(FPacked);
   FPacked = Block;
 }
