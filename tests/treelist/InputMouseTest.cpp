@@ -3,6 +3,7 @@
 
 #include "InputFixture.h"
 #include "platform/win/Input.h"
+#include "platform/win/Queue.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class InputMouseTest : public InputTest {
 };
 
 TEST_F(InputMouseTest, ColumnSizingAppliesOnReleaseAndCancels) {
-  enum End { Release_, Escape, RightPress, CaptureLost };
+  enum End { Release_, Escape, RightPress, CaptureLost, CancelMode };
   struct Case {
     const char* Name;
     End How;
@@ -45,6 +46,7 @@ TEST_F(InputMouseTest, ColumnSizingAppliesOnReleaseAndCancels) {
       {"escape", Escape, false},
       {"right press", RightPress, false},
       {"capture taken by another window", CaptureLost, false},
+      {"cancel mode", CancelMode, false},
   };
   MakeInput();
   for (const Case& C : Cases) {
@@ -75,6 +77,12 @@ TEST_F(InputMouseTest, ColumnSizingAppliesOnReleaseAndCancels) {
         Pump();
         EXPECT_EQ(In->State(), tlsNone);
         ReleaseCapture();
+        Release();
+        break;
+      case CancelMode:
+        SendMessage(In->Handle(), WM_CANCELMODE, 0, 0);
+        Pump();
+        EXPECT_EQ(In->State(), tlsNone);
         Release();
         break;
     }
