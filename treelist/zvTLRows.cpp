@@ -471,6 +471,15 @@ void TCustomzvTreeList::ScrollRows(int DeltaY) {
     GetRowsRect(Rows);
     int Width = GetBandDisplayWidth(0) + GetFirstBandIndent();
     if (GetLeftFixedBandIndex() != -1) Width -= FLeftCoord;
+    // Only the tree lines are dotted: the strip ends with the deepest indent on screen.
+    int Lines = 0;
+    TzvTreeListNode* Node = FTopVisibleNode;
+    for (int Row = 0; Node && Row <= FVisibleRowCount; ++Row, Node = GetNextVisibleNode(Node)) {
+      int IndentWidth = 0, ContentIndent = 0;
+      GetNodeIndent(Node, IndentWidth, ContentIndent);
+      Lines = std::max(Lines, IndentWidth);
+    }
+    Width = std::min(Width, Lines + GetFirstBandIndent());
     TRect Strip{Rows.Left, Rows.Top, Rows.Left + Width, Rows.Bottom};
     if (Strip.Right > Strip.Left) InvalidateArea(Strip);
   }
