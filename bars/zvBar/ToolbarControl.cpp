@@ -909,6 +909,14 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
   if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() && FActive &&
       C != FSelectedControl)
     FDropDownMode = false;
+  // A press on a control of an idle bar enters menu mode in drop-down mode first: the press then opens a
+  // title's menu at once, and the release over a button clicks it.
+  if (C && !FActive && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() &&
+      !C->WindowControl()) {
+    EnterMenuMode(C);
+    if (!IsBarControlAlive(Self)) return;
+    FDropDownMode = FActive;
+  }
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self)) return;
   if (FActive && C && !C->WindowControl()) FDropDownMode = true;
