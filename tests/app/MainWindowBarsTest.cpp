@@ -316,4 +316,90 @@ TEST_F(MainWindowBarsTest, EachCommandActsTheSameFromTheMenuTheToolbarAndThePopu
   }
 }
 
+// A two-state button pressed from the menu shows pressed on the toolbar and checked in the menu, and the
+// other way round; what it switches shows on the screen.
+TEST_F(MainWindowBarsTest, OptionButtonsFollowEachOtherAndSwitchTheTree) {
+  Start();
+  Select(5);
+  Node(1)->Expand(false);
+  Settle();
+
+  // Custom Draw: the text of each level in its colour ($00BBGGRR: blue, red, maroon). Text is smoothed,
+  // so pixels are counted by the colour they lean to.
+  enum TShade { Blue, Red, Maroon };
+  auto TextPixels = [](TTreeNode* N, TShade Shade) {
+    TRect R = N->DisplayRect(true);
+    const TPoint O = Tree()->ClientToScreen({0, 0});
+    OffsetRect(&R, O.X, O.Y);
+    auto Shot = THeadless::Screenshot();
+    int Count = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) {
+        const COLORREF C = Shot->PixelColor(X, Y);
+        const int Re = GetRValue(C), G = GetGValue(C), B = GetBValue(C);
+        Count += Shade == Blue ? B > 160 && Re < 100 && G < 100
+                 : Shade == Red ? Re > 180 && G < 100 && B < 100
+                                : Re > 90 && Re < 170 && G < 60 && B < 60;
+      }
+    return Count;
+  };
+  Select(9);  // away from the rows looked at: the selected row draws in the highlight colours
+  Node(2)->Expand(false);
+  Settle();
+  for (TShade Shade : {Blue, Red, Maroon}) EXPECT_EQ(TextPixels(Node(int(Shade) + 1), Shade), 0);
+  Command(MainForm->btnCustomDrow, Menu);
+  EXPECT_TRUE(MainForm->btnCustomDrow->Down());
+  EXPECT_GT(TextPixels(Node(1), Blue), 10) << "level 0";
+  EXPECT_GT(TextPixels(Node(2), Red), 10) << "level 1";
+  EXPECT_GT(TextPixels(Node(4), Maroon), 10) << "level 2";
+  EXPECT_GT(TextPixels(Node(5), Blue), 10) << "level 3";
+  Command(MainForm->btnCustomDrow, ToolbarButton);
+  EXPECT_FALSE(MainForm->btnCustomDrow->Down());
+  EXPECT_EQ(TextPixels(Node(1), Blue), 0);
+
+  // Use DisplayField Property: "name, ID =  key" while checked.
+  Command(MainForm->btnDisplayField, Menu);
+  EXPECT_EQ(Node(9)->Text(), "Mobile App, ID =  9");
+  Command(MainForm->btnDisplayField, Menu);
+  EXPECT_EQ(Node(9)->Text(), "Mobile App");
+
+  // Additional Components... and Find: shown by either link, released by the window's close box or its
+  // Close button.
+  struct Window {
+    TzvBarButton* Button;
+    TForm* Form;
+    std::function<void()> CloseIt;
+  } Windows[] = {
+      {MainForm->btnMore, MoreForm, [] { MoreForm->Close(); }},
+      {MainForm->btnFind, FindForm,
+       [] {
+         const TRect R = FindForm->Button1->BoundsRect();
+         Click(FindForm->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+       }},
+  };
+  for (const Window& W : Windows) {
+    SCOPED_TRACE(W.Form->Caption());
+    for (TRoad Road : {Menu, ToolbarButton}) {
+      if (!HasRoad(W.Button, Road)) continue;
+      Command(W.Button, Road);
+      EXPECT_TRUE(W.Button->Down());
+      EXPECT_TRUE(W.Form->Visible());
+      W.CloseIt();
+      Settle();
+      EXPECT_FALSE(W.Form->Visible());
+      EXPECT_FALSE(W.Button->Down()) << "closing the window releases its button";
+    }
+    // A second click on the pressed button closes the window as well.
+    Command(W.Button, Menu);
+    Command(W.Button, Menu);
+    EXPECT_FALSE(W.Form->Visible());
+  }
+
+  // The grid button only toggles until its window exists.
+  Command(MainForm->btnGrid, ToolbarButton);
+  EXPECT_TRUE(MainForm->btnGrid->Down());
+  Command(MainForm->btnGrid, Menu);
+  EXPECT_FALSE(MainForm->btnGrid->Down());
+}
+
 }  // namespace
