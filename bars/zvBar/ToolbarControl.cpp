@@ -909,13 +909,13 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
   if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() && FActive &&
       C != FSelectedControl)
     FDropDownMode = false;
-  // A press on a control of an idle bar enters menu mode in drop-down mode first: the press then opens a
-  // title's menu at once, and the release over a button clicks it.
-  if (C && !FActive && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() &&
-      !C->WindowControl()) {
+  // A press on a control of an idle bar enters menu mode first (drop-down mode but for window items): the
+  // press then opens a title's menu at once, the release over a button clicks it, and a pick from a
+  // combo's list closes the list with the chain.
+  if (C && !FActive && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect()) {
     EnterMenuMode(C);
     if (!IsBarControlAlive(Self)) return;
-    FDropDownMode = FActive;
+    FDropDownMode = FActive && !C->WindowControl();
   }
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self)) return;

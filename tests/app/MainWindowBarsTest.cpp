@@ -402,4 +402,71 @@ TEST_F(MainWindowBarsTest, OptionButtonsFollowEachOtherAndSwitchTheTree) {
   EXPECT_FALSE(MainForm->btnGrid->Down());
 }
 
+// Picks image Index in the image combo from its toolbar link or its row in the Edit menu: a click on the
+// drop-down button, then on the row of the list.
+void PickImage(bool FromMenu, int Index) {
+  TzvBarImageCombo* Combo = MainForm->cbImage;
+  TzvBarItemLinks* Links = MainForm->BarManager->Bars()->Items(1)->ItemLinks();
+  if (FromMenu) {
+    THeadless::Click(0, 0);  // nothing there; only to part from the last click
+    const TRect Title = [] {
+      TzvBarItemLinks* Bar = MainForm->BarManager->Bars()->Items(0)->ItemLinks();
+      for (int I = 0; I < Bar->Count(); ++I)
+        if (Bar->Items(I)->Item() == MainForm->bsEdit) return Bar->Items(I)->ItemRect();
+      return TRect{};
+    }();
+    const TPoint T = MainForm->BarManager->Bars()->Items(0)->ItemLinks()->BarControl()->ClientToScreen(
+        {(Title.Left + Title.Right) / 2, (Title.Top + Title.Bottom) / 2});
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    THeadless::Click(T.X, T.Y);
+    THeadless::ProcessMessages();
+    Links = MainForm->bsEdit->ItemLinks();
+  }
+  TzvBarItemLink* Link = nullptr;
+  for (int I = 0; I < Links->Count(); ++I)
+    if (Links->Items(I)->Item() == Combo) Link = Links->Items(I);
+  ASSERT_NE(Link, nullptr);
+  auto* Control = dynamic_cast<TCustomzvBarComboControl*>(Link->Control());
+  ASSERT_NE(Control, nullptr) << "the combo is shown";
+  const TRect B = Control->ButtonRect();
+  const TPoint P = Links->BarControl()->ClientToScreen({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
+  TzvBarDropDownListBox* List = Combo->ListBox();
+  ASSERT_TRUE(List->HandleAllocated() && IsWindowVisible(List->Handle())) << "the list drops down";
+  const TRect R = List->ItemRect(Index);
+  const TPoint Row = List->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  THeadless::Click(Row.X, Row.Y);
+  THeadless::ProcessMessages();
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  THeadless::ProcessMessages();
+}
+
+TEST_F(MainWindowBarsTest, TheImageComboShowsTheSelectedNodesImageAndWritesOnlyWhatTheUserPicks) {
+  Start();
+  const auto Before = Records();
+  for (int Key : {1, 2, 5, 13}) {
+    Select(Key);
+    EXPECT_EQ(MainForm->cbImage->ItemIndex(), Node(Key)->ImageIndex()) << Key;
+  }
+  EXPECT_EQ(Records(), Before) << "showing an image writes nothing";
+
+  struct Case {
+    bool FromMenu;
+    int Selected, Index;
+  } Cases[] = {{false, 5, 1}, {true, 2, 0}, {false, 0, 2}, {true, 0, 1}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.FromMenu ? "Edit menu" : "toolbar") + " on " + std::to_string(C.Selected));
+    Select(C.Selected);
+    auto Want = Records();
+    if (C.Selected) std::get<2>(Want[C.Selected]) = C.Index;
+    PickImage(C.FromMenu, C.Index);
+    EXPECT_FALSE(IsWindowVisible(MainForm->cbImage->ListBox()->Handle())) << "the pick closes the list";
+    EXPECT_EQ(MainForm->cbImage->ItemIndex(), C.Index);
+    EXPECT_EQ(Records(), Want);
+    if (C.Selected) EXPECT_EQ(Node(C.Selected)->ImageIndex(), C.Index) << "the node shows the picked image";
+  }
+}
+
 }  // namespace
