@@ -98,6 +98,17 @@ bool RunAccelerator(TzvBarManager* M, WORD Key) {
   auto* Bar = dynamic_cast<TzvBarControl*>(Link->Links()->BarControl());
   if (!Control || !Bar) return true;
   const bool Unique = Link->Links()->FindAccel(Key, Shift, Link) == Link;
+  auto* Title = dynamic_cast<TzvBarSubItemControl*>(Control);
+  if (Unique && Title && !Title->InMenu()) {
+    // The one title with this letter opens its menu, the first entry selected, as the keyboard opens it.
+    TBarControlRef Alive = BarControlRef(Bar);
+    Bar->EnterMenuMode(Control);
+    if (!IsBarControlAlive(Alive) || !Bar->Active()) return true;
+    Bar->SetDropDownMode(true);
+    Title->SetOpenedByMouse(false);
+    Control->PressAndClick(false);
+    return true;
+  }
   if (!Unique || !Control->ClosesMenusOnClick()) {
     Bar->EnterMenuMode(Control);
   } else {

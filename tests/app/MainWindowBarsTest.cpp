@@ -24,6 +24,7 @@ using TRecord = std::tuple<int, std::string, int>;
 class MainWindowBarsTest : public TProgramTest {
  protected:
   void TearDown() override {
+    if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
     TProgramTest::TearDown();
     MoreForm = nullptr;
     FindForm = nullptr;
@@ -467,6 +468,82 @@ TEST_F(MainWindowBarsTest, TheImageComboShowsTheSelectedNodesImageAndWritesOnlyW
     EXPECT_EQ(Records(), Want);
     if (C.Selected) EXPECT_EQ(Node(C.Selected)->ImageIndex(), C.Index) << "the node shows the picked image";
   }
+}
+
+// The menus open from the keyboard as well as by a click, and close by Esc or by a click elsewhere.
+TEST_F(MainWindowBarsTest, MenusOpenByAltLetterAndF10AndCloseByEscOrAClickElsewhere) {
+  Start();
+  struct Case {
+    TzvBarSubItem* TMainForm::*Sub;
+    char Letter;
+    int RightsFromFile;  // Right presses after F10 and Down
+  } Cases[] = {{&TMainForm::bsFile, 'F', 0},
+               {&TMainForm::bsEdit, 'E', 1},
+               {&TMainForm::sbView, 'V', 2},
+               {&TMainForm::siOptions, 'O', 3},
+               {&TMainForm::sbHelp, 'H', 4}};
+  for (const Case& C : Cases) {
+    TzvBarSubItem* Sub = MainForm->*C.Sub;
+    SCOPED_TRACE(Sub->Caption());
+    Key(UINT(C.Letter), THeadless::Alt);
+    EXPECT_NE(OpenMenu(Sub), nullptr) << "Alt+letter";
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(OpenMenu(Sub), nullptr);
+
+    Key(VK_F10);
+    for (int I = 0; I < C.RightsFromFile; ++I) Key(VK_RIGHT);
+    Key(VK_DOWN);
+    EXPECT_NE(OpenMenu(Sub), nullptr) << "F10 and arrows";
+    Click(TreeBlankPoint());
+    EXPECT_EQ(OpenMenu(Sub), nullptr) << "a click elsewhere";
+    EXPECT_EQ(ActiveBarControl(), nullptr);
+  }
+  EXPECT_EQ(Tree()->Items()->Count(), 30) << "the click that closed a menu did nothing else";
+}
+
+// Alt+X ends the program from the tree; Help asks the desktop once to open the maker's page.
+TEST_F(MainWindowBarsTest, AltXClosesTheWindowAndHelpOpensTheMakersPage) {
+  Start();
+  ClearShellOpenRecord();
+  Command(MainForm->bntZVWeb, Menu);
+  EXPECT_EQ(ShellOpenRecord(), std::vector<std::string>{MakerWebAddress});
+  Tree()->SetFocus();
+  Key('X', THeadless::Alt);
+  EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
+}
+
+// The functions no event of the form calls: a loop check, a display-text prefix and a second page.
+TEST_F(MainWindowBarsTest, TheHandlersBoundToNothingWorkWhenCalled) {
+  Start();
+  std::vector<std::string> Shown;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    Shown.push_back(Info.Text);
+    return mrOk;
+  });
+  TTable* T1 = MainForm->T1;
+  // (A key from the node's subtree the tree itself puts back before anyone sees it.)
+  for (int Parent : {2, 4}) {
+    ASSERT_TRUE(T1->Locate("Pr_id", Variant(4), {}));
+    T1->Edit();
+    T1->FieldByName("Pr_parent")->SetAsInteger(Parent);
+    MainForm->T1Pr_parentChange(T1->FieldByName("Pr_parent"));
+    T1->Cancel();
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{"It is Loop"}) << "its own key, not its parent's";
+
+  std::string Text = "Projects";
+  ASSERT_TRUE(T1->Locate("Pr_id", Variant(1), {}));
+  MainForm->DBTreeViewSetDisplayItemText(nullptr, Text);
+  EXPECT_EQ(Text, "It is the first item. Projects");
+  Text = "Mobile App";
+  ASSERT_TRUE(T1->Locate("Pr_id", Variant(9), {}));
+  MainForm->DBTreeViewSetDisplayItemText(nullptr, Text);
+  EXPECT_EQ(Text, "Mobile App");
+
+  ClearShellOpenRecord();
+  MainForm->bntZVWeb2Click(nullptr);
+  EXPECT_EQ(ShellOpenRecord(), std::vector<std::string>{MakerSecondWebAddress});
 }
 
 }  // namespace
