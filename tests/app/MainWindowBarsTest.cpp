@@ -546,4 +546,92 @@ TEST_F(MainWindowBarsTest, TheHandlersBoundToNothingWorkWhenCalled) {
   EXPECT_EQ(ShellOpenRecord(), std::vector<std::string>{MakerSecondWebAddress});
 }
 
+// Dragging nodes with the mouse: only in Automatic Drag Mode, and as the two options allow.
+TEST_F(MainWindowBarsTest, DraggingFollowsTheDragOptions) {
+  using TRecords = std::map<int, TRecord>;
+  struct Case {
+    const char* Name;
+    bool AutoDrag, DragRoot, NextLevel;
+    int Source, Target;
+    bool Copy;
+    std::function<void(TRecords&)> Change;  // what the drop does to the records; nothing when empty
+  } Cases[] = {
+      {"no Automatic Drag Mode", false, true, false, 5, 3, false, {}},
+      {"a root with root dragging prevented", true, true, false, 13, 1, false, {}},
+      {"a root with root dragging allowed", true, false, false, 13, 1, false, [](TRecords& R) { std::get<0>(R[13]) = 1; }},
+      {"a child onto another node", true, true, false, 5, 3, false, [](TRecords& R) { std::get<0>(R[5]) = 3; }},
+      {"a child copied with Ctrl", true, true, false, 5, 3, true,
+       [](TRecords& R) { R[31] = {3, "Home Page Mockups", 2}; }},
+      {"Next Level on: onto a node nearer the root", true, true, true, 5, 3, false,
+       [](TRecords& R) { std::get<0>(R[5]) = 3; }},
+      {"Next Level on: onto a node as deep", true, true, true, 6, 5, false, {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Restart();
+    if (C.AutoDrag) Command(MainForm->btnAutoDrag, Menu);
+    if (!C.DragRoot) Command(MainForm->btnDragRoot, Menu);
+    if (C.NextLevel) Command(MainForm->btnNextLevel, Menu);
+    EXPECT_EQ(Tree()->DragMode(), C.AutoDrag ? dmAutomatic : dmManual);
+    Command(MainForm->bbFullExpand, ToolbarButton);
+    TRecords Want = Records();
+    if (C.Change) C.Change(Want);
+
+    auto Centre = [](int Key) {
+      const TRect R = Node(Key)->DisplayRect(true);
+      return Tree()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    };
+    const TPoint From = Centre(C.Source), To = Centre(C.Target);
+    THeadless::MouseMove(From.X, From.Y);
+    THeadless::MouseDown();
+    Pump();
+    for (int Step = 1; Step <= 4; ++Step) {
+      THeadless::MouseMove(From.X + Step * 3, From.Y + Step * 3);
+      Pump();
+    }
+    if (C.Copy) THeadless::KeyDown(VK_CONTROL);
+    THeadless::MouseMove(To.X, To.Y + 1);
+    Pump();
+    THeadless::MouseMove(To.X, To.Y);
+    Pump();
+    THeadless::MouseUp();
+    Pump();
+    if (C.Copy) THeadless::KeyUp(VK_CONTROL);
+    Settle();
+    EXPECT_EQ(Records(), Want);
+  }
+}
+
+// A right click on the tree opens the popup at the pointer with its eight links; a Ctrl+left press picks
+// up a node's image for the next new node only.
+TEST_F(MainWindowBarsTest, ThePopupOpensAtThePointerAndACtrlPressCarriesAnImage) {
+  Start();
+  const TPoint At = TreeBlankPoint();
+  TRect Shown{};
+  std::vector<std::string> Captions;
+  After(20, [&] {
+    TzvBarItemLinks* Links = MainForm->zvBarPopupMenu->ItemLinks();
+    if (TCustomzvBarControl* Menu = Links->BarControl()) GetWindowRect(Menu->Handle(), &Shown);
+    for (int I = 0; I < Links->ShownCount(); ++I)
+      Captions.push_back((Links->ShownItems(I)->BeginGroup() && I > 0 ? "-" : "") + Links->ShownItems(I)->Item()->Caption());
+    THeadless::KeyPress(VK_ESCAPE);
+  });
+  Click(At, VK_RBUTTON);
+  EXPECT_EQ(TPoint(Shown.Left, Shown.Top), At);
+  EXPECT_EQ(Captions, (std::vector<std::string>{"&Add Item", "Add &Child Item", "&Rename Item", "&Image", "&Delete Item",
+                                                "-Move &Up One Level", "&Move Down One Level", "-&Find"}));
+  EXPECT_EQ(MainForm->zvBarPopupMenu->ItemLinks()->BarControl(), nullptr) << "Esc closes it";
+
+  Select(5);
+  const TRect R = Node(5)->DisplayRect(true);
+  const TPoint P = Tree()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  THeadless::Click(P.X, P.Y, VK_LBUTTON, THeadless::Ctrl);
+  Settle();
+  Command(MainForm->bsAddNode, ToolbarButton);
+  Command(MainForm->bsAddNode, ToolbarButton);
+  // The node shows the image; its record keeps none, as the handler only sets the node's image.
+  EXPECT_EQ(Node(31)->ImageIndex(), 2) << "the carried image";
+  EXPECT_EQ(Node(32)->ImageIndex(), -1) << "the next one has none";
+}
+
 }  // namespace
