@@ -634,4 +634,30 @@ TEST_F(MainWindowBarsTest, ThePopupOpensAtThePointerAndACtrlPressCarriesAnImage)
   EXPECT_EQ(Node(32)->ImageIndex(), -1) << "the next one has none";
 }
 
+// The window as it starts and with the Edit menu open, written beside the test program for a look.
+TEST_F(MainWindowBarsTest, ScreenshotsOfTheWindowWithItsBars) {
+  Start();
+  TzvBarItemLinks* Links = Toolbar()->ItemLinks();
+  EXPECT_EQ(LinkOf(Links, MainForm->cbImage)->ItemRect().Width(), 42);
+  EXPECT_GT(LinkOf(Links, MainForm->btnMore)->ItemRect().Width(), 100) << "a caption, no glyph";
+  EXPECT_EQ(LinkOf(Links, MainForm->btnFind)->ItemRect().Width(), LinkOf(Links, MainForm->bsAddNode)->ItemRect().Width());
+  // The toolbar sits below the menu bar, the tree below the toolbar.
+  TRect Menu{}, Tools{}, TreeRect{};
+  GetWindowRect(MenuBar()->Control()->Handle(), &Menu);
+  GetWindowRect(Toolbar()->Control()->Handle(), &Tools);
+  GetWindowRect(Tree()->Handle(), &TreeRect);
+  EXPECT_LE(Menu.Bottom, Tools.Top);
+  EXPECT_LE(Tools.Bottom, TreeRect.Top);
+  EXPECT_TRUE(THeadless::SaveScreenshot(ExeFolder() + "tallowin-main-window.png"));
+
+  ClickTitle(MainForm->bsEdit);
+  TzvBarSubMenuControl* Edit = OpenMenu(MainForm->bsEdit);
+  ASSERT_NE(Edit, nullptr);
+  TRect Shown{};
+  GetWindowRect(Edit->Handle(), &Shown);
+  EXPECT_GT(Shown.Bottom, TreeRect.Top) << "the menu lies over the tree";
+  EXPECT_EQ(Rows(MainForm->bsEdit).size(), 8u) << "seven rows and a separator";
+  EXPECT_TRUE(THeadless::SaveScreenshot(ExeFolder() + "tallowin-edit-menu.png"));
+}
+
 }  // namespace
