@@ -399,3 +399,51 @@ TEST_F(ExtItemsTest, TheImageChooserAnswersWithItsSelectionOnOkAndNothingOnCance
   EXPECT_EQ(Caption, "Select item");
   Application->OnModalBegin = nullptr;
 }
+
+// The chooser driven by the pointer: a double click on a row, a click on a row then OK, or then Cancel.
+TEST_F(ExtItemsTest, TheImageChooserTakesADoubleClickedRowOrTheButtonsAnswer) {
+  auto* Combo = AddItem<TzvBarImageCombo>("Image");
+  Combo->SetImages(ThreeImages(Form));
+  for (const char* S : {"zero", "one", "two"}) Combo->Items()->Add(S);
+  enum TAnswer { DoubleClick, Ok, Cancel };
+  TAnswer Answer = DoubleClick;
+  int Row = 0;
+  auto CentreOf = [](TControl* C, TRect R) { return C->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}); };
+  Application->OnModalBegin = [&](TObject*) {
+    TForm* F = Combo->ChooserForm();
+    TListBox* L = Combo->ChooserList();
+    if (!F || !L) return;
+    PendingInput() = [&, F, L] {
+      const TPoint P = CentreOf(L, L->ItemRect(Row));
+      THeadless::RunFor(GetDoubleClickTime() + 1);
+      if (Answer == DoubleClick) {
+        THeadless::DoubleClick(P.X, P.Y);
+        return;
+      }
+      THeadless::Click(P.X, P.Y);
+      THeadless::RunFor(GetDoubleClickTime() + 1);
+      const std::string Caption = Answer == Ok ? "OK" : "Cancel";
+      for (int I = 0; I < F->ControlCount(); ++I)
+        if (auto* B = dynamic_cast<TButton*>(F->Controls(I)); B && B->Caption() == Caption) {
+          const TPoint Q = CentreOf(B, B->ClientRect());
+          THeadless::Click(Q.X, Q.Y);
+        }
+    };
+    SetTimer(nullptr, 0, 1, &RunPendingInput);
+  };
+  struct Case {
+    TAnswer Answer;
+    int Row, Expected;
+  } Cases[] = {{DoubleClick, 2, 2}, {DoubleClick, 0, 0}, {Ok, 1, 1}, {Cancel, 2, 1}};
+  Combo->SetItemIndex(-1);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Answer);
+    Answer = C.Answer;
+    Row = C.Row;
+    Combo->DirectClick();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Combo->ItemIndex(), C.Expected);
+    EXPECT_EQ(Combo->ChooserForm(), nullptr) << "the chooser is gone";
+  }
+  Application->OnModalBegin = nullptr;
+}
