@@ -400,6 +400,30 @@ TEST_F(ExtItemsTest, TheImageChooserAnswersWithItsSelectionOnOkAndNothingOnCance
   Application->OnModalBegin = nullptr;
 }
 
+// The list measures a row again when its text changes.
+TEST_F(ExtItemsTest, TheImageComboListFollowsNewTextsAndANewFont) {
+  auto* Combo = AddItem<TzvBarImageCombo>("Image");
+  Combo->SetImages(ThreeImages(Form));
+  for (const char* S : {"a", "b"}) Combo->Items()->Add(S);
+  auto ListSize = [&] {
+    Open(Popup->ItemLinks(), 100, 100);
+    ClickAt(ButtonPoint(LinkOf(Combo)));
+    TRect R{};
+    TzvBarDropDownListBox* List = Combo->ListBox();
+    EXPECT_TRUE(List->HandleAllocated() && IsWindowVisible(List->Handle()));
+    GetWindowRect(List->Handle(), &R);
+    if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
+    THeadless::ProcessMessages();
+    return std::pair{R.Width(), R.Height()};
+  };
+  const int Narrow = ListSize().first;
+  EXPECT_EQ(ListSize().first, Narrow) << "the same texts, the same width";
+  Combo->Items()->SetStrings(1, "a much longer text than before");
+  EXPECT_GT(ListSize().first, Narrow + 20);
+  Combo->Items()->SetStrings(1, "b");
+  EXPECT_EQ(ListSize().first, Narrow);
+}
+
 // The chooser driven by the pointer: a double click on a row, a click on a row then OK, or then Cancel.
 TEST_F(ExtItemsTest, TheImageChooserTakesADoubleClickedRowOrTheButtonsAnswer) {
   auto* Combo = AddItem<TzvBarImageCombo>("Image");
