@@ -660,4 +660,37 @@ TEST_F(MainWindowBarsTest, ScreenshotsOfTheWindowWithItsBars) {
   EXPECT_TRUE(THeadless::SaveScreenshot(ExeFolder() + "tallowin-edit-menu.png"));
 }
 
+// The glyphs the form definition carries are the pictures kept among the program's resources.
+TEST_F(MainWindowBarsTest, TheItemsCarryTheGlyphsOfTheResources) {
+  Start();
+  const std::pair<const char*, const char*> Glyphs[] = {
+      {"bsAddNode", "ZVDEMO_ADDITEM"},          {"bbAddChild", "ZVDEMO_ADDCHILD"},
+      {"bbRenameNode", "ZVDEMO_RENAMEITEM"},    {"bbDeleteNode", "ZVDEMO_DELETEITEM"},
+      {"bbFullExpand", "ZVDEMO_FULLEXPAND"},    {"bbFullCollaps", "ZVDEMO_FULLCOLLAPSE"},
+      {"btnCustomDrow", "ZVDEMO_CUSTOMDRAW"},   {"btnUp", "ZVDEMO_MOVEUP"},
+      {"btnDown", "ZVDEMO_MOVEDOWN"},           {"btnAutoDrag", "ZVDEMO_AUTODRAG"},
+      {"btnGrid", "ZVDEMO_GRID"},               {"btnFind", "ZVDEMO_FIND"},
+      {"cbImage", "ZVDEMO_IMAGE"},
+  };
+  for (const auto& [Name, Resource] : Glyphs) {
+    SCOPED_TRACE(Name);
+    TComponent* Item = MainForm->FindComponent(Name);
+    TBitmap* Glyph = nullptr;
+    if (auto* B = dynamic_cast<TzvBarButton*>(Item)) Glyph = B->Glyph();
+    if (auto* E = dynamic_cast<TzvBarEdit*>(Item)) Glyph = E->Glyph();
+    ASSERT_NE(Glyph, nullptr);
+    TOwned<TBitmap> Own(New<TBitmap>());
+    Own->LoadFromResourceName(nullptr, Resource);
+    ASSERT_EQ(Glyph->Width(), 16);
+    ASSERT_EQ(Glyph->Height(), 16);
+    int Different = 0;
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 16; ++X) Different += Glyph->Canvas()->Pixels(X, Y) != Own->Canvas()->Pixels(X, Y);
+    EXPECT_EQ(Different, 0);
+  }
+  for (TComponent* Item : {static_cast<TComponent*>(MainForm->bbExit), static_cast<TComponent*>(MainForm->btnMore),
+                           static_cast<TComponent*>(MainForm->bntZVWeb), static_cast<TComponent*>(MainForm->btnDragRoot)})
+    EXPECT_TRUE(static_cast<TzvBarButton*>(Item)->Glyph()->Empty()) << Item->Name();
+}
+
 }  // namespace
