@@ -693,4 +693,41 @@ TEST_F(MainWindowBarsTest, TheItemsCarryTheGlyphsOfTheResources) {
     EXPECT_TRUE(static_cast<TzvBarButton*>(Item)->Glyph()->Empty()) << Item->Name();
 }
 
+// What the screen shows after menus open and close over the tree is what a full repaint shows: no menu
+// leaves a trace, and a command's change is painted by the program itself.
+TEST_F(MainWindowBarsTest, ClosedMenusLeaveNothingBehindOnTheScreen) {
+  Start();
+  auto Differences = [] {
+    auto Now = THeadless::Screenshot();
+    RedrawWindow(MainForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    auto Fresh = THeadless::Screenshot();
+    int Different = 0;
+    for (int Y = 0; Y < Now->Height(); ++Y)
+      for (int X = 0; X < Now->Width(); ++X) Different += ((Now->Pixel(X, Y) ^ Fresh->Pixel(X, Y)) & 0xFFFFFF) != 0;
+    return Different;
+  };
+  const std::pair<const char*, std::function<void()>> Steps[] = {
+      {"the Edit menu closed by Esc",
+       [] {
+         ClickTitle(MainForm->bsEdit);
+         Key(VK_ESCAPE);
+         Key(VK_ESCAPE);
+       }},
+      {"the View menu closed by a click on the tree", [] {
+         ClickTitle(MainForm->sbView);
+         Click(TreeBlankPoint());
+       }},
+      {"the popup closed by Esc", [] {
+         After(20, [] { THeadless::KeyPress(VK_ESCAPE); });
+         Click(TreeBlankPoint(), VK_RBUTTON);
+       }},
+      {"Custom Draw from the View menu", [] { Command(MainForm->btnCustomDrow, Menu); }},
+      {"Add Child Item from the popup", [] { Command(MainForm->bbAddChild, Popup); }},
+  };
+  for (const auto& [Name, Step] : Steps) {
+    Step();
+    EXPECT_EQ(Differences(), 0) << "pixels a full repaint changes after " << Name;
+  }
+}
+
 }  // namespace
