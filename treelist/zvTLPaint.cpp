@@ -468,10 +468,12 @@ void TCustomzvTreeList::PaintRows(const TzvTreeListDrawInfo& D) {
       const bool Dotted = FTreeMode && FTreeLineStyle == 1 && HalftoneBrush();
       COLORREF OldText = 0, OldBk = 0;
       TPoint OldOrg{};
+      // The dots belong to the rows: their phase follows LeftCoord and the rows scrolled by, so pixels
+      // moved by a scroll match what a full paint draws.
       if (Dotted) {
         OldText = SetTextColor(DC, ColorToRGB(FTreeLineColor));
         OldBk = SetBkColor(DC, ColorToRGB(Color()));
-        SetBrushOrgEx(DC, (Rows.Left + Rows.Top) & 1, 0, &OldOrg);
+        SetBrushOrgEx(DC, (Rows.Left + Rows.Top + Shift + FTreeLinePhase) & 1, 0, &OldOrg);
       }
       int Top = Rows.Top;
       for (size_t I = 0; I < D.Rows.size(); ++I) {
