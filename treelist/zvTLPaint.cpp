@@ -249,6 +249,30 @@ void TCustomzvTreeList::PaintHeaders(const TzvTreeListDrawInfo& D) {
 }
 
 void TTreeListLines::Draw(HDC DC, TColor Color) {
+  // Every pixel of a line is tested against the clip region, so the segments are first cut to the clip
+  // box: a paint of a strip then costs the strip.
+  TRect Box;
+  if (GetClipBox(DC, &Box) == NULLREGION) return;
+  size_t Kept = 0;
+  for (size_t I = 0; I < Counts.size(); ++I) {
+    TPoint A = Points[2 * I], B = Points[2 * I + 1];
+    if (A.X == B.X) {
+      if (A.X < Box.Left || A.X >= Box.Right) continue;
+      A.Y = std::max(A.Y, int(Box.Top));
+      B.Y = std::min(B.Y, int(Box.Bottom));
+      if (A.Y >= B.Y) continue;
+    } else {
+      if (A.Y < Box.Top || A.Y >= Box.Bottom) continue;
+      A.X = std::max(A.X, int(Box.Left));
+      B.X = std::min(B.X, int(Box.Right));
+      if (A.X >= B.X) continue;
+    }
+    Points[2 * Kept] = A;
+    Points[2 * Kept + 1] = B;
+    ++Kept;
+  }
+  Points.resize(2 * Kept);
+  Counts.resize(Kept);
   if (Counts.empty()) return;
   HPEN Pen = CreatePen(PS_SOLID, 1, ColorToRGB(Color));
   HGDIOBJ Old = SelectObject(DC, Pen);
@@ -502,7 +526,8 @@ void TCustomzvTreeList::PaintRows(const TzvTreeListDrawInfo& D) {
   for (size_t I = 0; I < D.Rows.size(); ++I) {
     const TzvDrawRow& Row = D.Rows[I];
     TzvTreeListNode* Next = I + 1 < D.Rows.size() ? D.Rows[I + 1].Node : GetNextVisibleNode(Row.Node);
-    {
+    DC = Canvas()->Handle();
+    if (InClip(DC, {ClientRect().Left, Top, ClientRect().Right, Top + Row.Height})) {
       BeginReadNode(Row.Node);
       TScopeExit End([this, &Row] { EndReadNode(Row.Node); });
       PaintRowCells(D, Row, Top, Next, LastVisible);
