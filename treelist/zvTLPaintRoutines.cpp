@@ -228,8 +228,9 @@ void DrawCellTextFast(HDC DC, const TRect& Rect, HBRUSH Brush, COLORREF BkColor,
     T.Right -= 2;
     if (Alignment != taLeftJustify) T.Left += 2;
     const int Bytes = PrefixBytes(Text, Length);
+    // Left-aligned text needs no measuring, and measuring costs as much as a layout of the text.
     TSize Size{};
-    if (Bytes > 0) GetTextExtentPoint32(DC, Text.data(), Bytes, &Size);
+    if (Bytes > 0 && Alignment != taLeftJustify) GetTextExtentPoint32(DC, Text.data(), Bytes, &Size);
     int X = Rect.Left + 2;
     if (Alignment == taRightJustify)
       X = T.Right - Size.cx;
