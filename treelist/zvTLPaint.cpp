@@ -673,17 +673,31 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
     const int FocusedColumn = GetFocusedAbsoluteIndex();
     const int PanelRows = GetHeaderPanelRowCount();
     const int Lift = Children && FGridStyle && !FShowGrid ? 1 : 0;
+    // Where a header cell's part of the row ends (with column lines, the line under it).
+    auto CellBottom = [&](const TzvDrawHeaderCell& C) {
+      if (PanelRows == 1) return CellsBottom;
+      return Top + Lift + (C.RowIndex + C.RowSpan) * FDefaultRowHeight - (G.ColumnLines ? 1 : 0);
+    };
+    // The cells next to cell I in its band's header row, when they are laid out.
+    auto Neighbour = [&](size_t I, int Step) -> const TzvDrawHeaderCell* {
+      const TzvDrawHeaderCell& C = D.HeaderCells[I];
+      if ((Step < 0 && I == 0) || (Step > 0 && I + 1 >= D.HeaderCells.size())) return nullptr;
+      const TzvDrawHeaderCell& N = D.HeaderCells[Step < 0 ? I - 1 : I + 1];
+      if (N.BandIndex != C.BandIndex || N.RowIndex != C.RowIndex || N.Position != C.Position + Step) return nullptr;
+      return &N;
+    };
     TRect Clip{};
     for (size_t I = 0; I < D.HeaderCells.size(); ++I) {
       const TzvDrawHeaderCell& C = D.HeaderCells[I];
-      TRect R{C.CellRect.Left, Top + C.RowIndex * FDefaultRowHeight + Lift, C.CellRect.Right, 0};
-      R.Bottom = PanelRows == 1 ? CellsBottom : R.Top + C.RowSpan * FDefaultRowHeight;
+      TRect R{C.CellRect.Left, Top + C.RowIndex * FDefaultRowHeight + Lift, C.CellRect.Right, CellBottom(C)};
       if (C.BandIndex == 0) R.Left = std::max(R.Left, std::min(ContentLeft, R.Right));
       G.AdjustRight(C, R);
-      if (G.ColumnLines && PanelRows > 1) --R.Bottom;
       if (G.ColumnLines) {
-        // The line right of the cell, down to the cells' bottom for the last one of its header row.
-        const int LineEnd = C.LastInRow ? CellsBottom - 1 : R.Bottom;
+        // The line right of the cell: down to the cells' bottom for the last one of its header row, else
+        // at least as far as the neighbour's part of the row reaches.
+        int LineEnd = C.LastInRow ? CellsBottom - 1 : R.Bottom;
+        if (const TzvDrawHeaderCell* Next = C.LastInRow ? nullptr : Neighbour(I, 1))
+          LineEnd = std::max(LineEnd, CellBottom(*Next));
         if (!G.NoRightLine(C) && G.LineShown(C, R.Right)) Lines.Vert(R.Right, R.Top, LineEnd);
         if (PanelRows > 1 && R.Bottom < CellsBottom) Lines.Horz(R.Left, R.Right, R.Bottom);
       }
@@ -713,12 +727,22 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
     // Under header cells that end above the last header row, and the empty bands.
     const int HeaderRowsBottom = PanelRows == 1 ? CellsBottom : Top + Lift + PanelRows * FDefaultRowHeight -
                                                                     (G.ColumnLines ? 1 : 0);
-    for (const TzvDrawHeaderCell& C : D.HeaderCells) {
+    for (size_t I = 0; I < D.HeaderCells.size(); ++I) {
+      const TzvDrawHeaderCell& C = D.HeaderCells[I];
       if (IsRectEmpty(&C.BelowRect)) continue;
       TRect R{C.ClipRect.Left, Top + Lift + (C.RowIndex + C.RowSpan) * FDefaultRowHeight, C.ClipRect.Right,
               HeaderRowsBottom};
-      if (G.ColumnLines) ++R.Right;
+      if (G.ColumnLines) {
+        // Over the column line where none runs beside the part under the cell; short of it where the line
+        // goes on down beside a taller neighbour.
+        ++R.Right;
+        const TzvDrawHeaderCell* Prev = Neighbour(I, -1);
+        const TzvDrawHeaderCell* Next = Neighbour(I, 1);
+        if (C.LastInRow || (Next && Next->RowSpan > C.RowSpan)) --R.Right;
+        if (Prev && Prev->RowSpan < C.RowSpan) --R.Left;
+      }
       if (C.BandIndex == 0) R.Left = std::max(R.Left, std::min(ContentLeft, R.Right));
+      TClipScope Scope(DC, G.Clip(C, Top, Bottom, Clip));
       Fill(DC, R, RowColors.Brush);
     }
     for (const TzvDrawEmptyBand& E : D.EmptyBands) {
