@@ -780,8 +780,8 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
       const int FooterLevel = GetRowFooterLevel(Node, F);
       const int CutLeft = ContentLeft - LevelWidth * std::max(Level - FooterLevel - 1, 0);
       for (const TzvDrawHeaderCell& C : D.HeaderCells) {
-        TRect R{C.CellRect.Left, L.Top + 1 + C.RowIndex * FRowFooterHeight, C.CellRect.Right,
-                L.Top + 1 + (C.RowIndex + C.RowSpan) * FRowFooterHeight};
+        TRect R{C.CellRect.Left, L.Top + 1 + C.RowIndex * FFooterLineHeight, C.CellRect.Right,
+                L.Top + 1 + (C.RowIndex + C.RowSpan) * FFooterLineHeight};
         if (C.BandIndex == 0) R.Left = std::max(R.Left, std::min(CutLeft, R.Right));
         InflateRect(&R, -1, -1);
         if (C.FirstColumnOfFirstBand) ++R.Left;
