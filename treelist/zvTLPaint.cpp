@@ -661,8 +661,9 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
       if (FocusedRow && !NewItemActive) DrawFocusMarkByRule(DC, R);
     }
   } else {
-    // The fixed band lines down the row.
-    const int LineBottom = std::min(CellsBottom, Rows.Bottom);
+    // The fixed band lines down the row; a plain row's row line leaves them out, so there they run to the
+    // row's bottom.
+    const int LineBottom = std::min(PreviewHeight > 0 ? CellsBottom : Bottom - Row.RowFootersHeight, Rows.Bottom);
     if (D.LeftFixedBand != -1)
       Fill(DC, {D.LeftFixedBandRect.Right - FFixedBandLineWidth, Top, D.LeftFixedBandRect.Right, LineBottom},
            FPaint->FixedBandLine);

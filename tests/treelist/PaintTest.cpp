@@ -389,3 +389,30 @@ TEST_F(PaintTest, NewItemRowEndsInItsSeparatorAndShowsTheInsertMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, FixedBandLineRunsWholeThroughTheRowLinesOfPlainRows) {
+  Make({80, 150});
+  Tree->Declare({{80, 0, true, -1}, {150}}, {{0, 0, 80}, {1, 0, 150}});
+  Tree->SetShowGrid(true);
+  TwoRows(Tree);
+  Capture();
+  TzvTreeListDrawInfo D;
+  Tree->CalcDrawInfo(D);
+  const int Right = D.LeftFixedBandRect.Right;
+  Tree->FreeDrawInfo(D);
+  const COLORREF Strip = ColorToRGB(Tree->FixedBandLineColor()), Line = ColorToRGB(Tree->GetGridLineColor());
+  ASSERT_NE(Strip, Line);
+  const int RowLine = RowTop(1) - 1;
+  const TPixelProbe Probes[] = {
+      {"the strip beside the cells", Right - 1, RowTop(0) + 4, Strip},
+      {"the strip across the row line", Right - 1, RowLine, Strip},
+      {"the strip's other column across the row line", Right - Tree->FixedBandLineWidth(), RowLine, Strip},
+      {"the row line left of the strip", Right - Tree->FixedBandLineWidth() - 2, RowLine, Line},
+      {"the row line right of the strip", Right + 2, RowLine, Line},
+  };
+  for (const auto& P : Probes) EXPECT_EQ(Px(P.X, P.Y), P.Expected) << P.What;
+}
+
+}  // namespace
