@@ -909,6 +909,14 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
   if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() && FActive &&
       C != FSelectedControl)
     FDropDownMode = false;
+  // A press on a control of an idle bar enters menu mode first (drop-down mode but for window items): the
+  // press then opens a title's menu at once, the release over a button clicks it, and a pick from a
+  // combo's list closes the list with the chain.
+  if (C && !FActive && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect()) {
+    EnterMenuMode(C);
+    if (!IsBarControlAlive(Self)) return;
+    FDropDownMode = FActive && !C->WindowControl();
+  }
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self)) return;
   if (FActive && C && !C->WindowControl()) FDropDownMode = true;
