@@ -297,6 +297,9 @@ TEST_F(ToolbarTest, DraggingAnEditsEdgeWhileDesigningSetsItsWidthWithinLimits) {
   Form->SetBounds(100, 100, 900, 300);
   Form->Show();
   Manager = NewManager(Form);
+  Client = New<TPanel>(Form);
+  Client->SetParent(Form);
+  Client->SetAlign(alClient);
   THeadless::ProcessMessages();
   ASSERT_TRUE(Manager->IsCustomizing());
   TzvBar* Bar = Manager->Bars()->Add();
