@@ -9,7 +9,10 @@
 //
 // Targets: a whole paint <= 7 ms at both sizes (first set at 15 ms; measured 4.9 ms), ratio 1M / 1k
 // <= 1.2, nothing allocated per node, nothing kept, GDI objects back to their count; one row scrolled
-// <= 2 ms, nothing kept.
+// <= 2 ms, nothing kept. A scroll paints the uncovered strip and the focused row only: the dotted tree
+// lines keep their phase with the rows, and the grid lines are cut to the clip before they are drawn
+// (measured 1.2 ms, from 3.2-4.4 ms; a whole paint then measured 7.2 ms and 8.0 ms on a machine where
+// bench_gdi's TextLines took 42 us a line).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
