@@ -40,8 +40,13 @@ void* operator new(size_t Size) {
   if (void* P = std::malloc(Size ? Size : 1)) return P;
   throw std::bad_alloc();
 }
+// The replaced operator new takes its memory from malloc, so free is the matching release; the compiler
+// cannot see that once it inlines these into a delete expression.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* P) noexcept { std::free(P); }
 void operator delete(void* P, size_t) noexcept { std::free(P); }
+#pragma GCC diagnostic pop
 
 namespace {
 
