@@ -259,7 +259,9 @@ TEST_F(MainWindowBarsTest, EachCommandActsTheSameFromTheMenuTheToolbarAndThePopu
     return [=](const TRecords& Before, const TRecords& Now) {
       EXPECT_EQ(Now, Before);
       for (TTreeNode* N = Tree()->Items()->GetFirstNode(); N; N = N->GetNext())
-        if (N->HasChildren()) EXPECT_EQ(N->Expanded(), Expanded) << N->Text();
+        if (N->HasChildren()) {
+          EXPECT_EQ(N->Expanded(), Expanded) << N->Text();
+        }
     };
   };
   auto TypeName = [] {
@@ -311,8 +313,12 @@ TEST_F(MainWindowBarsTest, EachCommandActsTheSameFromTheMenuTheToolbarAndThePopu
       if (C.After) C.After();
       SetMessageDialogResponder({});
       C.Check(Before, Records());
-      if (C.Answer != mrNone && C.Selected) EXPECT_EQ(Asked, std::vector<std::string>{"Delete Selected Item ?"});
-      if (C.Answer == mrNone || !C.Selected) EXPECT_TRUE(Asked.empty());
+      if (C.Answer != mrNone && C.Selected) {
+        EXPECT_EQ(Asked, std::vector<std::string>{"Delete Selected Item ?"});
+      }
+      if (C.Answer == mrNone || !C.Selected) {
+        EXPECT_TRUE(Asked.empty());
+      }
     }
   }
 }
@@ -466,7 +472,9 @@ TEST_F(MainWindowBarsTest, TheImageComboShowsTheSelectedNodesImageAndWritesOnlyW
     EXPECT_FALSE(IsWindowVisible(MainForm->cbImage->ListBox()->Handle())) << "the pick closes the list";
     EXPECT_EQ(MainForm->cbImage->ItemIndex(), C.Index);
     EXPECT_EQ(Records(), Want);
-    if (C.Selected) EXPECT_EQ(Node(C.Selected)->ImageIndex(), C.Index) << "the node shows the picked image";
+    if (C.Selected) {
+      EXPECT_EQ(Node(C.Selected)->ImageIndex(), C.Index) << "the node shows the picked image";
+    }
   }
 }
 
