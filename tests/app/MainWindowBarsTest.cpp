@@ -510,15 +510,19 @@ TEST_F(MainWindowBarsTest, MenusOpenByAltLetterAndF10AndCloseByEscOrAClickElsewh
   EXPECT_EQ(Tree()->Items()->Count(), 30) << "the click that closed a menu did nothing else";
 }
 
-// Alt+X ends the program from the tree; Help asks the desktop once to open the maker's page.
-TEST_F(MainWindowBarsTest, AltXClosesTheWindowAndHelpOpensTheMakersPage) {
+// Exit and Alt+X from the tree end the program; Help asks the desktop once to open the maker's page.
+TEST_F(MainWindowBarsTest, ExitAndAltXEndTheProgramAndHelpOpensTheMakersPage) {
   Start();
   ClearShellOpenRecord();
   Command(MainForm->bntZVWeb, Menu);
   EXPECT_EQ(ShellOpenRecord(), std::vector<std::string>{MakerWebAddress});
+  Command(MainForm->bbExit, Menu);
+  EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
+  Restart();
+  ASSERT_FALSE(Application->Terminated());
   Tree()->SetFocus();
   Key('X', THeadless::Alt);
-  EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
+  EXPECT_TRUE(Application->Terminated()) << "Alt+X from the tree";
 }
 
 // The functions no event of the form calls: a loop check, a display-text prefix and a second page.
