@@ -930,6 +930,8 @@ class TCustomzvTreeList : public TCustomzvContainer {
   int FFocusedColumn = -1;
   int FLeftCoord = 0;
   TzvTreeListNode* FTopVisibleNode = nullptr;
+  // Parity of the rows scrolled by: the dots of the tree lines follow the rows they belong to.
+  int FTreeLinePhase = 0;
   TImageList* FDragImages = nullptr;
   TzvTreeListNode* FPressedNode = nullptr;
   TDragObject* FDragOverObject = nullptr;
