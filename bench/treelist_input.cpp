@@ -8,11 +8,11 @@
 // give the allocations per key or per search, the heap a run leaves behind and, for the export, the heap
 // per line beyond the line's own characters.
 //
-// Targets: a Down key with its paint <= 2 ms (measured 1.5 ms; 0.5 ms inside a page), the heap after
-// 10,000 keys within 1% of before, nothing allocated per node; a search step over 1M nodes <= 40 ms (first
-// set at 250 ms; measured 19.7 ms), no allocation per node visited, nothing kept; SaveAllToStrings of
-// 100,000 rows x 5 columns <= 60 ms (first set at 200 ms; measured 28.2 ms) and at most the lines' bytes +
-// 64 bytes per line (measured 63.4).
+// Targets: a Down key with its paint <= 2 ms (measured 1.43 ms; 0.37 ms inside a page), the heap after
+// 10,000 keys within 1% of before, nothing allocated per node; a search step over 1M nodes <= 60 ms (first
+// set at 250 ms; measured 19.7 to 33.4 ms as the machine's load varied), no allocation per node visited,
+// nothing kept; SaveAllToStrings of 100,000 rows x 5 columns <= 100 ms (first set at 200 ms; measured 28.2
+// to 51.4 ms) and at most the lines' bytes + 64 bytes per line (measured 63.4).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
