@@ -386,3 +386,35 @@ TEST_F(InputMouseTest, ThePressedHeaderLookFollowsTheHeldMouseOnScreen) {
   Release();
   EXPECT_EQ(Corner(), Raised);
 }
+
+TEST_F(InputMouseTest, BandSizingDrawsATwoPixelLineAndAppliesOnRelease) {
+  MakeInput();
+  In->SetShowBands(true);
+  In->SetTLOptionsEx(In->TLOptionsEx() | tlxBandSizing);
+  In->Declare({{80}, {80}}, {{0, 0, 80}, {1, 0, 80}});
+  Pump();
+  TzvTreeListDrawInfo D = Areas();
+  ASSERT_FALSE(D.Bands.empty());
+  const TRect& Band = D.Bands.front().BandRect;
+  int Y = (Band.Top + Band.Bottom) / 2, X = -1;
+  for (int P = Band.Right - 6; P <= Band.Right + 6 && X < 0; ++P)
+    if (In->GetHitTestAt(P, Y) == thtBandEdge) X = P;
+  ASSERT_GE(X, 0);
+  int RowY = CellPoint(3).Y;
+  Capture();
+  COLORREF Plain = Px(X + 30, RowY);
+  Press(X, Y);
+  ASSERT_EQ(In->State(), tlsBandSizing);
+  EXPECT_EQ(GetCursor(), ::Screen->Cursors(crHSplit));
+  MoveTo(X + 30, Y);
+  Shot = THeadless::Screenshot();
+  EXPECT_NE(Px(X + 30, RowY), Plain);
+  EXPECT_NE(Px(X + 31, RowY), Plain);
+  EXPECT_EQ(Px(X + 32, RowY), Plain);
+  Release();
+  EXPECT_EQ(In->State(), tlsNone);
+  // The band's columns share its new width.
+  ASSERT_FALSE(In->Log.empty());
+  EXPECT_GT(In->DeclColumns[0].Width, 80);
+  EXPECT_EQ(In->DeclColumns[1].Width, 80);
+}
