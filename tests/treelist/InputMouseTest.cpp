@@ -418,3 +418,22 @@ TEST_F(InputMouseTest, BandSizingDrawsATwoPixelLineAndAppliesOnRelease) {
   EXPECT_GT(In->DeclColumns[0].Width, 80);
   EXPECT_EQ(In->DeclColumns[1].Width, 80);
 }
+
+TEST_F(InputMouseTest, HeaderPanelSizingSnapsToWholeRows) {
+  MakeInput();
+  In->SetTLOptionsEx(In->TLOptionsEx() | tlxHeaderPanelSizing);
+  Pump();
+  TRect Panel = Areas().HeaderPanelRect;
+  int X = 40, Y = -1;
+  for (int P = Panel.Bottom - 5; P <= Panel.Bottom + 3 && Y < 0; ++P)
+    if (In->GetHitTestAt(X, P) == thtHeaderPanelEdge) Y = P;
+  ASSERT_GE(Y, 0);
+  Press(X, Y);
+  ASSERT_EQ(In->State(), tlsHeaderPanelSizing);
+  EXPECT_EQ(GetCursor(), ::Screen->Cursors(crVSplit));
+  MoveTo(X, Y + In->HeaderRowHeight() + 3);
+  EXPECT_EQ(In->SizingPos(), Panel.Top + 2 * In->HeaderRowHeight());
+  Release();
+  EXPECT_EQ(In->Log, std::vector<std::string>{"header rows 2"});
+  EXPECT_EQ(In->State(), tlsNone);
+}
