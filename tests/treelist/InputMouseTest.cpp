@@ -437,3 +437,22 @@ TEST_F(InputMouseTest, HeaderPanelSizingSnapsToWholeRows) {
   EXPECT_EQ(In->Log, std::vector<std::string>{"header rows 2"});
   EXPECT_EQ(In->State(), tlsNone);
 }
+
+TEST_F(InputMouseTest, AHeldRowPressFollowsTheMouseWithMouseScroll) {
+  MakeInput();
+  In->SetTLOptions(tloRowSelect | tloMultiSelect);
+  In->SetTLOptionsEx(In->TLOptionsEx() | tlxMouseScroll);
+  In->SetTopVisibleIndex(2);
+  Pump();
+  TPoint A = CellPoint(4), B = CellPoint(6);
+  Press(A.X, A.Y);
+  EXPECT_EQ(In->State(), tlsRowPressed);
+  MoveTo(B.X, B.Y);
+  EXPECT_EQ(FocusedName(), "r6");
+  EXPECT_EQ(Selected(), "r6");
+  // Above the rows the focus goes to the top row.
+  MoveTo(A.X, Areas().RowsRect.Top - 3);
+  EXPECT_EQ(FocusedName(), "r2");
+  Release();
+  EXPECT_EQ(In->State(), tlsNone);
+}
