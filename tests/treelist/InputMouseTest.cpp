@@ -4,12 +4,6 @@
 #include "InputFixture.h"
 #include "platform/win/Input.h"
 
-namespace {
-
-constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
-
-}  // namespace
-
 class InputMouseTest : public InputTest {
  protected:
   // The x of the first point left of the right edge of column 0's header that hits its edge.
