@@ -189,24 +189,24 @@ void ApplyFont(TEditData& E, HFONT Font) {
 // A line is measured and drawn in pieces: a tab alone, or a run of characters that ends after a blank
 // once it holds PieceMin characters, and at PieceMax characters anyway. Each piece is measured once per
 // distinct text and drawn from its own start, so a keystroke in a long line measures and repaints only
-// the pieces it touched. Pieces split only between two ASCII characters, and a line holding characters
-// from U+0580 on (right-to-left and complex scripts) stays whole, shaped in one go.
-constexpr std::size_t PieceMin = 12, PieceMax = 24;
+// the pieces it touched. Pieces split only between two ASCII characters; a short line, and a line holding
+// characters from U+0580 on (right-to-left and complex scripts), stays whole, shaped in one go.
+constexpr std::size_t PieceMin = 8, PieceMax = 16, ShortLine = 32;
 
 bool IsAscii(char C) noexcept { return static_cast<unsigned char>(C) < 0x80; }
 
 bool IsTabAt(const TEditData& E, std::size_t P) { return E.T.Text()[P] == '\t' && !Password(E); }
 
-// Calls Piece(From, To) for each piece of [Start, End), a stretch of one line.
+// Calls Piece(From, To) for each piece of [Start, End), a stretch of one line, while it answers true.
 template <class TFunction>
 void ForEachPiece(const TEditData& E, std::size_t Start, std::size_t End, TFunction&& Piece) {
   const std::string& S = E.T.Text();
-  bool Whole = false;
+  bool Whole = CountChars(S, Start, End) <= ShortLine;
   for (std::size_t P = Start; P < End && !Whole; ++P) Whole = static_cast<unsigned char>(S[P]) >= 0xD6;
   std::size_t P = Start;
   while (P < End) {
     if (IsTabAt(E, P)) {
-      Piece(P, P + 1);
+      if (!Piece(P, P + 1)) return;
       ++P;
       continue;
     }
@@ -219,7 +219,7 @@ void ForEachPiece(const TEditData& E, std::size_t Start, std::size_t End, TFunct
       while (Q < End && !IsLead(S[Q])) ++Q;
       ++Count;
     }
-    Piece(P, Q);
+    if (!Piece(P, Q)) return;
     P = Q;
   }
 }
@@ -284,20 +284,30 @@ int TabStop(const TEditData& E, int X) {
   return (X / TabWidth + 1) * TabWidth;
 }
 
-// Calls Piece(From, To, X0, X1) for each piece of [Start, End) with its extent from Start.
+// Calls Piece(From, To, X0, X1, Measure) for each piece of [Start, End) with its extent from Start and
+// its measure (none for a tab), while it answers true.
 template <class TFunction>
 void ForEachPlacedPiece(const TEditData& E, std::size_t Start, std::size_t End, TFunction&& Piece) {
   int X = 0;
   ForEachPiece(E, Start, End, [&](std::size_t From, std::size_t To) {
     const int X0 = X;
-    X = IsTabAt(E, From) ? TabStop(E, X) : X + PieceMeasure(E, std::string_view(E.T.Text()).substr(From, To - From)).Width();
-    Piece(From, To, X0, X);
+    const TMeasuredPiece* M = nullptr;
+    if (IsTabAt(E, From)) {
+      X = TabStop(E, X);
+    } else {
+      M = &PieceMeasure(E, std::string_view(E.T.Text()).substr(From, To - From));
+      X += M->Width();
+    }
+    return Piece(From, To, X0, X, M);
   });
 }
 
 int Width(const TEditData& E, std::size_t Start, std::size_t End) {
   int W = 0;
-  ForEachPlacedPiece(E, Start, End, [&](std::size_t, std::size_t, int, int X1) { W = X1; });
+  ForEachPlacedPiece(E, Start, End, [&](std::size_t, std::size_t, int, int X1, const TMeasuredPiece*) {
+    W = X1;
+    return true;
+  });
   return W;
 }
 
@@ -309,17 +319,16 @@ TGeometry Geometry(const TEditData& E, std::size_t Start, std::size_t End) {
   std::string PwChar;
   if (Pw) zv::detail::AppendUtf8(PwChar, E.PasswordChar);
   int Right = 0;
-  ForEachPlacedPiece(E, Start, End, [&](std::size_t From, std::size_t To, int X0, int X1) {
+  ForEachPlacedPiece(E, Start, End, [&](std::size_t From, std::size_t To, int X0, int X1, const TMeasuredPiece* M) {
     Right = X1;
     G.Pieces.push_back(G.Offs.size());
-    if (IsTabAt(E, From)) {
+    if (!M) {
       G.Offs.push_back(From);
       G.DisplayOffs.push_back(G.Display.size());
       G.Xs.push_back(X0);
-      return;
+      return true;
     }
-    const TMeasuredPiece& M = PieceMeasure(E, std::string_view(S).substr(From, To - From));
-    const int* Xs = M.Xs();
+    const int* Xs = M->Xs();
     std::size_t K = 0;
     for (std::size_t P = From; P < To; ++K) {
       std::size_t Next = P + 1;
@@ -333,6 +342,7 @@ TGeometry Geometry(const TEditData& E, std::size_t Start, std::size_t End) {
         G.Display.append(S, P, Next - P);
       P = Next;
     }
+    return true;
   });
   G.Offs.push_back(End);
   G.DisplayOffs.push_back(G.Display.size());
@@ -573,12 +583,20 @@ TGeometry LineGeometry(const TEditData& E, int Line) {
   return Geometry(E, L.Start, L.End);
 }
 
+// Walks the pieces only up to P's unless the line's width places it.
 TPoint PosToPoint(const TEditData& E, std::size_t P, bool AtEnd) {
   const int Line = LineOf(E, P, AtEnd);
-  TGeometry G = LineGeometry(E, Line);
-  auto It = std::upper_bound(G.Offs.begin(), G.Offs.end(), P);
-  const std::size_t K = std::size_t(std::max<std::ptrdiff_t>(0, (It - G.Offs.begin()) - 1));
-  return {LineX(E, G) + G.Xs[K], LineY(E, Line)};
+  const TLine& L = E.Lines[std::size_t(Line)];
+  const bool Aligned = Style(E) & (ES_CENTER | ES_RIGHT);
+  int X = -1, Width = 0;
+  ForEachPlacedPiece(E, L.Start, L.End, [&](std::size_t From, std::size_t To, int X0, int X1, const TMeasuredPiece* M) {
+    Width = X1;
+    if (X >= 0 || P >= To) return true;
+    X = X0 + (M ? M->Xs()[CountChars(E.T.Text(), From, P + 1) - 1] : 0);
+    return Aligned;
+  });
+  if (X < 0) X = Width;
+  return {E.Format.Left - E.XOffset + AlignShift(E, Width) + X, LineY(E, Line)};
 }
 
 // The position nearest a client point; AtEnd tells that it is the end of a wrapped line.
@@ -717,7 +735,7 @@ TDrawnLine DrawnLine(const TEditData& E, int Line) {
   D.Start = L.Start;
   D.Text = E.T.Text().substr(L.Start, L.End - L.Start);
   int Width = 0;
-  ForEachPlacedPiece(E, L.Start, L.End, [&](std::size_t From, std::size_t To, int X0, int X1) {
+  ForEachPlacedPiece(E, L.Start, L.End, [&](std::size_t From, std::size_t To, int X0, int X1, const TMeasuredPiece*) {
     TDrawnPiece P{From, To, X0, X1, 0, 0};
     if (Shown && SelStart < To && SelEnd > From) {
       P.SelFrom = std::max(SelStart, From) - From;
@@ -725,6 +743,7 @@ TDrawnLine DrawnLine(const TEditData& E, int Line) {
     }
     D.Pieces.push_back(P);
     Width = X1;
+    return true;
   });
   const int Shift = E.Format.Left - E.XOffset + AlignShift(E, Width);
   for (TDrawnPiece& P : D.Pieces) {
