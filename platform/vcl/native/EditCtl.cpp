@@ -335,7 +335,7 @@ TGeometry Geometry(const TEditData& E, std::size_t Start, std::size_t End) {
       while (Next < To && !IsLead(S[Next])) ++Next;
       G.Offs.push_back(P);
       G.DisplayOffs.push_back(G.Display.size());
-      G.Xs.push_back(X0 + Xs[K]);
+      G.Xs.push_back(X0 + Xs[std::min<std::size_t>(K, M->Count)]);
       if (Pw)
         G.Display += PwChar;
       else
@@ -592,7 +592,9 @@ TPoint PosToPoint(const TEditData& E, std::size_t P, bool AtEnd) {
   ForEachPlacedPiece(E, L.Start, L.End, [&](std::size_t From, std::size_t To, int X0, int X1, const TMeasuredPiece* M) {
     Width = X1;
     if (X >= 0 || P >= To) return true;
-    X = X0 + (M ? M->Xs()[CountChars(E.T.Text(), From, P + 1) - 1] : 0);
+    // Stray continuation bytes count as no character.
+    const std::size_t K = M ? CountChars(E.T.Text(), From, P + 1) : 0;
+    X = X0 + (K ? M->Xs()[std::min<std::size_t>(K - 1, M->Count)] : 0);
     return Aligned;
   });
   if (X < 0) X = Width;
