@@ -681,6 +681,7 @@ TEST_F(EditCtl, LongLinesRepaintedInPartsLookAsPaintedWhole) {
       {"words", Multi | ES_NOHIDESEL, "the quick brown fox jumps over the lazy dog and then some more words to fill it up"},
       {"no blanks", Single | ES_NOHIDESEL, "0000-1111-2222-3333-4444-5555-6666-7777-8888-9999-0000-1111-2222-3333"},
       {"tabs", Multi | ES_NOHIDESEL, "alpha\tbeta gamma delta epsilon\tzeta eta theta iota kappa lambda mu nu xi"},
+      {"stray bytes", Single | ES_NOHIDESEL, "\x80\x80" "abc def ghi jkl mno pqr stu vwx \xBF" "yz0 123 456 789 and the rest"},
   };
   const std::vector<TStep> Steps = {
       {VK_HOME, 0, nullptr},  {VK_RIGHT, 0, nullptr}, {VK_RIGHT, S, nullptr}, {0, 0, "X"},
