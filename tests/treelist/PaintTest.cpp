@@ -271,3 +271,35 @@ TEST_F(PaintTest, DragOverAnUnfocusedTreeHighlightsTheFocusedRowWithoutAMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, ColumnLinesRunBesideTallerNeighboursAndThePartUnderACellLeavesThemWhole) {
+  // One band header row in a panel of three: the columns span one, two and three header rows.
+  Make({60, 60, 60}, 250, 150);
+  Tree->Declare({{180}}, {{0, 0, 60, 0, true, 1}, {0, 0, 60, 0, true, 2}, {0, 0, 60, 0, true, 3}}, 3);
+  Tree->SetShowGrid(true);
+  Tree->SetShowPreviewGrid(true);
+  Tree->CellColors = {{1, clYellow}, {2, clAqua}};
+  TwoRows(Tree);
+  Capture();
+  const COLORREF Line = ColorToRGB(Tree->GetGridLineColor());
+  const int H = Tree->DefaultRowHeight(), Top = RowTop(0);
+  ASSERT_GE(RowTop(1) - Top, 3 * H);
+  struct TProbe {
+    const char* What;
+    int X, Y;
+    COLORREF Expected;
+  };
+  const TProbe Probes[] = {
+      {"line beside the second cell, under the first", 59, Top + H + 3, Line},
+      {"no line under both", 59, Top + 2 * H + 3, Sys(COLOR_WINDOW)},
+      {"line beside the third cell, under the second", 119, Top + 2 * H + 3, Line},
+      {"the second cell's first column, beside the part under the first", 60, Top + H + 3, ColorToRGB(clYellow)},
+      {"the third cell's first column, beside the part under the second", 120, Top + 2 * H + 3, ColorToRGB(clAqua)},
+      {"the part under the first cell", 30, Top + H + 3, Sys(COLOR_WINDOW)},
+  };
+  for (const auto& P : Probes) EXPECT_EQ(Px(P.X, P.Y), P.Expected) << P.What;
+}
+
+}  // namespace
