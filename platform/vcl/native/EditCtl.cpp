@@ -798,6 +798,62 @@ void RepaintSince(TEditData& E, const TDrawnLine& Before) {
   UpdateCaret(E);
 }
 
+// The selection as drawn, to repaint after the selection alone changed only the pieces it reached.
+struct TSelectionBefore {
+  std::size_t Start = 0;
+  std::size_t End = 0;
+  bool Shown = false;
+  int TopLine = 0;
+  int XOffset = 0;
+};
+
+TSelectionBefore SelectionNow(const TEditData& E) {
+  return {E.T.SelStart(), E.T.SelEnd(), SelectionShown(E), E.TopLine, E.XOffset};
+}
+
+// Repaints the pieces that the selection shown before or now reaches (and the line height beyond them);
+// nothing when only the caret moved; everything when the scrolling moved or the selections span lines.
+void RepaintSelection(TEditData& E, const TSelectionBefore& Before) {
+  if (E.TopLine != Before.TopLine || E.XOffset != Before.XOffset) {
+    Repaint(E);
+    return;
+  }
+  const bool Shown = SelectionShown(E);
+  const std::size_t Start = E.T.SelStart(), End = E.T.SelEnd();
+  std::size_t Lo = std::string::npos, Hi = 0;
+  auto Add = [&](std::size_t From, std::size_t To) {
+    Lo = std::min(Lo, From);
+    Hi = std::max(Hi, To);
+  };
+  if (Before.Shown) Add(Before.Start, Before.End);
+  if (Shown) Add(Start, End);
+  const bool Same = Before.Shown == Shown && (!Shown || (Before.Start == Start && Before.End == End));
+  if (!Same) {
+    const int Line = LineOf(E, Lo);
+    const TLine& L = E.Lines[std::size_t(Line)];
+    if (Hi > L.End) {
+      Repaint(E);
+      return;
+    }
+    int Left = INT_MAX, Right = INT_MIN, Width = 0;
+    ForEachPlacedPiece(E, L.Start, L.End, [&](std::size_t From, std::size_t To, int X0, int X1, const TMeasuredPiece*) {
+      Width = X1;
+      if (From < Hi && To > Lo) {
+        Left = std::min(Left, X0);
+        Right = std::max(Right, X1);
+      }
+      return true;
+    });
+    if (Left <= Right) {
+      const int Shift = E.Format.Left - E.XOffset + AlignShift(E, Width), Y = LineY(E, Line);
+      const TRect R{Shift + Left - E.LineHeight, Y, Shift + Right + E.LineHeight, Y + E.LineHeight};
+      InvalidateRect(E.Wnd, &R, TRUE);
+    }
+  }
+  UpdateScrollBars(E);
+  UpdateCaret(E);
+}
+
 // How the lines follow a change of the text.
 enum class TLayout { Changed, Whole, Done };
 
@@ -831,16 +887,16 @@ void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false, TLayout How = TLay
   Notify(Wnd, EN_CHANGE);
 }
 
-void SelectionChanged(TEditData& E, bool Scroll, const TDrawnLine* Before = nullptr) {
+void SelectionChanged(TEditData& E, bool Scroll, const TSelectionBefore* Before = nullptr) {
   if (Scroll) ScrollCaret(E);
   if (Before)
-    RepaintSince(E, *Before);
+    RepaintSelection(E, *Before);
   else
     Repaint(E);
 }
 
 void MoveCaret(TEditData& E, std::size_t P, bool Extend, bool AtEnd = false) {
-  const TDrawnLine Before = DrawnNow(E);
+  const TSelectionBefore Before = SelectionNow(E);
   E.T.SetSel(Extend ? E.T.Anchor() : P, P);
   E.CaretAtEnd = AtEnd && E.T.Caret() == P;
   SelectionChanged(E, true, &Before);
@@ -1258,7 +1314,7 @@ void Scroll(TEditData& E, bool Vertical, WORD Code) {
 
 // Start and End count characters; -1 as Start deselects, a negative End means the end of the text.
 void SetSel(TEditData& E, INT_PTR Start, INT_PTR End) {
-  const TDrawnLine Before = DrawnNow(E);
+  const TSelectionBefore Before = SelectionNow(E);
   if (Start == -1) {
     E.T.SetSel(E.T.Caret(), E.T.Caret());
   } else {
@@ -1267,7 +1323,7 @@ void SetSel(TEditData& E, INT_PTR Start, INT_PTR End) {
   }
   E.CaretAtEnd = false;
   E.DesiredX = -1;
-  RepaintSince(E, Before);
+  RepaintSelection(E, Before);
 }
 
 LRESULT SetText(HWND Wnd, const char* Text) {
