@@ -169,7 +169,7 @@ void ForgetMeasured(const TEditData& E) {
 // Drops the measured pieces once they hold far more than the text needs: typing that keeps making new
 // texts must not grow the cache without end. Called only where no piece is referenced.
 void TrimMeasured(const TEditData& E) {
-  constexpr std::size_t Floor = 64 * 1024, PerTextByte = 48;
+  constexpr std::size_t Floor = 16 * 1024, PerTextByte = 48;
   if (E.MeasuredBytes > Floor + PerTextByte * E.T.Text().size()) ForgetMeasured(E);
 }
 
