@@ -76,6 +76,8 @@ class TInputTreeList : public TPaintTreeList {
     if (OnHeaderClicked) OnHeaderClicked(Column);
   }
   void DoHeaderButtonClick() override { Slots.push_back("header button"); }
+  std::set<int> NoTabStop;
+  bool GetColumnTabStop(int Column) override { return NoTabStop.count(Column) == 0; }
 
   // Editing: the editor starts from the cell's text; applied texts are recorded as "node:column=text".
   std::vector<std::string> EditLog;
