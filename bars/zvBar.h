@@ -2081,6 +2081,7 @@ class TzvBarCustomCombo : public TCustomzvBarCombo {
   TStringList* FItems = nullptr;
   TzvBarDropDownListBox* FListBox = nullptr;
   bool FSorted = false;
+  int FMeasuringRowHeight = 0;  // the font's row height while a drop-down measures its rows, else 0
 };
 
 class TzvBarCombo : public TzvBarCustomCombo {
