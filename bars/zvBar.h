@@ -572,8 +572,11 @@ class TzvBarControl : public TCustomzvBarControl {
   void Layout();
   // The window takes a new docking style, remade as a child of the dock or as a floating popup.
   void ChangeDockingStyle(TzvBarDockingStyle AStyle);
-  // The move loop's state: item edit windows are taken down and made again around it.
+  // The move loop's state: item edit windows are taken down and made again around it, and the bar keeps
+  // a docked and a floating window, taking over the one its docking style needs.
   void SetLiveMoving(bool Value);
+  HWND DockedHandle() const noexcept { return FDockedHandle; }
+  HWND FloatingHandle() const noexcept { return FFloatingHandle; }
   // Writes the window's place into the bar (docked row and position, or floating place and size).
   void StorePlace();
 
@@ -599,6 +602,7 @@ class TzvBarControl : public TCustomzvBarControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
   void Paint() override;
   void WndProc(TMessage& Message) override;
   void WMDestroy(TMessage& Message) override;
@@ -632,6 +636,9 @@ class TzvBarControl : public TCustomzvBarControl {
   void DrawLoneCloseButton(HDC DC);
   void SetLoneCloseButtonHot(bool Value);
   void ToggleDocking();
+  // Live moving: the window of the other kind made and parked, the parked one freed at the end.
+  void MakeKeptWindows();
+  void FreeKeptWindow();
   // Edit-width sizing while customizing: the selected edit under the cursor's edge, the inverted frame.
   TzvBarItemControl* EditSizingControl() const;
   bool EditSizingEdgeUnder(TPoint ClientPoint, bool& FromRight) const;
@@ -653,6 +660,7 @@ class TzvBarControl : public TCustomzvBarControl {
   bool FLiveMoving = false;
   bool FTruncated = false;
   bool FInLayout = false;
+  HWND FDockedHandle = nullptr, FFloatingHandle = nullptr;  // kept while live moving
   bool FCloseButtonDown = false, FCloseButtonHot = false;
   bool FEditSizing = false, FEditSizingFromRight = false;
   int FEditSizingWidth = 0;

@@ -364,3 +364,30 @@ TEST_F(ToolbarTest, DraggingAnEditsEdgeWhileDesigningSetsItsWidthWithinLimits) {
   for (int Y = Far.Top + 2; Y < Far.Bottom; Y += 17)
     for (int X = Far.Left; X < Far.Right; X += 13) ASSERT_EQ(After->PixelColor(X, Y), Before->PixelColor(X, Y));
 }
+
+TEST_F(ToolbarTest, ALiveMoveRunsOnTwoKeptWindowsAndFreesTheOneLeftUnused) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 2);
+  HWND Docked = Bar->BarControl()->Handle();
+  HWND InUse = nullptr, KeptDocked = nullptr, KeptFloating = nullptr;
+  bool DockedParked = false;
+  After(15, [&] {
+    TzvBarControl* C = Bar->BarControl();
+    InUse = C->Handle();
+    KeptDocked = C->DockedHandle();
+    KeptFloating = C->FloatingHandle();
+    DockedParked = IsWindow(Docked) && !IsWindowVisible(Docked);
+  });
+  TPoint O = Form->ClientToScreen({0, 0});
+  Drag(GripPoint(Bar), {{O.X + 200, O.Y + 150}, {O.X + 220, O.Y + 160}}, 10);
+  ASSERT_EQ(Bar->DockingStyle(), dsNone);
+  // Mid-move the bar floats on the second window while the docked one waits, parked and hidden.
+  EXPECT_EQ(KeptDocked, Docked);
+  EXPECT_NE(KeptFloating, nullptr);
+  EXPECT_EQ(InUse, KeptFloating);
+  EXPECT_TRUE(DockedParked);
+  // Once the move ends the floating window stays and the docked one is gone.
+  EXPECT_EQ(Bar->BarControl()->Handle(), KeptFloating);
+  EXPECT_FALSE(IsWindow(Docked));
+  EXPECT_EQ(Bar->BarControl()->DockedHandle(), nullptr);
+  EXPECT_EQ(Bar->BarControl()->FloatingHandle(), nullptr);
+}
