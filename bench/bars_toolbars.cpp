@@ -153,11 +153,13 @@ void BM_LiveMoveStepOfAFloatingBar(benchmark::State& State) {
   TzvBarControl* C = Bar->BarControl();
   TzvBars* Bars = F.Manager->Bars();
   int X = 300;
+  C->SetLiveMoving(true);  // as the move loop does
   for (auto _ : State) {
     X = X == 300 ? 320 : 300;
     Bars->MoveBar(C, {X, 400});
     ProcessPaintMessages();
   }
+  C->SetLiveMoving(false);
 }
 BENCHMARK(BM_LiveMoveStepOfAFloatingBar)->Unit(benchmark::kMillisecond);
 
@@ -169,6 +171,7 @@ void BM_LiveMoveFloatingOntoTheTopDock(benchmark::State& State) {
   TzvBarControl* C = Bar->BarControl();
   TzvBars* Bars = F.Manager->Bars();
   TPoint Dock = F.Form->ClientToScreen({300, 5});
+  C->SetLiveMoving(true);  // as the move loop does
   for (auto _ : State) {
     State.PauseTiming();
     Bars->MoveBar(C, {300, 400}, true);
@@ -177,6 +180,7 @@ void BM_LiveMoveFloatingOntoTheTopDock(benchmark::State& State) {
     Bars->MoveBar(C, Dock, true);  // as the docking wait's tick does
     ProcessPaintMessages();
   }
+  C->SetLiveMoving(false);
   if (Bar->DockingStyle() != dsTop) State.SkipWithError("the bar did not dock");
 }
 BENCHMARK(BM_LiveMoveFloatingOntoTheTopDock)->Unit(benchmark::kMillisecond);
