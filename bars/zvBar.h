@@ -615,6 +615,7 @@ class TzvBarControl : public TCustomzvBarControl {
   void WMRButtonDown(TMessage& Message) override;
   void WMCaptureChanged(TMessage& Message) override;
   void WMSetCursor(TMessage& Message) override;
+  void WMMouseLeave(TMessage& Message) override;
 
   TzvBar* FBar = nullptr;
   bool FDropDownMode = false;

@@ -1023,9 +1023,16 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
   }
   TBarControlRef Self = BarControlRef(this);
   TzvBarItemControl* C = ItemAtPos(P);
-  if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() && FActive &&
-      C != FSelectedControl)
-    FDropDownMode = false;
+  if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect()) {
+    if (FActive && C != FSelectedControl) {
+      FDropDownMode = false;
+    } else if (!FActive) {
+      // A press on an item puts the bar in menu mode, as a key would: its release then clicks the item
+      // and ends the mode, giving the focus back.
+      EnterMenuMode(C);
+      if (!IsBarControlAlive(Self)) return;
+    }
+  }
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self)) return;
   if (FActive && C && !C->WindowControl()) FDropDownMode = true;
@@ -1062,6 +1069,16 @@ void TzvBarControl::WMLButtonUp(TMessage& M) {
       if (TzvBarManager* Mgr = BarManager()) Mgr->DoCloseButtonClick();
   }
   if (IsBarControlAlive(Self)) inherited::WMLButtonUp(M);
+}
+
+void TzvBarControl::WMMouseLeave(TMessage& M) {
+  // In menu mode (a button held, a title open) the selection stays when the pointer leaves.
+  if (!FActive) {
+    inherited::WMMouseLeave(M);
+    return;
+  }
+  DefaultHandler(M);
+  if (Is<TzvBarButtonControl>(FSelectedControl)) FSelectedControl->Repaint();
 }
 
 void TzvBarControl::WMCaptureChanged(TMessage& M) {

@@ -391,3 +391,87 @@ TEST_F(ToolbarTest, ALiveMoveRunsOnTwoKeptWindowsAndFreesTheOneLeftUnused) {
   EXPECT_EQ(Bar->BarControl()->DockedHandle(), nullptr);
   EXPECT_EQ(Bar->BarControl()->FloatingHandle(), nullptr);
 }
+
+TEST_F(ToolbarTest, APressedButtonFollowsThePointerAndClicksOnlyWhenReleasedOnIt) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 3);
+  int Clicks = 0;
+  Bar->ItemLinks()->Items(1)->Item()->OnClick = [&](TObject*) { ++Clicks; };
+  TzvBarControl* C = Bar->BarControl();
+  auto Centre = [&](int I) {
+    TRect R = Bar->ItemLinks()->Items(I)->ItemRect();
+    return C->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  };
+  struct Case {
+    const char* Name;
+    std::vector<TPoint> Slide;
+    int Clicks;
+  };
+  TPoint Off = Centre(2);
+  Off.Y += 80;
+  const Case Cases[] = {
+      {"released on it", {}, 1},
+      {"slid off and back", {Off, Centre(1)}, 1},
+      {"released off the bar", {Off}, 0},
+      {"released on the next button", {Centre(2)}, 0},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Clicks = 0;
+    THeadless::RunFor(GetDoubleClickTime() + 10);  // no press pairs with the last one
+    THeadless::MouseMove(Centre(1).X, Centre(1).Y);
+    THeadless::MouseDown();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(GetCapture(), C->Handle());
+    for (TPoint P : K.Slide) {
+      THeadless::MouseMove(P.X, P.Y);
+      THeadless::ProcessMessages();
+      EXPECT_EQ(C->PressedUnderCursor(), P.X == Centre(1).X && P.Y == Centre(1).Y);
+    }
+    THeadless::MouseUp();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Clicks, K.Clicks);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(ActiveBarControl(), nullptr);
+  }
+}
+
+TEST_F(ToolbarTest, ADropDownButtonsPressThatClosesItsMenuDoesNotOpenItAgain) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 1);
+  TzvBar* Other = NewBar("Other", dsTop, 2);
+  auto* Menu = New<TzvBarPopupMenu>(Form);
+  Menu->SetBarManager(Manager);
+  Menu->ItemLinks()->Add()->SetItem(NewButton(Manager, "First"));
+  auto* Button = dynamic_cast<TzvBarButton*>(Bar->ItemLinks()->Items(0)->Item());
+  Button->SetButtonStyle(bsDropDown);
+  Button->SetDropDownMenu(Menu);
+  THeadless::ProcessMessages();
+  TzvBarControl* C = Bar->BarControl();
+  TRect R = Bar->ItemLinks()->Items(0)->ItemRect();
+  TPoint Arrow = C->ClientToScreen({R.Right - 3, (R.Top + R.Bottom) / 2});
+  auto MenuOpen = [&] { return Menu->ItemLinks()->BarControl() != nullptr; };
+  THeadless::Click(Arrow.X, Arrow.Y);
+  THeadless::ProcessMessages();
+  ASSERT_TRUE(MenuOpen());
+  // While the menu is open another toolbar takes no part: its buttons do not light up.
+  TzvBarControl* O = Other->BarControl();
+  TRect OR = Other->ItemLinks()->Items(1)->ItemRect();
+  TPoint OtherButton = O->ClientToScreen({(OR.Left + OR.Right) / 2, (OR.Top + OR.Bottom) / 2});
+  THeadless::MouseMove(OtherButton.X, OtherButton.Y);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(O->SelectedControl(), nullptr);
+  EXPECT_TRUE(MenuOpen());
+  // A second press on the arrow closes the menu, and its release opens nothing.
+  THeadless::RunFor(GetDoubleClickTime() + 10);
+  THeadless::Click(Arrow.X, Arrow.Y);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(MenuOpen());
+  EXPECT_FALSE(C->SkipNextClick());
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  // The next press opens it again.
+  THeadless::RunFor(GetDoubleClickTime() + 10);
+  THeadless::Click(Arrow.X, Arrow.Y);
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(MenuOpen());
+  THeadless::KeyPress(VK_ESCAPE);
+  THeadless::ProcessMessages();
+}
