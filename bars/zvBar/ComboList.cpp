@@ -80,10 +80,7 @@ void TzvBarDropDownListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState Stat
     Canvas()->Font()->SetColor(clWindowText);
   }
   FCombo->SetPaintCanvas(Canvas());
-  struct TClear {
-    TzvBarCustomCombo* C;
-    ~TClear() { C->SetPaintCanvas(nullptr); }
-  } Clear{FCombo};
+  TScopeExit Clear([C = FCombo] { C->SetPaintCanvas(nullptr); });
   FCombo->DrawItem(Index, Rect, State);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "bars/zvBar.h"
+#include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
 #include "platform/gdi/Classic.h"
 #include "platform/gdi/Objects.h"
@@ -20,13 +21,6 @@ constexpr int CaptionTopLimit = -15;
 int FrameX() { return GetSystemMetrics(SM_CXSIZEFRAME); }
 int FrameY() { return GetSystemMetrics(SM_CYSIZEFRAME); }
 int SmallCaption() { return GetSystemMetrics(SM_CYSMCAPTION); }
-
-struct TToolbarFlagGuard {
-  bool& Flag;
-  bool Saved;
-  explicit TToolbarFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
-  ~TToolbarFlagGuard() { Flag = Saved; }
-};
 
 }  // namespace
 
@@ -399,7 +393,7 @@ void TzvBarControl::SetDockPlace(int APos, int ATop, int ALength, int AThickness
 
 void TzvBarControl::Layout() {
   if (!FItemLinks || !HandleAllocated() || FInLayout) return;
-  TToolbarFlagGuard Guard(FInLayout);
+  TFlagScope<bool> Guard(FInLayout, true);
   TRect Client = ClientRect();
   bool Floating = FDockingStyle == dsNone;
   bool Vertical = IsVertical();
@@ -524,7 +518,7 @@ void TzvBarControl::RepaintNC() {
 
 void TzvBarControl::ChangeDockingStyle(TzvBarDockingStyle AStyle) {
   if (!FBar || !FBar->Bars() || ComponentState().Contains(csDestroying)) return;
-  TToolbarFlagGuard Guard(FRecreating);
+  TFlagScope<bool> Guard(FRecreating, true);
   if (FLiveMoving) {
     // The window in use is parked and the kept one of the new kind taken over.
     if (HandleAllocated()) DetachHandle();
@@ -569,7 +563,7 @@ void TzvBarControl::SetLiveMoving(bool Value) {
 
 void TzvBarControl::MakeKeptWindows() {
   if (!HandleAllocated() || !FBar || !FBar->Bars()) return;
-  TToolbarFlagGuard Guard(FRecreating);
+  TFlagScope<bool> Guard(FRecreating, true);
   TzvBarDockingStyle Style = FDockingStyle;
   TWinControl* OldParent = Parent();
   HWND Current = DetachHandle();
