@@ -475,3 +475,32 @@ TEST_F(ToolbarTest, ADropDownButtonsPressThatClosesItsMenuDoesNotOpenItAgain) {
   THeadless::KeyPress(VK_ESCAPE);
   THeadless::ProcessMessages();
 }
+
+TEST_F(ToolbarTest, ALeftDockedBarTurnsItsCaptionsDownTheDockUnlessTold) {
+  for (bool Rotate : {true, false}) {
+    SCOPED_TRACE(Rotate);
+    TzvBar* Bar = Manager->Bars()->Add();
+    Bar->SetCaption(Rotate ? "Turned" : "Upright");
+    Bar->SetRotateWhenVertical(Rotate);
+    for (const char* Caption : {"Line", "Arrow", "Rectangle"}) {
+      TzvBarButton* B = NewButton(Manager, Caption);
+      B->SetPaintStyle(psCaption);
+      Bar->ItemLinks()->Add()->SetItem(B);
+    }
+    Bar->SetDockingStyle(dsLeft);
+    Bar->SetVisible(true);
+    THeadless::ProcessMessages();
+    TzvBarControl* C = Bar->BarControl();
+    EXPECT_EQ(IsRotatedBar(C), Rotate);
+    TRect R = Bar->ItemLinks()->Items(2)->ItemRect();
+    // Turned, the long caption runs down the dock; upright, the buttons keep their width.
+    if (Rotate)
+      EXPECT_GT(R.Height(), R.Width());
+    else
+      EXPECT_GT(R.Width(), R.Height());
+    LOGFONT LF{};
+    GetObject(C->Canvas()->Font()->Handle(), sizeof(LF), &LF);
+    EXPECT_EQ(LF.lfEscapement, Rotate ? -900 : 0);
+    Bar->SetVisible(false);
+  }
+}
