@@ -1017,15 +1017,16 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
   }
   TBarControlRef Self = BarControlRef(this);
   TzvBarItemControl* C = ItemAtPos(P);
-  if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect()) {
-    if (FActive && C != FSelectedControl) {
-      FDropDownMode = false;
-    } else if (!FActive) {
-      // A press on an item puts the bar in menu mode, as a key would: its release then clicks the item
-      // and ends the mode, giving the focus back.
-      EnterMenuMode(C);
-      if (!IsBarControlAlive(Self)) return;
-    }
+  if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() && FActive &&
+      C != FSelectedControl)
+    FDropDownMode = false;
+  // A press on a control of an idle bar enters menu mode first (drop-down mode but for window items): the
+  // press then opens a title's menu at once, the release over a button clicks it, and a pick from a
+  // combo's list closes the list with the chain.
+  if (C && !FActive && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect()) {
+    EnterMenuMode(C);
+    if (!IsBarControlAlive(Self)) return;
+    FDropDownMode = FActive && !C->WindowControl();
   }
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self)) return;
