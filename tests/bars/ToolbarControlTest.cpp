@@ -342,9 +342,19 @@ TEST_F(ToolbarTest, DraggingAnEditsEdgeWhileDesigningSetsItsWidthWithinLimits) {
     EXPECT_EQ(GetCursor(), GetCursorHandle(crzvBarEditSizing));
     THeadless::MouseDown();
     THeadless::ProcessMessages();
+    auto Unframed = THeadless::Screenshot();
+    // A first frame 40 pixels wider, then the one asked for: the first leaves no trace.
+    THeadless::MouseMove(R.Left + K.Dx + 40, Edge.Y + 4);
+    THeadless::ProcessMessages();
+    int First = C->EditSizingWidth();
     THeadless::MouseMove(R.Left + K.Dx, Edge.Y + 4);
     THeadless::ProcessMessages();
     EXPECT_EQ(C->EditSizingWidth(), K.Expected);
+    if (First != K.Expected) {
+      auto Shot = THeadless::Screenshot();
+      int X = R.Left + First - 1, Y = R.Top + 5;
+      EXPECT_EQ(Shot->PixelColor(X, Y), Unframed->PixelColor(X, Y));
+    }
     // The frame: the screen's pixels inverted along the new right edge.
     if (K.Expected < 600) {
       auto Shot = THeadless::Screenshot();
