@@ -57,7 +57,7 @@ struct TBarForm {
     for (int I = 0; I < Links; ++I) {
       auto* B = New<TzvBarButton>(Form);
       B->SetCategory(0);
-      B->SetCaption("C" + std::to_string(I));
+      B->SetCaption(std::string("C").append(std::to_string(I)));
       B->SetGlyph(Glyph);
       TzvBarItemLink* L = Bar->ItemLinks()->Add();
       L->SetItem(B);
@@ -204,7 +204,10 @@ void BM_KeyWithoutMatchThroughTheHook(benchmark::State& State) {
     Bar->SetCaption("Bar");
     Bar->SetLockUpdate(true);
     for (int T = 0; T < 5; ++T) {
-      TzvBarSubItem* Title = NewSub(Bar->ItemLinks(), "&" + std::string(1, char('A' + T)) + "title");
+      std::string Caption = "&";
+      Caption += char('A' + T);
+      Caption += "title";
+      TzvBarSubItem* Title = NewSub(Bar->ItemLinks(), Caption);
       ++Links;
       for (int S = 0; S < 10; ++S) {
         TzvBarSubItem* Sub = NewSub(Title->ItemLinks(), "Sub");
