@@ -400,6 +400,27 @@ TEST_F(ToolbarTest, ALiveMoveRunsOnTwoKeptWindowsAndFreesTheOneLeftUnused) {
   EXPECT_FALSE(IsWindow(Docked));
   EXPECT_EQ(Bar->BarControl()->DockedHandle(), nullptr);
   EXPECT_EQ(Bar->BarControl()->FloatingHandle(), nullptr);
+
+  // Back onto the dock: the docked window made for the move is the one that stays, in the top dock.
+  HWND Floating = KeptFloating;
+  HWND DockedMade = nullptr;
+  After(5, [&] { DockedMade = Bar->BarControl()->DockedHandle(); });
+  TPoint Caption = GripPoint(Bar);
+  TPoint OverDock{O.X + 100, O.Y + 3};
+  THeadless::MouseMove(Caption.X, Caption.Y);
+  THeadless::MouseDown();
+  THeadless::Delay(10);
+  THeadless::MouseMove(OverDock.X, OverDock.Y);
+  THeadless::Delay(10);
+  THeadless::MouseMove(OverDock.X + 1, OverDock.Y);
+  THeadless::Delay(60);
+  THeadless::MouseUp();
+  THeadless::RunFor(200);
+  ASSERT_EQ(Bar->DockingStyle(), dsTop);
+  EXPECT_NE(DockedMade, nullptr);
+  EXPECT_EQ(Bar->BarControl()->Handle(), DockedMade);
+  EXPECT_EQ(GetParent(DockedMade), Dock(dsTop)->Handle());
+  EXPECT_FALSE(IsWindow(Floating));
 }
 
 TEST_F(ToolbarTest, APressedButtonFollowsThePointerAndClicksOnlyWhenReleasedOnIt) {
