@@ -548,7 +548,8 @@ class TzvBarControl : public TCustomzvBarControl {
   bool CanClose() const;
   // The close button of a main menu bar when the manager shows one (client coordinates; empty without).
   TRect LoneCloseButtonRect() const;
-  // The width an edit item is being dragged to while customizing (0 when no frame shows).
+  // Edit-width sizing while customizing: armed by the cursor on a selected edit's edge; the width its
+  // frame shows (0 while none does).
   bool EditSizing() const noexcept { return FEditSizing; }
   int EditSizingWidth() const noexcept { return FEditSizingWidth; }
 
