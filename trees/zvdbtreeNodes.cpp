@@ -419,16 +419,40 @@ void TzvDBTreeNodes::RemoveSubtree(TzvDBTreeNode* Root) {
     Remove(Root);
     return;
   }
-  std::unordered_set<TzvDBTreeNode*> Going;
+  std::vector<TzvDBTreeNode*> Going;
   std::vector<TTreeNode*> Stack{Root};
   while (!Stack.empty()) {
     TTreeNode* N = Stack.back();
     Stack.pop_back();
     auto* DBNode = static_cast<TzvDBTreeNode*>(N);
-    if (DBNode->FIndexed) Going.insert(DBNode);
+    if (DBNode->FIndexed) Going.push_back(DBNode);
     for (TTreeNode* Child = N->getFirstChild(); Child; Child = Child->GetNextSibling()) Stack.push_back(Child);
   }
-  RemoveNodes(Going);
+  if (Going.size() < FList.size() / 16)
+    RemoveFew(Going);
+  else
+    RemoveNodes(std::unordered_set<TzvDBTreeNode*>(Going.begin(), Going.end()));
+}
+
+void TzvDBTreeNodes::RemoveFew(const std::vector<TzvDBTreeNode*>& Going) {
+  // Each node is found by its key, then the list closes up over the gaps in one pass.
+  std::vector<int> Positions;
+  Positions.reserve(Going.size());
+  for (TzvDBTreeNode* Node : Going)
+    if (int P = PositionOf(Node); P >= 0) Positions.push_back(P);
+  std::sort(Positions.begin(), Positions.end());
+  Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+  auto Out = FList.begin() + (Positions.empty() ? 0 : Positions.front());
+  for (size_t I = 0; I < Positions.size(); ++I) {
+    auto From = FList.begin() + Positions[I] + 1;
+    auto To = I + 1 < Positions.size() ? FList.begin() + Positions[I + 1] : FList.end();
+    Out = std::move(From, To, Out);
+  }
+  if (!Positions.empty()) FList.erase(Out, FList.end());
+  for (TzvDBTreeNode* Node : Going) {
+    Node->FIndexed = false;
+    if (!Node->FKeyFieldValue.IsInteger()) --FOtherKeys;
+  }
 }
 
 TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
