@@ -174,8 +174,14 @@ void TDataSet::FillWindow(TRowId Row, bool Center) {
   ClearBuffers();
   LoadBuffer(Slot(0), Row);
   FRecordCount = 1;
+  const int At = PositionOfRow(Row);
   TRowId Prior;
   while (FActiveRecord < Before && PriorRow(Slot(0), Prior)) InsertFront(Prior);
+  // The rows after it are counted from its place again: no second search for it.
+  if (At >= 0) {
+    FPosRow = Row;
+    FPosPos = At;
+  }
   FillForward();
   FillBackward();
 }
@@ -531,6 +537,8 @@ bool TDataSet::FindRecord(const std::string& KeyFields, const Variant& KeyValues
   if (!IsFiltering() && InternalFind(Fields, Values, Options, Found)) {
     if (Found < 0) return false;
     Row = InternalRowAt(Found);
+    FPosRow = Row;
+    FPosPos = Found;
     return true;
   }
   int Count = InternalRowCount();
