@@ -7,6 +7,7 @@
 TFindForm* FindForm = nullptr;
 
 void TFindForm::Publish(TPropertyList& L) {
+  L.Method("FormClose", &TFindForm::FormClose);
   L.Method("SerachEditChange", &TFindForm::SerachEditChange);
   L.Method("Button1Click", &TFindForm::Button1Click);
 }
@@ -26,3 +27,7 @@ void TFindForm::SerachEditChange(TObject*) {
 }
 
 void TFindForm::Button1Click(TObject*) { Close(); }
+
+void TFindForm::FormClose(TObject*, TCloseAction&) {
+  if (MainForm && MainForm->btnFind) MainForm->btnFind->SetDown(false);
+}

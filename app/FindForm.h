@@ -15,6 +15,8 @@ class TFindForm : public TForm {
   TButton* Button1 = nullptr;
 
   // Handlers.
+  // Releases the main window's "Find" button: the window shows again when it is pressed.
+  void FormClose(TObject* Sender, TCloseAction& Action);
   void SerachEditChange(TObject* Sender);
   void Button1Click(TObject* Sender);
 

@@ -2,7 +2,13 @@
 
 #include <vector>
 
+#include "app/FindForm.h"
+#include "app/MoreForm.h"
+#include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Shell.h"
+#include "platform/win/Styles.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -14,6 +20,26 @@ void TMainForm::Publish(TPropertyList& L) {
   L.Method("DBTreeViewGetSelectedIndex", &TMainForm::DBTreeViewGetSelectedIndex);
   L.Method("bsAddNodeClick", &TMainForm::bsAddNodeClick);
   L.Method("bbAddChildClick", &TMainForm::bbAddChildClick);
+  L.Method("DBTreeViewMouseUp", &TMainForm::DBTreeViewMouseUp);
+  L.Method("DBTreeViewDragDropTreeNode", &TMainForm::DBTreeViewDragDropTreeNode);
+  L.Method("DBTreeViewCustomDraw", &TMainForm::DBTreeViewCustomDraw);
+  L.Method("bbRenameNodeClick", &TMainForm::bbRenameNodeClick);
+  L.Method("bbDeleteNodeClick", &TMainForm::bbDeleteNodeClick);
+  L.Method("bbFullExpandClick", &TMainForm::bbFullExpandClick);
+  L.Method("bbFullCollapsClick", &TMainForm::bbFullCollapsClick);
+  L.Method("bbExitClick", &TMainForm::bbExitClick);
+  L.Method("btnCustomDrowClick", &TMainForm::btnCustomDrowClick);
+  L.Method("btnUpClick", &TMainForm::btnUpClick);
+  L.Method("btnDownClick", &TMainForm::btnDownClick);
+  L.Method("btnDisplayFieldClick", &TMainForm::btnDisplayFieldClick);
+  L.Method("btnAutoDragClick", &TMainForm::btnAutoDragClick);
+  L.Method("btnMoreClick", &TMainForm::btnMoreClick);
+  L.Method("btnFindClick", &TMainForm::btnFindClick);
+  L.Method("bntZVWebClick", &TMainForm::bntZVWebClick);
+  L.Method("cbImageChange", &TMainForm::cbImageChange);
+  L.Method("T1Pr_parentChange", &TMainForm::T1Pr_parentChange);
+  L.Method("DBTreeViewSetDisplayItemText", &TMainForm::DBTreeViewSetDisplayItemText);
+  L.Method("bntZVWeb2Click", &TMainForm::bntZVWeb2Click);
 }
 
 template <class T>
@@ -30,9 +56,35 @@ void TMainForm::Loaded() {
   Panel2 = Part<TPanel>("Panel2");
   DBTreeView = Part<TzvDBTreeView>("DBTreeView");
   ImageList = Part<TImageList>("ImageList");
+  BarManager = Part<TzvBarManager>("BarManager");
+  bbExit = Part<TzvBarButton>("bbExit");
+  bsFile = Part<TzvBarSubItem>("bsFile");
+  bsEdit = Part<TzvBarSubItem>("bsEdit");
+  bsAddNode = Part<TzvBarButton>("bsAddNode");
+  bbAddChild = Part<TzvBarButton>("bbAddChild");
+  bbRenameNode = Part<TzvBarButton>("bbRenameNode");
+  bbDeleteNode = Part<TzvBarButton>("bbDeleteNode");
+  sbView = Part<TzvBarSubItem>("sbView");
+  bbFullExpand = Part<TzvBarButton>("bbFullExpand");
+  bbFullCollaps = Part<TzvBarButton>("bbFullCollaps");
+  btnCustomDrow = Part<TzvBarButton>("btnCustomDrow");
+  btnUp = Part<TzvBarButton>("btnUp");
+  btnDown = Part<TzvBarButton>("btnDown");
+  btnNextLevel = Part<TzvBarButton>("btnNextLevel");
+  siOptions = Part<TzvBarSubItem>("siOptions");
+  btnDragRoot = Part<TzvBarButton>("btnDragRoot");
+  btnDisplayField = Part<TzvBarButton>("btnDisplayField");
+  btnAutoDrag = Part<TzvBarButton>("btnAutoDrag");
   StatusBar = Part<TStatusBar>("StatusBar");
+  btnGrid = Part<TzvBarButton>("btnGrid");
+  sbHelp = Part<TzvBarSubItem>("sbHelp");
+  bntZVWeb = Part<TzvBarButton>("bntZVWeb");
+  btnMore = Part<TzvBarButton>("btnMore");
+  zvBarPopupMenu = Part<TzvBarPopupMenu>("zvBarPopupMenu");
   T2 = Part<TTable>("T2");
   DS2 = Part<TDataSource>("DS2");
+  btnFind = Part<TzvBarButton>("btnFind");
+  cbImage = Part<TzvBarImageCombo>("cbImage");
 }
 
 std::string NodePath(TTreeNode* Node) {
@@ -60,6 +112,13 @@ void TMainForm::FormCreate(TObject*) {
 void TMainForm::DBTreeViewChange(TObject*, TTreeNode*) {
   TTreeNode* Selected = DBTreeView->Selected();
   if (StatusBar->Panels()->Count() > 0) StatusBar->Panels()->Items(0)->SetText(NodePath(Selected));
+  // Showing the node's image is no choice of the user: nothing is written.
+  TFlagScope<bool> Showing(FImageComboGuard, false);
+  cbImage->SetItemIndex(Selected ? Selected->ImageIndex() : -1);
+}
+
+void TMainForm::DBTreeViewMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button == mbRight) zvBarPopupMenu->PopupFromCursorPos();
 }
 
 void TMainForm::DBTreeViewMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -101,4 +160,101 @@ void TMainForm::bbAddChildClick(TObject*) {
   FGivenCarriedImage = nullptr;
   TTreeNode* Node = DBTreeView->Items()->AddChild(Selected, "Child of " + Selected->Text());
   ShowNewNode(Node, FGivenCarriedImage);
+}
+
+void TMainForm::bbRenameNodeClick(TObject*) {
+  if (TTreeNode* Selected = DBTreeView->Selected()) Selected->EditText();
+}
+
+void TMainForm::bbDeleteNodeClick(TObject*) {
+  TTreeNode* Selected = DBTreeView->Selected();
+  if (!Selected) return;
+  if (MessageDlg("Delete Selected Item ?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes) Selected->Delete();
+}
+
+void TMainForm::bbFullExpandClick(TObject*) {
+  TUpdateScope Batch(DBTreeView->Items());
+  DBTreeView->FullExpand();
+}
+
+void TMainForm::bbFullCollapsClick(TObject*) {
+  TUpdateScope Batch(DBTreeView->Items());
+  DBTreeView->FullCollapse();
+}
+
+void TMainForm::bbExitClick(TObject*) { Close(); }
+
+void TMainForm::btnCustomDrowClick(TObject*) { DBTreeView->Invalidate(); }
+
+void TMainForm::btnUpClick(TObject*) {
+  TTreeNode* Selected = DBTreeView->Selected();
+  if (!Selected || !Selected->Parent()) return;
+  if (TTreeNode* GrandParent = Selected->Parent()->Parent())
+    Selected->MoveTo(GrandParent, naAddChild);
+  else
+    Selected->MoveTo(nullptr, naAddChild);
+}
+
+void TMainForm::btnDownClick(TObject*) {
+  TTreeNode* Selected = DBTreeView->Selected();
+  if (!Selected) return;
+  TTreeNode* NewParent = Selected->GetNextSibling();
+  if (!NewParent) NewParent = Selected->GetPrevSibling();
+  if (NewParent) Selected->MoveTo(NewParent, naAddChild);
+}
+
+void TMainForm::btnDisplayFieldClick(TObject*) {
+  DBTreeView->SetDisplayField(btnDisplayField->Down() ? "pr_name;pr_id" : "");
+}
+
+void TMainForm::btnAutoDragClick(TObject*) { DBTreeView->SetDragMode(btnAutoDrag->Down() ? dmAutomatic : dmManual); }
+
+void TMainForm::ShowWhenDown(TzvBarButton* Button, TForm* Form) {
+  if (!Form) return;
+  if (Button->Down())
+    Form->Show();
+  else
+    Form->Close();
+}
+
+void TMainForm::btnMoreClick(TObject*) { ShowWhenDown(btnMore, MoreForm); }
+
+void TMainForm::btnFindClick(TObject*) { ShowWhenDown(btnFind, FindForm); }
+
+void TMainForm::bntZVWebClick(TObject*) {
+  ShellExecute(Handle(), "OPEN", MakerWebAddress, nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+void TMainForm::bntZVWeb2Click(TObject*) {
+  ShellExecute(Handle(), "OPEN", MakerSecondWebAddress, nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+void TMainForm::cbImageChange(TObject*) {
+  // Only a choice for a node the user selected is written, and never into an empty table.
+  if (!FImageComboGuard || !DBTreeView->Selected() || T1->IsEmpty()) return;
+  T1->Edit();
+  T1->FieldByName("Image")->SetAsInteger(cbImage->ItemIndex());
+  T1->Post();
+}
+
+void TMainForm::DBTreeViewDragDropTreeNode(TTreeNode* Destination, TTreeNode* Source, bool& Accept) {
+  if (Destination && btnNextLevel->Down()) Accept = Destination->Level() < Source->Level();
+  if (Accept && btnDragRoot->Down()) Accept = Source->Parent() != nullptr;
+}
+
+void TMainForm::DBTreeViewCustomDraw(TObject*, TTreeNode* TreeNode, TFont*, TColor& AColor, TColor&) {
+  if (!btnCustomDrow->Down()) return;
+  static constexpr TColor LevelColours[3] = {TColor(0xFF0000), TColor(0x0000FF), TColor(0x000080)};
+  AColor = LevelColours[TreeNode->Level() % 3];
+}
+
+void TMainForm::T1Pr_parentChange(TField*) {
+  TzvDBTreeNode* Node = DBTreeView->DBTreeNodes()->FindNodeByKey(T1->FieldByName("Pr_id")->Value());
+  TzvDBTreeNode* Parent = DBTreeView->DBTreeNodes()->FindNodeByKey(T1->FieldByName("Pr_parent")->Value());
+  if (Node && Parent && (Parent == Node || Parent->HasAsParent(Node))) ShowMessage("It is Loop");
+}
+
+void TMainForm::DBTreeViewSetDisplayItemText(TObject*, std::string& DisplayText) {
+  TField* Key = T1->FindField("pr_id");
+  if (Key && !Key->IsNull() && Key->AsInteger() == 1) DisplayText = "It is the first item. " + DisplayText;
 }

@@ -7,6 +7,7 @@
 TMoreForm* MoreForm = nullptr;
 
 void TMoreForm::Publish(TPropertyList& L) {
+  L.Method("FormClose", &TMoreForm::FormClose);
   L.Method("zvTreeViewEdit1GetSelectedIndex", &TMoreForm::zvTreeViewEdit1GetSelectedIndex);
   L.Method("zvDBTreeViewEdit1GetSelectedIndex", &TMoreForm::zvDBTreeViewEdit1GetSelectedIndex);
   L.Method("zvLookupTreeViewGetSelectedIndex", &TMoreForm::zvLookupTreeViewGetSelectedIndex);
@@ -56,4 +57,8 @@ void TMoreForm::zvDBTreeViewEdit1CloseUp(TObject*, bool Accept) {
   T1->Edit();
   T1->FieldByName("Image")->SetAsInteger(Node->ImageIndex());
   T1->Post();
+}
+
+void TMoreForm::FormClose(TObject*, TCloseAction&) {
+  if (MainForm && MainForm->btnMore) MainForm->btnMore->SetDown(false);
 }

@@ -17,6 +17,8 @@ class TMoreForm : public TForm {
   TzvDBLookupTreeView* zvDBLookupTreeView = nullptr;
 
   // Handlers.
+  // Releases the main window's "Additional Components..." button: the window shows again when it is pressed.
+  void FormClose(TObject* Sender, TCloseAction& Action);
   void zvTreeViewEdit1GetSelectedIndex(TObject* Sender, TTreeNode* Node);
   void zvDBTreeViewEdit1GetSelectedIndex(TObject* Sender, TTreeNode* Node);
   void zvLookupTreeViewGetSelectedIndex(TObject* Sender, TTreeNode* Node);

@@ -10,6 +10,7 @@
 #include "app/FindForm.h"
 #include "app/MainForm.h"
 #include "app/MoreForm.h"
+#include "bars/zvBar.h"
 #include "common/CommonUnits.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
@@ -56,6 +57,7 @@ void RegisterProgramUnits() {
   RegisterCommonUnits();
   RegisterTreeUnits();
   RegisterDropDownTreeUnits();
+  RegisterBarUnits();
 }
 
 int RunTallowin(int argc, char** argv) {

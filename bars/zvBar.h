@@ -546,6 +546,11 @@ class TzvBarControl : public TCustomzvBarControl {
   bool HasChevron() const;
   TRect ChevronRect() const;
   bool CanClose() const;
+  // The close button of a main menu bar when the manager shows one (client coordinates; empty without).
+  TRect LoneCloseButtonRect() const;
+  // The width an edit item is being dragged to while customizing (0 when no frame shows).
+  bool EditSizing() const noexcept { return FEditSizing; }
+  int EditSizingWidth() const noexcept { return FEditSizingWidth; }
 
   // ---- sizes, in client pixels ----
   int MinWidth(TzvBarDockingStyle AStyle);
@@ -604,6 +609,8 @@ class TzvBarControl : public TCustomzvBarControl {
   void WMNCHitTest(TMessage& Message) override;
   void WMMouseActivate(TMessage& Message) override;
   void WMRButtonDown(TMessage& Message) override;
+  void WMCaptureChanged(TMessage& Message) override;
+  void WMSetCursor(TMessage& Message) override;
 
   TzvBar* FBar = nullptr;
   bool FDropDownMode = false;
@@ -622,7 +629,15 @@ class TzvBarControl : public TCustomzvBarControl {
   TRect CloseButtonRect() const;  // window coordinates
   void DrawCloseButton(HDC DC, bool Pushed);
   void RunCloseButtonLoop();
+  void DrawLoneCloseButton(HDC DC);
+  void SetLoneCloseButtonHot(bool Value);
   void ToggleDocking();
+  // Edit-width sizing while customizing: the selected edit under the cursor's edge, the inverted frame.
+  TzvBarItemControl* EditSizingControl() const;
+  bool EditSizingEdgeUnder(TPoint ClientPoint, bool& FromRight) const;
+  void ShowEditSizingFrame(int AWidth);
+  void HideEditSizingFrame();
+  void EndEditSizing();
   // The links wrapped into lines for a width; sets LineBreak and answers the size.
   TSize WrapLines(int AWidth);
   // Measures one row of the first Count visible links.
@@ -638,6 +653,10 @@ class TzvBarControl : public TCustomzvBarControl {
   bool FLiveMoving = false;
   bool FTruncated = false;
   bool FInLayout = false;
+  bool FCloseButtonDown = false, FCloseButtonHot = false;
+  bool FEditSizing = false, FEditSizingFromRight = false;
+  int FEditSizingWidth = 0;
+  TRect FEditSizingFrame{};  // screen rectangle of the inverted frame, empty when none shows
   int FDockPos = 0, FDockTop = 0, FDockLength = 0, FDockThickness = 0;
   int FGrabOffsetX = 0, FGrabSizeX = 1, FGrabOffsetY = 0, FGrabSizeY = 1;
   std::vector<int> FRowHeights;  // per shown link: the height of its row

@@ -1,5 +1,6 @@
 // Toolbars on the headless 1024x768 screen: painting a floating and a truncated docked toolbar, the
-// relayout of a busy top dock, the docked and floating size searches, and one step of a live move.
+// relayout of a busy top dock, the docked and floating size searches, a key through the keyboard hook
+// over many links, and the steps of a live move.
 
 #include <benchmark/benchmark.h>
 
@@ -159,5 +160,77 @@ void BM_LiveMoveStepOfAFloatingBar(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_LiveMoveStepOfAFloatingBar)->Unit(benchmark::kMillisecond);
+
+void BM_LiveMoveFloatingOntoTheTopDock(benchmark::State& State) {
+  Start();
+  TBarForm F;
+  F.AddBar(10, dsTop, 5);
+  TzvBar* Bar = F.AddBar(20, dsNone, 5);
+  TzvBarControl* C = Bar->BarControl();
+  TzvBars* Bars = F.Manager->Bars();
+  TPoint Dock = F.Form->ClientToScreen({300, 5});
+  for (auto _ : State) {
+    State.PauseTiming();
+    Bars->MoveBar(C, {300, 400}, true);
+    ProcessPaintMessages();
+    State.ResumeTiming();
+    Bars->MoveBar(C, Dock, true);  // as the docking wait's tick does
+    ProcessPaintMessages();
+  }
+  if (Bar->DockingStyle() != dsTop) State.SkipWithError("the bar did not dock");
+}
+BENCHMARK(BM_LiveMoveFloatingOntoTheTopDock)->Unit(benchmark::kMillisecond);
+
+// 20 bars of 5 titles, each title holding 10 submenus of 9 buttons: 10,100 links, sub items two deep,
+// every button with a shortcut that is not pressed.
+void BM_KeyWithoutMatchThroughTheHook(benchmark::State& State) {
+  Start();
+  TBarForm F;
+  TzvBarManager* M = F.Manager;
+  auto NewSub = [&](TzvBarItemLinks* Into, const std::string& Caption) {
+    auto* Sub = New<TzvBarSubItem>(F.Form);
+    Sub->SetCategory(0);
+    Sub->SetCaption(Caption);
+    Into->Add()->SetItem(Sub);
+    return Sub;
+  };
+  int Links = 0;
+  for (int B = 0; B < 20; ++B) {
+    TzvBar* Bar = M->Bars()->Add();
+    Bar->SetCaption("Bar");
+    Bar->SetLockUpdate(true);
+    for (int T = 0; T < 5; ++T) {
+      TzvBarSubItem* Title = NewSub(Bar->ItemLinks(), "&" + std::string(1, char('A' + T)) + "title");
+      ++Links;
+      for (int S = 0; S < 10; ++S) {
+        TzvBarSubItem* Sub = NewSub(Title->ItemLinks(), "Sub");
+        ++Links;
+        for (int I = 0; I < 9; ++I) {
+          auto* Button = New<TzvBarButton>(F.Form);
+          Button->SetCategory(0);
+          Button->SetCaption("Command");
+          Button->SetShortCut(TShortCut(scCtrl | scShift | ('A' + I)));
+          Sub->ItemLinks()->Add()->SetItem(Button);
+          ++Links;
+        }
+      }
+    }
+    Bar->SetLockUpdate(false);
+    Bar->SetIsMainMenu(B == 0);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+  }
+  THeadless::ProcessMessages();
+  SetActiveWindow(F.Form->Handle());
+  bool Alt = State.range(0) != 0;
+  if (Alt) THeadless::KeyDown(VK_MENU);
+  THeadless::ProcessMessages();
+  for (auto _ : State) benchmark::DoNotOptimize(BarKeyboardHook(0, 'Q', 0));
+  if (Alt) THeadless::KeyUp(VK_MENU);
+  THeadless::ProcessMessages();
+  if (M->IsInMenuMode()) State.SkipWithError("the key entered menu mode");
+  State.counters["links"] = Links;
+}
+BENCHMARK(BM_KeyWithoutMatchThroughTheHook)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

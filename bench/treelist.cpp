@@ -15,8 +15,9 @@
 // add; GetVisibleIndex on valid caches <= 0.4 us without allocating.
 //
 // The column-based control: adding 1M text nodes with 8 texts of 12-20 characters each <= 600 ms and
-// <= 600 bytes per node (counters give node with its empty text list, and the texts); SortNodes of 1M
-// roots by a whole number <= 1.0 s and of 100,000 roots by text <= 75 ms, with nothing kept afterwards.
+// <= 300 bytes per node (counters give the node without texts, the packed texts, and the characters
+// alone); SortNodes of 1M roots by a whole number <= 1.0 s and of 100,000 roots by text <= 75 ms, with
+// nothing kept afterwards.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -274,7 +275,7 @@ std::vector<std::string> MakeTexts(size_t Count) {
 void BM_AddTextNodes(benchmark::State& State) {
   constexpr int Columns = 8;
   std::vector<std::string> Texts = MakeTexts(4096);
-  double PerNode = 0, Shape = 0;
+  double PerNode = 0, Shape = 0, Characters = 0;
   for (auto _ : State) {
     State.PauseTiming();
     TControlBench B = MakeControl(Columns);
@@ -293,7 +294,10 @@ void BM_AddTextNodes(benchmark::State& State) {
     B.Tree->EndUpdate();
     State.PauseTiming();
     PerNode = double(HeapInUse() - Before) / Nodes;
-    // The same shape without texts: the node and its (empty) text list.
+    Characters = 0;
+    for (size_t I = 0; I < At; ++I) Characters += double(Texts[I & 4095].size());
+    Characters /= Nodes;
+    // The same shape without texts: the node alone.
     B.Form->Free();
     Application->ProcessMessages();
     B = MakeControl(Columns);
@@ -310,8 +314,9 @@ void BM_AddTextNodes(benchmark::State& State) {
     State.ResumeTiming();
   }
   State.counters["bytes/node"] = PerNode;
-  State.counters["node+empty list bytes/node"] = Shape;
+  State.counters["node bytes/node"] = Shape;
   State.counters["texts bytes/node"] = PerNode - Shape;
+  State.counters["characters/node"] = Characters;
   State.counters["sizeof text node"] = double(sizeof(TzvTreeListTextNode));
 }
 BENCHMARK(BM_AddTextNodes)->Unit(benchmark::kMillisecond)->Iterations(1);

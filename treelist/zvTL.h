@@ -117,13 +117,17 @@ class TzvTreeListNode : public TObject {
 
 class TCustomzvTreeListControl;
 
-// The column-based control's node: three image indexes and one text per absolute column.
+// The column-based control's node: three image indexes and one text per absolute column. The texts
+// live in one packed block (none while there are none) until the text list is asked for; from then on
+// the list holds them and the node's text operations go to it.
 class TzvTreeListTextNode : public TzvTreeListNode {
   ZV_CLASS(TzvTreeListTextNode, TzvTreeListNode)
   explicit TzvTreeListTextNode(TCustomzvTreeList* AOwner);
   ~TzvTreeListTextNode() override;
 
-  TStringList* TextList() const noexcept { return FStrings; }
+  // The texts as a string list whose objects are free for descendants; made with the texts so far on
+  // the first call and kept for the node's life.
+  TStringList* TextList() const;
   int StoredImageIndex() const noexcept { return FImageIndex; }
   void SetStoredImageIndex(int Value) noexcept { FImageIndex = Value; }
   int StoredSelectedIndex() const noexcept { return FSelectedIndex; }
@@ -131,11 +135,24 @@ class TzvTreeListTextNode : public TzvTreeListNode {
   int StoredStateIndex() const noexcept { return FStateIndex; }
   void SetStoredStateIndex(int Value) noexcept { FStateIndex = Value; }
 
+  // The texts by absolute column, without making the list. CellText answers "" outside the entries;
+  // SetCellText adds empty entries up to Index first (a negative Index raises EListError);
+  // DeleteCellText moves the later entries down and ignores an Index outside them; MoveCellText adds
+  // empty entries up to the larger index, then moves the entry (with its object) from FromIndex to ToIndex.
+  int CellTextCount() const noexcept;
+  std::string CellText(int Index) const;
+  void SetCellText(int Index, const std::string& Value);
+  void DeleteCellText(int Index);
+  void MoveCellText(int FromIndex, int ToIndex);
+
  private:
   int FImageIndex = 0;
   int FSelectedIndex = -1;
   int FStateIndex = -1;
-  TStringList* FStrings = nullptr;
+  // The entry count, the end offset of each entry's characters, then the characters; nil when empty
+  // or once the list exists.
+  mutable unsigned char* FPacked = nullptr;
+  mutable TStringList* FStrings = nullptr;
 };
 
 #include "treelist/zvTLEngine.h"

@@ -648,8 +648,7 @@ void TCustomzvTreeListControl::SetNodeStateIndex(TzvTreeListNode* Node, int Valu
 
 std::string TCustomzvTreeListControl::GetNodeText(TzvTreeListNode* Node, int ColumnIndex) {
   TzvTreeListTextNode* T = TextNode(Node);
-  if (!T || ColumnIndex < 0 || ColumnIndex >= T->TextList()->Count()) return {};
-  return T->TextList()->Strings(ColumnIndex);
+  return T ? T->CellText(ColumnIndex) : std::string();
 }
 
 Variant TCustomzvTreeListControl::GetNodeValue(TzvTreeListNode* Node, int ColumnIndex) {
@@ -658,11 +657,7 @@ Variant TCustomzvTreeListControl::GetNodeValue(TzvTreeListNode* Node, int Column
 
 void TCustomzvTreeListControl::SetNodeText(TzvTreeListNode* Node, int ColumnIndex, const std::string& Text) {
   TzvTreeListTextNode* T = TextNode(Node);
-  if (!T) return;
-  if (ColumnIndex < 0) throw EListError("List index out of bounds (" + std::to_string(ColumnIndex) + ")");
-  TStringList* L = T->TextList();
-  while (L->Count() <= ColumnIndex) L->Add(std::string());
-  L->SetStrings(ColumnIndex, Text);
+  if (T) T->SetCellText(ColumnIndex, Text);
 }
 
 void TCustomzvTreeListControl::SetNodeValue(TzvTreeListNode* Node, int ColumnIndex, const Variant& Value) {
@@ -671,14 +666,7 @@ void TCustomzvTreeListControl::SetNodeValue(TzvTreeListNode* Node, int ColumnInd
 }
 
 void TCustomzvTreeListControl::MoveTexts(TzvTreeListNode* Node, int FromIndex, int ToIndex) {
-  if (TzvTreeListTextNode* T = TextNode(Node)) {
-    TStringList* L = T->TextList();
-    while (L->Count() <= std::max(FromIndex, ToIndex)) L->Add(std::string());
-    std::string Text = L->Strings(FromIndex);
-    TObject* Object = L->Objects(FromIndex);
-    L->Delete(FromIndex);
-    L->InsertObject(ToIndex, Text, Object);
-  }
+  if (TzvTreeListTextNode* T = TextNode(Node)) T->MoveCellText(FromIndex, ToIndex);
 }
 
 void TCustomzvTreeListControl::MoveNodeTexts(int FromIndex, int ToIndex) {

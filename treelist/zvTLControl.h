@@ -439,6 +439,10 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
   void BuildColumnWidthCache() override;
   void BuildCaches() override;
   bool CanShowEditorOnMouseDown(int X, int Y, bool WasFocused) override;
+  // One editor per editor class, made on first use and owned by the control.
+  TzvInplaceEdit* CreateEditor(int VisibleColumnIndex) override;
+  TzvInplaceEdit* FindEditor(int VisibleColumnIndex) override;
+  bool CanEditModify() override;
 
   TzvTreeListNode* CreateNode() override;
   int GetNodeImageIndex(TzvTreeListNode* Node) override;
@@ -545,6 +549,7 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
  protected:
   void Loaded() override;
   void CMFontChanged(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   friend class TzvTreeListColumn;

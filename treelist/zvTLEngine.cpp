@@ -44,6 +44,7 @@ TCustomzvTreeList::~TCustomzvTreeList() {
 
 void TCustomzvTreeList::BeforeDestruction() {
   TCustomzvContainer::BeforeDestruction();
+  ReleaseEditTimer();
   FEditingNode = nullptr;
   FEditingColumn = -1;
   ClearCaches();
@@ -347,9 +348,7 @@ void TCustomzvTreeList::DoChangeNode(TzvTreeListNode* OldNode, TzvTreeListNode* 
 }
 
 void TCustomzvTreeList::DeleteColumnData(TzvTreeListNode* Node, int ColumnIndex) {
-  if (auto* Text = dynamic_cast<TzvTreeListTextNode*>(Node)) {
-    if (ColumnIndex >= 0 && ColumnIndex < Text->TextList()->Count()) Text->TextList()->Delete(ColumnIndex);
-  }
+  if (auto* Text = dynamic_cast<TzvTreeListTextNode*>(Node)) Text->DeleteCellText(ColumnIndex);
   for (int I = 0; I < Node->Count(); ++I) DeleteColumnData(Node->Items(I), ColumnIndex);
 }
 

@@ -293,6 +293,43 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool IsHeaderDropSkipped(int Column) { (void)Column; return false; }
   bool PointInCustomizeBox(TPoint ScreenPoint) { (void)ScreenPoint; return false; }
 
+  // Keyboard and mouse: the class library's handlers, the sizing line and the click-again timer.
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  // Moves the sizing line to Pos clamped to Min .. Max, redrawing it only when it moves.
+  void MoveSizingLine(int Pos, int Min, int Max);
+  int SizingPos() const noexcept { return FSizingPos; }
+  // Stops the click-again timer, on whichever tree list armed it.
+  static void KillEditTimer();
+  static bool EditTimerArmed();
+  // The middle-button pan.
+  void PanMode() {}
+
+  // In-place editing: the host's answers and the steps of binding, applying and reloading.
+  TColor GetEditColor() override;
+  TFont* GetEditFont() override;
+  bool CanEditModify() override { return true; }
+  bool CanEditAcceptKey(char32_t Key) override { (void)Key; return true; }
+  void EditorFocusChanged() override { InvalidateSelection(); }
+  bool IsEditColumnChanged() override { return GetFocusedColumn() != FOpenedColumn; }
+  TBorderStyle GetEditBorderStyle() override { return FShowGrid ? bsNone : bsSingle; }
+  void ApplyEditorValue();
+  void ReloadEditor();
+  TzvTreeListNode* EditingNode() const noexcept { return FEditingNode; }
+
+  // Selection: the first selected node, else the node focused before the click.
+  TzvTreeListNode* GetSelectionLevelNode();
+
+  // Incremental search and export as text.
+  bool StartSearch(int Column, const std::string& Text);
+  void SyncSearchColumn();
+  void DoSearchStep(std::string& Text, int Mode, bool ClearOnFail);
+  const std::string& SearchText() const noexcept { return FSearchText; }
+  int SearchColumn() const noexcept { return FSearchColumn; }
+  void GetHeaderExportText(std::string& S);
+  void GetNodeExportText(TzvTreeListNode* Node, std::string& S);
+  void CopyToClipboard();
+
   // Option words: every bit is read through its predicate.
   TzvTreeListOptions TLOptions() const noexcept { return FTLOptions; }
   void SetTLOptions(TzvTreeListOptions Value);
@@ -771,6 +808,16 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void ClearOptionExBits(TzvTreeListOptionsEx Bits) noexcept { FTLOptionsEx &= ~Bits; }
   // A node drag the engine started (it began it itself, in automatic drag mode).
   bool IsAutoNodeDragging() const { return FState == tlsNodeDragging && Dragging(); }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  void WMLButtonDown(TMessage& Message) override;
+  // The click-again timer fired (window timer 2).
+  void EditTimerFired();
+  // Forgets the click-again timer when it belongs to this control.
+  void ReleaseEditTimer();
 
  private:
   friend class TzvTreeListNode;
@@ -791,6 +838,21 @@ class TCustomzvTreeList : public TCustomzvContainer {
     LayoutChanged();
   }
   bool FeedbackVisible() const noexcept;
+  // Input steps.
+  void ArmEditTimer();
+  void MoveFocusRow(bool Down, bool ShiftHeld);
+  void MoveFocusPage(bool Down);
+  int MoveHeaderRow(bool Down);
+  int TabStopColumn(int From, int Step);
+  void FocusNeighbourRow(bool Down, int Column);
+  void FocusRowDirect(int VisibleIndex);
+  void SelectFocusedAlone();
+  void StartSizing(TzvTreeListState State, int Pos);
+  void ApplySizing(int X, int Y);
+  void UpdatePressedLooks(const TzvTreeListHitInfo& Hit);
+  void StartRowPressScroll(bool Up) { (void)Up; }
+  void StopRowPressScroll() {}
+  bool DoSearchKey(WORD Key, TShiftState Shift);
   void ShowFeedback();
   void HideFeedback();
 
@@ -868,6 +930,8 @@ class TCustomzvTreeList : public TCustomzvContainer {
   int FFocusedColumn = -1;
   int FLeftCoord = 0;
   TzvTreeListNode* FTopVisibleNode = nullptr;
+  // Parity of the rows scrolled by: the dots of the tree lines follow the rows they belong to.
+  int FTreeLinePhase = 0;
   TImageList* FDragImages = nullptr;
   TzvTreeListNode* FPressedNode = nullptr;
   TDragObject* FDragOverObject = nullptr;
@@ -888,6 +952,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   TzvInplaceEdit* FInplaceEditor = nullptr;
   int FEditingColumn = -1;
   TzvTreeListNode* FEditingNode = nullptr;
+  int FOpenedColumn = -1;
   int FCustomizingRowCount = 11;
   bool FSimpleCustomizeBox = false;
   bool FShowHiddenInCustomizeBox = false;

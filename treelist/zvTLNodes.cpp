@@ -1,7 +1,12 @@
 // Tree list nodes: shape, navigation, moves and deletion.
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "platform/base/StringTable.h"
 #include "platform/base/Guards.h"
@@ -303,7 +308,147 @@ void TzvTreeListNode::BeforeDestruction() {
   FOwner->NodeDeleted(this, PrevNode, NextNode, WasLast, WasVisible);
 }
 
-TzvTreeListTextNode::TzvTreeListTextNode(TCustomzvTreeList* AOwner)
-    : TzvTreeListNode(AOwner), FStrings(New<TStringList>()) {}
+// ---- text nodes ----
 
-TzvTreeListTextNode::~TzvTreeListTextNode() { FStrings->Free(); }
+namespace {
+
+// The packed texts: a 32-bit entry count, one 32-bit end offset per entry (into the characters), then
+// the characters of every entry back to back. A block always holds at least one entry.
+uint32_t Read32(const unsigned char* At) noexcept {
+  uint32_t Value;
+  std::memcpy(&Value, At, sizeof Value);
+  return Value;
+}
+void Write32(unsigned char* At, uint32_t Value) noexcept { std::memcpy(At, &Value, sizeof Value); }
+
+uint32_t PackedCount(const unsigned char* Block) noexcept { return Block ? Read32(Block) : 0; }
+uint32_t PackedEnd(const unsigned char* Block, uint32_t Index) noexcept {
+  return Read32(Block + 4 + 4 * size_t(Index));
+}
+uint32_t PackedStart(const unsigned char* Block, uint32_t Index) noexcept {
+  return Index ? PackedEnd(Block, Index - 1) : 0;
+}
+const unsigned char* PackedChars(const unsigned char* Block) noexcept {
+  return Block + 4 + 4 * size_t(Read32(Block));
+}
+
+std::string_view PackedText(const unsigned char* Block, uint32_t Index) noexcept {
+  uint32_t Start = PackedStart(Block, Index);
+  return {reinterpret_cast<const char*>(PackedChars(Block)) + Start, PackedEnd(Block, Index) - Start};
+}
+
+// A new block for Block with the entries [Index, Index + Remove) replaced by Added entries, all empty
+// but the last, which is Last; nil when no entry is left. Block itself is left alone.
+unsigned char* PackedSplice(const unsigned char* Block, uint32_t Index, uint32_t Remove, uint32_t Added,
+                            std::string_view Last) {
+  uint32_t Count = PackedCount(Block);
+  uint64_t NewCount = uint64_t(Count) - Remove + Added;
+  if (NewCount == 0) return nullptr;
+  uint32_t Start = Block ? PackedStart(Block, Index) : 0;
+  uint32_t RemovedEnd = Block ? PackedStart(Block, Index + Remove) : 0;
+  uint32_t CharsSize = Count ? PackedEnd(Block, Count - 1) : 0;
+  uint64_t LastSize = Added ? Last.size() : 0;
+  uint64_t NewCharsSize = uint64_t(CharsSize) - (RemovedEnd - Start) + LastSize;
+  if (NewCount > UINT32_MAX || NewCharsSize > UINT32_MAX) throw std::length_error("Node texts too long");
+  size_t Size = 4 + 4 * size_t(NewCount) + size_t(NewCharsSize);
+  auto* Result = static_cast<unsigned char*>(std::malloc(Size));
+  if (!Result) throw std::bad_alloc();
+  Write32(Result, uint32_t(NewCount));
+  unsigned char* Ends = Result + 4;
+  unsigned char* Chars = Result + 4 + 4 * size_t(NewCount);
+  // Entries before Index keep their offsets and characters.
+  if (Index) std::memcpy(Ends, Block + 4, 4 * size_t(Index));
+  if (Start) std::memcpy(Chars, PackedChars(Block), Start);
+  for (uint32_t I = 0; I < Added; ++I)
+    Write32(Ends + 4 * (size_t(Index) + I), uint32_t(Start + (I + 1 == Added ? LastSize : 0)));
+  if (LastSize) std::memcpy(Chars + Start, Last.data(), LastSize);
+  // Entries after the removed ones move by the change in characters.
+  int64_t Shift = int64_t(Start + LastSize) - int64_t(RemovedEnd);
+  for (uint32_t I = Index + Remove; I < Count; ++I)
+    Write32(Ends + 4 * (size_t(I) - Remove + Added), uint32_t(int64_t(PackedEnd(Block, I)) + Shift));
+  if (CharsSize > RemovedEnd)
+    std::memcpy(Chars + Start + LastSize, PackedChars(Block) + RemovedEnd, CharsSize - RemovedEnd);
+  return Result;
+}
+
+[[noreturn]] void CellIndexError(int Index) {
+  throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+}  // namespace
+
+TzvTreeListTextNode::TzvTreeListTextNode(TCustomzvTreeList* AOwner) : TzvTreeListNode(AOwner) {}
+
+TzvTreeListTextNode::~TzvTreeListTextNode() {
+  std::free(FPacked);
+  if (FStrings) FStrings->Free();
+}
+
+TStringList* TzvTreeListTextNode::TextList() const {
+  if (FStrings) return FStrings;
+  TOwned<TStringList> List = MakeOwned<TStringList>();
+  uint32_t Count = PackedCount(FPacked);
+  List->SetCapacity(int(Count));
+  for (uint32_t I = 0; I < Count; ++I) List->Add(std::string(PackedText(FPacked, I)));
+  std::free(FPacked);
+  FPacked = nullptr;
+  FStrings = List.release();
+  return FStrings;
+}
+
+int TzvTreeListTextNode::CellTextCount() const noexcept {
+  return FStrings ? FStrings->Count() : int(PackedCount(FPacked));
+}
+
+std::string TzvTreeListTextNode::CellText(int Index) const {
+  if (Index < 0 || Index >= CellTextCount()) return {};
+  return FStrings ? FStrings->Get(Index) : std::string(PackedText(FPacked, uint32_t(Index)));
+}
+
+void TzvTreeListTextNode::SetCellText(int Index, const std::string& Value) {
+  if (Index < 0) CellIndexError(Index);
+  if (FStrings) {
+    while (FStrings->Count() <= Index) FStrings->Add(std::string());
+    FStrings->Put(Index, Value);
+    return;
+  }
+  uint32_t Count = PackedCount(FPacked);
+  unsigned char* Block = uint32_t(Index) < Count
+                             ? PackedSplice(FPacked, uint32_t(Index), 1, 1, Value)
+                             : PackedSplice(FPacked, Count, 0, uint32_t(Index) - Count + 1, Value);
+  std::free(FPacked);
+  FPacked = Block;
+}
+
+void TzvTreeListTextNode::DeleteCellText(int Index) {
+  if (Index < 0 || Index >= CellTextCount()) return;
+  if (FStrings) {
+    FStrings->Delete(Index);
+    return;
+  }
+  unsigned char* Block = PackedSplice(FPacked, uint32_t(Index), 1, 0, {});
+  std::free(FPacked);
+  FPacked = Block;
+}
+
+void TzvTreeListTextNode::MoveCellText(int FromIndex, int ToIndex) {
+  if (FromIndex < 0) CellIndexError(FromIndex);
+  if (ToIndex < 0) CellIndexError(ToIndex);
+  int Last = std::max(FromIndex, ToIndex);
+  if (FStrings) {
+    while (FStrings->Count() <= Last) FStrings->Add(std::string());
+    std::string Text = FStrings->Strings(FromIndex);
+    TObject* Object = FStrings->Objects(FromIndex);
+    FStrings->Delete(FromIndex);
+    FStrings->InsertObject(ToIndex, Text, Object);
+    return;
+  }
+  if (CellTextCount() <= Last) SetCellText(Last, std::string());
+  if (FromIndex == ToIndex) return;
+  std::string Text(PackedText(FPacked, uint32_t(FromIndex)));
+  std::unique_ptr<unsigned char, void (*)(void*)> Without(PackedSplice(FPacked, uint32_t(FromIndex), 1, 0, {}),
+                                                          std::free);
+  unsigned char* Block = PackedSplice(Without.get(), uint32_t(ToIndex), 0, 1, Text);
+  std::free(FPacked);
+  FPacked = Block;
+}

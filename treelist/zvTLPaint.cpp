@@ -249,6 +249,30 @@ void TCustomzvTreeList::PaintHeaders(const TzvTreeListDrawInfo& D) {
 }
 
 void TTreeListLines::Draw(HDC DC, TColor Color) {
+  // Every pixel of a line is tested against the clip region, so the segments are first cut to the clip
+  // box: a paint of a strip then costs the strip.
+  TRect Box;
+  if (GetClipBox(DC, &Box) == NULLREGION) return;
+  size_t Kept = 0;
+  for (size_t I = 0; I < Counts.size(); ++I) {
+    TPoint A = Points[2 * I], B = Points[2 * I + 1];
+    if (A.X == B.X) {
+      if (A.X < Box.Left || A.X >= Box.Right) continue;
+      A.Y = std::max(A.Y, int(Box.Top));
+      B.Y = std::min(B.Y, int(Box.Bottom));
+      if (A.Y >= B.Y) continue;
+    } else {
+      if (A.Y < Box.Top || A.Y >= Box.Bottom) continue;
+      A.X = std::max(A.X, int(Box.Left));
+      B.X = std::min(B.X, int(Box.Right));
+      if (A.X >= B.X) continue;
+    }
+    Points[2 * Kept] = A;
+    Points[2 * Kept + 1] = B;
+    ++Kept;
+  }
+  Points.resize(2 * Kept);
+  Counts.resize(Kept);
   if (Counts.empty()) return;
   HPEN Pen = CreatePen(PS_SOLID, 1, ColorToRGB(Color));
   HGDIOBJ Old = SelectObject(DC, Pen);
@@ -468,10 +492,12 @@ void TCustomzvTreeList::PaintRows(const TzvTreeListDrawInfo& D) {
       const bool Dotted = FTreeMode && FTreeLineStyle == 1 && HalftoneBrush();
       COLORREF OldText = 0, OldBk = 0;
       TPoint OldOrg{};
+      // The dots belong to the rows: their phase follows LeftCoord and the rows scrolled by, so pixels
+      // moved by a scroll match what a full paint draws.
       if (Dotted) {
         OldText = SetTextColor(DC, ColorToRGB(FTreeLineColor));
         OldBk = SetBkColor(DC, ColorToRGB(Color()));
-        SetBrushOrgEx(DC, (Rows.Left + Rows.Top) & 1, 0, &OldOrg);
+        SetBrushOrgEx(DC, (Rows.Left + Rows.Top + Shift + FTreeLinePhase) & 1, 0, &OldOrg);
       }
       int Top = Rows.Top;
       for (size_t I = 0; I < D.Rows.size(); ++I) {
@@ -500,7 +526,8 @@ void TCustomzvTreeList::PaintRows(const TzvTreeListDrawInfo& D) {
   for (size_t I = 0; I < D.Rows.size(); ++I) {
     const TzvDrawRow& Row = D.Rows[I];
     TzvTreeListNode* Next = I + 1 < D.Rows.size() ? D.Rows[I + 1].Node : GetNextVisibleNode(Row.Node);
-    {
+    DC = Canvas()->Handle();
+    if (InClip(DC, {ClientRect().Left, Top, ClientRect().Right, Top + Row.Height})) {
       BeginReadNode(Row.Node);
       TScopeExit End([this, &Row] { EndReadNode(Row.Node); });
       PaintRowCells(D, Row, Top, Next, LastVisible);
@@ -634,8 +661,9 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
       if (FocusedRow && !NewItemActive) DrawFocusMarkByRule(DC, R);
     }
   } else {
-    // The fixed band lines down the row.
-    const int LineBottom = std::min(CellsBottom, Rows.Bottom);
+    // The fixed band lines down the row; a plain row's row line leaves them out, so there they run to the
+    // row's bottom.
+    const int LineBottom = std::min(PreviewHeight > 0 ? CellsBottom : Bottom - Row.RowFootersHeight, Rows.Bottom);
     if (D.LeftFixedBand != -1)
       Fill(DC, {D.LeftFixedBandRect.Right - FFixedBandLineWidth, Top, D.LeftFixedBandRect.Right, LineBottom},
            FPaint->FixedBandLine);
@@ -646,17 +674,31 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
     const int FocusedColumn = GetFocusedAbsoluteIndex();
     const int PanelRows = GetHeaderPanelRowCount();
     const int Lift = Children && FGridStyle && !FShowGrid ? 1 : 0;
+    // Where a header cell's part of the row ends (with column lines, the line under it).
+    auto CellBottom = [&](const TzvDrawHeaderCell& C) {
+      if (PanelRows == 1) return CellsBottom;
+      return Top + Lift + (C.RowIndex + C.RowSpan) * FDefaultRowHeight - (G.ColumnLines ? 1 : 0);
+    };
+    // The cells next to cell I in its band's header row, when they are laid out.
+    auto Neighbour = [&](size_t I, int Step) -> const TzvDrawHeaderCell* {
+      const TzvDrawHeaderCell& C = D.HeaderCells[I];
+      if ((Step < 0 && I == 0) || (Step > 0 && I + 1 >= D.HeaderCells.size())) return nullptr;
+      const TzvDrawHeaderCell& N = D.HeaderCells[Step < 0 ? I - 1 : I + 1];
+      if (N.BandIndex != C.BandIndex || N.RowIndex != C.RowIndex || N.Position != C.Position + Step) return nullptr;
+      return &N;
+    };
     TRect Clip{};
     for (size_t I = 0; I < D.HeaderCells.size(); ++I) {
       const TzvDrawHeaderCell& C = D.HeaderCells[I];
-      TRect R{C.CellRect.Left, Top + C.RowIndex * FDefaultRowHeight + Lift, C.CellRect.Right, 0};
-      R.Bottom = PanelRows == 1 ? CellsBottom : R.Top + C.RowSpan * FDefaultRowHeight;
+      TRect R{C.CellRect.Left, Top + C.RowIndex * FDefaultRowHeight + Lift, C.CellRect.Right, CellBottom(C)};
       if (C.BandIndex == 0) R.Left = std::max(R.Left, std::min(ContentLeft, R.Right));
       G.AdjustRight(C, R);
-      if (G.ColumnLines && PanelRows > 1) --R.Bottom;
       if (G.ColumnLines) {
-        // The line right of the cell, down to the cells' bottom for the last one of its header row.
-        const int LineEnd = C.LastInRow ? CellsBottom - 1 : R.Bottom;
+        // The line right of the cell: down to the cells' bottom for the last one of its header row, else
+        // at least as far as the neighbour's part of the row reaches.
+        int LineEnd = C.LastInRow ? CellsBottom - 1 : R.Bottom;
+        if (const TzvDrawHeaderCell* Next = C.LastInRow ? nullptr : Neighbour(I, 1))
+          LineEnd = std::max(LineEnd, CellBottom(*Next));
         if (!G.NoRightLine(C) && G.LineShown(C, R.Right)) Lines.Vert(R.Right, R.Top, LineEnd);
         if (PanelRows > 1 && R.Bottom < CellsBottom) Lines.Horz(R.Left, R.Right, R.Bottom);
       }
@@ -686,12 +728,22 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
     // Under header cells that end above the last header row, and the empty bands.
     const int HeaderRowsBottom = PanelRows == 1 ? CellsBottom : Top + Lift + PanelRows * FDefaultRowHeight -
                                                                     (G.ColumnLines ? 1 : 0);
-    for (const TzvDrawHeaderCell& C : D.HeaderCells) {
+    for (size_t I = 0; I < D.HeaderCells.size(); ++I) {
+      const TzvDrawHeaderCell& C = D.HeaderCells[I];
       if (IsRectEmpty(&C.BelowRect)) continue;
       TRect R{C.ClipRect.Left, Top + Lift + (C.RowIndex + C.RowSpan) * FDefaultRowHeight, C.ClipRect.Right,
               HeaderRowsBottom};
-      if (G.ColumnLines) ++R.Right;
+      if (G.ColumnLines) {
+        // Over the column line where none runs beside the part under the cell; short of it where the line
+        // goes on down beside a taller neighbour.
+        ++R.Right;
+        const TzvDrawHeaderCell* Prev = Neighbour(I, -1);
+        const TzvDrawHeaderCell* Next = Neighbour(I, 1);
+        if (C.LastInRow || (Next && Next->RowSpan > C.RowSpan)) --R.Right;
+        if (Prev && Prev->RowSpan < C.RowSpan) --R.Left;
+      }
       if (C.BandIndex == 0) R.Left = std::max(R.Left, std::min(ContentLeft, R.Right));
+      TClipScope Scope(DC, G.Clip(C, Top, Bottom, Clip));
       Fill(DC, R, RowColors.Brush);
     }
     for (const TzvDrawEmptyBand& E : D.EmptyBands) {
@@ -729,8 +781,8 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
       const int FooterLevel = GetRowFooterLevel(Node, F);
       const int CutLeft = ContentLeft - LevelWidth * std::max(Level - FooterLevel - 1, 0);
       for (const TzvDrawHeaderCell& C : D.HeaderCells) {
-        TRect R{C.CellRect.Left, L.Top + 1 + C.RowIndex * FRowFooterHeight, C.CellRect.Right,
-                L.Top + 1 + (C.RowIndex + C.RowSpan) * FRowFooterHeight};
+        TRect R{C.CellRect.Left, L.Top + 1 + C.RowIndex * FFooterLineHeight, C.CellRect.Right,
+                L.Top + 1 + (C.RowIndex + C.RowSpan) * FFooterLineHeight};
         if (C.BandIndex == 0) R.Left = std::max(R.Left, std::min(CutLeft, R.Right));
         InflateRect(&R, -1, -1);
         if (C.FirstColumnOfFirstBand) ++R.Left;

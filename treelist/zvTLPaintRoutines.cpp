@@ -52,6 +52,10 @@ void CopyPart(HDC DC, const TRect& Rect, const TRect& ClipRect, HDC Work) {
   BitBlt(DC, C.Left, C.Top, C.Width(), C.Height(), Work, C.Left - Rect.Left, C.Top - Rect.Top, SRCCOPY);
 }
 
+// Half of V rounded down: a button or image half scrolled off the left edge keeps its place, as the
+// pixels a scroll moves keep theirs (a division rounding toward zero would shift it by one).
+constexpr int FloorHalf(int V) { return V >= 0 ? V / 2 : -((1 - V) / 2); }
+
 }  // namespace
 
 UINT TLAlignmentFormat(TAlignment Alignment) {
@@ -64,7 +68,7 @@ UINT TLAlignmentFormat(TAlignment Alignment) {
 
 void DrawTreeButton(TCanvas* Canvas, const TRect& Rect, int MidY, bool Collapsed) {
   HDC DC = Canvas->Handle();
-  const int X = (Rect.Left + Rect.Right - 9) / 2, Top = MidY - 4, Bottom = MidY + 5;
+  const int X = FloorHalf(Rect.Left + Rect.Right - 9), Top = MidY - 4, Bottom = MidY + 5;
   TRect Frame{X, Top, X + 9, Bottom};
   FrameRect(DC, &Frame, GetSysColorBrush(COLOR_GRAYTEXT));
   FillSys(DC, {X + 2, Top + 4, X + 9 - 2, Top + 5}, COLOR_WINDOWTEXT);
@@ -228,8 +232,9 @@ void DrawCellTextFast(HDC DC, const TRect& Rect, HBRUSH Brush, COLORREF BkColor,
     T.Right -= 2;
     if (Alignment != taLeftJustify) T.Left += 2;
     const int Bytes = PrefixBytes(Text, Length);
+    // Left-aligned text needs no measuring, and measuring costs as much as a layout of the text.
     TSize Size{};
-    if (Bytes > 0) GetTextExtentPoint32(DC, Text.data(), Bytes, &Size);
+    if (Bytes > 0 && Alignment != taLeftJustify) GetTextExtentPoint32(DC, Text.data(), Bytes, &Size);
     int X = Rect.Left + 2;
     if (Alignment == taRightJustify)
       X = T.Right - Size.cx;
@@ -312,14 +317,14 @@ void DrawInvertedFrame(HDC DC, const TRect& Rect) {
 
 void DrawCenteredImage(TCanvas* Canvas, const TRect& Rect, TCustomImageList* ImageList, int Index) {
   if (!ImageList || Index < 0 || Index >= ImageList->Count()) return;
-  ImageList->Draw(Canvas, (Rect.Left + Rect.Right - ImageList->Width() + 1) / 2,
-                  (Rect.Top + Rect.Bottom - ImageList->Height() + 1) / 2, Index);
+  ImageList->Draw(Canvas, FloorHalf(Rect.Left + Rect.Right - ImageList->Width() + 1),
+                  FloorHalf(Rect.Top + Rect.Bottom - ImageList->Height() + 1), Index);
 }
 
 void DrawCenteredBitmap(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap) {
   if (!Bitmap || Bitmap->Empty()) return;
-  Canvas->Draw((Rect.Left + Rect.Right - Bitmap->Width() + 1) / 2,
-               (Rect.Top + Rect.Bottom - Bitmap->Height() + 1) / 2, Bitmap);
+  Canvas->Draw(FloorHalf(Rect.Left + Rect.Right - Bitmap->Width() + 1),
+               FloorHalf(Rect.Top + Rect.Bottom - Bitmap->Height() + 1), Bitmap);
 }
 
 // ---- the shared indicator images ----

@@ -115,6 +115,11 @@ void TCustomzvTreeList::Notification(TComponent* AComponent, TOperation Operatio
   if (Operation != opRemove) return;
   if (AComponent == FImages) SetImages(nullptr);
   if (AComponent == FStateImages) SetStateImages(nullptr);
+  if (AComponent == FInplaceEditor) {
+    FInplaceEditor = nullptr;
+    FEditingColumn = -1;
+    FEditingNode = nullptr;
+  }
 }
 
 void TCustomzvTreeList::FontChanged(TObject*) {
@@ -286,6 +291,16 @@ void TCustomzvTreeList::WndProc(TMessage& Message) {
           return;
         }
       }
+      break;
+    case WM_TIMER:
+      if (Message.WParam == 2) {
+        EditTimerFired();
+        return;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      // The capture taken by another window ends a sizing or a press as a cancel-mode message does.
+      if (Message.LParam != 0 && (!HandleAllocated() || HWND(Message.LParam) != Handle())) CancelMouseState();
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -341,19 +341,19 @@ void TCustomzvTreeList::SetTopVisibleIndex(int Value) {
   if (Value + FullRowCount > Count) Value = std::max(Count - FullRowCount, 0);
   if (Value == Old) return;
   int Distance = GetScrollDistance(Old - Value);
-  TRect FocusedBefore;
-  GetNodeRect(FFocusedNode, FocusedBefore);
   SetTopVisibleNode(GetVisibleNode(Value));
   UpdateScrollBars();
   if (FLockCount > 0) return;
-  if (FocusedBefore.Top >= 0) InvalidateArea(FocusedBefore);
-  InvalidateNode(FFocusedNode, false);
   if (Old < 0 || std::abs(Old - Value) > FPageRowCount) {
     Invalidate();
-  } else {
+    return;
+  }
+  {
     TFeedbackScope Lifted(this);
     ScrollRows(Distance);
   }
+  // The dotted focus mark is dotted from the window's origin, so a moved one is drawn afresh.
+  InvalidateNode(FFocusedNode, false);
 }
 
 // ---- horizontal position ----
@@ -400,8 +400,13 @@ void TCustomzvTreeList::SetLeftCoord(int Value) {
         GetRightFixedBandIndex() != -1) {
       Invalidate();
     } else {
-      TFeedbackScope Lifted(this);
-      ScrollColumns(Old - Value);
+      {
+        TFeedbackScope Lifted(this);
+        ScrollColumns(Old - Value);
+      }
+      // Moved focus marks are out of step with their dots, as after a row scroll.
+      InvalidateNode(FFocusedNode, false);
+      if (IsNewItemRowActive()) InvalidateNewItemRow();
     }
   }
   DoChangeLeftCoord();
@@ -461,17 +466,11 @@ void TCustomzvTreeList::ScrollColumns(int DeltaX) {
 }
 
 void TCustomzvTreeList::ScrollRows(int DeltaY) {
+  // The dotted tree lines keep their phase with the rows that carry them, so the moved pixels stay right
+  // and only the uncovered strip is painted.
+  FTreeLinePhase ^= DeltaY & 1;
   if (!HandleAllocated()) return;
   TRect R;
   GetRowsScrollRect(R);
   ScrollWindowEx(Handle(), 0, DeltaY, &R, &R, nullptr, nullptr, SW_INVALIDATE);
-  // The dots of the tree lines are aligned to the window, so scrolled ones no longer match.
-  if (FTreeMode && FTreeLineStyle == 1 && GetVisibleBandCount() > 0) {
-    TRect Rows;
-    GetRowsRect(Rows);
-    int Width = GetBandDisplayWidth(0) + GetFirstBandIndent();
-    if (GetLeftFixedBandIndex() != -1) Width -= FLeftCoord;
-    TRect Strip{Rows.Left, Rows.Top, Rows.Left + Width, Rows.Bottom};
-    if (Strip.Right > Strip.Left) InvalidateArea(Strip);
-  }
 }

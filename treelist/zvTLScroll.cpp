@@ -168,8 +168,6 @@ void TCustomzvTreeList::InvalidateBandButton() { InvalidatePanelArea(&TzvTreeLis
 void TCustomzvTreeList::InvalidateHeaderPanel() { InvalidatePanelArea(&TzvTreeListDrawInfo::HeaderPanelRect); }
 void TCustomzvTreeList::InvalidateHeaderButton() { InvalidatePanelArea(&TzvTreeListDrawInfo::HeaderIndicatorRect); }
 
-void TCustomzvTreeList::CancelMouseState() {}
-
 // ---- messages ----
 
 void TCustomzvTreeList::WMHScroll(TMessage& Message) {

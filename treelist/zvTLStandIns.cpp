@@ -3,37 +3,7 @@
 
 #include "treelist/zvTL.h"
 
-// ---- editing ----
-
-void TCustomzvTreeList::UpdateEditor(bool UserAction) { (void)UserAction; }
-
-void TCustomzvTreeList::CloseEditor(bool ForceFocus) { (void)ForceFocus; }
-
-// ---- selection, search and export ----
-
-void TCustomzvTreeList::SelectRange(TzvTreeListNode* FromNode, TzvTreeListNode* ToNode) {
-  (void)FromNode, (void)ToNode;
-}
-
-void TCustomzvTreeList::InvalidateSelection() {}
-
-bool TCustomzvTreeList::CanNodeSelected(TzvTreeListNode* Node) {
-  (void)Node;
-  return true;
-}
-
-bool TCustomzvTreeList::FindNodeByText(int Column, const std::string& Text, int Mode, TzvTreeListNode*& Node) {
-  (void)Column, (void)Text, (void)Mode, (void)Node;
-  return false;
-}
-
-void TCustomzvTreeList::SaveAllToStrings(TStrings* Strings) { (void)Strings; }
-
-void TCustomzvTreeList::SaveSelectedToStrings(TStrings* Strings) { (void)Strings; }
-
-// ---- sizing line and drag feedback ----
-
-void TCustomzvTreeList::DrawSizingLine() {}
+// ---- drag feedback ----
 
 void TCustomzvTreeList::DrawDropArrows(bool CheckImage) { (void)CheckImage; }
 

@@ -11,6 +11,7 @@ object FindForm: TFindForm
   Font.Name = 'MS Sans Serif'
   Font.Style = []
   OldCreateOrder = False
+  OnClose = FormClose
   PixelsPerInch = 96
   TextHeight = 13
   object SerachEdit: TEdit

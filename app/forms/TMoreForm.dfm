@@ -11,6 +11,7 @@ object MoreForm: TMoreForm
   Font.Name = 'MS Sans Serif'
   Font.Style = []
   OldCreateOrder = False
+  OnClose = FormClose
   Position = poScreenCenter
   PixelsPerInch = 96
   TextHeight = 13

@@ -98,10 +98,19 @@ bool RunAccelerator(TzvBarManager* M, WORD Key) {
   auto* Bar = dynamic_cast<TzvBarControl*>(Link->Links()->BarControl());
   if (!Control || !Bar) return true;
   const bool Unique = Link->Links()->FindAccel(Key, Shift, Link) == Link;
-  if (!Unique || !Control->ClosesMenusOnClick()) {
+  auto* Sub = dynamic_cast<TzvBarSubItemControl*>(Control);
+  if (!Unique || (!Sub && !Control->ClosesMenusOnClick())) {
     Bar->EnterMenuMode(Control);
+  } else if (Sub) {
+    // A title whose letter is its own opens its menu in menu mode, as Down would, so that Esc walks
+    // back out the same way and the focus returns where it was.
+    TBarControlRef Ref = BarControlRef(Bar);
+    Bar->EnterMenuMode(Control);
+    if (!IsBarControlAlive(Ref) || Bar->SelectedControl() != Control) return true;
+    Bar->SetDropDownMode(true);
+    Sub->SetOpenedByMouse(false);
+    Sub->PressAndClick(false);
   } else {
-    if (auto* Sub = dynamic_cast<TzvBarSubItemControl*>(Control)) Sub->SetOpenedByMouse(false);
     Control->PressAndClick(false);
   }
   return true;

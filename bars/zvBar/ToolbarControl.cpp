@@ -126,6 +126,18 @@ int CloseButtonHeight(const TzvBarControl* C) {
 
 }  // namespace
 
+TRect TzvBarControl::LoneCloseButtonRect() const {
+  int W = CloseButtonWidth(this), H = CloseButtonHeight(this);
+  if (W == 0 || !HandleAllocated()) return TRect{};
+  TRect C = const_cast<TzvBarControl*>(this)->ClientRect();
+  if (IsVertical()) {
+    int L = (C.Width() - W) / 2;
+    return TRect{L, C.Bottom - H, L + W, C.Bottom};
+  }
+  int T = FDockingStyle == dsNone ? C.Bottom - H : (C.Height() - H) / 2;
+  return TRect{C.Right - W, T, C.Right, T + H};
+}
+
 // ---- measuring ----
 
 int TzvBarControl::WidestControl() {
@@ -676,6 +688,33 @@ void TzvBarControl::Paint() {
     C->SetSeparatorRect(Band);
   }
   DrawChevron(DC);
+  DrawLoneCloseButton(DC);
+}
+
+void TzvBarControl::DrawLoneCloseButton(HDC DC) {
+  TRect R = LoneCloseButtonRect();
+  if (IsRectEmpty(&R)) return;
+  bool Pushed = FCloseButtonDown && FCloseButtonHot;
+  UINT State = UINT(DFCS_CAPTIONCLOSE) | (Pushed ? UINT(DFCS_PUSHED) : 0u);
+  TzvBarManager* M = BarManager();
+  if (!M || !M->FlatCloseButton()) {
+    DrawFrameControl(DC, &R, DFC_CAPTION, State);
+    return;
+  }
+  // Flat: the glyph without its own 3-D rim, under a thin raised (or, held, sunken) edge.
+  FillRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+  int Saved = SaveDC(DC);
+  IntersectClipRect(DC, R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+  DrawFrameControl(DC, &R, DFC_CAPTION, State);
+  RestoreDC(DC, Saved);
+  DrawEdge(DC, &R, Pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+}
+
+void TzvBarControl::SetLoneCloseButtonHot(bool Value) {
+  if (FCloseButtonHot == Value) return;
+  FCloseButtonHot = Value;
+  TRect R = LoneCloseButtonRect();
+  if (HandleAllocated()) InvalidateRect(Handle(), &R, FALSE);
 }
 
 // ---- non-client area ----
@@ -824,7 +863,8 @@ void TzvBarControl::WMNCHitTest(TMessage& M) {
     bool Selectable = C && (IsCustomizing() || (C->Item() && C->Item()->CanSelect()));
     TRect Chev = ChevronRect();
     TzvBarManager* Mgr = BarManager();
-    if (Selectable)
+    TRect Close = LoneCloseButtonRect();
+    if (Selectable || PtInRect(&Close, P))
       FLastHitTest = HTCLIENT;
     else if ((Mgr && Mgr->Style() == bmsEnhanced && HasChevron() && PtInRect(&Chev, P)))
       FLastHitTest = HTCLIENT;
@@ -886,6 +926,21 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
   if (FSkipNextClick) return;
   TPoint P{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))};
   TzvBarManager* Mgr = BarManager();
+  if (FEditSizing && IsCustomizing()) {
+    FEditSizingWidth = 0;
+    SetCapture(Handle());
+    return;
+  }
+  if (TRect Close = LoneCloseButtonRect(); !IsCustomizing() && PtInRect(&Close, P)) {
+    TBarControlRef Self = BarControlRef(this);
+    if (FActive) SetActive(false);
+    if (!IsBarControlAlive(Self)) return;
+    FCloseButtonDown = true;
+    FCloseButtonHot = false;
+    SetLoneCloseButtonHot(true);
+    SetCapture(Handle());
+    return;
+  }
   if (FLastHitTest == HTCAPTION && !ItemAtPos(P)) {
     if (!FBar || !FBar->Bars()) return;
     // The grab point is kept as a fraction of the window, so the pointer keeps its place on the bar
@@ -909,20 +964,164 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
   if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() && FActive &&
       C != FSelectedControl)
     FDropDownMode = false;
+  // A press on a control of an idle bar enters menu mode first (drop-down mode but for window items): the
+  // press then opens a title's menu at once, the release over a button clicks it, and a pick from a
+  // combo's list closes the list with the chain.
+  if (C && !FActive && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect()) {
+    EnterMenuMode(C);
+    if (!IsBarControlAlive(Self)) return;
+    FDropDownMode = FActive && !C->WindowControl();
+  }
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self)) return;
   if (FActive && C && !C->WindowControl()) FDropDownMode = true;
 }
 
-void TzvBarControl::WMLButtonUp(TMessage& M) { inherited::WMLButtonUp(M); }
+void TzvBarControl::WMLButtonUp(TMessage& M) {
+  TPoint P{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))};
+  TBarControlRef Self = BarControlRef(this);
+  if (FSkipNextClick) {
+    inherited::WMLButtonUp(M);
+    return;
+  }
+  if (FEditSizing) {
+    int Width = FEditSizingWidth;
+    TzvBarItemControl* C = EditSizingControl();
+    HideEditSizingFrame();
+    FEditSizingWidth = 0;
+    FEditSizing = false;
+    if (GetCapture() == Handle()) ReleaseCapture();
+    if (!IsBarControlAlive(Self)) return;
+    if (Width > 0 && C && C->ItemLink()) {
+      if (C->ItemLink()->GetWidth() == Width)
+        C->Repaint();
+      else
+        C->ItemLink()->SetUserWidth(Width);
+    }
+  } else if (FCloseButtonDown) {
+    FCloseButtonDown = false;
+    if (GetCapture() == Handle()) ReleaseCapture();
+    if (!IsBarControlAlive(Self)) return;
+    TRect Close = LoneCloseButtonRect();
+    InvalidateRect(Handle(), &Close, FALSE);
+    if (PtInRect(&Close, P))
+      if (TzvBarManager* Mgr = BarManager()) Mgr->DoCloseButtonClick();
+  }
+  if (IsBarControlAlive(Self)) inherited::WMLButtonUp(M);
+}
+
+void TzvBarControl::WMCaptureChanged(TMessage& M) {
+  inherited::WMCaptureChanged(M);
+  if (FCloseButtonDown) {
+    FCloseButtonDown = false;
+    TRect Close = LoneCloseButtonRect();
+    if (HandleAllocated()) InvalidateRect(Handle(), &Close, FALSE);
+  }
+  if (FEditSizing) EndEditSizing();
+}
 
 void TzvBarControl::WMMouseMove(TMessage& M) {
+  TPoint P{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))};
+  if (FCloseButtonDown) {
+    TRect Close = LoneCloseButtonRect();
+    SetLoneCloseButtonHot(PtInRect(&Close, P));
+    return;
+  }
+  if (FEditSizing && GetCapture() == Handle()) {
+    TzvBarItemControl* C = EditSizingControl();
+    if (!C) return;
+    TRect R = GetItemRect(C);
+    int Width = FEditSizingFromRight ? P.X - R.Left : R.Right - P.X;
+    CheckUserWidth(Width);
+    if (Width != FEditSizingWidth) ShowEditSizingFrame(Width);
+    return;
+  }
   inherited::WMMouseMove(M);
   TzvBarManager* Mgr = BarManager();
   if (!Mgr || Mgr->Style() != bmsEnhanced || ActiveBarControl() || FMarkState == 2 || !HasChevron()) return;
-  TPoint P{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))};
   TRect Chev = ChevronRect();
   SetMarkState(PtInRect(&Chev, P) ? 1 : 0);
+}
+
+// ---- edit-width sizing (customizing) ----
+
+TzvBarItemControl* TzvBarControl::EditSizingControl() const {
+  TzvBarManager* M = BarManager();
+  if (!M || !IsCustomizing() || IsVertical()) return nullptr;
+  auto* C = dynamic_cast<TzvBarEditControl*>(M->SelectedControl());
+  return C && C->Parent() == this && C->ItemLink() ? C : nullptr;
+}
+
+bool TzvBarControl::EditSizingEdgeUnder(TPoint P, bool& FromRight) const {
+  TzvBarItemControl* C = EditSizingControl();
+  if (!C) return false;
+  constexpr int Grip = 7;
+  TRect R = GetItemRect(C);
+  if (P.Y < R.Top || P.Y >= R.Bottom) return false;
+  if (P.X < R.Right && P.X >= R.Right - Grip) {
+    FromRight = true;
+    return true;
+  }
+  if (P.X >= R.Left && P.X < R.Left + Grip) {
+    FromRight = false;
+    return true;
+  }
+  return false;
+}
+
+void TzvBarControl::WMSetCursor(TMessage& M) {
+  if (!GetCapture()) {
+    TPoint S{};
+    GetCursorPos(&S);
+    FEditSizing = EditSizingEdgeUnder(ScreenToClient(S), FEditSizingFromRight);
+  }
+  if (FEditSizing) {
+    ::SetCursor(GetCursorHandle(crzvBarEditSizing));
+    M.Result = 1;
+    return;
+  }
+  inherited::WMSetCursor(M);
+}
+
+// The frame is inverted straight on the screen; putting the screen's own pixels back erases it, so
+// whatever repaints beneath it meanwhile is never left inverted.
+void TzvBarControl::ShowEditSizingFrame(int AWidth) {
+  TzvBarItemControl* C = EditSizingControl();
+  if (!C) return;
+  if (!IsRectEmpty(&FEditSizingFrame))
+    HideEditSizingFrame();
+  else
+    C->Repaint();
+  TRect R = GetItemRect(C);
+  if (FEditSizingFromRight)
+    R.Right = R.Left + AWidth;
+  else
+    R.Left = R.Right - AWidth;
+  MapWindowPoints(Handle(), nullptr, reinterpret_cast<TPoint*>(&R), 2);
+  constexpr int Thick = 2;
+  HDC DC = GetDC(nullptr);
+  PatBlt(DC, R.Left, R.Top, R.Width(), Thick, DSTINVERT);
+  PatBlt(DC, R.Left, R.Bottom - Thick, R.Width(), Thick, DSTINVERT);
+  PatBlt(DC, R.Left, R.Top + Thick, Thick, R.Height() - 2 * Thick, DSTINVERT);
+  PatBlt(DC, R.Right - Thick, R.Top + Thick, Thick, R.Height() - 2 * Thick, DSTINVERT);
+  ReleaseDC(nullptr, DC);
+  FEditSizingFrame = R;
+  FEditSizingWidth = AWidth;
+}
+
+void TzvBarControl::HideEditSizingFrame() {
+  if (IsRectEmpty(&FEditSizingFrame)) return;
+  TRect R = FEditSizingFrame;
+  FEditSizingFrame = TRect{};
+  RecomposeScreen(&R);
+}
+
+void TzvBarControl::EndEditSizing() {
+  TzvBarItemControl* C = EditSizingControl();
+  HideEditSizingFrame();
+  FEditSizing = false;
+  FEditSizingWidth = 0;
+  if (C) C->Repaint();
 }
 
 void TzvBarControl::WMRButtonDown(TMessage& M) {
@@ -931,7 +1130,13 @@ void TzvBarControl::WMRButtonDown(TMessage& M) {
   inherited::WMRButtonDown(M);
 }
 
-void TzvBarControl::WMLButtonDblClk(TMessage&) {
+void TzvBarControl::WMLButtonDblClk(TMessage& Msg) {
+  // A quick second press on the close button is a press of its own.
+  TPoint P{short(LOWORD(Msg.LParam)), short(HIWORD(Msg.LParam))};
+  if (TRect Close = LoneCloseButtonRect(); !IsCustomizing() && PtInRect(&Close, P)) {
+    WMLButtonDown(Msg);
+    return;
+  }
   TzvBarManager* M = BarManager();
   if (FLastHitTest != HTCAPTION || !FBar || !M || M->IsDesignState()) return;
   ToggleDocking();
@@ -1207,6 +1412,13 @@ void TzvBarControl::WndProc(TMessage& M) {
       break;
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(M); return;
     case WM_SIZING: WMSizing(M); return;
+    case WM_CANCELMODE:
+      if (FCloseButtonDown) {
+        FCloseButtonDown = false;
+        if (GetCapture() == Handle()) ReleaseCapture();
+        Rebuild();
+      }
+      break;
     case WM_WINDOWPOSCHANGING:
       WMWindowPosChanging(M);
       break;

@@ -324,7 +324,9 @@ BOOL DrawFrameControl(HDC DC, TRect* Rect, UINT Type, UINT State) {
         return TRUE;
       }
       const TRect Inner = ButtonFace(DC, R, State, true);
-      const int Rows = std::max(1, (std::min(R.Width(), R.Height()) - 4) / 3);
+      // A half-height spin button still shows which way it points: two rows from 8 pixels on.
+      const int Side = std::min(R.Width(), R.Height());
+      const int Rows = std::max(Side >= 8 ? 2 : 1, (Side - 4) / 3);
       int Direction = 1;
       switch (Kind) {
         case DFCS_SCROLLUP: Direction = 0; break;

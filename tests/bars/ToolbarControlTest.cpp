@@ -232,3 +232,135 @@ TEST_F(ToolbarTest, LiveMovingKeepsAnEditsTextAndLeavesNoWindowBehind) {
   EXPECT_EQ(Edit->Text(), "hello");
   EXPECT_EQ(ChildWindows(), 1);
 }
+
+TEST_F(ToolbarTest, TheLoneCloseButtonOfTheMainMenuBarFiresOnlyWhenReleasedOnIt) {
+  TzvBar* Menu = NewBar("MainMenu", dsTop, 3);
+  Menu->SetIsMainMenu(true);
+  int Clicks = 0;
+  Manager->OnCloseButtonClick = [&](TObject*) { ++Clicks; };
+  for (bool Flat : {false, true}) {
+    SCOPED_TRACE(Flat);
+    Manager->SetFlatCloseButton(Flat);
+    Manager->SetShowCloseButton(true);
+    Menu->BarControl()->Rebuild();
+    THeadless::ProcessMessages();
+    TzvBarControl* C = Menu->BarControl();
+    TRect R = C->LoneCloseButtonRect();
+    ASSERT_FALSE(IsRectEmpty(&R));
+    TRect Client = C->ClientRect();
+    EXPECT_EQ(R.Right, Client.Right);  // at the very right, past every link
+    for (int I = 0; I < 3; ++I) EXPECT_LE(C->ItemLinks()->Items(I)->ItemRect().Right, R.Left);
+    TPoint O = C->ClientToScreen({R.Left, R.Top});
+    TPoint Mid{O.X + R.Width() / 2, O.Y + R.Height() / 2};
+    auto Glyph = [&] {
+      auto Shot = THeadless::Screenshot();
+      int Dark = 0;
+      for (int Y = 2; Y < R.Height() - 2; ++Y)
+        for (int X = 2; X < R.Width() - 2; ++X) Dark += Shot->PixelColor(O.X + X, O.Y + Y) == ColorToRGB(clBtnText);
+      return std::pair{Dark, Shot->PixelColor(O.X, O.Y)};
+    };
+    auto [Dark, Corner] = Glyph();
+    EXPECT_GE(Dark, 6) << "the close glyph shows";
+    // Held: drawn pushed; slid off: raised again; released outside: nothing.
+    THeadless::MouseMove(Mid.X, Mid.Y);
+    THeadless::MouseDown();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(GetCapture(), C->Handle());
+    EXPECT_NE(Glyph().second, Corner);
+    THeadless::MouseMove(Mid.X - 80, Mid.Y + 60);
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Glyph().second, Corner);
+    THeadless::MouseUp();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Clicks, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // Released on it: the event once, the bar stays.
+    Drag(Mid, {{Mid.X - 80, Mid.Y}, Mid});
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(Menu->Visible());
+    EXPECT_EQ(Glyph().second, Corner);
+    EXPECT_EQ(Menu->DockingStyle(), dsTop) << "a press on the button never starts a move";
+    Clicks = 0;
+  }
+  // Not on a toolbar that is not the main menu bar.
+  TzvBar* Other = NewBar("Other", dsTop, 2);
+  TRect None = Other->BarControl()->LoneCloseButtonRect();
+  EXPECT_TRUE(IsRectEmpty(&None));
+}
+
+TEST_F(ToolbarTest, DraggingAnEditsEdgeWhileDesigningSetsItsWidthWithinLimits) {
+  Form->Free();
+  THeadless::ProcessMessages();
+  Form = NewForm();
+  Form->SetDesigning(true);
+  Form->SetBounds(100, 100, 900, 300);
+  Form->Show();
+  Manager = NewManager(Form);
+  Client = New<TPanel>(Form);
+  Client->SetParent(Form);
+  Client->SetAlign(alClient);
+  THeadless::ProcessMessages();
+  ASSERT_TRUE(Manager->IsCustomizing());
+  TzvBar* Bar = Manager->Bars()->Add();
+  Bar->SetCaption("Standard");
+  Bar->ItemLinks()->Add()->SetItem(NewButton(Manager, "Go"));
+  auto* Edit = New<TzvBarEdit>(Form);
+  Edit->SetCategory(0);
+  Edit->SetWidth(100);
+  Bar->ItemLinks()->Add()->SetItem(Edit);
+  Bar->SetDockingStyle(dsTop);
+  Bar->SetVisible(true);
+  THeadless::ProcessMessages();
+  TzvBarControl* C = Bar->BarControl();
+  TzvBarItemLink* L = Bar->ItemLinks()->Items(1);
+  auto EditRect = [&] {
+    TRect R = L->ItemRect();
+    TPoint O = C->ClientToScreen({0, 0});
+    OffsetRect(&R, O.X, O.Y);
+    return R;
+  };
+  TRect R = EditRect();
+  ASSERT_EQ(R.Width(), 100);
+  // A press selects the edit; its right edge then takes the sizing cursor.
+  TPoint Middle{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  THeadless::Click(Middle.X, Middle.Y);
+  THeadless::ProcessMessages();
+  ASSERT_EQ(Manager->SelectedControl(), L->Control());
+  auto Before = THeadless::Screenshot();
+  struct Case {
+    int Dx;        // cursor's distance from the control's left edge at the release
+    int Expected;  // the stored width
+  };
+  for (Case K : {Case{160, 160}, Case{5, 20}, Case{900, 600}}) {
+    SCOPED_TRACE(K.Dx);
+    R = EditRect();
+    TPoint Edge{R.Right - 3, Middle.Y};
+    THeadless::MouseMove(Edge.X, Edge.Y);
+    THeadless::ProcessMessages();
+    EXPECT_TRUE(C->EditSizing());
+    EXPECT_EQ(GetCursor(), GetCursorHandle(crzvBarEditSizing));
+    THeadless::MouseDown();
+    THeadless::ProcessMessages();
+    THeadless::MouseMove(R.Left + K.Dx, Edge.Y + 4);
+    THeadless::ProcessMessages();
+    EXPECT_EQ(C->EditSizingWidth(), K.Expected);
+    // The frame: the screen's pixels inverted along the new right edge.
+    if (K.Expected < 600) {
+      auto Shot = THeadless::Screenshot();
+      int X = R.Left + K.Expected - 1, Y = R.Top + 5;
+      EXPECT_EQ(Shot->PixelColor(X, Y), Before->PixelColor(X, Y) ^ 0xFFFFFF);
+    }
+    THeadless::MouseUp();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(L->UserWidth(), K.Expected);
+    EXPECT_EQ(EditRect().Width(), K.Expected);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(C->EditSizingWidth(), 0);
+  }
+  // Once the frame is gone the screen is as before outside the bar, whose edit is now 600 wide.
+  auto After = THeadless::Screenshot();
+  TRect Far = ScreenRect(Client);
+  for (int Y = Far.Top + 2; Y < Far.Bottom; Y += 17)
+    for (int X = Far.Left; X < Far.Right; X += 13) ASSERT_EQ(After->PixelColor(X, Y), Before->PixelColor(X, Y));
+}

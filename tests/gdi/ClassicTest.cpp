@@ -102,6 +102,25 @@ TEST(Classic, ScrollArrowPointsTheRightWay) {
   EXPECT_EQ(InkRows(Down), (std::vector<int>{7, 5, 3, 1}));
 }
 
+TEST(Classic, HalfHeightSpinArrowsStillPoint) {
+  // A spin button's halves are about 8 pixels high; a one-pixel arrow would not say which way it points.
+  TMemoryDC Up(16, 8), Down(16, 8);
+  TRect R{0, 0, 16, 8};
+  DrawFrameControl(Up, &R, DFC_SCROLL, DFCS_SCROLLUP);
+  DrawFrameControl(Down, &R, DFC_SCROLL, DFCS_SCROLLDOWN);
+  auto InkRows = [](const TMemoryDC& Dc) {
+    std::vector<int> Widths;
+    for (int Y = 1; Y < 7; ++Y) {  // inside the button's edge
+      int N = 0;
+      for (int X = 2; X < 14; ++X) N += Dc.At(X, Y) == GetSysColor(COLOR_BTNTEXT);
+      if (N) Widths.push_back(N);
+    }
+    return Widths;
+  };
+  EXPECT_EQ(InkRows(Up), (std::vector<int>{1, 3}));
+  EXPECT_EQ(InkRows(Down), (std::vector<int>{3, 1}));
+}
+
 TEST(Classic, DisabledStateIsEmbossed) {
   TMemoryDC Dc(20, 20, RGB(1, 2, 3));
   std::vector<BYTE> Bits(40, 0xFF);

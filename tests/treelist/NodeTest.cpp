@@ -236,10 +236,21 @@ class TTextTree : public TTestTreeList {
     List->Put(Column, Text);
   }
 };
-}  // namespace
 
-TEST_F(TreeListTest, TextNodesKeepTheirTextsThroughDeletionAndDropColumns) {
-  auto* Tree = NewTreeOf<TTextTree>();
+// Keeps texts through the node's own text operations, without the text list.
+class TCellTextTree : public TTestTreeList {
+  ZV_CLASS(TCellTextTree, TTestTreeList)
+  using TTestTreeList::TTestTreeList;
+  TzvTreeListNode* CreateNode() override { return New<TzvTreeListTextNode>(this); }
+  std::string GetNodeText(TzvTreeListNode* Node, int Column) override {
+    return static_cast<TzvTreeListTextNode*>(Node)->CellText(Column);
+  }
+  void SetNodeText(TzvTreeListNode* Node, int Column, const std::string& Text) override {
+    static_cast<TzvTreeListTextNode*>(Node)->SetCellText(Column, Text);
+  }
+};
+
+void KeepTextsThroughDeletionAndDropColumns(TCustomzvTreeList* Tree) {
   TzvTreeListNode* A = Tree->Add();
   TzvTreeListNode* A1 = A->AddChild();
   A->SetStrings(0, "a");
@@ -255,4 +266,84 @@ TEST_F(TreeListTest, TextNodesKeepTheirTextsThroughDeletionAndDropColumns) {
   A->Free();
   EXPECT_EQ(Seen, (std::vector<std::string>{"a1-2", "aa2"}));
   Tree->Owner()->Free();
+}
+}  // namespace
+
+TEST_F(TreeListTest, TextNodesKeepTheirTextsThroughDeletionAndDropColumns) {
+  KeepTextsThroughDeletionAndDropColumns(NewTreeOf<TTextTree>());
+  KeepTextsThroughDeletionAndDropColumns(NewTreeOf<TCellTextTree>());
+}
+
+// The node's text operations against a plain model of (text, object) entries, over random steps; the
+// text list is asked for at a random step and must hold what the node held, objects and all.
+TEST_F(TreeListTest, TextNodeCellTextsFollowAModelBeforeAndAfterTheListIsMade) {
+  auto* Tree = NewTree();
+  int Markers[4] = {};
+  const std::string Texts[] = {"", "a", "twelve chars", "a text of twenty ch", std::string("nul\0inside", 10),
+                               std::string(70000, 'w')};
+  std::mt19937 Random(3);
+  for (int Run = 0; Run < 40; ++Run) {
+    SCOPED_TRACE(testing::Message() << "run " << Run);
+    auto* Node = static_cast<TzvTreeListTextNode*>(New<TzvTreeListTextNode>(Tree));
+    std::vector<std::pair<std::string, TObject*>> Model;
+    int ListAt = int(Random() % 60);
+    for (int Step = 0; Step < 50; ++Step) {
+      if (Step == ListAt) {
+        TStringList* List = Node->TextList();
+        ASSERT_EQ(List->Count(), int(Model.size()));
+        for (int I = 0; I < List->Count(); ++I) EXPECT_EQ(List->Get(I), Model[size_t(I)].first);
+        if (!Model.empty()) {
+          int At = int(Random() % Model.size());
+          auto* Object = reinterpret_cast<TObject*>(&Markers[Random() % 4]);
+          List->PutObject(At, Object);
+          Model[size_t(At)].second = Object;
+        }
+      }
+      int Index = int(Random() % 12);
+      switch (Random() % 4) {
+        case 0:
+        case 1: {
+          const std::string& Text = Texts[Random() % std::size(Texts)];
+          Node->SetCellText(Index, Text);
+          if (Model.size() <= size_t(Index)) Model.resize(size_t(Index) + 1);
+          Model[size_t(Index)].first = Text;
+          break;
+        }
+        case 2:
+          Node->DeleteCellText(Index);
+          if (size_t(Index) < Model.size()) Model.erase(Model.begin() + Index);
+          break;
+        default: {
+          int To = int(Random() % 12);
+          Node->MoveCellText(Index, To);
+          if (Model.size() <= size_t(std::max(Index, To))) Model.resize(size_t(std::max(Index, To)) + 1);
+          auto Moved = Model[size_t(Index)];
+          Model.erase(Model.begin() + Index);
+          Model.insert(Model.begin() + To, Moved);
+        }
+      }
+      ASSERT_EQ(Node->CellTextCount(), int(Model.size())) << "step " << Step;
+      for (int I = -1; I <= int(Model.size()); ++I)
+        ASSERT_EQ(Node->CellText(I), size_t(I) < Model.size() ? Model[size_t(I)].first : "") << "step " << Step;
+    }
+    TStringList* List = Node->TextList();
+    ASSERT_EQ(List->Count(), int(Model.size()));
+    for (int I = 0; I < List->Count(); ++I) {
+      EXPECT_EQ(List->Get(I), Model[size_t(I)].first);
+      EXPECT_EQ(List->Objects(I), Model[size_t(I)].second);
+    }
+    EXPECT_EQ(Node->TextList(), List);
+    Node->Free();
+  }
+  for (bool WithList : {false, true}) {
+    auto* Node = static_cast<TzvTreeListTextNode*>(New<TzvTreeListTextNode>(Tree));
+    if (WithList) Node->TextList();
+    EXPECT_THROW(Node->SetCellText(-1, "x"), EListError);
+    EXPECT_THROW(Node->MoveCellText(-1, 0), EListError);
+    EXPECT_THROW(Node->MoveCellText(0, -1), EListError);
+    Node->DeleteCellText(-1);
+    Node->DeleteCellText(0);
+    EXPECT_EQ(Node->CellTextCount(), 0);
+    Node->Free();
+  }
 }

@@ -28,21 +28,42 @@ class PaintPictureTest : public PaintTest {
   }
 };
 
-TEST_F(PaintPictureTest, DottedLinesAfterScrollingOneRowEqualAFullRepaint) {
-  Make({120, 80}, 250, 200);
-  Tree->SetDefaultRowHeight(19);  // an odd step moves the dots' phase
-  Deep(10);
-  Capture();
-  Tree->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
-  Pump();
-  Shot = THeadless::Screenshot();
-  ASSERT_EQ(Tree->TopVisibleIndex(), 1);
-  const int W = Tree->ClientWidth(), H = Tree->ClientHeight();
-  auto Scrolled = Area(0, 0, W, H);
-  Tree->Invalidate();
-  Pump();
-  Shot = THeadless::Screenshot();
-  EXPECT_TRUE(Scrolled == Area(0, 0, W, H));
+struct TScrollCase {
+  const char* Name;
+  UINT Message;
+  WPARAM Code;
+};
+
+TEST_F(PaintPictureTest, DottedLinesAfterScrollingEqualAFullRepaint) {
+  const TScrollCase Cases[] = {
+      {"one row down", WM_VSCROLL, SB_LINEDOWN},
+      {"one step right", WM_HSCROLL, SB_LINERIGHT},
+  };
+  for (const auto& C : Cases) {
+    // Bands wider than the tree, so that it scrolls sideways too.
+    Make({120, 200}, 250, 200);
+    Tree->Font()->SetSize(9);       // a '0' of odd width: an odd step sideways
+    Tree->SetDefaultRowHeight(19);  // and an odd step down
+    Deep(10);
+    // A focused row on screen before and after: its dotted mark is dotted from the window's origin.
+    Tree->SetFocusedNode(Tree->GetVisibleNode(3), 0, false);
+    FocusTree();
+    Capture();
+    Tree->Perform(C.Message, C.Code, 0);
+    Pump();
+    Shot = THeadless::Screenshot();
+    if (C.Message == WM_VSCROLL)
+      ASSERT_EQ(Tree->TopVisibleIndex(), 1) << C.Name;
+    else
+      ASSERT_EQ(Tree->LeftCoord() % 2, 1) << C.Name << ": an odd step shows a dot out of step";
+    const int W = Tree->ClientWidth(), H = Tree->ClientHeight();
+    auto Scrolled = Area(0, 0, W, H);
+    Tree->Invalidate();
+    Pump();
+    Shot = THeadless::Screenshot();
+    EXPECT_TRUE(Scrolled == Area(0, 0, W, H)) << C.Name;
+    Form->Free();
+  }
 }
 
 TEST_F(PaintPictureTest, FixedBandStaysWhileTheOthersScroll) {

@@ -126,7 +126,7 @@ TEST_F(TreeListTest, FixedBandsDoNotScroll) {
   EXPECT_EQ(Tree->LeftCoord(), 300);  // its left edge first, as it is wider than the area
 }
 
-TEST_F(TreeListTest, ShowEditorOnlyChangesTheState) {
+TEST_F(TreeListTest, ShowEditorOpensWhereEditingIsAllowed) {
   struct Case {
     const char* Name;
     bool RowSelect;
@@ -155,8 +155,10 @@ TEST_F(TreeListTest, ShowEditorOnlyChangesTheState) {
     Tree->ShowEditor();
     EXPECT_EQ(Tree->State(), C.State);
     EXPECT_EQ(Asked, C.RowSelect ? 0 : 1);
-    EXPECT_EQ(Tree->InplaceEditor(), nullptr);
+    // An editor is made and shown only where editing starts.
+    EXPECT_EQ(Tree->InplaceEditor() != nullptr, C.State == tlsEditing);
     Tree->HideEditor();
+    if (auto* Editor = Tree->InplaceEditor()) EXPECT_FALSE(Editor->Shown());
     EXPECT_EQ(Tree->State(), tlsNone);
     Tree->Owner()->Free();
   }

@@ -407,7 +407,7 @@ TEST_F(ScrollTest, WhatRestsOnTheDisplayWidths) {
   Tree->MakeColumnVisible(1);
   EXPECT_EQ(Tree->LeftCoord(), 0);
 
-  // Scrolling rows repaints the dotted tree lines' strip over the first band, all the way down.
+  // Scrolling rows with dotted tree lines repaints only the uncovered strip: the moved dots stay in step.
   Tree->Declare({{100}, {100}}, {{0, 0, 100}, {1, 0, 100}});
   Pump();
   Tree->SetTopVisibleIndex(1);
@@ -415,7 +415,8 @@ TEST_F(ScrollTest, WhatRestsOnTheDisplayWidths) {
   GetUpdateRgn(Tree->Handle(), Region, FALSE);
   TRect Rows;
   Tree->GetRowsRect(Rows);
-  EXPECT_TRUE(PtInRegion(Region, 50, Rows.Top + 2));
+  EXPECT_TRUE(PtInRegion(Region, 50, Rows.Bottom - 2));
+  EXPECT_FALSE(PtInRegion(Region, 50, Rows.Top + Tree->RowHeight() + 2));
   EXPECT_FALSE(PtInRegion(Region, 150, Rows.Top + 2));
   DeleteObject(Region);
 

@@ -1,0 +1,472 @@
+// The main window's menu bar, toolbar, popup menu and image combo as a user meets them: clicks on menu
+// titles, rows and toolbar buttons, right clicks on the tree and keys, all through the headless backend;
+// then the tree, the status bar, the records of Data.db and the composed screen.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/FindForm.h"
+#include "app/MainForm.h"
+#include "app/MoreForm.h"
+#include "platform/vcl/Shell.h"
+#include "tests/app/ProgramFixture.h"
+
+namespace {
+
+// A record of Data.db: parent key, name, image.
+using TRecord = std::tuple<int, std::string, int>;
+
+class MainWindowBarsTest : public TProgramTest {
+ protected:
+  void TearDown() override {
+    TProgramTest::TearDown();
+    MoreForm = nullptr;
+    FindForm = nullptr;
+  }
+
+  void Start() {
+    Application->CreateForm(MainForm);
+    Application->CreateForm(MoreForm);
+    Application->CreateForm(FindForm);
+    MainForm->Show();
+    Settle();
+  }
+  // The program again from a fresh sample table.
+  void Restart() {
+    FreshApplication();
+    MoreForm = nullptr;
+    FindForm = nullptr;
+    MakeSampleTable(ExeFolder());
+    Start();
+  }
+  static void Settle() {
+    Pump();
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    Pump();
+  }
+
+  static TzvBar* MenuBar() { return MainForm->BarManager->Bars()->Items(0); }
+  static TzvBar* Toolbar() { return MainForm->BarManager->Bars()->Items(1); }
+  static TzvDBTreeView* Tree() { return MainForm->DBTreeView; }
+  static TzvDBTreeNode* Node(int Key) { return Tree()->DBTreeNodes()->FindNodeByKey(Key); }
+
+  static TzvBarItemLink* LinkOf(TzvBarItemLinks* Links, TzvBarItem* Item) {
+    for (int I = 0; I < Links->Count(); ++I)
+      if (Links->Items(I)->Item() == Item) return Links->Items(I);
+    return nullptr;
+  }
+  static TPoint Centre(TzvBarItemLink* Link) {
+    const TRect R = Link->ItemRect();
+    return Link->Links()->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+  static void Click(TPoint P, UINT Button = VK_LBUTTON) {
+    THeadless::Click(P.X, P.Y, Button);
+    Settle();
+  }
+  static void Key(UINT Vk, UINT Modifiers = 0) {
+    THeadless::KeyPress(Vk, Modifiers);
+    Settle();
+  }
+  // The menu window of a sub item's links while it is open.
+  static TzvBarSubMenuControl* OpenMenu(TzvBarSubItem* Sub) {
+    auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(Sub->ItemLinks()->BarControl());
+    return Menu && Menu->HandleAllocated() && IsWindowVisible(Menu->Handle()) ? Menu : nullptr;
+  }
+  static void ClickTitle(TzvBarSubItem* Sub) { Click(Centre(LinkOf(MenuBar()->ItemLinks(), Sub))); }
+  // Captions of the rows of an open menu, "-" where a group begins.
+  static std::vector<std::string> Rows(TzvBarSubItem* Sub) {
+    std::vector<std::string> Seen;
+    TzvBarItemLinks* Links = Sub->ItemLinks();
+    for (int I = 0; I < Links->ShownCount(); ++I) {
+      TzvBarItemLink* L = Links->ShownItems(I);
+      if (L->BeginGroup() && I > 0) Seen.push_back("-");
+      Seen.push_back(L->Item()->Caption());
+    }
+    return Seen;
+  }
+
+  // The three roads to a command.
+  enum TRoad { Menu, ToolbarButton, Popup };
+  static const char* RoadName(TRoad R) { return R == Menu ? "menu" : R == ToolbarButton ? "toolbar" : "popup"; }
+  static TzvBarSubItem* MenuHolding(TzvBarItem* Item) {
+    for (TzvBarSubItem* S : {MainForm->bsFile, MainForm->bsEdit, MainForm->sbView, MainForm->siOptions, MainForm->sbHelp})
+      if (LinkOf(S->ItemLinks(), Item)) return S;
+    return nullptr;
+  }
+  static bool HasRoad(TzvBarItem* Item, TRoad Road) {
+    switch (Road) {
+      case Menu: return MenuHolding(Item) != nullptr;
+      case ToolbarButton: return LinkOf(Toolbar()->ItemLinks(), Item) != nullptr;
+      case Popup: return LinkOf(MainForm->zvBarPopupMenu->ItemLinks(), Item) != nullptr;
+    }
+    return false;
+  }
+  // Clicks Item's link the way Road says: title then row, the toolbar button, or a right click on the
+  // tree's empty area below its rows then the row of the popup.
+  static void Command(TzvBarItem* Item, TRoad Road) {
+    switch (Road) {
+      case Menu: {
+        TzvBarSubItem* Sub = MenuHolding(Item);
+        ClickTitle(Sub);
+        ASSERT_NE(OpenMenu(Sub), nullptr) << Item->Caption();
+        Click(Centre(LinkOf(Sub->ItemLinks(), Item)));
+        break;
+      }
+      case ToolbarButton: Click(Centre(LinkOf(Toolbar()->ItemLinks(), Item))); break;
+      case Popup: {
+        bool Opened = false;
+        // The popup runs its own loop: the click on its row is scripted to come inside it.
+        After(20, [&] {
+          TzvBarItemLinks* Links = MainForm->zvBarPopupMenu->ItemLinks();
+          Opened = Links->BarControl() != nullptr;
+          const TPoint P = Opened ? Centre(LinkOf(Links, Item)) : TreeBlankPoint();
+          THeadless::Click(P.X, P.Y);
+        });
+        Click(TreeBlankPoint(), VK_RBUTTON);
+        EXPECT_TRUE(Opened) << "the popup opens";
+        break;
+      }
+    }
+  }
+  // Runs F once, Ms milliseconds of virtual time from now, inside whatever loop is running then.
+  static void After(DWORD Ms, std::function<void()> F) {
+    static std::map<UINT_PTR, std::function<void()>> Pending;
+    static auto Fire = [](HWND, UINT, UINT_PTR Id, DWORD) {
+      KillTimer(nullptr, Id);
+      auto It = Pending.find(Id);
+      if (It == Pending.end()) return;
+      auto Action = std::move(It->second);
+      Pending.erase(It);
+      Action();
+    };
+    Pending[SetTimer(nullptr, 0, Ms, Fire)] = std::move(F);
+  }
+  static TPoint TreeBlankPoint() {
+    return Tree()->ClientToScreen({Tree()->ClientWidth() - 20, Tree()->ClientHeight() - 20});
+  }
+  static void Select(int Key) {
+    if (Key == 0) {
+      Tree()->SetSelected(nullptr);
+    } else {
+      Node(Key)->MakeVisible();
+      Pump();
+      const TRect R = Node(Key)->DisplayRect(true);
+      Click(Tree()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+    }
+    Settle();
+  }
+
+  // Data.db as another table reads it.
+  static std::map<int, TRecord> Records() {
+    std::map<int, TRecord> Result;
+    TOwned<TTable> T(New<TTable>(nullptr));
+    T->SetDatabaseName(ExeFolder());
+    T->SetTableName("Data.db");
+    T->Open();
+    for (T->First(); !T->Eof(); T->Next())
+      Result[T->FieldByName("Pr_id")->AsInteger()] = {T->FieldByName("Pr_parent")->AsInteger(),
+                                                      T->FieldByName("Pr_name")->AsString(),
+                                                      T->FieldByName("Image")->IsNull() ? -1 : T->FieldByName("Image")->AsInteger()};
+    return Result;
+  }
+  static std::string StatusText() { return MainForm->StatusBar->Panels()->Items(0)->Text(); }
+};
+
+TEST_F(MainWindowBarsTest, MenusShowTheirCommandsAndStartStates) {
+  Start();
+  struct Case {
+    TzvBarSubItem* Sub;
+    std::vector<std::string> Rows;
+  } Cases[] = {
+      {MainForm->bsFile, {"E&xit"}},
+      {MainForm->bsEdit,
+       {"&Add Item", "Add &Child Item", "&Rename Item", "&Image", "&Delete Item", "-", "Move &Up One Level",
+        "&Move Down One Level"}},
+      {MainForm->sbView,
+       {"Full &Expand", "Full &Collapse", "-", "Custom &Draw", "Show the Varnek&Grid by Quendral",
+        "&Additional Components...", "-", "&Find"}},
+      {MainForm->siOptions,
+       {"&Prevent Dragging of Tree Nodes to the Next Level", "Prevent &Dragging of Root Tree Nodes",
+        "&Use DisplayField Property", "&Automatic Drag Mode"}},
+      {MainForm->sbHelp, {"&Quendral on the World Wide Web"}},
+  };
+  for (const Case& C : Cases) {
+    ClickTitle(C.Sub);
+    ASSERT_NE(OpenMenu(C.Sub), nullptr) << C.Sub->Caption();
+    EXPECT_EQ(Rows(C.Sub), C.Rows);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(OpenMenu(C.Sub), nullptr) << C.Sub->Caption() << " closes on Esc";
+  }
+  // Of the options only "Prevent Dragging of Root Tree Nodes" is checked; the tree does not drag.
+  EXPECT_TRUE(MainForm->btnDragRoot->Down());
+  for (TzvBarButton* B : {MainForm->btnNextLevel, MainForm->btnDisplayField, MainForm->btnAutoDrag})
+    EXPECT_FALSE(B->Down()) << B->Caption();
+  EXPECT_EQ(Tree()->DragMode(), dmManual);
+  EXPECT_EQ(LinkOf(Toolbar()->ItemLinks(), MainForm->cbImage)->UserWidth(), 42);
+}
+
+// Every command from each of its links, with the node it acts on selected or nothing selected; the
+// records of Data.db tell what it did.
+TEST_F(MainWindowBarsTest, EachCommandActsTheSameFromTheMenuTheToolbarAndThePopup) {
+  using TRecords = std::map<int, TRecord>;
+  using TCheck = std::function<void(const TRecords& Before, const TRecords& Now)>;
+  struct Case {
+    const char* Item;
+    int Selected;  // 0: no selection
+    std::vector<TRoad> Roads;
+    TModalResult Answer;           // to a confirmation
+    std::function<void()> After;  // input after the command
+    TCheck Check;
+  };
+  const std::vector<TRoad> All = {Menu, ToolbarButton, Popup}, Bars = {Menu, ToolbarButton};
+  const TCheck Unchanged = [](const TRecords& Before, const TRecords& Now) { EXPECT_EQ(Now, Before); };
+  auto ParentBecomes = [](int Key, int Parent) -> TCheck {
+    return [=](const TRecords& Before, const TRecords& Now) {
+      TRecords Want = Before;
+      std::get<0>(Want[Key]) = Parent;
+      EXPECT_EQ(Now, Want);
+      EXPECT_EQ(Tree()->Selected(), Node(Key)) << "the moved node stays selected";
+    };
+  };
+  auto Added = [](int Parent, const std::string& Name) -> TCheck {
+    return [=](const TRecords& Before, const TRecords& Now) {
+      ASSERT_EQ(Now.size(), Before.size() + 1);
+      const auto& [Key, Record] = *Now.rbegin();
+      EXPECT_EQ(Key, 31) << "the greatest key plus one";
+      EXPECT_EQ(std::get<0>(Record), Parent == 0 ? Key : Parent);
+      EXPECT_EQ(std::get<1>(Record), Name);
+      ASSERT_NE(Tree()->Selected(), nullptr);
+      EXPECT_EQ(Tree()->Selected()->Text(), Name) << "the new node is selected";
+      EXPECT_EQ(Tree()->Selected()->ImageIndex(), -1);
+      EXPECT_EQ(StatusText().substr(StatusText().size() - Name.size()), Name);
+    };
+  };
+  auto Deleted = [](std::vector<int> Keys) -> TCheck {
+    return [=](const TRecords& Before, const TRecords& Now) {
+      TRecords Want = Before;
+      for (int K : Keys) Want.erase(K);
+      EXPECT_EQ(Now, Want);
+    };
+  };
+  auto Expanded = [](bool Expanded) -> TCheck {
+    return [=](const TRecords& Before, const TRecords& Now) {
+      EXPECT_EQ(Now, Before);
+      for (TTreeNode* N = Tree()->Items()->GetFirstNode(); N; N = N->GetNext())
+        if (N->HasChildren()) EXPECT_EQ(N->Expanded(), Expanded) << N->Text();
+    };
+  };
+  auto TypeName = [] {
+    THeadless::KeyPress('A', THeadless::Ctrl);
+    THeadless::TypeText("Renamed");
+    Key(VK_RETURN);
+  };
+  const TCheck Renamed = [](const TRecords& Before, const TRecords& Now) {
+    TRecords Want = Before;
+    std::get<1>(Want[5]) = "Renamed";
+    EXPECT_EQ(Now, Want);
+  };
+  const Case Cases[] = {
+      {"bsAddNode", 5, All, mrNone, {}, Added(4, "New Item")},
+      {"bsAddNode", 0, {ToolbarButton}, mrNone, {}, Added(0, "New Item")},
+      {"bbAddChild", 5, All, mrNone, {}, Added(5, "Child of Home Page Mockups")},
+      {"bbAddChild", 0, {Menu}, mrNone, {}, Unchanged},
+      {"bbRenameNode", 5, All, mrNone, TypeName, Renamed},
+      {"bbRenameNode", 0, {ToolbarButton}, mrNone, TypeName, Unchanged},
+      {"bbDeleteNode", 4, All, mrYes, {}, Deleted({4, 5, 6})},
+      {"bbDeleteNode", 4, {Popup}, mrNo, {}, Unchanged},
+      {"bbDeleteNode", 0, {Menu}, mrYes, {}, Unchanged},
+      {"btnUp", 5, All, mrNone, {}, ParentBecomes(5, 2)},
+      {"btnUp", 2, {ToolbarButton}, mrNone, {}, ParentBecomes(2, 2)},
+      {"btnUp", 1, {Menu}, mrNone, {}, Unchanged},
+      {"btnUp", 0, {Popup}, mrNone, {}, Unchanged},
+      {"btnDown", 5, All, mrNone, {}, ParentBecomes(5, 6)},
+      {"btnDown", 6, {ToolbarButton}, mrNone, {}, ParentBecomes(6, 5)},
+      {"btnDown", 0, {Menu}, mrNone, {}, Unchanged},
+      {"bbFullExpand", 5, Bars, mrNone, {}, Expanded(true)},
+      {"bbFullCollaps", 5, Bars, mrNone, {}, Expanded(false)},
+  };
+  for (const Case& C : Cases) {
+    for (TRoad Road : C.Roads) {
+      SCOPED_TRACE(std::string(C.Item) + " from the " + RoadName(Road) + " on " + std::to_string(C.Selected));
+      Restart();
+      auto* Item = dynamic_cast<TzvBarItem*>(MainForm->FindComponent(C.Item));
+      ASSERT_NE(Item, nullptr);
+      ASSERT_TRUE(HasRoad(Item, Road));
+      Select(C.Selected);
+      if (C.Item == std::string("bbFullCollaps")) Tree()->FullExpand();
+      const TRecords Before = Records();
+      std::vector<std::string> Asked;
+      SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+        Asked.push_back(Info.Text);
+        return C.Answer;
+      });
+      Command(Item, Road);
+      if (C.After) C.After();
+      SetMessageDialogResponder({});
+      C.Check(Before, Records());
+      if (C.Answer != mrNone && C.Selected) EXPECT_EQ(Asked, std::vector<std::string>{"Delete Selected Item ?"});
+      if (C.Answer == mrNone || !C.Selected) EXPECT_TRUE(Asked.empty());
+    }
+  }
+}
+
+// A two-state button pressed from the menu shows pressed on the toolbar and checked in the menu, and the
+// other way round; what it switches shows on the screen.
+TEST_F(MainWindowBarsTest, OptionButtonsFollowEachOtherAndSwitchTheTree) {
+  Start();
+  Select(5);
+  Node(1)->Expand(false);
+  Settle();
+
+  // Custom Draw: the text of each level in its colour ($00BBGGRR: blue, red, maroon). Text is smoothed,
+  // so pixels are counted by the colour they lean to.
+  enum TShade { Blue, Red, Maroon };
+  auto TextPixels = [](TTreeNode* N, TShade Shade) {
+    TRect R = N->DisplayRect(true);
+    const TPoint O = Tree()->ClientToScreen({0, 0});
+    OffsetRect(&R, O.X, O.Y);
+    auto Shot = THeadless::Screenshot();
+    int Count = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) {
+        const COLORREF C = Shot->PixelColor(X, Y);
+        const int Re = GetRValue(C), G = GetGValue(C), B = GetBValue(C);
+        Count += Shade == Blue ? B > 160 && Re < 100 && G < 100
+                 : Shade == Red ? Re > 180 && G < 100 && B < 100
+                                : Re > 90 && Re < 170 && G < 60 && B < 60;
+      }
+    return Count;
+  };
+  Select(9);  // away from the rows looked at: the selected row draws in the highlight colours
+  Node(2)->Expand(false);
+  Settle();
+  for (TShade Shade : {Blue, Red, Maroon}) EXPECT_EQ(TextPixels(Node(int(Shade) + 1), Shade), 0);
+  Command(MainForm->btnCustomDrow, Menu);
+  EXPECT_TRUE(MainForm->btnCustomDrow->Down());
+  EXPECT_GT(TextPixels(Node(1), Blue), 10) << "level 0";
+  EXPECT_GT(TextPixels(Node(2), Red), 10) << "level 1";
+  EXPECT_GT(TextPixels(Node(4), Maroon), 10) << "level 2";
+  EXPECT_GT(TextPixels(Node(5), Blue), 10) << "level 3";
+  Command(MainForm->btnCustomDrow, ToolbarButton);
+  EXPECT_FALSE(MainForm->btnCustomDrow->Down());
+  EXPECT_EQ(TextPixels(Node(1), Blue), 0);
+
+  // Use DisplayField Property: "name, ID =  key" while checked.
+  Command(MainForm->btnDisplayField, Menu);
+  EXPECT_EQ(Node(9)->Text(), "Mobile App, ID =  9");
+  Command(MainForm->btnDisplayField, Menu);
+  EXPECT_EQ(Node(9)->Text(), "Mobile App");
+
+  // Additional Components... and Find: shown by either link, released by the window's close box or its
+  // Close button.
+  struct Window {
+    TzvBarButton* Button;
+    TForm* Form;
+    std::function<void()> CloseIt;
+  } Windows[] = {
+      {MainForm->btnMore, MoreForm, [] { MoreForm->Close(); }},
+      {MainForm->btnFind, FindForm,
+       [] {
+         const TRect R = FindForm->Button1->BoundsRect();
+         Click(FindForm->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+       }},
+  };
+  for (const Window& W : Windows) {
+    SCOPED_TRACE(W.Form->Caption());
+    for (TRoad Road : {Menu, ToolbarButton}) {
+      if (!HasRoad(W.Button, Road)) continue;
+      Command(W.Button, Road);
+      EXPECT_TRUE(W.Button->Down());
+      EXPECT_TRUE(W.Form->Visible());
+      W.CloseIt();
+      Settle();
+      EXPECT_FALSE(W.Form->Visible());
+      EXPECT_FALSE(W.Button->Down()) << "closing the window releases its button";
+    }
+    // A second click on the pressed button closes the window as well.
+    Command(W.Button, Menu);
+    Command(W.Button, Menu);
+    EXPECT_FALSE(W.Form->Visible());
+  }
+
+  // The grid button only toggles until its window exists.
+  Command(MainForm->btnGrid, ToolbarButton);
+  EXPECT_TRUE(MainForm->btnGrid->Down());
+  Command(MainForm->btnGrid, Menu);
+  EXPECT_FALSE(MainForm->btnGrid->Down());
+}
+
+// Picks image Index in the image combo from its toolbar link or its row in the Edit menu: a click on the
+// drop-down button, then on the row of the list.
+void PickImage(bool FromMenu, int Index) {
+  TzvBarImageCombo* Combo = MainForm->cbImage;
+  TzvBarItemLinks* Links = MainForm->BarManager->Bars()->Items(1)->ItemLinks();
+  if (FromMenu) {
+    THeadless::Click(0, 0);  // nothing there; only to part from the last click
+    const TRect Title = [] {
+      TzvBarItemLinks* Bar = MainForm->BarManager->Bars()->Items(0)->ItemLinks();
+      for (int I = 0; I < Bar->Count(); ++I)
+        if (Bar->Items(I)->Item() == MainForm->bsEdit) return Bar->Items(I)->ItemRect();
+      return TRect{};
+    }();
+    const TPoint T = MainForm->BarManager->Bars()->Items(0)->ItemLinks()->BarControl()->ClientToScreen(
+        {(Title.Left + Title.Right) / 2, (Title.Top + Title.Bottom) / 2});
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    THeadless::Click(T.X, T.Y);
+    THeadless::ProcessMessages();
+    Links = MainForm->bsEdit->ItemLinks();
+  }
+  TzvBarItemLink* Link = nullptr;
+  for (int I = 0; I < Links->Count(); ++I)
+    if (Links->Items(I)->Item() == Combo) Link = Links->Items(I);
+  ASSERT_NE(Link, nullptr);
+  auto* Control = dynamic_cast<TCustomzvBarComboControl*>(Link->Control());
+  ASSERT_NE(Control, nullptr) << "the combo is shown";
+  const TRect B = Control->ButtonRect();
+  const TPoint P = Links->BarControl()->ClientToScreen({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
+  TzvBarDropDownListBox* List = Combo->ListBox();
+  ASSERT_TRUE(List->HandleAllocated() && IsWindowVisible(List->Handle())) << "the list drops down";
+  const TRect R = List->ItemRect(Index);
+  const TPoint Row = List->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  THeadless::Click(Row.X, Row.Y);
+  THeadless::ProcessMessages();
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  THeadless::ProcessMessages();
+}
+
+TEST_F(MainWindowBarsTest, TheImageComboShowsTheSelectedNodesImageAndWritesOnlyWhatTheUserPicks) {
+  Start();
+  const auto Before = Records();
+  for (int Key : {1, 2, 5, 13}) {
+    Select(Key);
+    EXPECT_EQ(MainForm->cbImage->ItemIndex(), Node(Key)->ImageIndex()) << Key;
+  }
+  EXPECT_EQ(Records(), Before) << "showing an image writes nothing";
+
+  struct Case {
+    bool FromMenu;
+    int Selected, Index;
+  } Cases[] = {{false, 5, 1}, {true, 2, 0}, {false, 0, 2}, {true, 0, 1}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.FromMenu ? "Edit menu" : "toolbar") + " on " + std::to_string(C.Selected));
+    Select(C.Selected);
+    auto Want = Records();
+    if (C.Selected) std::get<2>(Want[C.Selected]) = C.Index;
+    PickImage(C.FromMenu, C.Index);
+    EXPECT_FALSE(IsWindowVisible(MainForm->cbImage->ListBox()->Handle())) << "the pick closes the list";
+    EXPECT_EQ(MainForm->cbImage->ItemIndex(), C.Index);
+    EXPECT_EQ(Records(), Want);
+    if (C.Selected) EXPECT_EQ(Node(C.Selected)->ImageIndex(), C.Index) << "the node shows the picked image";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The mouse on a tree list: sizing edges, pressed headers, row presses with Ctrl and Shift, and which
+// events each kind of press fires.
+
+#include "InputFixture.h"
+#include "platform/win/Input.h"
+
+namespace {
+
+constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
+
+}  // namespace
+
+class InputMouseTest : public InputTest {
+ protected:
+  // The x of the first point left of the right edge of column 0's header that hits its edge.
+  TPoint HeaderEdge(int Column = 0) {
+    TzvTreeListDrawInfo D = Areas();
+    for (const auto& Cell : D.HeaderCells) {
+      if (Cell.Column != Column) continue;
+      int Y = (Cell.CellRect.Top + Cell.CellRect.Bottom) / 2;
+      for (int X = Cell.CellRect.Right - 6; X <= Cell.CellRect.Right + 6; ++X)
+        if (In->GetHitTestAt(X, Y) == thtHeaderEdge) return {X, Y};
+    }
+    ADD_FAILURE() << "no header edge";
+    return {0, 0};
+  }
+  TPoint HeaderMiddle(int Column = 0) {
+    TzvTreeListDrawInfo D = Areas();
+    for (const auto& Cell : D.HeaderCells)
+      if (Cell.Column == Column)
+        return {(Cell.CellRect.Left + Cell.CellRect.Right) / 2, (Cell.CellRect.Top + Cell.CellRect.Bottom) / 2};
+    return {0, 0};
+  }
+};
+
+TEST_F(InputMouseTest, ColumnSizingAppliesOnReleaseAndCancels) {
+  enum End { Release_, Escape, RightPress, CaptureLost };
+  struct Case {
+    const char* Name;
+    End How;
+    bool Applied;
+  };
+  const Case Cases[] = {
+      {"released", Release_, true},
+      {"escape", Escape, false},
+      {"right press", RightPress, false},
+      {"capture taken by another window", CaptureLost, false},
+  };
+  MakeInput();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    In->Declare({{160}}, {{0, 0, 80}, {0, 0, 80}});
+    In->Log.clear();
+    Pump();
+    auto Before = THeadless::Screenshot();
+    TPoint E = HeaderEdge();
+    Press(E.X, E.Y);
+    EXPECT_EQ(In->State(), tlsColumnSizing);
+    MoveTo(E.X + 20, E.Y + 30);
+    EXPECT_EQ(In->SizingPos(), E.X + 20);
+    switch (C.How) {
+      case Release_: Release(); break;
+      case Escape:
+        Key(VK_ESCAPE);
+        Release();
+        break;
+      case RightPress:
+        THeadless::MouseDown(VK_RBUTTON);
+        THeadless::MouseUp(VK_RBUTTON);
+        Pump();
+        Release();
+        break;
+      case CaptureLost:
+        SetCapture(Other->Handle());
+        Pump();
+        EXPECT_EQ(In->State(), tlsNone);
+        ReleaseCapture();
+        Release();
+        break;
+    }
+    EXPECT_EQ(In->State(), tlsNone);
+    EXPECT_EQ(!In->Log.empty(), C.Applied);
+    if (C.Applied) {
+      // The line is the column's last pixel.
+      EXPECT_EQ(In->DeclColumns[0].Width, E.X + 20 - Areas().RowsRect.Left + 1);
+    } else {
+      // No line is left behind: the screen is as it was before the press.
+      Pump();
+      auto After = THeadless::Screenshot();
+      TPoint P = In->ClientToScreen({E.X + 20, CellPoint(5).Y});
+      EXPECT_EQ(After->PixelColor(P.X, P.Y), Before->PixelColor(P.X, P.Y));
+      EXPECT_EQ(In->DeclColumns[0].Width, 80);
+    }
+  }
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(InputMouseTest, TheSizingLineSurvivesARepaintAndGoesWithTheCancel) {
+  MakeInput();
+  In->Declare({{160}}, {{0, 0, 80}, {0, 0, 80}});
+  Pump();
+  TPoint E = HeaderEdge();
+  int LineX = E.X + 30, Y = CellPoint(2).Y;
+  Capture();
+  COLORREF Plain = Px(LineX, Y);
+  Press(E.X, E.Y);
+  MoveTo(LineX, E.Y);
+  Shot = THeadless::Screenshot();
+  COLORREF Held = Px(LineX, Y);
+  EXPECT_NE(Held, Plain);  // the inverted line
+  EXPECT_EQ(Px(LineX + 1, Y), Plain);  // one pixel wide
+  // A repaint the message loop runs (as a timer would ask for it) keeps the line.
+  In->Invalidate();
+  Pump();
+  Shot = THeadless::Screenshot();
+  EXPECT_EQ(Px(LineX, Y), Held);
+  THeadless::SaveScreenshot("treelist_column_sizing_line.png");
+  Key(VK_ESCAPE);
+  Release();
+  Shot = THeadless::Screenshot();
+  EXPECT_EQ(Px(LineX, Y), Plain);
+}
+
+TEST_F(InputMouseTest, ADoubleClickOnAnEdgeBestFitsWithoutSizing) {
+  MakeInput();
+  TPoint E = HeaderEdge(1);
+  TPoint P = In->ClientToScreen(E);
+  THeadless::DoubleClick(P.X, P.Y);
+  Pump();
+  EXPECT_EQ(In->Slots, std::vector<std::string>{"best fit 1"});
+  EXPECT_EQ(In->State(), tlsNone);
+  EXPECT_TRUE(In->Log.empty());
+}
+
+TEST_F(InputMouseTest, APressedHeaderStartsItsDragAfterSixPixels) {
+  MakeInput();
+  for (int Distance : {5, 6}) {
+    SCOPED_TRACE(Distance);
+    In->Slots.clear();
+    TPoint H = HeaderMiddle(1);
+    Press(H.X, H.Y);
+    EXPECT_EQ(In->State(), tlsHeaderPressed);
+    EXPECT_TRUE(In->FHeaderPressedLook);
+    MoveTo(H.X + Distance, H.Y);
+    EXPECT_EQ(In->Slots.empty(), Distance == 5);
+    if (Distance == 6) EXPECT_EQ(In->Slots.front(), "start header 1");
+    // Off the header the pressed look goes; back over it, it returns.
+    MoveTo(H.X, H.Y + 60);
+    EXPECT_FALSE(In->FHeaderPressedLook);
+    MoveTo(H.X, H.Y);
+    EXPECT_TRUE(In->FHeaderPressedLook);
+    Key(VK_ESCAPE);
+    Release();
+    EXPECT_EQ(In->State(), tlsNone);
+  }
+}
+
+TEST_F(InputMouseTest, HeaderClicksCarryCtrlAndShiftAndClearThem) {
+  MakeInput();
+  In->SetTLOptionsEx(In->TLOptionsEx() | tlxMultiSort);
+  struct Case {
+    UINT Modifiers;
+    const char* Slot;
+  };
+  for (const Case& C : {Case{0, "header 0"}, Case{Ctrl, "header 0 ctrl"}, Case{Shift, "header 0 shift"}}) {
+    SCOPED_TRACE(C.Slot);
+    In->Slots.clear();
+    TPoint H = HeaderMiddle(0);
+    ClickAt(H.X, H.Y, C.Modifiers);
+    EXPECT_EQ(In->Slots, std::vector<std::string>{C.Slot});
+    EXPECT_FALSE(In->SortCtrl() || In->SortShift());
+  }
+  // A raising click handler leaves the flags cleared too; the application shows its exception.
+  In->OnHeaderClicked = [](int) { throw EListError("sort failed"); };
+  TPoint H = HeaderMiddle(0);
+  ClickAt(H.X, H.Y, Ctrl | Shift);
+  EXPECT_FALSE(In->SortCtrl() || In->SortShift());
+  EXPECT_EQ(Errors, std::vector<std::string>{"sort failed"});
+  EXPECT_EQ(In->State(), tlsNone);
+  // Released away from the header, nothing is clicked (the move started the header's drag).
+  In->Slots.clear();
+  Press(H.X, H.Y);
+  MoveTo(H.X, H.Y + 60);
+  Release();
+  EXPECT_EQ(In->Slots, std::vector<std::string>{"start header 0"});
+}
+
+TEST_F(InputMouseTest, CtrlAndShiftPressesBuildTheSelection) {
+  MakeInput(12, {80, 80}, 250, 260);
+  struct Step {
+    int Row;
+    UINT Modifiers;
+    const char* Selection;
+  };
+  const Step Steps[] = {
+      {2, 0, "r2"},
+      {4, Ctrl, "r2 r4"},
+      {6, Shift, "r4 r5 r6"},          // from the anchor, the rest cleared
+      {8, Ctrl | Shift, "r4 r5 r6 r7 r8"},  // from the node focused before, nothing cleared
+      {2, Ctrl, "r2 r4 r5 r6 r7 r8"},
+      {5, 0, "r5"},  // a press on a selected node reduces the selection on release
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Row);
+    TPoint P = CellPoint(S.Row);
+    ClickAt(P.X, P.Y, S.Modifiers);
+    EXPECT_EQ(Selected(), S.Selection);
+    EXPECT_EQ(In->FocusedVisibleIndex(), S.Row);
+  }
+  EXPECT_EQ(In->SelectionAnchor(), Named("r5"));
+}
+
+TEST_F(InputMouseTest, ThePressedLookOfAReducedSelectionHoldsUntilRelease) {
+  MakeInput();
+  TPoint A = CellPoint(3), B = CellPoint(5);
+  ClickAt(A.X, A.Y);
+  ClickAt(B.X, B.Y, Shift);
+  ASSERT_EQ(Selected(), "r3 r4 r5");
+  Press(A.X, A.Y);
+  EXPECT_EQ(Selected(), "r3 r4 r5");
+  EXPECT_EQ(In->State(), tlsRowPressed);
+  Release();
+  EXPECT_EQ(Selected(), "r3");
+  EXPECT_EQ(In->State(), tlsNone);
+}
+
+TEST_F(InputMouseTest, EventsFiredPerKindOfPress) {
+  MakeInput();
+  int Downs = 0, Clicks = 0, Doubles = 0;
+  In->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; };
+  In->OnClick = [&](TObject*) { ++Clicks; };
+  In->OnDblClick = [&](TObject*) { ++Doubles; };
+  auto Count = [&] { return std::to_string(Downs) + " " + std::to_string(Clicks) + " " + std::to_string(Doubles); };
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;
+    const char* Events;  // mouse downs, clicks, double clicks
+  };
+  const Case Cases[] = {
+      {"row", [&] { TPoint P = CellPoint(3); ClickAt(P.X, P.Y); }, "1 1 0"},
+      {"ctrl row", [&] { TPoint P = CellPoint(4); ClickAt(P.X, P.Y, Ctrl); }, "0 1 0"},
+      {"header", [&] { TPoint P = HeaderMiddle(1); ClickAt(P.X, P.Y); }, "1 0 0"},
+      {"header edge", [&] { TPoint P = HeaderEdge(0); ClickAt(P.X, P.Y); }, "0 0 0"},
+      {"double click on a row", [&] {
+         TPoint P = In->ClientToScreen(CellPoint(1));
+         THeadless::DoubleClick(P.X, P.Y);
+         Pump();
+       }, "1 1 1"},
+      {"right of the columns", [&] { ClickAt(220, CellPoint(3).Y); }, "1 0 0"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Downs = Clicks = Doubles = 0;
+    C.Act();
+    EXPECT_EQ(Count(), C.Events);
+  }
+  // The double click toggled r1's expansion.
+  EXPECT_TRUE(Named("r1")->Expanded());
+}
+
+TEST_F(InputMouseTest, AFocusRefusedByTheOtherControlEndsThePressSilently) {
+  MakeInput();
+  int Downs = 0;
+  In->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; };
+  Other->SetFocus();
+  Pump();
+  Other->OnExit = [this](TObject*) { Other->SetFocus(); };
+  TPoint P = CellPoint(4);
+  Press(P.X, P.Y);
+  EXPECT_FALSE(In->IsFocusInside());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Downs, 0);
+  EXPECT_EQ(In->State(), tlsNone);
+  EXPECT_NE(FocusedName(), "r4");
+  Release();
+}
