@@ -92,6 +92,15 @@ const std::vector<TChangeCase>& Changes() {
          THeldLimit Limit(6000);
          BatchOfChanges(S);
        }},
+      // Changes in every block and index entry: what changed in neighbouring blocks is written and
+      // journaled as one region, the unchanged bytes between with it.
+      {"BatchAcrossEveryBlock",
+       [](TParadoxStore& S) {
+         S.BeginBatch();
+         for (size_t P = S.RecordCount(); P-- > 0;)
+           if (P % 3 == 0) S.Delete(S.RowAt(P));
+         S.CommitBatch();
+       }},
   };
   return Cases;
 }
