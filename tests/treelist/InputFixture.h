@@ -16,6 +16,9 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Paint.h"
 
+// The modifier keys the scripted presses carry.
+inline constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
+
 // A text editor that records the host's calls of its closing steps and may refuse its value.
 class TRecordingEdit : public TzvInplaceTextEdit {
   ZV_CLASS(TRecordingEdit, TzvInplaceTextEdit)

@@ -5,7 +5,6 @@
 namespace {
 
 using TKeys = std::vector<std::pair<UINT, UINT>>;
-constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
 constexpr TzvTreeListOptions Base =
     tloColumnSizing | tloColumnMoving | tloEditing | tloTabs | tloTabThrough | tloMultiSelect;
 

@@ -5,12 +5,6 @@
 #include "platform/win/Input.h"
 #include "platform/win/Queue.h"
 
-namespace {
-
-constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
-
-}  // namespace
-
 class InputMouseTest : public InputTest {
  protected:
   // The x of the first point left of the right edge of column 0's header that hits its edge.
