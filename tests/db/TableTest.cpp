@@ -17,15 +17,6 @@ namespace {
 
 using TStrings_ = std::vector<std::string>;
 
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (Exception& E) {
-    return E.Message();
-  }
-  return "";
-}
-
 TTable* OpenTable(TComponent* Owner, const std::string& Folder, const std::string& Name) {
   auto* T = New<TTable>(Owner);
   T->SetDatabaseName(Folder);
