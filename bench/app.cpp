@@ -46,6 +46,7 @@
 #include "platform/base/Resources.h"
 #include "platform/base/SysUtils.h"
 #include "platform/db/paradox/SampleTable.h"
+#include "platform/gdi/Objects.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Windows.h"
 
@@ -62,6 +63,13 @@ size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd + zv::Larg
 double LoadAverage() {
   double Load[1] = {0};
   return getloadavg(Load, 1) == 1 ? Load[0] : -1;
+}
+
+// The font setup FONTCONFIG_FILE names, as a full path: the library reads a relative one from its own
+// folder, and the program runs in another folder than this one.
+void UseAbsoluteFontSetup() {
+  if (const char* Fonts = std::getenv("FONTCONFIG_FILE"); Fonts && *Fonts && *Fonts != '/')
+    setenv("FONTCONFIG_FILE", fs::absolute(Fonts).c_str(), 1);
 }
 
 // Writes Folder/Data.db of Rows random records in a child process, so that this process's heap does not
@@ -152,9 +160,7 @@ double Median(std::vector<double> Values) {
 }
 
 void BM_StartUpToFirstPaint(benchmark::State& State) {
-  // The program runs in its own folder: a font setup named relative to here must still be found.
-  if (const char* Fonts = std::getenv("FONTCONFIG_FILE"); Fonts && *Fonts && *Fonts != '/')
-    setenv("FONTCONFIG_FILE", fs::absolute(Fonts).c_str(), 1);
+  UseAbsoluteFontSetup();
   const size_t Rows = size_t(State.range(0));
   const std::string& Folder = ProgramFolders().Folder(Rows);
   TRun Run;
@@ -185,6 +191,7 @@ BENCHMARK(BM_StartUpToFirstPaint)
 
 void Start() {
   static bool Done = [] {
+    UseAbsoluteFontSetup();
     THeadless::Reset();
     RegisterProgramUnits();
     InitializeUnits();
@@ -230,6 +237,7 @@ void BM_BarPartAlone(benchmark::State& State) {
   Make()->Free();
   THeadless::ProcessMessages();
   double Taken = 0, Left = 0;
+  const int Objects = GdiObjectCount();
   for (auto _ : State) {
     const size_t Before = HeapInUse();
     TForm* Form = Make();
@@ -244,6 +252,7 @@ void BM_BarPartAlone(benchmark::State& State) {
   }
   State.counters["heap_bytes"] = Taken;
   State.counters["heap_left_after_free"] = Left;
+  State.counters["gdi_objects_left"] = GdiObjectCount() - Objects;
   State.counters["load1"] = LoadAverage();
 }
 BENCHMARK(BM_BarPartAlone)->Unit(benchmark::kMillisecond);
@@ -316,7 +325,10 @@ void BM_OpenMenuByItsTitle(benchmark::State& State) {
   Escape();
   Escape();
   TLoadedMainWindow::Settle();
-  double Closing = 0, Growth = 0;
+  double Closing = 0;
+  std::vector<double> Growths;
+  const size_t First = HeapInUse();
+  const int Objects = GdiObjectCount();
   for (auto _ : State) {
     const size_t Before = HeapInUse();
     const TClock::time_point T0 = TClock::now();
@@ -338,10 +350,14 @@ void BM_OpenMenuByItsTitle(benchmark::State& State) {
     Closing += Seconds(T2, T3);
     Escape();  // the menu bar lets go
     TLoadedMainWindow::Settle();
-    Growth = std::max(Growth, double(HeapInUse()) - double(Before));
+    Growths.push_back(double(HeapInUse()) - double(Before));
   }
+  // A round's growth is its median; the window server's handle table, which keeps a slot for every window
+  // ever made (handles are never reused), doubles now and then and is part of what the rounds keep.
   State.counters["esc_ms"] = benchmark::Counter(Closing * 1000, benchmark::Counter::kAvgIterations);
-  State.counters["heap_growth_bytes"] = Growth;
+  State.counters["heap_growth_bytes"] = Median(Growths);
+  State.counters["gdi_objects_left"] = GdiObjectCount() - Objects;
+  State.counters["heap_kept_per_round"] = Growths.empty() ? 0 : (double(HeapInUse()) - double(First)) / double(Growths.size());
   State.counters["load1"] = LoadAverage();
 }
 BENCHMARK(BM_OpenMenuByItsTitle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime();
