@@ -236,7 +236,19 @@ void BM_BarPartAlone(benchmark::State& State) {
   // Once untimed: the fonts, glyph caches and classes every later form shares.
   Make()->Free();
   THeadless::ProcessMessages();
-  double Taken = 0, Left = 0;
+  // The empty form alone, shown and painted (its window's surface), to tell the bars' own share.
+  double EmptyForm = 0;
+  {
+    const size_t Before = HeapInUse();
+    auto* Form = static_cast<TForm*>(ReadComponent("object BarForm: TForm\n  Width = 540\n  Height = 425\nend\n", New<TForm>(Application, 0)));
+    Form->Show();
+    THeadless::ProcessMessages();
+    EmptyForm = double(HeapInUse()) - double(Before);
+    Form->Free();
+    THeadless::ProcessMessages();
+  }
+  double Taken = 0;
+  std::vector<double> Lefts;
   const int Objects = GdiObjectCount();
   for (auto _ : State) {
     const size_t Before = HeapInUse();
@@ -247,11 +259,13 @@ void BM_BarPartAlone(benchmark::State& State) {
       State.SkipWithError("the bars were not read");
     Form->Free();
     THeadless::ProcessMessages();
-    Left = std::max(Left, double(HeapInUse()) - double(Before));
+    Lefts.push_back(double(HeapInUse()) - double(Before));
     State.ResumeTiming();
   }
   State.counters["heap_bytes"] = Taken;
-  State.counters["heap_left_after_free"] = Left;
+  State.counters["heap_bytes_of_the_bars"] = Taken - EmptyForm;
+  // The median round; the window server's handle table (a slot per window ever made) grows now and then.
+  State.counters["heap_left_after_free"] = Median(Lefts);
   State.counters["gdi_objects_left"] = GdiObjectCount() - Objects;
   State.counters["load1"] = LoadAverage();
 }
