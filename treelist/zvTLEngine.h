@@ -848,7 +848,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void FocusRowDirect(int VisibleIndex);
   void SelectFocusedAlone();
   void StartSizing(TzvTreeListState State, int Pos);
-  void ApplySizing(int X, int Y);
+  void ApplySizing();
   void UpdatePressedLooks(const TzvTreeListHitInfo& Hit);
   void StartRowPressScroll(bool Up) { (void)Up; }
   void StopRowPressScroll() {}
