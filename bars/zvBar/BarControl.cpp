@@ -7,6 +7,7 @@
 #include "platform/gdi/Classic.h"
 #include "platform/vcl/native/EditCtl.h"
 #include "platform/win/Windows.h"
+#include "platform/base/Guards.h"
 
 bool MenusShownInFull = false;
 
@@ -104,13 +105,7 @@ void TCustomzvBarControl::CreateControls() {
 
 void TCustomzvBarControl::DestroyControls() {
   if (!FItemLinks) return;
-  bool Saved = FDrawLock;
-  FDrawLock = true;
-  struct TRestore {
-    bool& Lock;
-    bool Value;
-    ~TRestore() { Lock = Value; }
-  } Restore{FDrawLock, Saved};
+  TFlagScope DrawLock(FDrawLock, true);
   for (int I = 0; I < FItemLinks->VisibleCount(); ++I) FItemLinks->VisibleItems(I)->DestroyControl();
 }
 

@@ -191,13 +191,9 @@ void TzvBarManager::SetCategoryItemsVisible(int Index, TzvBarItemVisible Value) 
   bool Locking = !FDesigning;
   bool WasLocked = FUpdateLocked;
   if (Locking) SetLockUpdate(true);
-  struct TUnlock {
-    TzvBarManager* M;
-    bool Active, Was;
-    ~TUnlock() {
-      if (Active) M->SetLockUpdate(Was);
-    }
-  } Unlock{this, Locking, WasLocked};
+  TScopeExit Unlock([&] {
+    if (Locking) SetLockUpdate(WasLocked);
+  });
   // Bars already empty before the change are left as they are.
   std::vector<TzvBar*> WereEmpty;
   bool AutoHide = Locking && FAutoHideEmptyBars;

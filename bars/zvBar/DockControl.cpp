@@ -7,6 +7,7 @@
 #include "bars/zvBar.h"
 #include "platform/gdi/Objects.h"
 #include "platform/win/Windows.h"
+#include "platform/base/Guards.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ TAlign AlignOf(TzvBarDockingStyle AStyle) {
 }
 
 bool FarSide(TzvBarDockingStyle AStyle) { return AStyle == dsRight || AStyle == dsBottom; }
-
-// Restores a flag on every way out.
-struct TDockFlagGuard {
-  bool& Flag;
-  bool Saved;
-  explicit TDockFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
-  ~TDockFlagGuard() { Flag = Saved; }
-};
 
 }  // namespace
 
@@ -341,7 +334,7 @@ void TzvDockControl::LayoutRows() {
   TCustomForm* Form = FBarManager ? FBarManager->OwnerForm() : nullptr;
   if (FRows.empty() || (Form && Form->ComponentState().Contains(csDestroying))) return;
   if (FBars && FBars->ReadingLayout()) return;
-  TDockFlagGuard Guard(FInLayout);
+  TFlagScope InLayout(FInLayout, true);
   if (!ComponentState().Contains(csDesigning) && Parent()) BringToFront();
   DisableAlign();
   struct TEnable {

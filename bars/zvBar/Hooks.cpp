@@ -5,6 +5,7 @@
 
 #include "bars/zvBar.h"
 #include "platform/win/Windows.h"
+#include "platform/base/Guards.h"
 
 bool AltAlone = false;
 bool WaitKeyUp = false;
@@ -319,10 +320,7 @@ LRESULT MouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   if (Code == HC_ACTION && Data) {
     bool Done = false;
     if (!InMouseHook && ActiveBarControl()) {
-      InMouseHook = true;
-      struct TGuard {
-        ~TGuard() { InMouseHook = false; }
-      } Guard;
+      TFlagScope InHook(InMouseHook, true);
       if (CloseMenusForClick(Msg, *Data)) {
         Answer = 1;
         Done = true;

@@ -8,6 +8,7 @@
 #include "platform/base/StringTable.h"
 #include "platform/base/SysUtils.h"
 #include "platform/win/Windows.h"
+#include "platform/base/Guards.h"
 
 // ---- TzvBarItemLink ----
 
@@ -441,13 +442,10 @@ void TzvBarItemLinks::RenumberLists() {
 
 void TzvBarItemLinks::Assign(TPersistent* Source) {
   FAssigning = true;
-  struct TApply {
-    TzvBarItemLinks* L;
-    ~TApply() {
-      L->FAssigning = false;
-      for (int I = 0; I < L->Count(); ++I) L->Items(I)->SetVisible(L->Items(I)->FLoadedVisible);
-    }
-  } Apply{this};
+  TScopeExit Apply([this] {
+    FAssigning = false;
+    for (int I = 0; I < Count(); ++I) Items(I)->SetVisible(Items(I)->FLoadedVisible);
+  });
   TCollection::Assign(Source);
 }
 

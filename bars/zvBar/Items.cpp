@@ -9,6 +9,7 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Text.h"
 #include "platform/win/Windows.h"
+#include "platform/base/Guards.h"
 
 namespace {
 
@@ -224,15 +225,11 @@ void TzvBarItem::VisibleChanged() {
   if (ComponentState().Contains(csDestroying)) return;
   bool Locked = FBarManager && FBarManager->UpdateLocked();
   if (FBarManager) FBarManager->SetLockUpdate(true);
-  struct TRestore {
-    TzvBarItem* Item;
-    bool Locked;
-    ~TRestore() {
-      if (!Item->FBarManager) return;
-      Item->FBarManager->SetLockUpdate(Locked);
-      Item->FBarManager->NotifyItemChanged(Item);
-    }
-  } Restore{this, Locked};
+  TScopeExit Restore([this, Locked] {
+    if (!FBarManager) return;
+    FBarManager->SetLockUpdate(Locked);
+    FBarManager->NotifyItemChanged(this);
+  });
   bool Now = IsVisible();
   for (TzvBarItemLink* Link : std::vector<TzvBarItemLink*>(FLinks)) {
     if (Link->Links()) Link->Links()->RebuildLists();
@@ -472,11 +469,7 @@ void TzvBarButton::DropDown(int X, int Y, bool AByMouse) {
       OwnerHeight = R.Height();
   }
   // The button's own handling runs the menu: no loop of the popup menu's.
-  struct TNoLoop {
-    TzvBarPopupMenu* Menu;
-    bool Saved;
-    ~TNoLoop() { Menu->SetNoModalLoop(Saved); }
-  } Restore{Menu, Menu->NoModalLoop()};
+  TScopeExit Restore([Menu, Saved = Menu->NoModalLoop()] { Menu->SetNoModalLoop(Saved); });
   Menu->SetNoModalLoop(true);
   Menu->PopupEx(X, Y, OwnerWidth, OwnerHeight, Opener && Opener->PressedByMouse());
   auto* Window = dynamic_cast<TzvBarSubMenuControl*>(Menu->ItemLinks()->BarControl());
