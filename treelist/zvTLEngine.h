@@ -289,6 +289,19 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void DrawDropArrows(bool CheckImage);
   void TrackBandDrag();
   void TrackHeaderDrag();
+  // Auto-scroll on window timer 1. The unit keeps one record of it (window, kind, direction): arming any
+  // kind replaces it, a stop or a tick of one kind ends it only while the record is of that kind.
+  void StartHorzAutoScroll(bool Left);
+  void StartVertAutoScroll(bool Up);
+  void StopHorzAutoScroll();
+  void StopVertAutoScroll();
+  static void HorzScrollTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
+  static void VertScrollTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
+  static void RowPressTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
+  // 0 none, 1 horizontal, 2 vertical, 3 row press; the window and direction of the armed auto-scroll.
+  static int AutoScrollKind();
+  static HWND AutoScrollWindow();
+  static bool AutoScrollBackward();
   bool IsEmptyBandDropSkipped() { return false; }
   bool IsHeaderDropSkipped(int Column) { (void)Column; return false; }
   bool PointInCustomizeBox(TPoint ScreenPoint) { (void)ScreenPoint; return false; }
@@ -850,8 +863,10 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void StartSizing(TzvTreeListState State, int Pos);
   void ApplySizing(int X, int Y);
   void UpdatePressedLooks(const TzvTreeListHitInfo& Hit);
-  void StartRowPressScroll(bool Up) { (void)Up; }
-  void StopRowPressScroll() {}
+  void StartRowPressScroll(bool Up);
+  void StopRowPressScroll();
+  // Kills the timers this control armed and forgets the unit's records naming its window.
+  void ReleaseTimers();
   bool DoSearchKey(WORD Key, TShiftState Shift);
   void ShowFeedback();
   void HideFeedback();
@@ -935,6 +950,14 @@ class TCustomzvTreeList : public TCustomzvContainer {
   TImageList* FDragImages = nullptr;
   TzvTreeListNode* FPressedNode = nullptr;
   TDragObject* FDragOverObject = nullptr;
+  // The node drag: the dragged node, the node whose button it hovers, the expand timer (101) while armed.
+  TzvTreeListNode* FDragNode = nullptr;
+  TzvTreeListNode* FHoveredNode = nullptr;
+  bool FExpandTimerArmed = false;
+  bool FArrowsShown = false;
+  bool FDragImageHidden = false;
+  TCursor FDragCursor = crDefault;
+  int FDraggedBand = -1;
   int FWaitForExpandNodeTime = 500;
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
