@@ -865,6 +865,11 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void UpdatePressedLooks(const TzvTreeListHitInfo& Hit);
   void StartRowPressScroll(bool Up);
   void StopRowPressScroll();
+  // Band and header drags: the picture started at the cursor, the picture and arrows taken away, the
+  // tracking of one mouse move.
+  void StartDragImage();
+  void StopDragFeedback();
+  void TrackDrag(bool IsBand);
   // Kills the timers this control armed and forgets the unit's records naming its window.
   void ReleaseTimers();
   bool DoSearchKey(WORD Key, TShiftState Shift);
