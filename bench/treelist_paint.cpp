@@ -9,7 +9,10 @@
 //
 // Targets: a whole paint <= 7 ms at both sizes (first set at 15 ms; measured 4.9 ms), ratio 1M / 1k
 // <= 1.2, nothing allocated per node, nothing kept, GDI objects back to their count; one row scrolled
-// <= 2 ms, nothing kept.
+// <= 2 ms, nothing kept. A scroll paints the uncovered strip and the focused row only: the dotted tree
+// lines keep their phase with the rows, and the grid lines are cut to the clip before they are drawn
+// (measured 1.2 ms, from 3.2-4.4 ms; a whole paint then measured 7.2 ms and 8.0 ms on a machine where
+// bench_gdi's TextLines took 42 us a line).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -37,8 +40,13 @@ void* operator new(size_t Size) {
   if (void* P = std::malloc(Size ? Size : 1)) return P;
   throw std::bad_alloc();
 }
+// The replaced operator new takes its memory from malloc, so free is the matching release; the compiler
+// cannot see that once it inlines these into a delete expression.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* P) noexcept { std::free(P); }
 void operator delete(void* P, size_t) noexcept { std::free(P); }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -661,8 +661,9 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
       if (FocusedRow && !NewItemActive) DrawFocusMarkByRule(DC, R);
     }
   } else {
-    // The fixed band lines down the row.
-    const int LineBottom = std::min(CellsBottom, Rows.Bottom);
+    // The fixed band lines down the row; a plain row's row line leaves them out, so there they run to the
+    // row's bottom.
+    const int LineBottom = std::min(PreviewHeight > 0 ? CellsBottom : Bottom - Row.RowFootersHeight, Rows.Bottom);
     if (D.LeftFixedBand != -1)
       Fill(DC, {D.LeftFixedBandRect.Right - FFixedBandLineWidth, Top, D.LeftFixedBandRect.Right, LineBottom},
            FPaint->FixedBandLine);
@@ -780,8 +781,8 @@ void TCustomzvTreeList::PaintRowCells(const TzvTreeListDrawInfo& D, const TzvDra
       const int FooterLevel = GetRowFooterLevel(Node, F);
       const int CutLeft = ContentLeft - LevelWidth * std::max(Level - FooterLevel - 1, 0);
       for (const TzvDrawHeaderCell& C : D.HeaderCells) {
-        TRect R{C.CellRect.Left, L.Top + 1 + C.RowIndex * FRowFooterHeight, C.CellRect.Right,
-                L.Top + 1 + (C.RowIndex + C.RowSpan) * FRowFooterHeight};
+        TRect R{C.CellRect.Left, L.Top + 1 + C.RowIndex * FFooterLineHeight, C.CellRect.Right,
+                L.Top + 1 + (C.RowIndex + C.RowSpan) * FFooterLineHeight};
         if (C.BandIndex == 0) R.Left = std::max(R.Left, std::min(CutLeft, R.Right));
         InflateRect(&R, -1, -1);
         if (C.FirstColumnOfFirstBand) ++R.Left;

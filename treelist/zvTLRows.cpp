@@ -400,8 +400,13 @@ void TCustomzvTreeList::SetLeftCoord(int Value) {
         GetRightFixedBandIndex() != -1) {
       Invalidate();
     } else {
-      TFeedbackScope Lifted(this);
-      ScrollColumns(Old - Value);
+      {
+        TFeedbackScope Lifted(this);
+        ScrollColumns(Old - Value);
+      }
+      // Moved focus marks are out of step with their dots, as after a row scroll.
+      InvalidateNode(FFocusedNode, false);
+      if (IsNewItemRowActive()) InvalidateNewItemRow();
     }
   }
   DoChangeLeftCoord();

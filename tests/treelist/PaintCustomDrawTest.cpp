@@ -3,6 +3,9 @@
 
 #include "PaintFixture.h"
 
+#include <map>
+#include <set>
+
 #include "platform/base/Exceptions.h"
 #include "platform/gdi/Objects.h"
 
@@ -56,29 +59,68 @@ TEST_F(PaintTest, DoneStopsTheCellChainAndTheTextWhereItIsSet) {
   }
 }
 
-TEST_F(PaintTest, DoneStopsTheHeaderPreviewFooterAndBandChains) {
+struct TPartDoneCase {
+  const char* DoneAt;
+  std::set<std::string> Ran;      // hooks of the header, preview, footer and band
+  std::set<std::string> Written;  // parts whose text was drawn
+};
+
+TEST_F(PaintTest, DoneStopsTheHeaderPreviewFooterAndBandChainsAndTheirText) {
+  const std::set<std::string> All{"header", "column header", "preview", "preview cell", "footer", "band"};
+  const std::set<std::string> Parts{"header", "preview", "footer", "band"};
+  auto Without = [](std::set<std::string> S, const std::string& Name) {
+    S.erase(Name);
+    return S;
+  };
+  const TPartDoneCase Cases[] = {
+      {"", All, Parts},
+      {"header", Without(All, "column header"), Without(Parts, "header")},
+      {"column header", All, Without(Parts, "header")},
+      {"preview", Without(All, "preview cell"), Without(Parts, "preview")},
+      {"preview cell", All, Without(Parts, "preview")},
+      {"footer", All, Without(Parts, "footer")},
+      {"band", All, Without(Parts, "band")},
+  };
   Make({60, 60});
   Rows(Tree);
   Tree->CustomDraw = true;
-  Tree->Preview = "Text";
   Tree->SetTLOptions(Tree->TLOptions() | tloPreview);
+  Tree->SetPreviewLines(1);
   Tree->SetShowFooter(true);
   Tree->FooterCells = {0};
   Tree->DeclBands[0].Fixed = 0;
   Tree->SetShowBands(true);
-  const std::pair<const char*, std::set<std::string>> Cases[] = {
-      {"", {"header", "column header", "preview", "preview cell", "footer", "band"}},
-      {"header", {"header", "preview", "preview cell", "footer", "band"}},
-      {"preview", {"header", "column header", "preview", "footer", "band"}},
+  auto Blank = [&](bool On) {
+    Tree->Preview = On ? " " : "Wp Wp";
+    Tree->BandCaption = On ? "" : "Wb";
+    Tree->Captions = On ? std::map<int, std::string>{} : std::map<int, std::string>{{0, "Wh"}};
+    Tree->BlankFooters = On;
   };
-  for (const auto& [Done, Ran] : Cases) {
-    Tree->DoneAt = {Done};
+  for (const auto& C : Cases) {
+    // Blank parts first: a handler that takes the drawing over leaves the screen as it was.
+    Blank(true);
+    Tree->DoneAt.clear();
+    Capture();
+    Blank(false);
+    Tree->DoneAt = {C.DoneAt};
     Tree->Calls.clear();
     Capture();
     std::set<std::string> Seen;
     for (const auto& Name : Tree->Calls)
       if (Name != "cell ex" && Name != "cell" && Name != "column") Seen.insert(Name);
-    EXPECT_EQ(Seen, Ran) << Done;
+    EXPECT_EQ(Seen, C.Ran) << C.DoneAt;
+    TzvTreeListDrawInfo D;
+    Tree->CalcDrawInfo(D);
+    const int Band = Tree->BandPanelHeight(), Header = Tree->HeaderRowHeight(), Footer = D.FooterRect.Top;
+    Tree->FreeDrawInfo(D);
+    const int PreviewBottom = RowTop(1), PreviewTop = PreviewBottom - Tree->PreviewLineHeight() - 2;
+    const COLORREF Face = Sys(COLOR_BTNFACE), Window = Sys(COLOR_WINDOW);
+    std::set<std::string> Written;
+    if (FirstInk(4, 116, 3, Band - 3, Face) != -1) Written.insert("band");
+    if (FirstInk(4, 56, Band + 3, Band + Header - 3, Face) != -1) Written.insert("header");
+    if (FirstInk(20, 116, PreviewTop + 1, PreviewBottom - 1, Window) != -1) Written.insert("preview");
+    if (FirstInk(5, 55, Footer + 5, Footer + Tree->TextHeight() + 3, Face) != -1) Written.insert("footer");
+    EXPECT_EQ(Written, C.Written) << C.DoneAt;
   }
 }
 

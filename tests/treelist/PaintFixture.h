@@ -56,9 +56,12 @@ class TPaintTreeList : public TLayoutTreeList {
     return It == ColumnFonts.end() ? Font() : It->second;
   }
   bool HasFooterCell(int Column) override { return FooterCells.count(Column) != 0; }
+  bool BlankFooters = false;  // footer cells without text
+  std::string BandCaption;
   std::string GetFooterCellText(TzvTreeListNode*, int Column, int FooterIndex) override {
-    return (FooterIndex < 0 ? "F" : "R") + std::to_string(Column);
+    return BlankFooters ? "" : (FooterIndex < 0 ? "F" : "R") + std::to_string(Column);
   }
+  std::string GetVisibleBandCaption(int) override { return BandCaption; }
   bool HasRowFooterCell(TzvTreeListNode*, int Column, int) override { return FooterCells.count(Column) != 0; }
   int GetNodeSelectedIndex(TzvTreeListNode*) override { return SelectedIndex; }
 

@@ -45,6 +45,9 @@ TEST_F(PaintPictureTest, DottedLinesAfterScrollingEqualAFullRepaint) {
     Tree->Font()->SetSize(9);       // a '0' of odd width: an odd step sideways
     Tree->SetDefaultRowHeight(19);  // and an odd step down
     Deep(10);
+    // A focused row on screen before and after: its dotted mark is dotted from the window's origin.
+    Tree->SetFocusedNode(Tree->GetVisibleNode(3), 0, false);
+    FocusTree();
     Capture();
     Tree->Perform(C.Message, C.Code, 0);
     Pump();

@@ -303,3 +303,116 @@ TEST_F(PaintTest, ColumnLinesRunBesideTallerNeighboursAndThePartUnderACellLeaves
 }
 
 }  // namespace
+
+namespace {
+
+struct TPixelProbe {
+  const char* What;
+  int X, Y;
+  COLORREF Expected;
+};
+
+TEST_F(PaintTest, FooterAndRowFooterCellsSitInTheirLines) {
+  Make({80, 80}, 250, 180);
+  Tree->SetShowFooter(true);
+  Tree->SetShowRowFooter(true);
+  Tree->FooterLevels = {0};
+  Tree->FooterCells = {1};
+  TzvTreeListNode* A = Tree->Add();
+  A->SetStrings(0, "Wa");
+  A->AddChild()->SetStrings(0, "Wb");  // the last child: the root's row footer follows it
+  Tree->Add()->SetStrings(0, "Wc");
+  A->Expand(false);
+  Capture();
+  TzvTreeListDrawInfo D;
+  Tree->CalcDrawInfo(D);
+  const int FooterTop = D.FooterRect.Top;
+  Tree->FreeDrawInfo(D);
+  const int LineHeight = Tree->TextHeight() + 7;
+  // The child's row ends with one row footer line, its cells one footer line tall.
+  const int LineBottom = RowTop(2), LineTop = LineBottom - Tree->RowFooterHeight();
+  const COLORREF Shadow = Sys(COLOR_BTNSHADOW), Light = Sys(COLOR_BTNHIGHLIGHT), Face = Sys(COLOR_BTNFACE);
+  const COLORREF RowFooter = ColorToRGB(Tree->RowFooterColor());
+  ASSERT_NE(RowFooter, Light);
+  const TPixelProbe Probes[] = {
+      // Footer: frame (2), cell inset by 1, sunken edge; the last cell ends 2 pixels short.
+      {"footer cell's left edge", 81, FooterTop + 8, Shadow},
+      {"footer cell's top edge", 120, FooterTop + 3, Shadow},
+      {"footer cell's right edge", 160 - 1 - 2 - 1, FooterTop + 8, Light},
+      {"footer cell's face", 150, FooterTop + 5, Face},
+      {"no cell for the first column", 40, FooterTop + 3, Face},
+      // Row footer: the line from the child's level on, cells inset by 1 below its top + 1.
+      {"row footer line left of the cells", 20, LineTop + 4, RowFooter},
+      {"row footer cell's left edge", 81, LineTop + 4, Shadow},
+      {"row footer cell's bottom edge", 120, LineTop + LineHeight - 1, Light},
+      {"row footer line under the cell", 120, LineBottom - 1, RowFooter},
+      {"row footer cell's face", 120, LineTop + 4, RowFooter},
+  };
+  for (const auto& P : Probes) EXPECT_EQ(Px(P.X, P.Y), P.Expected) << P.What;
+  EXPECT_NE(FirstInk(82, 155, FooterTop + 4, FooterTop + LineHeight, Face), -1) << "the footer cell's text";
+  EXPECT_NE(FirstInk(82, 155, LineTop + 3, LineTop + LineHeight - 1, RowFooter), -1) << "the row footer's text";
+}
+
+TEST_F(PaintTest, NewItemRowEndsInItsSeparatorAndShowsTheInsertMark) {
+  Make({80, 80}, 250, 150);
+  Tree->SetShowIndicator(true);
+  Tree->SetShowNewItemRow(true);
+  TwoRows(Tree);
+  Capture();
+  TzvTreeListDrawInfo D;
+  Tree->CalcDrawInfo(D);
+  const TRect N = D.NewItemRowRect;
+  const int Left = D.RowsRect.Left;
+  Tree->FreeDrawInfo(D);
+  ASSERT_GT(N.Height(), 6);
+  const COLORREF Face = Sys(COLOR_BTNFACE);
+  const TPixelProbe Probes[] = {
+      {"separator's top edge", Left + 100, N.Bottom - 6, Sys(COLOR_BTNHIGHLIGHT)},
+      {"separator's face", Left + 100, N.Bottom - 3, Face},
+      {"the row above the separator", Left + 100, N.Bottom - 8, Sys(COLOR_WINDOW)},
+  };
+  for (const auto& P : Probes) EXPECT_EQ(Px(P.X, P.Y), P.Expected) << P.What;
+  // The indicator part shows the insert image over the row's whole height.
+  TImageList* Images = TreeListIndicatorImages();
+  ASSERT_TRUE(Images);
+  const int W = Tree->IndicatorWidth(), H = N.Height();
+  auto* Expected = New<TBitmap>();
+  Expected->SetSize(W, H);
+  Expected->Canvas()->Brush()->SetColor(clBtnFace);
+  Expected->Canvas()->FillRect({0, 0, W, H});
+  Images->Draw(Expected->Canvas(), (W - Images->Width() + 1) / 2, (H - Images->Height() + 1) / 2, 2);
+  int Differences = 0;
+  for (int Y = 2; Y < H - 2; ++Y)
+    for (int X = 2; X < W - 2; ++X) Differences += ColorToRGB(Expected->Canvas()->Pixels(X, Y)) != Px(X, N.Top + Y);
+  EXPECT_EQ(Differences, 0);
+  Expected->Free();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintTest, FixedBandLineRunsWholeThroughTheRowLinesOfPlainRows) {
+  Make({80, 150});
+  Tree->Declare({{80, 0, true, -1}, {150}}, {{0, 0, 80}, {1, 0, 150}});
+  Tree->SetShowGrid(true);
+  TwoRows(Tree);
+  Capture();
+  TzvTreeListDrawInfo D;
+  Tree->CalcDrawInfo(D);
+  const int Right = D.LeftFixedBandRect.Right;
+  Tree->FreeDrawInfo(D);
+  const COLORREF Strip = ColorToRGB(Tree->FixedBandLineColor()), Line = ColorToRGB(Tree->GetGridLineColor());
+  ASSERT_NE(Strip, Line);
+  const int RowLine = RowTop(1) - 1;
+  const TPixelProbe Probes[] = {
+      {"the strip beside the cells", Right - 1, RowTop(0) + 4, Strip},
+      {"the strip across the row line", Right - 1, RowLine, Strip},
+      {"the strip's other column across the row line", Right - Tree->FixedBandLineWidth(), RowLine, Strip},
+      {"the row line left of the strip", Right - Tree->FixedBandLineWidth() - 2, RowLine, Line},
+      {"the row line right of the strip", Right + 2, RowLine, Line},
+  };
+  for (const auto& P : Probes) EXPECT_EQ(Px(P.X, P.Y), P.Expected) << P.What;
+}
+
+}  // namespace
