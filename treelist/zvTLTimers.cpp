@@ -21,6 +21,7 @@ enum TAutoScrollKind { askNone, askHorizontal, askVertical, askRowPress };
 // second record would let stopping one kind kill the other.
 struct TAutoScrollRecord {
   HWND Wnd = nullptr;
+  const TCustomzvTreeList* Tree = nullptr;
   TAutoScrollKind Kind = askNone;
   bool Backward = false;  // leftwards or upwards
 } AutoScroll;
@@ -67,7 +68,7 @@ static void Arm(TCustomzvTreeList* Tree, TAutoScrollKind Kind, bool Backward, UI
   if (AutoScroll.Wnd == Wnd && AutoScroll.Kind == Kind && AutoScroll.Backward == Backward) return;
   if (AutoScroll.Wnd && AutoScroll.Wnd != Wnd) KillTimer(AutoScroll.Wnd, AutoScrollTimerId);
   SetTimer(Wnd, AutoScrollTimerId, Interval, Proc);
-  AutoScroll = {Wnd, Kind, Backward};
+  AutoScroll = {Wnd, Tree, Kind, Backward};
 }
 
 void TCustomzvTreeList::StartHorzAutoScroll(bool Left) {
@@ -87,13 +88,9 @@ void TCustomzvTreeList::StopVertAutoScroll() { StopKind(askVertical); }
 void TCustomzvTreeList::StopRowPressScroll() { StopKind(askRowPress); }
 
 void TCustomzvTreeList::ReleaseTimers() {
-  if (!HandleAllocated()) {
-    FExpandTimerArmed = false;
-    return;
-  }
-  HWND Wnd = Handle();
-  if (AutoScroll.Wnd == Wnd) KillAutoScroll();
-  if (FExpandTimerArmed) KillTimer(Wnd, ExpandTimerId);
+  // The window may be gone already (its timers with it); the records still name it.
+  if (AutoScroll.Tree == this || (HandleAllocated() && AutoScroll.Wnd == Handle())) KillAutoScroll();
+  if (FExpandTimerArmed && HandleAllocated()) KillTimer(Handle(), ExpandTimerId);
   FExpandTimerArmed = false;
 }
 
