@@ -829,6 +829,14 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void WMLButtonDown(TMessage& Message) override;
   // The click-again timer fired (window timer 2).
   void EditTimerFired();
+  // Node drags: the class library's steps, foreign drags over the control and the expand timer.
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  TDragImageList* GetDragImages() override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void CMDrag(TMessage& Message) override;
+  void SetDragObject(TDragObject* Value);
+  void ExpandTimerFired();
   // Forgets the click-again timer when it belongs to this control.
   void ReleaseEditTimer();
 
@@ -870,6 +878,9 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void StartDragImage();
   void StopDragFeedback();
   void TrackDrag(bool IsBand);
+  // The node drag's expand timer (window timer 101).
+  void ArmExpandTimer(UINT Interval);
+  void KillExpandTimer();
   // Kills the timers this control armed and forgets the unit's records naming its window.
   void ReleaseTimers();
   bool DoSearchKey(WORD Key, TShiftState Shift);
