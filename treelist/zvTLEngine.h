@@ -70,6 +70,14 @@ struct TzvHeaderPosInfo {
   int Column = -1;
 };
 
+enum TzvPanDirection : uint8_t { pdNone, pdLeft, pdUp, pdRight, pdDown };
+struct TzvPanStep {
+  TzvPanDirection Direction = pdNone;
+  int Speed = 0;
+  int Cursor = 0;
+  bool Outside = false;  // the pointer is out of the dead zone
+};
+
 // Entries of the layout record; only what is on screen gets one.
 struct TzvDrawBand {
   int VisibleIndex = -1;
@@ -315,8 +323,14 @@ class TCustomzvTreeList : public TCustomzvContainer {
   // Stops the click-again timer, on whichever tree list armed it.
   static void KillEditTimer();
   static bool EditTimerArmed();
-  // The middle-button pan.
-  void PanMode() {}
+  // The middle-button pan: modal until a button, Esc, or a middle release after leaving the dead zone.
+  // False when the control was freed meanwhile.
+  bool PanMode();
+  // Direction, speed (steps every 13 - speed ticks of 20 ms) and cursor of the pan for the pointer at
+  // Point when the pan started at Start with a mark MarkWidth pixels wide.
+  static TzvPanStep CalcPanStep(TPoint Start, TPoint Point, int MarkWidth, bool HasH, bool HasV);
+  // The step the pan last computed.
+  const TzvPanStep& PanStep() const noexcept { return FPanStep; }
 
   // In-place editing: the host's answers and the steps of binding, applying and reloading.
   TColor GetEditColor() override;
@@ -968,6 +982,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   TDragObject* FDragOverObject = nullptr;
   // The node drag: the dragged node, the node whose button it hovers, the expand timer (101) while armed.
   TzvTreeListNode* FDragNode = nullptr;
+  TzvPanStep FPanStep;
   TzvTreeListNode* FHoveredNode = nullptr;
   bool FExpandTimerArmed = false;
   bool FArrowsShown = false;
