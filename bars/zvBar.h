@@ -548,7 +548,8 @@ class TzvBarControl : public TCustomzvBarControl {
   bool CanClose() const;
   // The close button of a main menu bar when the manager shows one (client coordinates; empty without).
   TRect LoneCloseButtonRect() const;
-  // The width an edit item is being dragged to while customizing (0 when no frame shows).
+  // Edit-width sizing while customizing: armed by the cursor on a selected edit's edge; the width its
+  // frame shows (0 while none does).
   bool EditSizing() const noexcept { return FEditSizing; }
   int EditSizingWidth() const noexcept { return FEditSizingWidth; }
 
@@ -572,8 +573,11 @@ class TzvBarControl : public TCustomzvBarControl {
   void Layout();
   // The window takes a new docking style, remade as a child of the dock or as a floating popup.
   void ChangeDockingStyle(TzvBarDockingStyle AStyle);
-  // The move loop's state: item edit windows are taken down and made again around it.
+  // The move loop's state: item edit windows are taken down and made again around it, and the bar keeps
+  // a docked and a floating window, taking over the one its docking style needs.
   void SetLiveMoving(bool Value);
+  HWND DockedHandle() const noexcept { return FDockedHandle; }
+  HWND FloatingHandle() const noexcept { return FFloatingHandle; }
   // Writes the window's place into the bar (docked row and position, or floating place and size).
   void StorePlace();
 
@@ -599,6 +603,7 @@ class TzvBarControl : public TCustomzvBarControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
   void Paint() override;
   void WndProc(TMessage& Message) override;
   void WMDestroy(TMessage& Message) override;
@@ -611,6 +616,7 @@ class TzvBarControl : public TCustomzvBarControl {
   void WMRButtonDown(TMessage& Message) override;
   void WMCaptureChanged(TMessage& Message) override;
   void WMSetCursor(TMessage& Message) override;
+  void WMMouseLeave(TMessage& Message) override;
 
   TzvBar* FBar = nullptr;
   bool FDropDownMode = false;
@@ -632,6 +638,9 @@ class TzvBarControl : public TCustomzvBarControl {
   void DrawLoneCloseButton(HDC DC);
   void SetLoneCloseButtonHot(bool Value);
   void ToggleDocking();
+  // Live moving: the window of the other kind made and parked, the parked one freed at the end.
+  void MakeKeptWindows();
+  void FreeKeptWindow();
   // Edit-width sizing while customizing: the selected edit under the cursor's edge, the inverted frame.
   TzvBarItemControl* EditSizingControl() const;
   bool EditSizingEdgeUnder(TPoint ClientPoint, bool& FromRight) const;
@@ -653,6 +662,7 @@ class TzvBarControl : public TCustomzvBarControl {
   bool FLiveMoving = false;
   bool FTruncated = false;
   bool FInLayout = false;
+  HWND FDockedHandle = nullptr, FFloatingHandle = nullptr;  // kept while live moving
   bool FCloseButtonDown = false, FCloseButtonHot = false;
   bool FEditSizing = false, FEditSizingFromRight = false;
   int FEditSizingWidth = 0;
@@ -2081,6 +2091,7 @@ class TzvBarCustomCombo : public TCustomzvBarCombo {
   TStringList* FItems = nullptr;
   TzvBarDropDownListBox* FListBox = nullptr;
   bool FSorted = false;
+  int FMeasuringRowHeight = 0;  // the font's row height while a drop-down measures its rows, else 0
 };
 
 class TzvBarCombo : public TzvBarCustomCombo {

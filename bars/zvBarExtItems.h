@@ -3,6 +3,8 @@
 // combos, with the unit's shared objects (font glyphs, colour dialog, calendar week start, date texts).
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bars/zvBar.h"
 
@@ -269,7 +271,20 @@ class TzvBarImageCombo : public TzvBarCustomCombo {
  private:
   void ReadImageIndexes(TReader* Reader);
   void WriteImageIndexes(TWriter* Writer);
+  // The list measures every row each time it drops down; the text metrics are kept while the font and the
+  // items' texts stay as they were.
+  struct TTextMeasures {
+    std::string FontName;
+    int FontHeight = 0;
+    TFontStyles FontStyle;
+    int TextHeight = -1;
+    std::vector<std::pair<std::string, int>> Widths;  // text and its width, -1 not measured
+  };
+  TTextMeasures& Measures(TCanvas* Canvas);
+  int TextHeight();
+  int TextWidth(int AIndex);
 
+  TTextMeasures FMeasures;
   TForm* FForm = nullptr;
   TListBox* FListBox = nullptr;
   TChangeLink* FImageChangeLink = nullptr;

@@ -42,7 +42,9 @@ TImageList* SixteenImages(TComponent* Owner) {
   return List;
 }
 
-void BM_DropDownImageComboOf1000Items(benchmark::State& State) {
+// Dropping down the combo again and again; with Retext every drop-down finds other texts, so none of
+// the rows' text measures can be reused.
+void DropDownImageComboOf1000Items(benchmark::State& State, bool Retext) {
   Start();
   TForm* Form = New<TForm>(Application, 0);
   Form->SetBounds(0, 0, 600, 400);
@@ -65,7 +67,14 @@ void BM_DropDownImageComboOf1000Items(benchmark::State& State) {
   THeadless::ProcessMessages();
   auto* C = dynamic_cast<TzvBarComboControl*>(Popup->ItemLinks()->Items(0)->Control());
   C->ControlPress(false);
+  int Round = 0;
   for (auto _ : State) {
+    if (Retext) {
+      State.PauseTiming();
+      ++Round;
+      for (int I = 0; I < 1000; ++I) Combo->Items()->SetStrings(I, (Round % 2 ? "Picture " : "Image ") + std::to_string(I));
+      State.ResumeTiming();
+    }
     C->SetDroppedDown(true);
     UpdateWindow(Combo->ListBox()->Handle());
     State.PauseTiming();
@@ -77,6 +86,10 @@ void BM_DropDownImageComboOf1000Items(benchmark::State& State) {
   Form->Free();
   THeadless::ProcessMessages();
 }
+
+void BM_DropDownImageComboOf1000Items(benchmark::State& State) { DropDownImageComboOf1000Items(State, false); }
+void BM_DropDownImageComboOf1000ItemsWithNewTexts(benchmark::State& State) { DropDownImageComboOf1000Items(State, true); }
 BENCHMARK(BM_DropDownImageComboOf1000Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropDownImageComboOf1000ItemsWithNewTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,7 +57,7 @@ struct TBarForm {
     for (int I = 0; I < Links; ++I) {
       auto* B = New<TzvBarButton>(Form);
       B->SetCategory(0);
-      B->SetCaption("C" + std::to_string(I));
+      B->SetCaption(std::string("C").append(std::to_string(I)));
       B->SetGlyph(Glyph);
       TzvBarItemLink* L = Bar->ItemLinks()->Add();
       L->SetItem(B);
@@ -153,11 +153,13 @@ void BM_LiveMoveStepOfAFloatingBar(benchmark::State& State) {
   TzvBarControl* C = Bar->BarControl();
   TzvBars* Bars = F.Manager->Bars();
   int X = 300;
+  C->SetLiveMoving(true);  // as the move loop does
   for (auto _ : State) {
     X = X == 300 ? 320 : 300;
     Bars->MoveBar(C, {X, 400});
     ProcessPaintMessages();
   }
+  C->SetLiveMoving(false);
 }
 BENCHMARK(BM_LiveMoveStepOfAFloatingBar)->Unit(benchmark::kMillisecond);
 
@@ -169,6 +171,7 @@ void BM_LiveMoveFloatingOntoTheTopDock(benchmark::State& State) {
   TzvBarControl* C = Bar->BarControl();
   TzvBars* Bars = F.Manager->Bars();
   TPoint Dock = F.Form->ClientToScreen({300, 5});
+  C->SetLiveMoving(true);  // as the move loop does
   for (auto _ : State) {
     State.PauseTiming();
     Bars->MoveBar(C, {300, 400}, true);
@@ -177,6 +180,7 @@ void BM_LiveMoveFloatingOntoTheTopDock(benchmark::State& State) {
     Bars->MoveBar(C, Dock, true);  // as the docking wait's tick does
     ProcessPaintMessages();
   }
+  C->SetLiveMoving(false);
   if (Bar->DockingStyle() != dsTop) State.SkipWithError("the bar did not dock");
 }
 BENCHMARK(BM_LiveMoveFloatingOntoTheTopDock)->Unit(benchmark::kMillisecond);
@@ -200,7 +204,10 @@ void BM_KeyWithoutMatchThroughTheHook(benchmark::State& State) {
     Bar->SetCaption("Bar");
     Bar->SetLockUpdate(true);
     for (int T = 0; T < 5; ++T) {
-      TzvBarSubItem* Title = NewSub(Bar->ItemLinks(), "&" + std::string(1, char('A' + T)) + "title");
+      std::string Caption = "&";
+      Caption += char('A' + T);
+      Caption += "title";
+      TzvBarSubItem* Title = NewSub(Bar->ItemLinks(), Caption);
       ++Links;
       for (int S = 0; S < 10; ++S) {
         TzvBarSubItem* Sub = NewSub(Title->ItemLinks(), "Sub");

@@ -114,6 +114,8 @@ TzvEditMask::TzvEditMask(std::string_view MaskText, char32_t TimeSeparator, char
         if (!FChars.back().Literal) ++FEditable;
     }
   }
+  // A shown editor keeps its mask for long: no room left over from growing.
+  FChars.shrink_to_fit();
 }
 
 bool TzvEditMask::IsRequired(int Pos) const noexcept {

@@ -212,6 +212,8 @@ class TzvDBTreeNodes : public TObject {
   // Takes the nodes out of the list in one pass.
   void RemoveNodes(const std::unordered_set<TzvDBTreeNode*>& Going);
   void RemoveSubtree(TzvDBTreeNode* Root);
+  void RemoveFew(const std::vector<TzvDBTreeNode*>& Going);
+  bool MarkParentsInPlace();
   int PositionOf(TzvDBTreeNode* Node) const;
   bool FindIntIndex(int64_t Key, int& Index) const;
   TzvDBTreeNodeLook* CurrentLook();

@@ -419,16 +419,40 @@ void TzvDBTreeNodes::RemoveSubtree(TzvDBTreeNode* Root) {
     Remove(Root);
     return;
   }
-  std::unordered_set<TzvDBTreeNode*> Going;
+  std::vector<TzvDBTreeNode*> Going;
   std::vector<TTreeNode*> Stack{Root};
   while (!Stack.empty()) {
     TTreeNode* N = Stack.back();
     Stack.pop_back();
     auto* DBNode = static_cast<TzvDBTreeNode*>(N);
-    if (DBNode->FIndexed) Going.insert(DBNode);
+    if (DBNode->FIndexed) Going.push_back(DBNode);
     for (TTreeNode* Child = N->getFirstChild(); Child; Child = Child->GetNextSibling()) Stack.push_back(Child);
   }
-  RemoveNodes(Going);
+  if (Going.size() < FList.size() / 16)
+    RemoveFew(Going);
+  else
+    RemoveNodes(std::unordered_set<TzvDBTreeNode*>(Going.begin(), Going.end()));
+}
+
+void TzvDBTreeNodes::RemoveFew(const std::vector<TzvDBTreeNode*>& Going) {
+  // Each node is found by its key, then the list closes up over the gaps in one pass.
+  std::vector<int> Positions;
+  Positions.reserve(Going.size());
+  for (TzvDBTreeNode* Node : Going)
+    if (int P = PositionOf(Node); P >= 0) Positions.push_back(P);
+  std::sort(Positions.begin(), Positions.end());
+  Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+  auto Out = FList.begin() + (Positions.empty() ? 0 : Positions.front());
+  for (size_t I = 0; I < Positions.size(); ++I) {
+    auto From = FList.begin() + Positions[I] + 1;
+    auto To = I + 1 < Positions.size() ? FList.begin() + Positions[I + 1] : FList.end();
+    Out = std::move(From, To, Out);
+  }
+  if (!Positions.empty()) FList.erase(Out, FList.end());
+  for (TzvDBTreeNode* Node : Going) {
+    Node->FIndexed = false;
+    if (!Node->FKeyFieldValue.IsInteger()) --FOtherKeys;
+  }
 }
 
 TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
@@ -529,7 +553,43 @@ void TzvDBTreeNodes::FreeUnmarked() {
   for (TzvDBTreeNode* Node : Going) Node->Delete();
 }
 
+// Reparent for a load that left every node under the node of its parent key already (a full load of
+// a table whose parents come before their children): the list is read in key order, the order the
+// nodes lie in memory, each node is checked against its own parent instead of a search, and the
+// parents are marked. False, having changed nothing, when a node would move or the keys are not
+// plain distinct integers: the pass in tree order then runs.
+bool TzvDBTreeNodes::MarkParentsInPlace() {
+  if (FOtherKeys != 0 || int(FList.size()) != FTreeView->Items()->Count()) return false;
+  for (size_t I = 0; I < FList.size(); ++I) {
+    if (I > 0 && FList[I].Int == FList[I - 1].Int) return false;
+    TzvDBTreeNode* Node = FList[I].Node;
+    Node->FMark = false;
+    auto* Parent = static_cast<TzvDBTreeNode*>(Node->Parent());
+    if (!Node->Refreshed) {
+      if (Parent) return false;
+      continue;
+    }
+    const TzvKeyValue& Key = Node->FParentFieldValue;
+    if (Parent) {
+      if (!Key.IsInteger() || !Parent->Refreshed || Parent->FKeyFieldValue.Int() != Key.Int()) return false;
+      continue;
+    }
+    TzvDBTreeNode* Target = FindNodeByKey(Node->ParentFieldValue());
+    if (Target && Target->Refreshed && Target != Node) return false;
+  }
+  // Every parent is marked as having children, once.
+  for (const TEntry& E : FList) {
+    auto* Parent = static_cast<TzvDBTreeNode*>(E.Node->Parent());
+    if (!Parent || !E.Node->Refreshed || Parent->FMark) continue;
+    Parent->FMark = true;
+    Parent->SetHasChildren(true);
+  }
+  for (const TEntry& E : FList) E.Node->FMark = false;
+  return true;
+}
+
 void TzvDBTreeNodes::Reparent() {
+  if (MarkParentsInPlace()) return;
   // A node each: large arrays for a large tree.
   std::vector<TzvDBTreeNode*, zv::TLargePageAllocator<TzvDBTreeNode*>> Snapshot;
   Snapshot.reserve(FList.size());

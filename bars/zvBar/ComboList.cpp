@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "bars/zvBar.h"
+#include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
 #include "platform/gdi/Classic.h"
 #include "platform/win/Windows.h"
@@ -79,10 +80,7 @@ void TzvBarDropDownListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState Stat
     Canvas()->Font()->SetColor(clWindowText);
   }
   FCombo->SetPaintCanvas(Canvas());
-  struct TClear {
-    TzvBarCustomCombo* C;
-    ~TClear() { C->SetPaintCanvas(nullptr); }
-  } Clear{FCombo};
+  TScopeExit Clear([C = FCombo] { C->SetPaintCanvas(nullptr); });
   FCombo->DrawItem(Index, Rect, State);
 }
 
@@ -211,12 +209,20 @@ void TzvBarCustomCombo::DropDown(int X, int Y) {
   TCustomForm* Form = M ? M->OwnerForm() : nullptr;
   if (!Form) return;
   TzvBarDropDownListBox* List = ListBox();
+  // The rows of the last drop-down would come back with the new window only to be replaced.
+  if (!List->HandleAllocated()) List->Items()->Clear();
   List->SetParent(Form);
   List->HandleNeeded();
-  List->Items()->Assign(FItems);
-  int Height = 4;
-  for (int I = 0, N = std::min(FItems->Count(), FDropDownCount); I < N; ++I) Height += ItemHeights(I);
-  int Width = CalcDropDownWidth();
+  int Height = 4, Width = 0;
+  {
+    // Every row is measured in the list's font: one canvas set up for all of them, and the font's row
+    // height taken once, rather than a font assigned and measured again for each row.
+    TFlagScope<TCanvas*> Measuring(FPaintCanvas, GetCanvas());
+    TFlagScope<int> RowHeight(FMeasuringRowHeight, FPaintCanvas->TextHeight("Qq"));
+    List->Items()->Assign(FItems);
+    for (int I = 0, N = std::min(FItems->Count(), FDropDownCount); I < N; ++I) Height += ItemHeights(I);
+    Width = CalcDropDownWidth();
+  }
   SetWindowPos(List->Handle(), nullptr, 0, 0, Width, Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   inherited::DropDown(X, Y);
   SyncListSelection();

@@ -803,7 +803,9 @@ int TzvBarCustomCombo::CalcDropDownWidth() {
 }
 
 void TzvBarCustomCombo::MeasureItem(int AIndex, int& AHeight) {
-  AHeight = FItemHeight > 0 ? FItemHeight : GetCanvas()->TextHeight("Qq");
+  AHeight = FItemHeight > 0           ? FItemHeight
+            : FMeasuringRowHeight > 0 ? FMeasuringRowHeight
+                                      : GetCanvas()->TextHeight("Qq");
   if (OnMeasureItem) OnMeasureItem(this, AIndex, AHeight);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "bars/zvBar.h"
+#include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
 #include "platform/gdi/Classic.h"
 #include "platform/gdi/Objects.h"
@@ -21,13 +22,6 @@ int FrameX() { return GetSystemMetrics(SM_CXSIZEFRAME); }
 int FrameY() { return GetSystemMetrics(SM_CYSIZEFRAME); }
 int SmallCaption() { return GetSystemMetrics(SM_CYSMCAPTION); }
 
-struct TToolbarFlagGuard {
-  bool& Flag;
-  bool Saved;
-  explicit TToolbarFlagGuard(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = true; }
-  ~TToolbarFlagGuard() { Flag = Saved; }
-};
-
 }  // namespace
 
 // ---- construction ----
@@ -43,6 +37,7 @@ TzvBarControl::TzvBarControl(TComponent* AOwner, TzvBar* ABar) : TCustomzvBarCon
 TzvBarControl::~TzvBarControl() = default;
 
 void TzvBarControl::BeforeDestruction() {
+  if (FLiveMoving) FreeKeptWindow();
   if (TzvDockControl* Dock = DockControl()) Dock->RemoveBar(this, false);
   if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
   TzvBarManager* M = BarManager();
@@ -71,6 +66,16 @@ void TzvBarControl::CreateParams(TCreateParams& P) {
 void TzvBarControl::CreateWnd() {
   inherited::CreateWnd();
   SendMessage(Handle(), WM_NCACTIVATE, 1, 0);
+}
+
+void TzvBarControl::CreateWindowHandle(const TCreateParams& Params) {
+  // While live moving the window of the current kind is already made: it is taken over.
+  HWND Kept = FDockingStyle == dsNone ? FFloatingHandle : FDockedHandle;
+  if (FLiveMoving && FRecreating && Kept && IsWindow(Kept) && !FindControl(Kept)) {
+    AdoptHandle(Kept);
+    return;
+  }
+  inherited::CreateWindowHandle(Params);
 }
 
 void TzvBarControl::SetGrab(int OffsetX, int OffsetY, int SizeX, int SizeY) noexcept {
@@ -388,7 +393,7 @@ void TzvBarControl::SetDockPlace(int APos, int ATop, int ALength, int AThickness
 
 void TzvBarControl::Layout() {
   if (!FItemLinks || !HandleAllocated() || FInLayout) return;
-  TToolbarFlagGuard Guard(FInLayout);
+  TFlagScope<bool> Guard(FInLayout, true);
   TRect Client = ClientRect();
   bool Floating = FDockingStyle == dsNone;
   bool Vertical = IsVertical();
@@ -513,7 +518,19 @@ void TzvBarControl::RepaintNC() {
 
 void TzvBarControl::ChangeDockingStyle(TzvBarDockingStyle AStyle) {
   if (!FBar || !FBar->Bars() || ComponentState().Contains(csDestroying)) return;
-  TToolbarFlagGuard Guard(FRecreating);
+  TFlagScope<bool> Guard(FRecreating, true);
+  if (FLiveMoving) {
+    // The window in use is parked and the kept one of the new kind taken over.
+    if (HandleAllocated()) DetachHandle();
+    SetDockingStyle(AStyle);
+    SetParent(AStyle == dsNone ? nullptr : FBar->Bars()->DockControls(AStyle));
+    if (AStyle == dsNone && FDockedHandle) ::SetParent(FDockedHandle, nullptr);
+    HandleNeeded();
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Rebuild();
+    return;
+  }
   if (HandleAllocated()) DestroyHandle();
   SetDockingStyle(AStyle);
   if (AStyle == dsNone) {
@@ -535,9 +552,48 @@ void TzvBarControl::SetLiveMoving(bool Value) {
   if (Value && FItemLinks)
     for (int I = 0; I < FItemLinks->VisibleCount(); ++I)
       if (auto* W = dynamic_cast<TzvBarWinControl*>(FItemLinks->VisibleItems(I)->Control())) W->DestroyWnd();
-  if (!Value) {
-    StorePlace();
-    Rebuild();
+  if (Value) {
+    MakeKeptWindows();
+    return;
+  }
+  FreeKeptWindow();
+  StorePlace();
+  Rebuild();
+}
+
+void TzvBarControl::MakeKeptWindows() {
+  if (!HandleAllocated() || !FBar || !FBar->Bars()) return;
+  TFlagScope<bool> Guard(FRecreating, true);
+  TzvBarDockingStyle Style = FDockingStyle;
+  TWinControl* OldParent = Parent();
+  HWND Current = DetachHandle();
+  // The other kind, made at once and parked hidden: a docked window is made as for the left side and
+  // then taken off any parent.
+  SetDockingStyle(Style == dsNone ? dsLeft : dsNone);
+  SetParent(Style == dsNone ? FBar->Bars()->DockControls(dsLeft) : nullptr);
+  HandleNeeded();
+  HWND Other = DetachHandle();
+  ShowWindow(Other, SW_HIDE);
+  if (Style == dsNone) {
+    ::SetParent(Other, nullptr);
+    FFloatingHandle = Current;
+    FDockedHandle = Other;
+  } else {
+    FDockedHandle = Current;
+    FFloatingHandle = Other;
+  }
+  SetDockingStyle(Style);
+  SetParent(OldParent);
+  HandleNeeded();
+  Rebuild();
+}
+
+void TzvBarControl::FreeKeptWindow() {
+  HWND InUse = HandleAllocated() ? Handle() : nullptr;
+  for (HWND* Kept : {&FDockedHandle, &FFloatingHandle}) {
+    // The parked window has its class procedure back: destroying it reaches no control.
+    if (*Kept && *Kept != InUse && IsWindow(*Kept) && !FindControl(*Kept)) DestroyWindow(*Kept);
+    *Kept = nullptr;
   }
 }
 
@@ -1008,6 +1064,16 @@ void TzvBarControl::WMLButtonUp(TMessage& M) {
       if (TzvBarManager* Mgr = BarManager()) Mgr->DoCloseButtonClick();
   }
   if (IsBarControlAlive(Self)) inherited::WMLButtonUp(M);
+}
+
+void TzvBarControl::WMMouseLeave(TMessage& M) {
+  // In menu mode (a button held, a title open) the selection stays when the pointer leaves.
+  if (!FActive) {
+    inherited::WMMouseLeave(M);
+    return;
+  }
+  DefaultHandler(M);
+  if (Is<TzvBarButtonControl>(FSelectedControl)) FSelectedControl->Repaint();
 }
 
 void TzvBarControl::WMCaptureChanged(TMessage& M) {

@@ -102,14 +102,55 @@ void TzvBarImageCombo::ImagesChanged() {
     if (auto* C = dynamic_cast<TzvBarImageComboControl*>(Links(I)->Control())) C->ImagesChanged();
 }
 
+TzvBarImageCombo::TTextMeasures& TzvBarImageCombo::Measures(TCanvas* Canvas) {
+  TFont* F = Canvas->Font();
+  TTextMeasures& M = FMeasures;
+  if (M.FontName != F->Name() || M.FontHeight != F->Height() || M.FontStyle != F->Style()) {
+    M = TTextMeasures{};
+    M.FontName = F->Name();
+    M.FontHeight = F->Height();
+    M.FontStyle = F->Style();
+  }
+  return M;
+}
+
+int TzvBarImageCombo::TextHeight() {
+  TCanvas* Canvas = GetCanvas();
+  TTextMeasures& M = Measures(Canvas);
+  if (M.TextHeight < 0) M.TextHeight = Canvas->TextHeight("Qq");
+  return M.TextHeight;
+}
+
+int TzvBarImageCombo::TextWidth(int AIndex) {
+  TCanvas* Canvas = GetCanvas();
+  TTextMeasures& M = Measures(Canvas);
+  M.Widths.resize(size_t(Items()->Count()), {std::string(), -1});
+  auto& [Text, Width] = M.Widths[size_t(AIndex)];
+  const std::string& Now = Items()->Strings(AIndex);
+  if (Width < 0 || Text != Now) {
+    Text = Now;
+    Width = Canvas->TextWidth(Now);
+  }
+  return Width;
+}
+
 void TzvBarImageCombo::MeasureItem(int AIndex, int& AHeight) {
-  inherited::MeasureItem(AIndex, AHeight);
-  if (OnMeasureItem) return;
+  // As the combo measures a row, with the text height measured once for the font.
+  AHeight = ItemHeight() > 0 ? ItemHeight() : TextHeight();
+  if (OnMeasureItem) {
+    OnMeasureItem(this, AIndex, AHeight);
+    return;
+  }
   if (FImages && AHeight < FImages->Height() + 2) AHeight = FImages->Height() + 2;
 }
 
 void TzvBarImageCombo::MeasureItemWidth(int AIndex, int& AWidth) {
-  inherited::MeasureItemWidth(AIndex, AWidth);
+  if (AIndex < 0 || AIndex >= Items()->Count()) {
+    inherited::MeasureItemWidth(AIndex, AWidth);
+    return;
+  }
+  const bool Text = FShowText || !FImages;
+  AWidth = Text ? TextWidth(AIndex) + 2 : 0;
   if (FImages) AWidth = (FShowText ? AWidth : 0) + FImages->Width() + 2;
 }
 
@@ -175,7 +216,10 @@ void TzvBarImageCombo::DoClick() {
     int First = Items()->Count() > 0 ? ItemHeights(0) : 0;
     int ListWidth = CalcDropDownWidth() - 4;
     int ClientHeight = std::max(First * std::min(Items()->Count(), DropDownCount()), G + 2 * H);
-    List->SetBounds(G, G, 0, 0);
+    // Sized by a window big enough to hold its frame: otherwise the frame is not subtracted, and the list
+    // comes out a frame too small, its last row scrolled away by the first click on it.
+    List->SetBounds(G, G, 100, 100);
+    List->HandleNeeded();
     List->SetClientWidth(ListWidth);
     List->SetClientHeight(ClientHeight);
 

@@ -21,7 +21,7 @@ std::string WithoutAccel(const std::string& Caption) {
   return S;
 }
 
-bool LeftButtonDown() { return GetKeyState(VK_LBUTTON) < 0; }
+bool LeftButtonHeld() { return GetKeyState(VK_LBUTTON) < 0; }
 
 }  // namespace
 
@@ -281,7 +281,7 @@ void TzvBarLargeButtonControl::Draw(const TRect& ARect, int AKind) {
     R.Right = Arrow.Left;
   }
   bool Selected = IsSelected();
-  bool PressedLook = (Selected && FParent->Active() && LeftButtonDown() && !MouseOnArrow() && !DroppedDown()) ||
+  bool PressedLook = (Selected && FParent->Active() && LeftButtonHeld() && !MouseOnArrow() && !DroppedDown()) ||
                      (Pressed() && ButtonStyle() != bsChecked);
   bool Enabled = GetEnabled();
 

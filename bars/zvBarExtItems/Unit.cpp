@@ -56,7 +56,7 @@ TBitmap* LoadGlyph(const char* Name) {
   return B;
 }
 
-void StartUp() {
+void StartUpExtItems() {
   RegisterResourceStrings(ExtItemStrings);
   TrueTypeFontBitmap = LoadGlyph("ZVBARTRUETYPEFONT");
   NonTrueTypeFontBitmap = LoadGlyph("ZVBARNONTRUETYPEFONT");
@@ -68,7 +68,7 @@ void StartUp() {
   for (const TExtClass& C : ExtClasses()) RegisterBarItemClass(C.Item, C.Control, true);
 }
 
-void ShutDown() {
+void ShutDownExtItems() {
   auto Classes = ExtClasses();
   for (auto It = Classes.rbegin(); It != Classes.rend(); ++It) UnregisterBarItemClass(It->Item);
   FreeAndNil(BarColorDialog);
@@ -80,4 +80,4 @@ void ShutDown() {
 
 }  // namespace
 
-void RegisterBarExtItemsUnit() { RegisterUnit("zvBarExtItems", {"zvBar"}, StartUp, ShutDown); }
+void RegisterBarExtItemsUnit() { RegisterUnit("zvBarExtItems", {"zvBar"}, StartUpExtItems, ShutDownExtItems); }

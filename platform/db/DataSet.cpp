@@ -409,6 +409,7 @@ const Variant* TDataSet::FieldValue(const TField* Field) const {
     case dsFilter: B = FFilterBuffer; break;
     default: B = ActiveBuffer(); break;
   }
+  if (B && !B->Decoded) const_cast<TDataSet*>(this)->Decode(*const_cast<TRecordBuffer*>(B));
   if (!B || Field->FSlot < 0 || size_t(Field->FSlot) >= B->Values.size()) return nullptr;
   return &B->Values[size_t(Field->FSlot)];
 }
@@ -441,6 +442,7 @@ void TDataSet::SetFieldData(TField* Field, const Variant& Value) {
   if (Field->ReadOnly() && !Calculating)
     DatabaseError(Format("Field '%s' cannot be modified", {Field->DisplayName()}));
   TRecordBuffer* B = FState == dsCalcFields ? FCalcBuffer : FState == dsFilter ? FFilterBuffer : ActiveBuffer();
+  if (B) Decode(*B);
   if (!B || Field->FSlot < 0 || size_t(Field->FSlot) >= B->Values.size())
     DatabaseError(Format("Field '%s' is not bound to the dataset", {Field->DisplayName()}));
   B->Values[size_t(Field->FSlot)] = Value;

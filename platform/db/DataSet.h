@@ -300,6 +300,9 @@ class TDataSet : public TComponent {
   enum TBufferKind : uint8_t { bkRow, bkInserted, bkAppended };
   struct TRecordBuffer {
     TBufferKind Kind = bkRow;
+    // A row's values are read when a field first asks for them: moving the window over rows nobody
+    // looks at (a Locate, a delete that refills it) then reads one record instead of a hundred.
+    bool Decoded = true;
     TRowId Row = 0;  // bkRow: the record; bkInserted: the row it was inserted in front of
     std::vector<Variant> Values;  // data fields by definition, then calculated and lookup fields
   };
@@ -335,7 +338,11 @@ class TDataSet : public TComponent {
   bool RowAccepted(TRowId Row);
   void FilterChanged(bool Refill);
   // Buffers and moves.
+  // Points Buffer at Row; its values are read at once only when calculated fields need them.
   void LoadBuffer(TRecordBuffer& Buffer, TRowId Row);
+  void ReadBuffer(TRecordBuffer& Buffer, TRowId Row);
+  // Reads a buffer's values when they were left for later.
+  TRecordBuffer& Decode(TRecordBuffer& Buffer);
   void CalculateFields(TRecordBuffer& Buffer);
   bool NextRow(const TRecordBuffer& From, TRowId& Row);
   bool PriorRow(const TRecordBuffer& From, TRowId& Row);

@@ -118,7 +118,7 @@ void TDataSet::Edit() {
         // Start from what is stored now, which another user of the rows may have changed.
         TRecordBuffer* B = ActiveBuffer();
         if (PositionOfRow(B->Row) < 0) DatabaseError(Format("%s: Record/key deleted", {Name()}));
-        LoadBuffer(*B, B->Row);
+        ReadBuffer(*B, B->Row);
       },
       OnEditError);
   SetState(dsEdit);
@@ -144,7 +144,7 @@ void TDataSet::Post() {
   CheckOperation(
       [this, &Posted] {
         CheckRequiredFields();
-        TRecordBuffer& B = *ActiveBuffer();
+        TRecordBuffer& B = Decode(*ActiveBuffer());
         std::vector<Variant> Values(B.Values.begin(), B.Values.begin() + FFieldDefs->Count());
         if (FState == dsEdit) {
           InternalUpdateRow(B.Row, Values);

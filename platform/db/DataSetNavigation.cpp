@@ -30,11 +30,36 @@ void TDataSet::LinearizeBuffers() {
 }
 
 void TDataSet::LoadBuffer(TRecordBuffer& Buffer, TRowId Row) {
+  if (FCalcFieldCount > 0 || &Buffer == &FTempBuffer) {
+    ReadBuffer(Buffer, Row);
+    return;
+  }
   Buffer.Kind = bkRow;
   Buffer.Row = Row;
+  Buffer.Decoded = false;
+}
+
+void TDataSet::ReadBuffer(TRecordBuffer& Buffer, TRowId Row) {
+  Buffer.Kind = bkRow;
+  Buffer.Row = Row;
+  Buffer.Decoded = true;
   Buffer.Values.resize(size_t(FFieldDefs->Count() + FCalcFieldCount));
   InternalReadRow(Row, Buffer.Values);
   CalculateFields(Buffer);
+}
+
+TDataSet::TRecordBuffer& TDataSet::Decode(TRecordBuffer& Buffer) {
+  if (Buffer.Decoded) return Buffer;
+  try {
+    ReadBuffer(Buffer, Buffer.Row);
+  } catch (const EDatabaseError&) {
+    // Another user of the rows took it away while the dataset was not browsing (browsing, the
+    // window is read again at once): the record shows empty until the window is.
+    if (InternalPositionOf(Buffer.Row) >= 0) throw;
+    Buffer.Decoded = true;
+    Buffer.Values.assign(size_t(FFieldDefs->Count() + FCalcFieldCount), Null());
+  }
+  return Buffer;
 }
 
 TDataSet::TRecordBuffer TDataSet::NewRecordBuffer() const {
@@ -46,6 +71,7 @@ TDataSet::TRecordBuffer TDataSet::NewRecordBuffer() const {
 
 void TDataSet::CalculateFields(TRecordBuffer& Buffer) {
   if (FCalcFieldCount == 0) return;
+  Decode(Buffer);
   TStateSaver Saver(this, dsCalcFields);
   FCalcBuffer = &Buffer;
   for (size_t I = size_t(FFieldDefs->Count()); I < Buffer.Values.size(); ++I) Buffer.Values[I] = Null();
@@ -148,8 +174,14 @@ void TDataSet::FillWindow(TRowId Row, bool Center) {
   ClearBuffers();
   LoadBuffer(Slot(0), Row);
   FRecordCount = 1;
+  const int At = PositionOfRow(Row);
   TRowId Prior;
   while (FActiveRecord < Before && PriorRow(Slot(0), Prior)) InsertFront(Prior);
+  // The rows after it are counted from its place again: no second search for it.
+  if (At >= 0) {
+    FPosRow = Row;
+    FPosPos = At;
+  }
   FillForward();
   FillBackward();
 }
@@ -505,6 +537,8 @@ bool TDataSet::FindRecord(const std::string& KeyFields, const Variant& KeyValues
   if (!IsFiltering() && InternalFind(Fields, Values, Options, Found)) {
     if (Found < 0) return false;
     Row = InternalRowAt(Found);
+    FPosRow = Row;
+    FPosPos = Found;
     return true;
   }
   int Count = InternalRowCount();

@@ -49,7 +49,10 @@ class TTableOrder {
   };
 
   size_t ChunkOf(size_t Position) const {
-    return size_t(std::upper_bound(FStarts.begin(), FStarts.end(), Position) - FStarts.begin()) - 1;
+    // Reading rows one after another stays in a chunk, or steps into the next: no search.
+    for (size_t C = FLastChunk; C < FLastChunk + 2 && C < FStarts.size(); ++C)
+      if (Position >= FStarts[C] && Position - FStarts[C] < FChunks[C].size()) return FLastChunk = C;
+    return FLastChunk = size_t(std::upper_bound(FStarts.begin(), FStarts.end(), Position) - FStarts.begin()) - 1;
   }
   void Shift(size_t FromChunk, ptrdiff_t By) noexcept;
   // Notes the places of the rows of chunks From.. (all of each), or of one chunk from Slot on.
@@ -62,4 +65,5 @@ class TTableOrder {
   size_t FCount = 0;
   std::vector<TPlace> FPlaces;  // by row id - FIdBase
   TRowId FIdBase = 0;
+  mutable size_t FLastChunk = 0;  // the chunk the last position was found in
 };

@@ -356,7 +356,7 @@ void HideDrag() {
 
 }  // namespace
 
-void SetDragScreenHooks(TDragScreenHooks Hooks) { Drag().Hooks = std::move(Hooks); }
+TDragScreenHooks SetDragScreenHooks(TDragScreenHooks Hooks) { return std::exchange(Drag().Hooks, std::move(Hooks)); }
 
 BOOL ImageList_BeginDrag(HIMAGELIST List, int Index, int HotX, int HotY) {
   auto* L = FindList(List);

@@ -83,7 +83,8 @@ struct TDragScreenHooks {
   std::function<void(const TRect&)> RefreshScreen;   // compose this screen area again from the windows
   std::function<TPoint(HWND)> WindowOrigin;          // screen position of a window's top-left corner
 };
-void SetDragScreenHooks(TDragScreenHooks Hooks);
+// Returns the hooks it replaces, for whoever sets its own for a while and puts them back.
+TDragScreenHooks SetDragScreenHooks(TDragScreenHooks Hooks);
 
 BOOL ImageList_BeginDrag(HIMAGELIST List, int Index, int HotX, int HotY);
 // X, Y relative to the window's top-left corner (the screen when Lock is 0).

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr UINT WM_RESPOND = WM_USER + 0x71;
+constexpr UINT WM_COMMONDIALOGRESPOND = WM_USER + 0x71;
 
 // The modal form of a common dialog: owned by the form that was active, the responder asked once shown.
 class TCommonDialogForm : public TForm {
@@ -37,10 +37,10 @@ class TCommonDialogForm : public TForm {
   }
   void DoShow() override {
     TForm::DoShow();
-    PostMessage(Handle(), WM_RESPOND, 0, 0);
+    PostMessage(Handle(), WM_COMMONDIALOGRESPOND, 0, 0);
   }
   void Dispatch(TMessage& M) override {
-    if (M.Msg == WM_RESPOND) {
+    if (M.Msg == WM_COMMONDIALOGRESPOND) {
       Respond();
       return;
     }
@@ -121,7 +121,7 @@ void Refuse(TCustomEdit* Field) {
   Field->SelectAll();
 }
 
-bool StartsWithNoCase(const std::string& S, const std::string& Prefix) {
+bool StartsWithAsciiNoCase(const std::string& S, const std::string& Prefix) {
   if (Prefix.size() > S.size()) return false;
   for (std::size_t I = 0; I < Prefix.size(); ++I)
     if (std::tolower(static_cast<unsigned char>(S[I])) != std::tolower(static_cast<unsigned char>(Prefix[I])))
@@ -409,7 +409,7 @@ bool TFontDialog::Execute() {
     for (int I = 0; I < Faces->Items()->Count(); ++I)
       if (SameText(Faces->Items()->Get(I), Face->Text())) return I;
     const int Listed = Faces->ItemIndex();
-    return Listed >= 0 && !Face->Text().empty() && StartsWithNoCase(Faces->Items()->Get(Listed), Face->Text()) ? Listed
+    return Listed >= 0 && !Face->Text().empty() && StartsWithAsciiNoCase(Faces->Items()->Get(Listed), Face->Text()) ? Listed
                                                                                                              : -1;
   };
   AddOkCancel(Form, 346, 24, false, [&](TObject*) {
@@ -439,7 +439,7 @@ bool TFontDialog::Execute() {
     const std::string Typed = Face->Text();
     int Match = -1;
     for (int I = 0; I < Faces->Items()->Count() && Match < 0 && !Typed.empty(); ++I)
-      if (StartsWithNoCase(Faces->Items()->Get(I), Typed)) Match = I;
+      if (StartsWithAsciiNoCase(Faces->Items()->Get(I), Typed)) Match = I;
     Faces->SetItemIndex(Match);
     UpdateSample(Sender);
   };

@@ -24,6 +24,7 @@ using TRecord = std::tuple<int, std::string, int>;
 class MainWindowBarsTest : public TProgramTest {
  protected:
   void TearDown() override {
+    if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
     TProgramTest::TearDown();
     MoreForm = nullptr;
     FindForm = nullptr;
@@ -258,7 +259,9 @@ TEST_F(MainWindowBarsTest, EachCommandActsTheSameFromTheMenuTheToolbarAndThePopu
     return [=](const TRecords& Before, const TRecords& Now) {
       EXPECT_EQ(Now, Before);
       for (TTreeNode* N = Tree()->Items()->GetFirstNode(); N; N = N->GetNext())
-        if (N->HasChildren()) EXPECT_EQ(N->Expanded(), Expanded) << N->Text();
+        if (N->HasChildren()) {
+          EXPECT_EQ(N->Expanded(), Expanded) << N->Text();
+        }
     };
   };
   auto TypeName = [] {
@@ -310,8 +313,12 @@ TEST_F(MainWindowBarsTest, EachCommandActsTheSameFromTheMenuTheToolbarAndThePopu
       if (C.After) C.After();
       SetMessageDialogResponder({});
       C.Check(Before, Records());
-      if (C.Answer != mrNone && C.Selected) EXPECT_EQ(Asked, std::vector<std::string>{"Delete Selected Item ?"});
-      if (C.Answer == mrNone || !C.Selected) EXPECT_TRUE(Asked.empty());
+      if (C.Answer != mrNone && C.Selected) {
+        EXPECT_EQ(Asked, std::vector<std::string>{"Delete Selected Item ?"});
+      }
+      if (C.Answer == mrNone || !C.Selected) {
+        EXPECT_TRUE(Asked.empty());
+      }
     }
   }
 }
@@ -465,7 +472,273 @@ TEST_F(MainWindowBarsTest, TheImageComboShowsTheSelectedNodesImageAndWritesOnlyW
     EXPECT_FALSE(IsWindowVisible(MainForm->cbImage->ListBox()->Handle())) << "the pick closes the list";
     EXPECT_EQ(MainForm->cbImage->ItemIndex(), C.Index);
     EXPECT_EQ(Records(), Want);
-    if (C.Selected) EXPECT_EQ(Node(C.Selected)->ImageIndex(), C.Index) << "the node shows the picked image";
+    if (C.Selected) {
+      EXPECT_EQ(Node(C.Selected)->ImageIndex(), C.Index) << "the node shows the picked image";
+    }
+  }
+}
+
+// The menus open from the keyboard as well as by a click, and close by Esc or by a click elsewhere.
+TEST_F(MainWindowBarsTest, MenusOpenByAltLetterAndF10AndCloseByEscOrAClickElsewhere) {
+  Start();
+  struct Case {
+    TzvBarSubItem* TMainForm::*Sub;
+    char Letter;
+    int RightsFromFile;  // Right presses after F10 and Down
+  } Cases[] = {{&TMainForm::bsFile, 'F', 0},
+               {&TMainForm::bsEdit, 'E', 1},
+               {&TMainForm::sbView, 'V', 2},
+               {&TMainForm::siOptions, 'O', 3},
+               {&TMainForm::sbHelp, 'H', 4}};
+  for (const Case& C : Cases) {
+    TzvBarSubItem* Sub = MainForm->*C.Sub;
+    SCOPED_TRACE(Sub->Caption());
+    Key(UINT(C.Letter), THeadless::Alt);
+    EXPECT_NE(OpenMenu(Sub), nullptr) << "Alt+letter";
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(OpenMenu(Sub), nullptr);
+
+    Key(VK_F10);
+    for (int I = 0; I < C.RightsFromFile; ++I) Key(VK_RIGHT);
+    Key(VK_DOWN);
+    EXPECT_NE(OpenMenu(Sub), nullptr) << "F10 and arrows";
+    Click(TreeBlankPoint());
+    EXPECT_EQ(OpenMenu(Sub), nullptr) << "a click elsewhere";
+    EXPECT_EQ(ActiveBarControl(), nullptr);
+  }
+  EXPECT_EQ(Tree()->Items()->Count(), 30) << "the click that closed a menu did nothing else";
+}
+
+// Exit and Alt+X from the tree end the program; Help asks the desktop once to open the maker's page.
+TEST_F(MainWindowBarsTest, ExitAndAltXEndTheProgramAndHelpOpensTheMakersPage) {
+  Start();
+  ClearShellOpenRecord();
+  Command(MainForm->bntZVWeb, Menu);
+  EXPECT_EQ(ShellOpenRecord(), std::vector<std::string>{MakerWebAddress});
+  Command(MainForm->bbExit, Menu);
+  EXPECT_TRUE(Application->Terminated()) << "closing the main window ends the program";
+  Restart();
+  ASSERT_FALSE(Application->Terminated());
+  Tree()->SetFocus();
+  Key('X', THeadless::Alt);
+  EXPECT_TRUE(Application->Terminated()) << "Alt+X from the tree";
+}
+
+// The functions no event of the form calls: a loop check, a display-text prefix and a second page.
+TEST_F(MainWindowBarsTest, TheHandlersBoundToNothingWorkWhenCalled) {
+  Start();
+  std::vector<std::string> Shown;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    Shown.push_back(Info.Text);
+    return mrOk;
+  });
+  TTable* T1 = MainForm->T1;
+  // (A key from the node's subtree the tree itself puts back before anyone sees it.)
+  for (int Parent : {2, 4}) {
+    ASSERT_TRUE(T1->Locate("Pr_id", Variant(4), {}));
+    T1->Edit();
+    T1->FieldByName("Pr_parent")->SetAsInteger(Parent);
+    MainForm->T1Pr_parentChange(T1->FieldByName("Pr_parent"));
+    T1->Cancel();
+  }
+  EXPECT_EQ(Shown, std::vector<std::string>{"It is Loop"}) << "its own key, not its parent's";
+
+  std::string Text = "Projects";
+  ASSERT_TRUE(T1->Locate("Pr_id", Variant(1), {}));
+  MainForm->DBTreeViewSetDisplayItemText(nullptr, Text);
+  EXPECT_EQ(Text, "It is the first item. Projects");
+  Text = "Mobile App";
+  ASSERT_TRUE(T1->Locate("Pr_id", Variant(9), {}));
+  MainForm->DBTreeViewSetDisplayItemText(nullptr, Text);
+  EXPECT_EQ(Text, "Mobile App");
+
+  ClearShellOpenRecord();
+  MainForm->bntZVWeb2Click(nullptr);
+  EXPECT_EQ(ShellOpenRecord(), std::vector<std::string>{MakerSecondWebAddress});
+}
+
+// Dragging nodes with the mouse: only in Automatic Drag Mode, and as the two options allow.
+TEST_F(MainWindowBarsTest, DraggingFollowsTheDragOptions) {
+  using TRecords = std::map<int, TRecord>;
+  struct Case {
+    const char* Name;
+    bool AutoDrag, DragRoot, NextLevel;
+    int Source, Target;
+    bool Copy;
+    std::function<void(TRecords&)> Change;  // what the drop does to the records; nothing when empty
+  } Cases[] = {
+      {"no Automatic Drag Mode", false, true, false, 5, 3, false, {}},
+      {"a root with root dragging prevented", true, true, false, 13, 1, false, {}},
+      {"a root with root dragging allowed", true, false, false, 13, 1, false, [](TRecords& R) { std::get<0>(R[13]) = 1; }},
+      {"a child onto another node", true, true, false, 5, 3, false, [](TRecords& R) { std::get<0>(R[5]) = 3; }},
+      {"a child copied with Ctrl", true, true, false, 5, 3, true,
+       [](TRecords& R) { R[31] = {3, "Home Page Mockups", 2}; }},
+      {"Next Level on: onto a node nearer the root", true, true, true, 5, 3, false,
+       [](TRecords& R) { std::get<0>(R[5]) = 3; }},
+      {"Next Level on: onto a node as deep", true, true, true, 6, 5, false, {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Restart();
+    if (C.AutoDrag) Command(MainForm->btnAutoDrag, Menu);
+    if (!C.DragRoot) Command(MainForm->btnDragRoot, Menu);
+    if (C.NextLevel) Command(MainForm->btnNextLevel, Menu);
+    EXPECT_EQ(Tree()->DragMode(), C.AutoDrag ? dmAutomatic : dmManual);
+    Command(MainForm->bbFullExpand, ToolbarButton);
+    TRecords Want = Records();
+    if (C.Change) C.Change(Want);
+
+    auto Centre = [](int Key) {
+      const TRect R = Node(Key)->DisplayRect(true);
+      return Tree()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    };
+    const TPoint From = Centre(C.Source), To = Centre(C.Target);
+    THeadless::MouseMove(From.X, From.Y);
+    THeadless::MouseDown();
+    Pump();
+    for (int Step = 1; Step <= 4; ++Step) {
+      THeadless::MouseMove(From.X + Step * 3, From.Y + Step * 3);
+      Pump();
+    }
+    if (C.Copy) THeadless::KeyDown(VK_CONTROL);
+    THeadless::MouseMove(To.X, To.Y + 1);
+    Pump();
+    THeadless::MouseMove(To.X, To.Y);
+    Pump();
+    THeadless::MouseUp();
+    Pump();
+    if (C.Copy) THeadless::KeyUp(VK_CONTROL);
+    Settle();
+    EXPECT_EQ(Records(), Want);
+  }
+}
+
+// A right click on the tree opens the popup at the pointer with its eight links; a Ctrl+left press picks
+// up a node's image for the next new node only.
+TEST_F(MainWindowBarsTest, ThePopupOpensAtThePointerAndACtrlPressCarriesAnImage) {
+  Start();
+  const TPoint At = TreeBlankPoint();
+  TRect Shown{};
+  std::vector<std::string> Captions;
+  After(20, [&] {
+    TzvBarItemLinks* Links = MainForm->zvBarPopupMenu->ItemLinks();
+    if (TCustomzvBarControl* Menu = Links->BarControl()) GetWindowRect(Menu->Handle(), &Shown);
+    for (int I = 0; I < Links->ShownCount(); ++I)
+      Captions.push_back((Links->ShownItems(I)->BeginGroup() && I > 0 ? "-" : "") + Links->ShownItems(I)->Item()->Caption());
+    THeadless::KeyPress(VK_ESCAPE);
+  });
+  Click(At, VK_RBUTTON);
+  EXPECT_EQ(TPoint(Shown.Left, Shown.Top), At);
+  EXPECT_EQ(Captions, (std::vector<std::string>{"&Add Item", "Add &Child Item", "&Rename Item", "&Image", "&Delete Item",
+                                                "-Move &Up One Level", "&Move Down One Level", "-&Find"}));
+  EXPECT_EQ(MainForm->zvBarPopupMenu->ItemLinks()->BarControl(), nullptr) << "Esc closes it";
+
+  Select(5);
+  const TRect R = Node(5)->DisplayRect(true);
+  const TPoint P = Tree()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  THeadless::Click(P.X, P.Y, VK_LBUTTON, THeadless::Ctrl);
+  Settle();
+  Command(MainForm->bsAddNode, ToolbarButton);
+  Command(MainForm->bsAddNode, ToolbarButton);
+  // The node shows the image; its record keeps none, as the handler only sets the node's image.
+  EXPECT_EQ(Node(31)->ImageIndex(), 2) << "the carried image";
+  EXPECT_EQ(Node(32)->ImageIndex(), -1) << "the next one has none";
+}
+
+// The window as it starts and with the Edit menu open, written beside the test program for a look.
+TEST_F(MainWindowBarsTest, ScreenshotsOfTheWindowWithItsBars) {
+  Start();
+  TzvBarItemLinks* Links = Toolbar()->ItemLinks();
+  EXPECT_EQ(LinkOf(Links, MainForm->cbImage)->ItemRect().Width(), 42);
+  EXPECT_GT(LinkOf(Links, MainForm->btnMore)->ItemRect().Width(), 100) << "a caption, no glyph";
+  EXPECT_EQ(LinkOf(Links, MainForm->btnFind)->ItemRect().Width(), LinkOf(Links, MainForm->bsAddNode)->ItemRect().Width());
+  // The toolbar sits below the menu bar, the tree below the toolbar.
+  TRect Menu{}, Tools{}, TreeRect{};
+  GetWindowRect(MenuBar()->Control()->Handle(), &Menu);
+  GetWindowRect(Toolbar()->Control()->Handle(), &Tools);
+  GetWindowRect(Tree()->Handle(), &TreeRect);
+  EXPECT_LE(Menu.Bottom, Tools.Top);
+  EXPECT_LE(Tools.Bottom, TreeRect.Top);
+  EXPECT_TRUE(THeadless::SaveScreenshot(ExeFolder() + "tallowin-main-window.png"));
+
+  ClickTitle(MainForm->bsEdit);
+  TzvBarSubMenuControl* Edit = OpenMenu(MainForm->bsEdit);
+  ASSERT_NE(Edit, nullptr);
+  TRect Shown{};
+  GetWindowRect(Edit->Handle(), &Shown);
+  EXPECT_GT(Shown.Bottom, TreeRect.Top) << "the menu lies over the tree";
+  EXPECT_EQ(Rows(MainForm->bsEdit).size(), 8u) << "seven rows and a separator";
+  EXPECT_TRUE(THeadless::SaveScreenshot(ExeFolder() + "tallowin-edit-menu.png"));
+}
+
+// The glyphs the form definition carries are the pictures kept among the program's resources.
+TEST_F(MainWindowBarsTest, TheItemsCarryTheGlyphsOfTheResources) {
+  Start();
+  const std::pair<const char*, const char*> Glyphs[] = {
+      {"bsAddNode", "ZVDEMO_ADDITEM"},          {"bbAddChild", "ZVDEMO_ADDCHILD"},
+      {"bbRenameNode", "ZVDEMO_RENAMEITEM"},    {"bbDeleteNode", "ZVDEMO_DELETEITEM"},
+      {"bbFullExpand", "ZVDEMO_FULLEXPAND"},    {"bbFullCollaps", "ZVDEMO_FULLCOLLAPSE"},
+      {"btnCustomDrow", "ZVDEMO_CUSTOMDRAW"},   {"btnUp", "ZVDEMO_MOVEUP"},
+      {"btnDown", "ZVDEMO_MOVEDOWN"},           {"btnAutoDrag", "ZVDEMO_AUTODRAG"},
+      {"btnGrid", "ZVDEMO_GRID"},               {"btnFind", "ZVDEMO_FIND"},
+      {"cbImage", "ZVDEMO_IMAGE"},
+  };
+  for (const auto& [Name, Resource] : Glyphs) {
+    SCOPED_TRACE(Name);
+    TComponent* Item = MainForm->FindComponent(Name);
+    TBitmap* Glyph = nullptr;
+    if (auto* B = dynamic_cast<TzvBarButton*>(Item)) Glyph = B->Glyph();
+    if (auto* E = dynamic_cast<TzvBarEdit*>(Item)) Glyph = E->Glyph();
+    ASSERT_NE(Glyph, nullptr);
+    TOwned<TBitmap> Own(New<TBitmap>());
+    Own->LoadFromResourceName(nullptr, Resource);
+    ASSERT_EQ(Glyph->Width(), 16);
+    ASSERT_EQ(Glyph->Height(), 16);
+    int Different = 0;
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 16; ++X) Different += Glyph->Canvas()->Pixels(X, Y) != Own->Canvas()->Pixels(X, Y);
+    EXPECT_EQ(Different, 0);
+  }
+  for (TComponent* Item : {static_cast<TComponent*>(MainForm->bbExit), static_cast<TComponent*>(MainForm->btnMore),
+                           static_cast<TComponent*>(MainForm->bntZVWeb), static_cast<TComponent*>(MainForm->btnDragRoot)})
+    EXPECT_TRUE(static_cast<TzvBarButton*>(Item)->Glyph()->Empty()) << Item->Name();
+}
+
+// What the screen shows after menus open and close over the tree is what a full repaint shows: no menu
+// leaves a trace, and a command's change is painted by the program itself.
+TEST_F(MainWindowBarsTest, ClosedMenusLeaveNothingBehindOnTheScreen) {
+  Start();
+  auto Differences = [] {
+    auto Now = THeadless::Screenshot();
+    RedrawWindow(MainForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    auto Fresh = THeadless::Screenshot();
+    int Different = 0;
+    for (int Y = 0; Y < Now->Height(); ++Y)
+      for (int X = 0; X < Now->Width(); ++X) Different += ((Now->Pixel(X, Y) ^ Fresh->Pixel(X, Y)) & 0xFFFFFF) != 0;
+    return Different;
+  };
+  const std::pair<const char*, std::function<void()>> Steps[] = {
+      {"the Edit menu closed by Esc",
+       [] {
+         ClickTitle(MainForm->bsEdit);
+         Key(VK_ESCAPE);
+         Key(VK_ESCAPE);
+       }},
+      {"the View menu closed by a click on the tree", [] {
+         ClickTitle(MainForm->sbView);
+         Click(TreeBlankPoint());
+       }},
+      {"the popup closed by Esc", [] {
+         After(20, [] { THeadless::KeyPress(VK_ESCAPE); });
+         Click(TreeBlankPoint(), VK_RBUTTON);
+       }},
+      {"Custom Draw from the View menu", [] { Command(MainForm->btnCustomDrow, Menu); }},
+      {"Add Child Item from the popup", [] { Command(MainForm->bbAddChild, Popup); }},
+  };
+  for (const auto& [Name, Step] : Steps) {
+    Step();
+    EXPECT_EQ(Differences(), 0) << "pixels a full repaint changes after " << Name;
   }
 }
 

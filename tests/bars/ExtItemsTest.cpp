@@ -399,3 +399,75 @@ TEST_F(ExtItemsTest, TheImageChooserAnswersWithItsSelectionOnOkAndNothingOnCance
   EXPECT_EQ(Caption, "Select item");
   Application->OnModalBegin = nullptr;
 }
+
+// The list measures a row again when its text changes.
+TEST_F(ExtItemsTest, TheImageComboListFollowsNewTextsAndANewFont) {
+  auto* Combo = AddItem<TzvBarImageCombo>("Image");
+  Combo->SetImages(ThreeImages(Form));
+  for (const char* S : {"a", "b"}) Combo->Items()->Add(S);
+  auto ListSize = [&] {
+    Open(Popup->ItemLinks(), 100, 100);
+    ClickAt(ButtonPoint(LinkOf(Combo)));
+    TRect R{};
+    TzvBarDropDownListBox* List = Combo->ListBox();
+    EXPECT_TRUE(List->HandleAllocated() && IsWindowVisible(List->Handle()));
+    GetWindowRect(List->Handle(), &R);
+    if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
+    THeadless::ProcessMessages();
+    return std::pair{R.Width(), R.Height()};
+  };
+  const int Narrow = ListSize().first;
+  EXPECT_EQ(ListSize().first, Narrow) << "the same texts, the same width";
+  Combo->Items()->SetStrings(1, "a much longer text than before");
+  EXPECT_GT(ListSize().first, Narrow + 20);
+  Combo->Items()->SetStrings(1, "b");
+  EXPECT_EQ(ListSize().first, Narrow);
+}
+
+// The chooser driven by the pointer: a double click on a row, a click on a row then OK, or then Cancel.
+TEST_F(ExtItemsTest, TheImageChooserTakesADoubleClickedRowOrTheButtonsAnswer) {
+  auto* Combo = AddItem<TzvBarImageCombo>("Image");
+  Combo->SetImages(ThreeImages(Form));
+  for (const char* S : {"zero", "one", "two"}) Combo->Items()->Add(S);
+  enum TAnswer { DoubleClick, Ok, Cancel };
+  TAnswer Answer = DoubleClick;
+  int Row = 0;
+  auto CentreOf = [](TControl* C, TRect R) { return C->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}); };
+  Application->OnModalBegin = [&](TObject*) {
+    TForm* F = Combo->ChooserForm();
+    TListBox* L = Combo->ChooserList();
+    if (!F || !L) return;
+    PendingInput() = [&, F, L] {
+      const TPoint P = CentreOf(L, L->ItemRect(Row));
+      THeadless::RunFor(GetDoubleClickTime() + 1);
+      if (Answer == DoubleClick) {
+        THeadless::DoubleClick(P.X, P.Y);
+        return;
+      }
+      THeadless::Click(P.X, P.Y);
+      THeadless::RunFor(GetDoubleClickTime() + 1);
+      const std::string Caption = Answer == Ok ? "OK" : "Cancel";
+      for (int I = 0; I < F->ControlCount(); ++I)
+        if (auto* B = dynamic_cast<TButton*>(F->Controls(I)); B && B->Caption() == Caption) {
+          const TPoint Q = CentreOf(B, B->ClientRect());
+          THeadless::Click(Q.X, Q.Y);
+        }
+    };
+    SetTimer(nullptr, 0, 1, &RunPendingInput);
+  };
+  struct Case {
+    TAnswer Answer;
+    int Row, Expected;
+  } Cases[] = {{DoubleClick, 2, 2}, {DoubleClick, 0, 0}, {Ok, 1, 1}, {Cancel, 2, 1}};
+  Combo->SetItemIndex(-1);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Answer);
+    Answer = C.Answer;
+    Row = C.Row;
+    Combo->DirectClick();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Combo->ItemIndex(), C.Expected);
+    EXPECT_EQ(Combo->ChooserForm(), nullptr) << "the chooser is gone";
+  }
+  Application->OnModalBegin = nullptr;
+}

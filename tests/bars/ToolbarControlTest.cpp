@@ -342,9 +342,19 @@ TEST_F(ToolbarTest, DraggingAnEditsEdgeWhileDesigningSetsItsWidthWithinLimits) {
     EXPECT_EQ(GetCursor(), GetCursorHandle(crzvBarEditSizing));
     THeadless::MouseDown();
     THeadless::ProcessMessages();
+    auto Unframed = THeadless::Screenshot();
+    // A first frame 40 pixels wider, then the one asked for: the first leaves no trace.
+    THeadless::MouseMove(R.Left + K.Dx + 40, Edge.Y + 4);
+    THeadless::ProcessMessages();
+    int First = C->EditSizingWidth();
     THeadless::MouseMove(R.Left + K.Dx, Edge.Y + 4);
     THeadless::ProcessMessages();
     EXPECT_EQ(C->EditSizingWidth(), K.Expected);
+    if (First != K.Expected) {
+      auto Shot = THeadless::Screenshot();
+      int X = R.Left + First - 1, Y = R.Top + 5;
+      EXPECT_EQ(Shot->PixelColor(X, Y), Unframed->PixelColor(X, Y));
+    }
     // The frame: the screen's pixels inverted along the new right edge.
     if (K.Expected < 600) {
       auto Shot = THeadless::Screenshot();
@@ -363,4 +373,165 @@ TEST_F(ToolbarTest, DraggingAnEditsEdgeWhileDesigningSetsItsWidthWithinLimits) {
   TRect Far = ScreenRect(Client);
   for (int Y = Far.Top + 2; Y < Far.Bottom; Y += 17)
     for (int X = Far.Left; X < Far.Right; X += 13) ASSERT_EQ(After->PixelColor(X, Y), Before->PixelColor(X, Y));
+}
+
+TEST_F(ToolbarTest, ALiveMoveRunsOnTwoKeptWindowsAndFreesTheOneLeftUnused) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 2);
+  HWND Docked = Bar->BarControl()->Handle();
+  HWND InUse = nullptr, KeptDocked = nullptr, KeptFloating = nullptr;
+  bool DockedParked = false;
+  After(15, [&] {
+    TzvBarControl* C = Bar->BarControl();
+    InUse = C->Handle();
+    KeptDocked = C->DockedHandle();
+    KeptFloating = C->FloatingHandle();
+    DockedParked = IsWindow(Docked) && !IsWindowVisible(Docked);
+  });
+  TPoint O = Form->ClientToScreen({0, 0});
+  Drag(GripPoint(Bar), {{O.X + 200, O.Y + 150}, {O.X + 220, O.Y + 160}}, 10);
+  ASSERT_EQ(Bar->DockingStyle(), dsNone);
+  // Mid-move the bar floats on the second window while the docked one waits, parked and hidden.
+  EXPECT_EQ(KeptDocked, Docked);
+  EXPECT_NE(KeptFloating, nullptr);
+  EXPECT_EQ(InUse, KeptFloating);
+  EXPECT_TRUE(DockedParked);
+  // Once the move ends the floating window stays and the docked one is gone.
+  EXPECT_EQ(Bar->BarControl()->Handle(), KeptFloating);
+  EXPECT_FALSE(IsWindow(Docked));
+  EXPECT_EQ(Bar->BarControl()->DockedHandle(), nullptr);
+  EXPECT_EQ(Bar->BarControl()->FloatingHandle(), nullptr);
+
+  // Back onto the dock: the docked window made for the move is the one that stays, in the top dock.
+  HWND Floating = KeptFloating;
+  HWND DockedMade = nullptr;
+  After(5, [&] { DockedMade = Bar->BarControl()->DockedHandle(); });
+  TPoint Caption = GripPoint(Bar);
+  TPoint OverDock{O.X + 100, O.Y + 3};
+  THeadless::MouseMove(Caption.X, Caption.Y);
+  THeadless::MouseDown();
+  THeadless::Delay(10);
+  THeadless::MouseMove(OverDock.X, OverDock.Y);
+  THeadless::Delay(10);
+  THeadless::MouseMove(OverDock.X + 1, OverDock.Y);
+  THeadless::Delay(60);
+  THeadless::MouseUp();
+  THeadless::RunFor(200);
+  ASSERT_EQ(Bar->DockingStyle(), dsTop);
+  EXPECT_NE(DockedMade, nullptr);
+  EXPECT_EQ(Bar->BarControl()->Handle(), DockedMade);
+  EXPECT_EQ(GetParent(DockedMade), Dock(dsTop)->Handle());
+  EXPECT_FALSE(IsWindow(Floating));
+}
+
+TEST_F(ToolbarTest, APressedButtonFollowsThePointerAndClicksOnlyWhenReleasedOnIt) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 3);
+  int Clicks = 0;
+  Bar->ItemLinks()->Items(1)->Item()->OnClick = [&](TObject*) { ++Clicks; };
+  TzvBarControl* C = Bar->BarControl();
+  auto Centre = [&](int I) {
+    TRect R = Bar->ItemLinks()->Items(I)->ItemRect();
+    return C->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  };
+  struct Case {
+    const char* Name;
+    std::vector<TPoint> Slide;
+    int Clicks;
+  };
+  TPoint Off = Centre(2);
+  Off.Y += 80;
+  const Case Cases[] = {
+      {"released on it", {}, 1},
+      {"slid off and back", {Off, Centre(1)}, 1},
+      {"released off the bar", {Off}, 0},
+      {"released on the next button", {Centre(2)}, 0},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Clicks = 0;
+    THeadless::RunFor(GetDoubleClickTime() + 10);  // no press pairs with the last one
+    THeadless::MouseMove(Centre(1).X, Centre(1).Y);
+    THeadless::MouseDown();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(GetCapture(), C->Handle());
+    for (TPoint P : K.Slide) {
+      THeadless::MouseMove(P.X, P.Y);
+      THeadless::ProcessMessages();
+      EXPECT_EQ(C->PressedUnderCursor(), P.X == Centre(1).X && P.Y == Centre(1).Y);
+    }
+    THeadless::MouseUp();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Clicks, K.Clicks);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(ActiveBarControl(), nullptr);
+  }
+}
+
+TEST_F(ToolbarTest, ADropDownButtonsPressThatClosesItsMenuDoesNotOpenItAgain) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 1);
+  TzvBar* Other = NewBar("Other", dsTop, 2);
+  auto* Menu = New<TzvBarPopupMenu>(Form);
+  Menu->SetBarManager(Manager);
+  Menu->ItemLinks()->Add()->SetItem(NewButton(Manager, "First"));
+  auto* Button = dynamic_cast<TzvBarButton*>(Bar->ItemLinks()->Items(0)->Item());
+  Button->SetButtonStyle(bsDropDown);
+  Button->SetDropDownMenu(Menu);
+  THeadless::ProcessMessages();
+  TzvBarControl* C = Bar->BarControl();
+  TRect R = Bar->ItemLinks()->Items(0)->ItemRect();
+  TPoint Arrow = C->ClientToScreen({R.Right - 3, (R.Top + R.Bottom) / 2});
+  auto MenuOpen = [&] { return Menu->ItemLinks()->BarControl() != nullptr; };
+  THeadless::Click(Arrow.X, Arrow.Y);
+  THeadless::ProcessMessages();
+  ASSERT_TRUE(MenuOpen());
+  // While the menu is open another toolbar takes no part: its buttons do not light up.
+  TzvBarControl* O = Other->BarControl();
+  TRect OR = Other->ItemLinks()->Items(1)->ItemRect();
+  TPoint OtherButton = O->ClientToScreen({(OR.Left + OR.Right) / 2, (OR.Top + OR.Bottom) / 2});
+  THeadless::MouseMove(OtherButton.X, OtherButton.Y);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(O->SelectedControl(), nullptr);
+  EXPECT_TRUE(MenuOpen());
+  // A second press on the arrow closes the menu, and its release opens nothing.
+  THeadless::RunFor(GetDoubleClickTime() + 10);
+  THeadless::Click(Arrow.X, Arrow.Y);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(MenuOpen());
+  EXPECT_FALSE(C->SkipNextClick());
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  // The next press opens it again.
+  THeadless::RunFor(GetDoubleClickTime() + 10);
+  THeadless::Click(Arrow.X, Arrow.Y);
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(MenuOpen());
+  THeadless::KeyPress(VK_ESCAPE);
+  THeadless::ProcessMessages();
+}
+
+TEST_F(ToolbarTest, ALeftDockedBarTurnsItsCaptionsDownTheDockUnlessTold) {
+  for (bool Rotate : {true, false}) {
+    SCOPED_TRACE(Rotate);
+    TzvBar* Bar = Manager->Bars()->Add();
+    Bar->SetCaption(Rotate ? "Turned" : "Upright");
+    Bar->SetRotateWhenVertical(Rotate);
+    for (const char* Caption : {"Line", "Arrow", "Rectangle"}) {
+      TzvBarButton* B = NewButton(Manager, Caption);
+      B->SetPaintStyle(psCaption);
+      Bar->ItemLinks()->Add()->SetItem(B);
+    }
+    Bar->SetDockingStyle(dsLeft);
+    Bar->SetVisible(true);
+    THeadless::ProcessMessages();
+    TzvBarControl* C = Bar->BarControl();
+    EXPECT_EQ(IsRotatedBar(C), Rotate);
+    TRect R = Bar->ItemLinks()->Items(2)->ItemRect();
+    // Turned, the long caption runs down the dock; upright, the buttons keep their width.
+    if (Rotate)
+      EXPECT_GT(R.Height(), R.Width());
+    else
+      EXPECT_GT(R.Width(), R.Height());
+    LOGFONT LF{};
+    GetObject(C->Canvas()->Font()->Handle(), sizeof(LF), &LF);
+    EXPECT_EQ(LF.lfEscapement, Rotate ? -900 : 0);
+    Bar->SetVisible(false);
+  }
 }

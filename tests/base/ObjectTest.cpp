@@ -6,20 +6,20 @@
 
 namespace {
 
-std::vector<std::string> Trace;
+std::vector<std::string> ObjectTrace;
 
 class TShape : public TObject {
   ZV_CLASS(TShape, TObject)
   TShape() { Describe(); }  // a C++ constructor reaches only this class's override
-  ~TShape() override { Trace.push_back("~TShape"); }
+  ~TShape() override { ObjectTrace.push_back("~TShape"); }
   void AfterConstruction() override { Describe(); }
-  void BeforeDestruction() override { Trace.push_back("before:" + ClassName()); }
-  virtual void Describe() { Trace.push_back("shape"); }
+  void BeforeDestruction() override { ObjectTrace.push_back("before:" + ClassName()); }
+  virtual void Describe() { ObjectTrace.push_back("shape"); }
 };
 
 class TCircle : public TShape {
   ZV_CLASS(TCircle, TShape)
-  void Describe() override { Trace.push_back("circle"); }
+  void Describe() override { ObjectTrace.push_back("circle"); }
 };
 
 class TAbstractThing : public TObject {
@@ -30,12 +30,12 @@ class TAbstractThing : public TObject {
 }  // namespace
 
 TEST(ObjectModel, ConstructionStepsReachTheDescendant) {
-  Trace.clear();
+  ObjectTrace.clear();
   TCircle* C = New<TCircle>();
-  EXPECT_EQ(Trace, (std::vector<std::string>{"shape", "circle"}));
-  Trace.clear();
+  EXPECT_EQ(ObjectTrace, (std::vector<std::string>{"shape", "circle"}));
+  ObjectTrace.clear();
   C->Free();
-  EXPECT_EQ(Trace, (std::vector<std::string>{"before:TCircle", "~TShape"}));
+  EXPECT_EQ(ObjectTrace, (std::vector<std::string>{"before:TCircle", "~TShape"}));
 }
 
 TEST(ObjectModel, ClassReferencesAreExactAndInherit) {

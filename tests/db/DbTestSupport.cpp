@@ -19,6 +19,15 @@ TTempFolder::~TTempFolder() {
   std::filesystem::remove_all(FPath, Ignored);
 }
 
+std::string MessageOf(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return "";
+}
+
 std::string RowName(int Id) { return Id <= 26 ? std::string(1, char('a' + Id - 1)) : "r" + std::to_string(Id); }
 
 TDataSet* MakeNumberedDataSet(TStorage Storage, TComponent* Owner, int Rows, const std::string& Folder) {

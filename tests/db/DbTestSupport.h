@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,3 +80,6 @@ struct TLinkedDataSet {
 
 // The IDs in the link's window, "new" for a record without one; the link's ActiveRecord is kept.
 std::vector<std::string> WindowIds(TDataLink* Link, TDataSet* D);
+
+// The message of the Exception that Action raises; empty when it raises none.
+std::string MessageOf(const std::function<void()>& Action);

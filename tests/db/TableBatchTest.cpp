@@ -12,15 +12,6 @@ using pxtest::TFileLayer;
 
 namespace {
 
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (Exception& E) {
-    return E.Message();
-  }
-  return "";
-}
-
 // A full disk refuses the post with the system's reason; the edit stays, and posting again works.
 TEST(TableBatch, FailedPostKeepsTheEditAndTheTableWritable) {
   TLinkedDataSet L(TStorage::Table, 3);

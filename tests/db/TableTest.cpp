@@ -17,15 +17,6 @@ namespace {
 
 using TStrings_ = std::vector<std::string>;
 
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (Exception& E) {
-    return E.Message();
-  }
-  return "";
-}
-
 TTable* OpenTable(TComponent* Owner, const std::string& Folder, const std::string& Name) {
   auto* T = New<TTable>(Owner);
   T->SetDatabaseName(Folder);
@@ -120,6 +111,39 @@ TEST(Table, TwoTablesOnOneFileSeeEachOthersWrites) {
   T2->Post();
   EXPECT_EQ(AllIds(T2), (std::vector<int>{0, 1, 2, 4}));
   EXPECT_EQ(T1->Lookup("ID", 4, "Name"), Variant("vier"));
+}
+
+// The window's rows are read when a field asks for them. While this table edits, another one may
+// change or remove rows of its window: a row changed reads as stored, a row gone reads empty (not an
+// error), and the post shows the table as it is.
+TEST(Table, WindowRowsReadWhenAskedFollowOtherTablesWhileEditing) {
+  TLinkedDataSet L(TStorage::Table, 6);
+  TOwned<TComponent> Other(New<TComponent>(nullptr));
+  TTable* T1 = OpenTable(Other.get(), L.Folder.Path(), "rows");
+  TTable* T2 = static_cast<TTable*>(L.D);
+  T2->Locate("ID", 3, {});
+  T2->Edit();
+  T2->FieldByName("Name")->SetAsString("three");
+  T1->Locate("ID", 4, {});
+  T1->Delete();
+  T1->Locate("ID", 2, {});
+  T1->Edit();
+  T1->FieldByName("Name")->SetAsString("two");
+  T1->Post();
+
+  std::vector<std::string> Names;
+  int Saved = L.Link->ActiveRecord();
+  for (int I = 0; I < L.Link->RecordCount(); ++I) {
+    L.Link->SetActiveRecord(I);
+    TField* Id = T2->FieldByName("ID");
+    Names.push_back(Id->IsNull() ? "gone" : Id->AsString() + ":" + T2->FieldByName("Name")->AsString());
+  }
+  L.Link->SetActiveRecord(Saved);
+  EXPECT_EQ(Names, (TStrings_{"2:two", "3:three", "gone"}));
+
+  T2->Post();
+  EXPECT_EQ(WindowIds(L.Link.get(), T2), (TStrings_{"2", "3", "5"}));
+  EXPECT_EQ(T1->Lookup("ID", 3, "Name"), Variant("three"));
 }
 
 TEST(Table, IndexFieldNamesOrdersByOtherFields) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr COLORREF Stripes[] = {0x0000C0, 0x00C000, 0xC00000, 0x00C0C0};
+constexpr COLORREF HalftoneStripes[] = {0x0000C0, 0x00C000, 0xC00000, 0x00C0C0};
 
 // A colour memory DC whose columns are coloured stripes, three pixels wide.
 class Canvas {
@@ -27,7 +27,7 @@ class Canvas {
     DeleteObject(FBitmap);
     DeleteDC(FDC);
   }
-  static COLORREF Stripe(int X) { return Stripes[(X / 3) % 4]; }
+  static COLORREF Stripe(int X) { return HalftoneStripes[(X / 3) % 4]; }
   HDC DC() const { return FDC; }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

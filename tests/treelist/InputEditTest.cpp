@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
 constexpr TzvTreeListOptions Cells = tloColumnSizing | tloEditing | tloTabs | tloTabThrough | tloMultiSelect;
 
 }  // namespace

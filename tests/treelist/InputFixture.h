@@ -16,6 +16,9 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Paint.h"
 
+// The modifier keys the scripted presses carry.
+inline constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
+
 // A text editor that records the host's calls of its closing steps and may refuse its value.
 class TRecordingEdit : public TzvInplaceTextEdit {
   ZV_CLASS(TRecordingEdit, TzvInplaceTextEdit)
@@ -73,6 +76,8 @@ class TInputTreeList : public TPaintTreeList {
     if (OnHeaderClicked) OnHeaderClicked(Column);
   }
   void DoHeaderButtonClick() override { Slots.push_back("header button"); }
+  std::set<int> NoTabStop;
+  bool GetColumnTabStop(int Column) override { return NoTabStop.count(Column) == 0; }
 
   // Editing: the editor starts from the cell's text; applied texts are recorded as "node:column=text".
   std::vector<std::string> EditLog;

@@ -5,7 +5,6 @@
 namespace {
 
 using TKeys = std::vector<std::pair<UINT, UINT>>;
-constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
 constexpr TzvTreeListOptions Base =
     tloColumnSizing | tloColumnMoving | tloEditing | tloTabs | tloTabThrough | tloMultiSelect;
 
@@ -151,4 +150,22 @@ TEST_F(InputTest, UpAndDownWalkTheHeaderRowsOfABand) {
   Key(VK_UP);  // wraps back
   EXPECT_EQ(FocusedName(), "r3");
   EXPECT_EQ(In->GetFocusedAbsoluteIndex(), 2);
+}
+
+TEST_F(InputTest, TabSkipsColumnsThatAreNoTabStops) {
+  MakeInput(12, {60, 60, 60});
+  In->SetTLOptions(Base);
+  In->NoTabStop = {1};
+  struct Step {
+    UINT Modifiers;
+    const char* Focused;
+    int Column;
+  };
+  In->SetFocusedNode(Named("r4"), 0, true);
+  In->SetFocus();
+  for (const Step& S : {Step{0, "r4", 2}, Step{0, "r5", 0}, Step{Shift, "r4", 2}, Step{Shift, "r4", 0}}) {
+    Key(VK_TAB, S.Modifiers);
+    EXPECT_EQ(FocusedName(), S.Focused);
+    EXPECT_EQ(In->FocusedColumn(), S.Column);
+  }
 }

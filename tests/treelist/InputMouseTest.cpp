@@ -3,12 +3,7 @@
 
 #include "InputFixture.h"
 #include "platform/win/Input.h"
-
-namespace {
-
-constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
-
-}  // namespace
+#include "platform/win/Queue.h"
 
 class InputMouseTest : public InputTest {
  protected:
@@ -34,7 +29,7 @@ class InputMouseTest : public InputTest {
 };
 
 TEST_F(InputMouseTest, ColumnSizingAppliesOnReleaseAndCancels) {
-  enum End { Release_, Escape, RightPress, CaptureLost };
+  enum End { Release_, Escape, RightPress, CaptureLost, CancelMode };
   struct Case {
     const char* Name;
     End How;
@@ -45,6 +40,7 @@ TEST_F(InputMouseTest, ColumnSizingAppliesOnReleaseAndCancels) {
       {"escape", Escape, false},
       {"right press", RightPress, false},
       {"capture taken by another window", CaptureLost, false},
+      {"cancel mode", CancelMode, false},
   };
   MakeInput();
   for (const Case& C : Cases) {
@@ -75,6 +71,12 @@ TEST_F(InputMouseTest, ColumnSizingAppliesOnReleaseAndCancels) {
         Pump();
         EXPECT_EQ(In->State(), tlsNone);
         ReleaseCapture();
+        Release();
+        break;
+      case CancelMode:
+        SendMessage(In->Handle(), WM_CANCELMODE, 0, 0);
+        Pump();
+        EXPECT_EQ(In->State(), tlsNone);
         Release();
         break;
     }
@@ -273,4 +275,108 @@ TEST_F(InputMouseTest, AFocusRefusedByTheOtherControlEndsThePressSilently) {
   EXPECT_EQ(In->State(), tlsNone);
   EXPECT_NE(FocusedName(), "r4");
   Release();
+}
+
+namespace {
+
+class TRecordingDesigner : public TFormDesigner {
+ public:
+  int Changes = 0;
+  void Modified() override { ++Changes; }
+  void SelectComponent(TPersistent*) override {}
+};
+
+}  // namespace
+
+TEST_F(InputMouseTest, SizingWhileDesigningHoldsTheMouseAndTellsTheDesignerOnce) {
+  MakeInput();
+  TRecordingDesigner Designer;
+  Form->SetDesigner(&Designer);
+  Form->SetDesigning(true);
+  In->SetDesigning(true);
+  TPoint E = HeaderEdge(0);
+  TPoint Cell = CellPoint(4, 1);
+  EXPECT_EQ(In->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(Cell.X, Cell.Y)), 0);
+  Press(E.X, E.Y);
+  ASSERT_EQ(In->State(), tlsColumnSizing);
+  // While sizing, every point belongs to the control, and the cursor stays the sizing one over the cells.
+  MoveTo(Cell.X, Cell.Y);
+  EXPECT_EQ(In->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(Cell.X, Cell.Y)), 1);
+  EXPECT_EQ(GetCursor(), ::Screen->Cursors(crHSplit));
+  EXPECT_EQ(Designer.Changes, 0);
+  Release();
+  EXPECT_EQ(In->State(), tlsNone);
+  EXPECT_EQ(Designer.Changes, 1);
+  Form->SetDesigning(false);
+  In->SetDesigning(false);
+  Form->SetDesigner(nullptr);
+}
+
+TEST_F(InputMouseTest, RowSizingAppliesOnReleaseUnlessThePressedNodeWentAway) {
+  MakeInput();
+  In->SetTLOptionsEx(In->TLOptionsEx() | tlxRowSizing);
+  for (bool Deleted : {false, true}) {
+    SCOPED_TRACE(Deleted);
+    In->SetDefaultRowHeight(In->RowHeight());
+    int Before = In->DefaultRowHeight();
+    TRect Row;
+    In->GetNodeRect(In->GetVisibleNode(2), Row);
+    int X = CellPoint(2, 1).X, Y = Row.Bottom - 2;
+    ASSERT_EQ(In->GetHitTestAt(X, Y), thtRowEdge);
+    Press(X, Y);
+    ASSERT_EQ(In->State(), tlsRowSizing);
+    EXPECT_EQ(GetCursor(), ::Screen->Cursors(crVSplit));
+    MoveTo(X, Y + 12);
+    if (Deleted) In->PressedNode()->Free();
+    Release();
+    EXPECT_EQ(In->State(), tlsNone);
+    EXPECT_EQ(In->DefaultRowHeight() > Before, !Deleted);
+  }
+}
+
+TEST_F(InputMouseTest, TheHeaderCornerButtonClicksOnlyWhenReleasedOverIt) {
+  MakeInput();
+  In->SetShowIndicator(true);
+  In->SetTLOptionsEx(In->TLOptionsEx() | tlxHeaderButtonClicking);
+  Pump();
+  TRect Corner = Areas().HeaderIndicatorRect;
+  TPoint C{(Corner.Left + Corner.Right) / 2, (Corner.Top + Corner.Bottom) / 2};
+  ClickAt(C.X, C.Y);
+  EXPECT_EQ(In->Slots, std::vector<std::string>{"header button"});
+  In->Slots.clear();
+  Press(C.X, C.Y);
+  EXPECT_TRUE(In->FHeaderButtonDown);
+  MoveTo(C.X + 100, C.Y + 60);
+  EXPECT_FALSE(In->FHeaderButtonDown);
+  Release();
+  EXPECT_TRUE(In->Slots.empty());
+  EXPECT_EQ(In->State(), tlsNone);
+}
+
+TEST_F(InputMouseTest, ThePressedHeaderLookFollowsTheHeldMouseOnScreen) {
+  MakeInput();
+  TPoint H = HeaderMiddle(1);
+  TzvTreeListDrawInfo D = Areas();
+  TRect Cell{};
+  for (const auto& C : D.HeaderCells)
+    if (C.Column == 1) Cell = C.CellRect;
+  // The header cell's pixels, folded into one number.
+  auto Corner = [&] {
+    Shot = THeadless::Screenshot();
+    unsigned long long Sum = 0;
+    for (int X = Cell.Left; X < Cell.Right; ++X)
+      for (int Y = Cell.Top; Y < Cell.Bottom; ++Y) Sum = Sum * 31 + Px(X, Y);
+    return Sum;
+  };
+  auto Raised = Corner();
+  In->SetTLOptions(In->TLOptions() & ~tloColumnMoving);
+  Press(H.X, H.Y);
+  auto Pressed = Corner();
+  EXPECT_NE(Pressed, Raised);
+  MoveTo(H.X, H.Y + 80);
+  EXPECT_EQ(Corner(), Raised);
+  MoveTo(H.X + 2, H.Y);
+  EXPECT_EQ(Corner(), Pressed);
+  Release();
+  EXPECT_EQ(Corner(), Raised);
 }

@@ -4,12 +4,6 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win/System.h"
 
-namespace {
-
-constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
-
-}  // namespace
-
 class InputSearchTest : public InputTest {
  public:
   void SetUp() override {

@@ -2,12 +2,6 @@
 
 #include "InputFixture.h"
 
-namespace {
-
-constexpr UINT Shift = THeadless::Shift, Ctrl = THeadless::Ctrl;
-
-}  // namespace
-
 class InputSelectionTest : public InputTest {
  public:
   void SetUp() override {

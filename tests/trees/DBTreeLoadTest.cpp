@@ -31,6 +31,22 @@ TEST_F(DBTreeTest, FullLoadShowsTheSampleTable) {
   EXPECT_EQ(Tree->Selected(), Node(1));
 }
 
+// Exactly the nodes with children show a button after a full load. The load marks them as having
+// children, so a parent keeps its button when its last child goes.
+TEST_F(DBTreeTest, AFullLoadMarksTheParents) {
+  BindSample();
+  TTreeNode* Parent = nullptr;
+  for (TTreeNode* N = Tree->Items()->GetFirstNode(); N; N = N->GetNext()) {
+    EXPECT_EQ(N->HasChildren(), N->Count() > 0) << N->Text();
+    bool LeavesOnly = N->Count() > 0;
+    for (TTreeNode* C = N->getFirstChild(); C; C = C->GetNextSibling()) LeavesOnly = LeavesOnly && C->Count() == 0;
+    if (!Parent && LeavesOnly) Parent = N;
+  }
+  ASSERT_TRUE(Parent);
+  while (Parent->getFirstChild()) Parent->getFirstChild()->Delete();
+  EXPECT_TRUE(Parent->HasChildren());
+}
+
 TEST_F(DBTreeTest, UnboundFieldsLeaveTheTreeEmpty) {
   BindSample();
   Tree->SetListField("");
@@ -303,6 +319,8 @@ TEST_F(DBTreeTest, ACycleOfParentKeysEndsTheWalkUpAndTheSubtreeLoad) {
 TEST_F(DBTreeTest, AFullLoadHangsNodesUnderParentsMetLaterAndLeavesCyclesAlone) {
   BindTree(MakeTreeMemDataSet(Form, {{4, 5, "Child first"}, {5, 5, "Parent"}, {2, 3, "A"}, {3, 2, "B"}}));
   EXPECT_EQ(Outline(Tree), (TLines{"Parent", "  Child first", "A", "  B"}));
+  EXPECT_TRUE(Node(5)->HasChildren());
+  EXPECT_FALSE(Node(4)->HasChildren());
 }
 
 struct TQuestionCase {

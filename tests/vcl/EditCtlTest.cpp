@@ -669,6 +669,99 @@ TEST_F(EditCtl, SelectionHidesWithoutTheFocusUnlessNoHideSel) {
   EXPECT_GT(Highlighted(Hiding), 5);
 }
 
+// A long line is measured and drawn in pieces, and an edit repaints only the pieces it changed: after
+// every step the edit must look as one painted afresh with its text and selection.
+TEST_F(EditCtl, LongLinesRepaintedInPartsLookAsPaintedWhole) {
+  struct TCase {
+    const char* Name;
+    DWORD Style;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {"words", Multi | ES_NOHIDESEL, "the quick brown fox jumps over the lazy dog and then some more words to fill it up"},
+      {"no blanks", Single | ES_NOHIDESEL, "0000-1111-2222-3333-4444-5555-6666-7777-8888-9999-0000-1111-2222-3333"},
+      {"tabs", Multi | ES_NOHIDESEL, "alpha\tbeta gamma delta epsilon\tzeta eta theta iota kappa lambda mu nu xi"},
+      {"stray bytes", Single | ES_NOHIDESEL, "\x80\x80" "abc def ghi jkl mno pqr stu vwx \xBF" "yz0 123 456 789 and the rest"},
+  };
+  const std::vector<TStep> Steps = {
+      {VK_HOME, 0, nullptr},  {VK_RIGHT, 0, nullptr}, {VK_RIGHT, S, nullptr}, {0, 0, "X"},
+      {VK_RIGHT, S, nullptr}, {VK_RIGHT, S, nullptr}, {0, 0, "yz"},          {VK_BACK, 0, nullptr},
+      {VK_END, S, nullptr},   {VK_LEFT, 0, nullptr},  {VK_DELETE, 0, nullptr}, {0, 0, "Q W"},
+  };
+  auto Same = [](HWND A, HWND B) {
+    TRect Client;
+    GetClientRect(A, &Client);
+    auto Shot = THeadless::Screenshot();
+    int Differ = 0;
+    for (int Y = 0; Y < Client.Bottom; ++Y)
+      for (int X = 0; X < Client.Right; ++X) {
+        TPoint PA{X, Y}, PB{X, Y};
+        ClientToScreen(A, &PA);
+        ClientToScreen(B, &PB);
+        Differ += Shot->PixelColor(PA.X, PA.Y) != Shot->PixelColor(PB.X, PB.Y);
+      }
+    return Differ;
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    HWND W = Make(Case.Style, Case.Text, {10, 10, 610, 31});
+    for (int Start : {10, 40}) {
+      SendMessage(W, EM_SETSEL, WPARAM(Start), LPARAM(Start));
+      Pump();
+      for (const TStep& Step : Steps) {
+        if (Step.Text)
+          THeadless::TypeText(Step.Text);
+        else
+          THeadless::KeyPress(Step.Key, Step.Mods);
+        Pump();
+        const auto [From, To] = Sel(W);
+        // Made without the focus, which would repaint W whole.
+        HWND Fresh = MakeChild(EditClassName, Case.Style, TextOf(W).c_str(), {10, 40, 610, 61});
+        SendMessage(Fresh, WM_SETFONT, reinterpret_cast<WPARAM>(Font), TRUE);
+        SendMessage(Fresh, EM_SETSEL, From, To);
+        Pump();
+        ASSERT_EQ(GetFocus(), W);
+        HideCaret(W);
+        EXPECT_EQ(Same(W, Fresh), 0) << "after step " << (&Step - Steps.data()) << " from " << Start;
+        ShowCaret(W);
+        DestroyWindow(Fresh);
+      }
+    }
+    DestroyWindow(W);
+  }
+}
+
+TEST_F(EditCtl, ChangesWithinALongLineInvalidateOnlyTheirPart) {
+  HWND W = Make(Multi, "0000-1111-2222-3333-4444-5555-6666-7777-8888-9999-0000-1111-2222-3333", {10, 10, 610, 31});
+  SendMessage(W, EM_SETSEL, 30, 30);
+  Pump();
+  TRect Client;
+  GetClientRect(W, &Client);
+  struct TCase {
+    const char* Name;
+    UINT Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+    bool Repaints;
+  };
+  const TCase Cases[] = {
+      {"the caret alone moves", EM_SETSEL, 32, 32, false},
+      {"one character selected", EM_SETSEL, 33, 32, true},
+      {"it is overwritten", EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("7"), true},
+      {"the next one selected", EM_SETSEL, 34, 33, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SendMessage(W, Case.Msg, Case.WParam, Case.LParam);
+    TRect Update;
+    const bool Any = GetUpdateRect(W, &Update, FALSE);
+    EXPECT_EQ(Any, Case.Repaints);
+    if (Any) EXPECT_LT(Update.Width(), Client.Width() / 2);
+    Pump();
+  }
+  EXPECT_EQ(TextOf(W), "0000-1111-2222-3333-4444-5555-6676-7777-8888-9999-0000-1111-2222-3333");
+}
+
 TEST_F(EditCtl, DialogCodes) {
   HWND S1 = Make(Single, "");
   HWND M = Make(Multi, "", {10, 40, 210, 100});

@@ -389,9 +389,10 @@ class DragImages : public ::testing::Test {
       Screen->Canvas()->FillRect(R);
     };
     Hooks.WindowOrigin = [](HWND) { return TPoint{10, 5}; };
-    SetDragScreenHooks(std::move(Hooks));
+    ServerHooks = SetDragScreenHooks(std::move(Hooks));
   }
-  void TearDown() override { SetDragScreenHooks({}); }
+  // The window server's own hooks stay for the tests that follow.
+  void TearDown() override { SetDragScreenHooks(std::move(ServerHooks)); }
   int RedPixels() {
     int N = 0;
     for (int Y = 0; Y < Screen->Height(); ++Y)
@@ -400,6 +401,7 @@ class DragImages : public ::testing::Test {
   }
   TOwned<TBitmap> Screen = WhiteBitmap(40, 20);
   const HWND Window = reinterpret_cast<HWND>(std::uintptr_t(0x1234));
+  TDragScreenHooks ServerHooks;
 };
 
 TEST_F(DragImages, FollowTheMoves) {

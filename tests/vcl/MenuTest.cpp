@@ -82,7 +82,7 @@ class Menus : public StdCtrlsTest {
   std::vector<std::string> Clicked;
 };
 
-struct TKeyCase {
+struct TMenuKeyCase {
   const char* Name;
   std::vector<UINT> Keys;  // then Enter
   const char* Typed;        // typed after the keys instead of Enter, when set
@@ -90,7 +90,7 @@ struct TKeyCase {
 };
 
 TEST_F(Menus, ChosenByKeys) {
-  const TKeyCase Cases[] = {
+  const TMenuKeyCase Cases[] = {
       {"first item", {VK_DOWN}, nullptr, {"&Open"}},
       {"wraps upwards", {VK_UP}, nullptr, {"E&xit"}},
       {"disabled item does nothing", {VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE}, nullptr, {}},

@@ -16,7 +16,7 @@ std::function<void()>& Step() {
   static std::function<void()> S;
   return S;
 }
-void StepTimer(HWND, UINT, UINT_PTR Id, DWORD) {
+void SystemMenuStepTimer(HWND, UINT, UINT_PTR Id, DWORD) {
   KillTimer(nullptr, Id);
   if (auto S = std::move(Step())) S();
 }
@@ -55,7 +55,7 @@ class SystemMenu : public StdCtrlsTest {
       else
         THeadless::KeyPress(VK_ESCAPE);
     };
-    SetTimer(nullptr, 0, 20, &StepTimer);
+    SetTimer(nullptr, 0, 20, &SystemMenuStepTimer);
     Open();
     Pump();
     Step() = nullptr;  // a menu that never opened leaves its step unrun

@@ -36,7 +36,7 @@ class TreeViewInputTest : public TreeViewTest {
   }
 };
 
-struct KeyCase {
+struct TTreeKeyCase {
   const char* From;
   UINT Key;
   const char* To;
@@ -44,7 +44,7 @@ struct KeyCase {
 };
 
 TEST_F(TreeViewInputTest, NavigationKeys) {
-  const KeyCase Cases[] = {
+  const TTreeKeyCase Cases[] = {
       {"A1", VK_DOWN, "A2", "A"},       {"A2", VK_DOWN, "B", "A"},         {"A1", VK_UP, "A", "A"},
       {"A", VK_UP, "A", "A"},           {"C", VK_DOWN, "C", "A"},          {"B", VK_HOME, "A", "A"},
       {"A", VK_END, "C", "A"},          {"A", VK_NEXT, "C", "A"},          {"C", VK_PRIOR, "A", "A"},
@@ -52,7 +52,7 @@ TEST_F(TreeViewInputTest, NavigationKeys) {
       {"A", VK_RIGHT, "A1", "A"},       {"C", VK_RIGHT, "C", "A"},         {"B", VK_ADD, "B", "A B"},
       {"A", VK_SUBTRACT, "A", ""},      {"A", VK_MULTIPLY, "A", "A A2"},   {"C", VK_LEFT, "C", "A"},
   };
-  for (const KeyCase& C : Cases) {
+  for (const TTreeKeyCase& C : Cases) {
     SCOPED_TRACE(std::string(C.From) + " key " + std::to_string(C.Key));
     TreeView_Expand(Tree, Item("A2"), TVE_COLLAPSE);
     TreeView_Expand(Tree, Item("B"), TVE_COLLAPSE);

@@ -474,7 +474,23 @@ void TPxJournal::Flush() {
   std::vector<uint8_t> Changed;
   std::vector<TSpan> Spans;
   std::vector<uint8_t> Old;
+  // Spans of a file that lie close together go as one write, with the unchanged bytes between them:
+  // the system then takes each page once, not once per record block or index entry in it, and the
+  // journal saves one region for them.
+  constexpr uint64_t Near = 512;
   auto Keep = [&](uint8_t File, uint64_t Offset, const uint8_t* Data, size_t Size) {
+    if (!Spans.empty()) {
+      TSpan& Last = Spans.back();
+      const uint64_t End = Last.Offset + Last.Size;
+      if (Last.File == File && Offset >= End && Offset - End <= Near && Offset <= FFiles[File]->DiskSize()) {
+        const size_t Gap = size_t(Offset - End), At = Changed.size();
+        Changed.resize(At + Gap);
+        std::fill(Changed.begin() + ptrdiff_t(At + FFiles[File]->ReadDisk(End, Changed.data() + At, Gap)), Changed.end(), uint8_t(0));
+        Changed.insert(Changed.end(), Data, Data + Size);
+        Last.Size += Gap + Size;
+        return;
+      }
+    }
     Spans.push_back({File, Offset, Changed.size(), Size});
     Changed.insert(Changed.end(), Data, Data + Size);
   };

@@ -46,13 +46,17 @@ class TPxRowOrder {
   static constexpr size_t ChunkRows = 1024;  // a chunk splits in two at twice this
 
   size_t ChunkOf(size_t Position) const {
-    return size_t(std::upper_bound(FStarts.begin(), FStarts.end(), Position) - FStarts.begin()) - 1;
+    // Reading rows one after another stays in a chunk, or steps into the next: no search.
+    for (size_t C = FLastChunk; C < FLastChunk + 2 && C < FStarts.size(); ++C)
+      if (Position >= FStarts[C] && Position - FStarts[C] < FChunks[C].size()) return FLastChunk = C;
+    return FLastChunk = size_t(std::upper_bound(FStarts.begin(), FStarts.end(), Position) - FStarts.begin()) - 1;
   }
   void Shift(size_t FromChunk, ptrdiff_t By) noexcept;
 
   std::vector<std::vector<TPxRowId>> FChunks;  // never an empty one
   std::vector<size_t> FStarts;                 // by chunk: the position of its first row
   size_t FCount = 0;
+  mutable size_t FLastChunk = 0;  // the chunk the last position was found in
 };
 
 }  // namespace zv::detail

@@ -275,7 +275,9 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
   NewHeader.AutoIncrement = Edit.AutoIncrement;
   std::vector<uint8_t> NewHeaderImage = HeaderImage;
   PatchTableHeader(NewHeaderImage, NewHeader);
-  AddChangedSpans(Writes, DbFileIndex, HeaderImage, NewHeaderImage, NewHeaderImage.size());
+  // The numbers that change sit in the header's first bytes: compared in small pieces, the rest of it
+  // is passed over by memcmp instead of byte by byte.
+  AddChangedSpans(Writes, DbFileIndex, HeaderImage, NewHeaderImage, 64);
   std::vector<uint8_t> NewIndex;
   bool IndexRebuilt = false;
   TIndexUndo IndexUndo;

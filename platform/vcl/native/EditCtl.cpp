@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,14 +36,27 @@ struct TLine {
 };
 
 // Where each character of a line starts: Offs[k] in the text, Xs[k] in pixels from the line's start;
-// the last entries are the line's end. Display is what is drawn (password characters, no tabs).
+// the last entries are the line's end. Display is what is drawn (password characters, no tabs); Pieces
+// holds the index of each piece's first character, and the count last.
 struct TGeometry {
+  std::vector<std::size_t> Pieces;
   std::vector<std::size_t> Offs;
   std::vector<int> Xs;
   std::vector<std::size_t> DisplayOffs;
   std::string Display;
   int Width() const { return Xs.back(); }
   std::size_t Count() const { return Offs.size() - 1; }
+};
+
+// A piece's measure: Xs()[k] where its character k starts, from its start, the last its width. One block
+// holds the extents and, after them, the piece's text, which the cache's key views.
+struct TMeasuredPiece {
+  std::unique_ptr<int[]> Block;
+  std::uint32_t Count = 0;
+  std::uint32_t Bytes = 0;
+  const int* Xs() const { return Block.get(); }
+  int Width() const { return Block[Count]; }
+  std::string_view Text() const { return {reinterpret_cast<const char*>(Block.get() + Count + 1), Bytes}; }
 };
 
 // What a scroll bar was last given.
@@ -84,9 +99,9 @@ struct TEditData {
   char32_t PasswordChar = '*';
   TScrollState VertScroll{0, 0, 0, false};
   TScrollState HorzScroll{0, 0, 0, false};
-  // Measured pieces of text (offsets from the piece's start): a long memo measures only what changed.
-  // Pieces of texts long gone stay until the bytes held pass a budget that follows the text's size.
-  mutable std::unordered_map<std::string, TGeometry> Measured;
+  // Measured pieces of lines, by their text: an edit measures only the pieces it changed. Pieces of
+  // texts long gone stay until the bytes held pass a budget that follows the text's size.
+  mutable std::unordered_map<std::string_view, TMeasuredPiece> Measured;
   mutable std::size_t MeasuredBytes = 0;
 };
 
@@ -154,7 +169,7 @@ void ForgetMeasured(const TEditData& E) {
 // Drops the measured pieces once they hold far more than the text needs: typing that keeps making new
 // texts must not grow the cache without end. Called only where no piece is referenced.
 void TrimMeasured(const TEditData& E) {
-  constexpr std::size_t Floor = 64 * 1024, PerTextByte = 48;
+  constexpr std::size_t Floor = 16 * 1024, PerTextByte = 48;
   if (E.MeasuredBytes > Floor + PerTextByte * E.T.Text().size()) ForgetMeasured(E);
 }
 
@@ -170,81 +185,169 @@ void ApplyFont(TEditData& E, HFONT Font) {
   E.AveWidth = std::max<int>(1, TM.tmAveCharWidth);
 }
 
-TGeometry Measure(const TEditData& E, std::size_t Start, std::size_t End) {
+// ---- pieces ----
+// A line is measured and drawn in pieces: a tab alone, or a run of characters that ends after a blank
+// once it holds PieceMin characters, and at PieceMax characters anyway. Each piece is measured once per
+// distinct text and drawn from its own start, so a keystroke in a long line measures and repaints only
+// the pieces it touched. Pieces split only between two ASCII characters; a short line, and a line holding
+// characters from U+0580 on (right-to-left and complex scripts), stays whole, shaped in one go.
+constexpr std::size_t PieceMin = 8, PieceMax = 16, ShortLine = 32;
+
+bool IsAscii(char C) noexcept { return static_cast<unsigned char>(C) < 0x80; }
+
+bool IsTabAt(const TEditData& E, std::size_t P) { return E.T.Text()[P] == '\t' && !Password(E); }
+
+// Calls Piece(From, To) for each piece of [Start, End), a stretch of one line, while it answers true.
+template <class TFunction>
+void ForEachPiece(const TEditData& E, std::size_t Start, std::size_t End, TFunction&& Piece) {
+  const std::string& S = E.T.Text();
+  bool Whole = CountChars(S, Start, End) <= ShortLine;
+  for (std::size_t P = Start; P < End && !Whole; ++P) Whole = static_cast<unsigned char>(S[P]) >= 0xD6;
+  std::size_t P = Start;
+  while (P < End) {
+    if (IsTabAt(E, P)) {
+      if (!Piece(P, P + 1)) return;
+      ++P;
+      continue;
+    }
+    std::size_t Q = P, Count = 0;
+    while (Q < End && !IsTabAt(E, Q)) {
+      if (!Whole && Count > 0 && IsAscii(S[Q]) && IsAscii(S[Q - 1]) &&
+          (Count >= PieceMax || (Count >= PieceMin && S[Q - 1] == ' ' && S[Q] != ' ')))
+        break;
+      ++Q;
+      while (Q < End && !IsLead(S[Q])) ++Q;
+      ++Count;
+    }
+    if (!Piece(P, Q)) return;
+    P = Q;
+  }
+}
+
+// What a piece draws: the text itself, or as many password characters.
+std::string PieceDisplay(const TEditData& E, std::string_view Text) {
+  if (!Password(E)) return std::string(Text);
+  std::string One, D;
+  zv::detail::AppendUtf8(One, E.PasswordChar);
+  for (char C : Text)
+    if (IsLead(C)) D += One;
+  return D;
+}
+
+TMeasuredPiece MeasurePiece(const TEditData& E, std::string_view Text) {
+  const std::string Display = PieceDisplay(E, Text);
+  const std::size_t N = CountChars(Text);
+  TMeasuredPiece M;
+  M.Count = std::uint32_t(N);
+  M.Bytes = std::uint32_t(Text.size());
+  M.Block.reset(new int[N + 1 + (Text.size() + sizeof(int) - 1) / sizeof(int)]);
+  int* Xs = M.Block.get();
+  std::memcpy(Xs + N + 1, Text.data(), Text.size());
+  Xs[0] = 0;
+  std::vector<int> Dx(N + 8, 0);
+  int Fit = 0;
+  TSize Size;
+  GetTextExtentExPoint(E.Measure, Display.data(), int(Display.size()), INT_MAX, &Fit, Dx.data(), &Size);
+  if (std::size_t(Fit) == N) {
+    for (std::size_t I = 1; I <= N; ++I) Xs[I] = Dx[I - 1];
+    Xs[N] = Size.cx;
+  } else {
+    // The font counted characters differently: measure one by one.
+    std::size_t From = 0;
+    for (std::size_t I = 0; I < N; ++I) {
+      std::size_t To = From + 1;
+      while (To < Display.size() && !IsLead(Display[To])) ++To;
+      TSize One;
+      GetTextExtentPoint32(E.Measure, Display.data() + From, int(To - From), &One);
+      Xs[I + 1] = Xs[I] + One.cx;
+      From = To;
+    }
+  }
+  return M;
+}
+
+// The measure of a piece without tabs, taken once per distinct text.
+const TMeasuredPiece& PieceMeasure(const TEditData& E, std::string_view Text) {
+  auto It = E.Measured.find(Text);
+  if (It == E.Measured.end()) {
+    if (E.Measured.size() >= 65536) ForgetMeasured(E);
+    TMeasuredPiece M = MeasurePiece(E, Text);
+    E.MeasuredBytes += 64 + M.Bytes + (M.Count + 1) * sizeof(int);
+    const std::string_view Key = M.Text();
+    It = E.Measured.emplace(Key, std::move(M)).first;
+  }
+  return It->second;
+}
+
+int TabStop(const TEditData& E, int X) {
+  const int TabWidth = 8 * E.AveWidth;
+  return (X / TabWidth + 1) * TabWidth;
+}
+
+// Calls Piece(From, To, X0, X1, Measure) for each piece of [Start, End) with its extent from Start and
+// its measure (none for a tab), while it answers true.
+template <class TFunction>
+void ForEachPlacedPiece(const TEditData& E, std::size_t Start, std::size_t End, TFunction&& Piece) {
+  int X = 0;
+  ForEachPiece(E, Start, End, [&](std::size_t From, std::size_t To) {
+    const int X0 = X;
+    const TMeasuredPiece* M = nullptr;
+    if (IsTabAt(E, From)) {
+      X = TabStop(E, X);
+    } else {
+      M = &PieceMeasure(E, std::string_view(E.T.Text()).substr(From, To - From));
+      X += M->Width();
+    }
+    return Piece(From, To, X0, X, M);
+  });
+}
+
+int Width(const TEditData& E, std::size_t Start, std::size_t End) {
+  int W = 0;
+  ForEachPlacedPiece(E, Start, End, [&](std::size_t, std::size_t, int, int X1, const TMeasuredPiece*) {
+    W = X1;
+    return true;
+  });
+  return W;
+}
+
+// Where each character of [Start, End) starts, and what is drawn for it.
+TGeometry Geometry(const TEditData& E, std::size_t Start, std::size_t End) {
   TGeometry G;
   const std::string& S = E.T.Text();
   const bool Pw = Password(E);
   std::string PwChar;
   if (Pw) zv::detail::AppendUtf8(PwChar, E.PasswordChar);
-  for (std::size_t P = Start; P < End; P = std::min(End, E.T.NextChar(P))) {
-    G.Offs.push_back(P);
-    G.DisplayOffs.push_back(G.Display.size());
-    if (Pw)
-      G.Display += PwChar;
-    else if (S[P] != '\t')
-      G.Display.append(S, P, E.T.NextChar(P) - P);
-    if (E.T.NextChar(P) <= P) break;
-  }
+  int Right = 0;
+  ForEachPlacedPiece(E, Start, End, [&](std::size_t From, std::size_t To, int X0, int X1, const TMeasuredPiece* M) {
+    Right = X1;
+    G.Pieces.push_back(G.Offs.size());
+    if (!M) {
+      G.Offs.push_back(From);
+      G.DisplayOffs.push_back(G.Display.size());
+      G.Xs.push_back(X0);
+      return true;
+    }
+    const int* Xs = M->Xs();
+    std::size_t K = 0;
+    for (std::size_t P = From; P < To; ++K) {
+      std::size_t Next = P + 1;
+      while (Next < To && !IsLead(S[Next])) ++Next;
+      G.Offs.push_back(P);
+      G.DisplayOffs.push_back(G.Display.size());
+      G.Xs.push_back(X0 + Xs[std::min<std::size_t>(K, M->Count)]);
+      if (Pw)
+        G.Display += PwChar;
+      else
+        G.Display.append(S, P, Next - P);
+      P = Next;
+    }
+    return true;
+  });
   G.Offs.push_back(End);
   G.DisplayOffs.push_back(G.Display.size());
-  const std::size_t N = G.Offs.size() - 1;
-  G.Xs.assign(N + 1, 0);
-  const int TabWidth = 8 * E.AveWidth;
-  int X = 0;
-  std::size_t K = 0;
-  std::vector<int> Dx;
-  while (K < N) {
-    if (!Pw && S[G.Offs[K]] == '\t') {
-      G.Xs[K] = X;
-      X = (X / TabWidth + 1) * TabWidth;
-      ++K;
-      continue;
-    }
-    std::size_t J = K;
-    while (J < N && (Pw || S[G.Offs[J]] != '\t')) ++J;
-    // Characters K..J-1 form one run without tabs: measure it whole so kerning matches drawing.
-    const std::size_t From = G.DisplayOffs[K], To = G.DisplayOffs[J];
-    Dx.assign(J - K + 8, 0);
-    int Fit = 0;
-    TSize Size;
-    GetTextExtentExPoint(E.Measure, G.Display.data() + From, int(To - From), INT_MAX, &Fit, Dx.data(), &Size);
-    if (std::size_t(Fit) == J - K) {
-      for (std::size_t I = K; I < J; ++I) G.Xs[I] = X + (I == K ? 0 : Dx[I - K - 1]);
-      X += Size.cx;
-    } else {
-      // The font counted characters differently: measure one by one.
-      for (std::size_t I = K; I < J; ++I) {
-        G.Xs[I] = X;
-        TSize One;
-        GetTextExtentPoint32(E.Measure, G.Display.data() + G.DisplayOffs[I],
-                             int(G.DisplayOffs[I + 1] - G.DisplayOffs[I]), &One);
-        X += One.cx;
-      }
-    }
-    K = J;
-  }
-  G.Xs[N] = X;
-  return G;
-}
-
-// The geometry of [Start, End) with offsets from Start, measured once per distinct piece of text.
-const TGeometry& Cached(const TEditData& E, std::size_t Start, std::size_t End) {
-  std::string Key = E.T.Text().substr(Start, End - Start);
-  auto It = E.Measured.find(Key);
-  if (It == E.Measured.end()) {
-    if (E.Measured.size() >= 65536) ForgetMeasured(E);
-    TGeometry G = Measure(E, Start, End);
-    for (auto& O : G.Offs) O -= Start;
-    E.MeasuredBytes += Key.size() + G.Display.size() + 64 +
-                       (G.Offs.size() + G.DisplayOffs.size()) * sizeof(std::size_t) + G.Xs.size() * sizeof(int);
-    It = E.Measured.emplace(std::move(Key), std::move(G)).first;
-  }
-  return It->second;
-}
-
-TGeometry Geometry(const TEditData& E, std::size_t Start, std::size_t End) {
-  TGeometry G = Cached(E, Start, End);
-  for (auto& O : G.Offs) O += Start;
+  G.Xs.push_back(Right);
+  G.Pieces.push_back(G.Count());
   return G;
 }
 
@@ -263,7 +366,7 @@ struct TLaidOut {
 void WrapParagraph(const TEditData& E, std::size_t Start, std::size_t End, std::size_t Next, TLaidOut& Out) {
   const std::string& S = E.T.Text();
   const int Width = std::max(1, E.Format.Width());
-  const TGeometry& G = Cached(E, Start, End);
+  const TGeometry G = Geometry(E, Start, End);
   const std::size_t N = G.Count();
   std::size_t A = 0;
   while (true) {
@@ -271,19 +374,19 @@ void WrapParagraph(const TEditData& E, std::size_t Start, std::size_t End, std::
     std::size_t K = A + 1;
     while (K < N && G.Xs[K + 1] - G.Xs[A] <= Width) ++K;
     std::size_t Break = K;
-    if (BlankAt(S, Start + G.Offs[K])) {
+    if (BlankAt(S, G.Offs[K])) {
       // Blanks may hang past the edge.
-      while (Break < N && BlankAt(S, Start + G.Offs[Break])) ++Break;
+      while (Break < N && BlankAt(S, G.Offs[Break])) ++Break;
     } else {
       std::size_t J = K;
-      while (J > A && !BlankAt(S, Start + G.Offs[J - 1])) --J;
+      while (J > A && !BlankAt(S, G.Offs[J - 1])) --J;
       if (J > A) Break = J;
     }
     if (Break >= N) break;
-    Out.Add({Start + G.Offs[A], Start + G.Offs[Break], Start + G.Offs[Break]}, G.Xs[Break] - G.Xs[A]);
+    Out.Add({G.Offs[A], G.Offs[Break], G.Offs[Break]}, G.Xs[Break] - G.Xs[A]);
     A = Break;
   }
-  Out.Add({Start + G.Offs[A], End, Next}, G.Xs[N] - G.Xs[A]);
+  Out.Add({G.Offs[A], End, Next}, G.Xs[N] - G.Xs[A]);
 }
 
 void DefaultFormatRect(TEditData& E) {
@@ -312,7 +415,7 @@ std::size_t LayoutParagraphs(const TEditData& E, std::size_t From, std::size_t U
     if (Wrap)
       WrapParagraph(E, P, End, Next, Out);
     else
-      Out.Add({P, End, Next}, Cached(E, P, End).Width());
+      Out.Add({P, End, Next}, Width(E, P, End));
     if (End == S.size()) return End;
     P = Next;
     if (P >= Until) return P;
@@ -333,7 +436,7 @@ void Layout(TEditData& E) {
   if (E.Multiline)
     LayoutParagraphs(E, 0, std::string::npos, Out);
   else
-    Out.Add({0, S.size(), S.size()}, Cached(E, 0, S.size()).Width());
+    Out.Add({0, S.size(), S.size()}, Width(E, 0, S.size()));
   E.Lines = std::move(Out.Lines);
   E.LineWidths = std::move(Out.Widths);
   // A long text keeps its lines for long: no room left over from growing.
@@ -367,7 +470,11 @@ struct TLineSpan {
 // and shifts the lines after them, so a keystroke in a long memo costs what its paragraph costs.
 TLineSpan Relayout(TEditData& E) {
   const TEditText::TChange C = E.T.LastChange();
-  if (!E.Multiline || E.Lines.empty() || C.OldEnd > E.Lines.back().Next) {
+  if (!E.Multiline) {
+    Layout(E);
+    return {0, 1, false};
+  }
+  if (E.Lines.empty() || C.OldEnd > E.Lines.back().Next) {
     Layout(E);
     return {};
   }
@@ -476,12 +583,22 @@ TGeometry LineGeometry(const TEditData& E, int Line) {
   return Geometry(E, L.Start, L.End);
 }
 
+// Walks the pieces only up to P's unless the line's width places it.
 TPoint PosToPoint(const TEditData& E, std::size_t P, bool AtEnd) {
   const int Line = LineOf(E, P, AtEnd);
-  TGeometry G = LineGeometry(E, Line);
-  auto It = std::upper_bound(G.Offs.begin(), G.Offs.end(), P);
-  const std::size_t K = std::size_t(std::max<std::ptrdiff_t>(0, (It - G.Offs.begin()) - 1));
-  return {LineX(E, G) + G.Xs[K], LineY(E, Line)};
+  const TLine& L = E.Lines[std::size_t(Line)];
+  const bool Aligned = Style(E) & (ES_CENTER | ES_RIGHT);
+  int X = -1, Width = 0;
+  ForEachPlacedPiece(E, L.Start, L.End, [&](std::size_t From, std::size_t To, int X0, int X1, const TMeasuredPiece* M) {
+    Width = X1;
+    if (X >= 0 || P >= To) return true;
+    // Stray continuation bytes count as no character.
+    const std::size_t K = M ? CountChars(E.T.Text(), From, P + 1) : 0;
+    X = X0 + (K ? M->Xs()[std::min<std::size_t>(K - 1, M->Count)] : 0);
+    return Aligned;
+  });
+  if (X < 0) X = Width;
+  return {E.Format.Left - E.XOffset + AlignShift(E, Width) + X, LineY(E, Line)};
 }
 
 // The position nearest a client point; AtEnd tells that it is the end of a wrapped line.
@@ -580,11 +697,170 @@ void Repaint(TEditData& E, const TLineSpan* Lines = nullptr) {
   UpdateCaret(E);
 }
 
+// ---- repainting what changed ----
+
+// A piece of a line as drawn: its bytes, its extent in client x and the part of it shown selected.
+struct TDrawnPiece {
+  std::size_t Start = 0;
+  std::size_t End = 0;
+  int X0 = 0;
+  int X1 = 0;
+  std::size_t SelFrom = 0;  // from Start; as much as SelTo when nothing of it shows selected
+  std::size_t SelTo = 0;
+};
+
+// A line as it was drawn, to repaint after a change only the pieces that differ. Not Valid when the
+// selection shown reaches past the line.
+struct TDrawnLine {
+  bool Valid = false;
+  int Line = 0;
+  int TopLine = 0;
+  int XOffset = 0;
+  std::size_t Start = 0;
+  std::string Text;
+  std::vector<TDrawnPiece> Pieces;
+};
+
+bool SelectionShown(const TEditData& E) { return E.T.HasSel() && (E.Focused || (Style(E) & ES_NOHIDESEL)); }
+
+TDrawnLine DrawnLine(const TEditData& E, int Line) {
+  TDrawnLine D;
+  D.Line = Line;
+  D.TopLine = E.TopLine;
+  D.XOffset = E.XOffset;
+  if (Line < 0 || Line >= LineCount(E)) return D;
+  const TLine& L = E.Lines[std::size_t(Line)];
+  const bool Shown = SelectionShown(E);
+  const std::size_t SelStart = E.T.SelStart(), SelEnd = E.T.SelEnd();
+  if (Shown && (SelStart < L.Start || SelEnd > L.End)) return D;
+  D.Valid = true;
+  D.Start = L.Start;
+  D.Text = E.T.Text().substr(L.Start, L.End - L.Start);
+  int Width = 0;
+  ForEachPlacedPiece(E, L.Start, L.End, [&](std::size_t From, std::size_t To, int X0, int X1, const TMeasuredPiece*) {
+    TDrawnPiece P{From, To, X0, X1, 0, 0};
+    if (Shown && SelStart < To && SelEnd > From) {
+      P.SelFrom = std::max(SelStart, From) - From;
+      P.SelTo = std::min(SelEnd, To) - From;
+    }
+    D.Pieces.push_back(P);
+    Width = X1;
+    return true;
+  });
+  const int Shift = E.Format.Left - E.XOffset + AlignShift(E, Width);
+  for (TDrawnPiece& P : D.Pieces) {
+    P.X0 += Shift;
+    P.X1 += Shift;
+  }
+  return D;
+}
+
+// The line of the selection's start as drawn now.
+TDrawnLine DrawnNow(const TEditData& E) { return DrawnLine(E, LineOf(E, E.T.SelStart())); }
+
+// Repaints the pieces of Before's line that differ from how it was drawn (and the line height beyond
+// them that their ink may reach); everything when the line or the scrolling moved.
+void RepaintSince(TEditData& E, const TDrawnLine& Before) {
+  TDrawnLine Now;
+  if (Before.Valid && E.TopLine == Before.TopLine && E.XOffset == Before.XOffset && Before.Line < LineCount(E) &&
+      E.Lines[std::size_t(Before.Line)].Start == Before.Start)
+    Now = DrawnLine(E, Before.Line);
+  if (!Now.Valid) {
+    Repaint(E);
+    return;
+  }
+  const std::string& S = E.T.Text();
+  auto Same = [&](const TDrawnPiece& A, const TDrawnPiece& B) {
+    return A.X0 == B.X0 && A.X1 == B.X1 && A.SelFrom == B.SelFrom && A.SelTo == B.SelTo &&
+           A.End - A.Start == B.End - B.Start &&
+           std::memcmp(Before.Text.data() + (A.Start - Before.Start), S.data() + B.Start, A.End - A.Start) == 0;
+  };
+  const std::size_t NB = Before.Pieces.size(), NN = Now.Pieces.size();
+  std::size_t Head = 0;
+  while (Head < NB && Head < NN && Same(Before.Pieces[Head], Now.Pieces[Head])) ++Head;
+  std::size_t Tail = 0;
+  while (Tail < NB - Head && Tail < NN - Head && Same(Before.Pieces[NB - 1 - Tail], Now.Pieces[NN - 1 - Tail])) ++Tail;
+  int Left = INT_MAX, Right = INT_MIN;
+  for (std::size_t K = Head; K + Tail < NB; ++K) {
+    Left = std::min(Left, Before.Pieces[K].X0);
+    Right = std::max(Right, Before.Pieces[K].X1);
+  }
+  for (std::size_t K = Head; K + Tail < NN; ++K) {
+    Left = std::min(Left, Now.Pieces[K].X0);
+    Right = std::max(Right, Now.Pieces[K].X1);
+  }
+  if (Left <= Right) {
+    const int Y = LineY(E, Now.Line);
+    const TRect R{Left - E.LineHeight, Y, Right + E.LineHeight, Y + E.LineHeight};
+    InvalidateRect(E.Wnd, &R, TRUE);
+  }
+  UpdateScrollBars(E);
+  UpdateCaret(E);
+}
+
+// The selection as drawn, to repaint after the selection alone changed only the pieces it reached.
+struct TSelectionBefore {
+  std::size_t Start = 0;
+  std::size_t End = 0;
+  bool Shown = false;
+  int TopLine = 0;
+  int XOffset = 0;
+};
+
+TSelectionBefore SelectionNow(const TEditData& E) {
+  return {E.T.SelStart(), E.T.SelEnd(), SelectionShown(E), E.TopLine, E.XOffset};
+}
+
+// Repaints the pieces that the selection shown before or now reaches (and the line height beyond them);
+// nothing when only the caret moved; everything when the scrolling moved or the selections span lines.
+void RepaintSelection(TEditData& E, const TSelectionBefore& Before) {
+  if (E.TopLine != Before.TopLine || E.XOffset != Before.XOffset) {
+    Repaint(E);
+    return;
+  }
+  const bool Shown = SelectionShown(E);
+  const std::size_t Start = E.T.SelStart(), End = E.T.SelEnd();
+  std::size_t Lo = std::string::npos, Hi = 0;
+  auto Add = [&](std::size_t From, std::size_t To) {
+    Lo = std::min(Lo, From);
+    Hi = std::max(Hi, To);
+  };
+  if (Before.Shown) Add(Before.Start, Before.End);
+  if (Shown) Add(Start, End);
+  const bool Same = Before.Shown == Shown && (!Shown || (Before.Start == Start && Before.End == End));
+  if (!Same) {
+    const int Line = LineOf(E, Lo);
+    const TLine& L = E.Lines[std::size_t(Line)];
+    if (Hi > L.End) {
+      Repaint(E);
+      return;
+    }
+    int Left = INT_MAX, Right = INT_MIN, Width = 0;
+    ForEachPlacedPiece(E, L.Start, L.End, [&](std::size_t From, std::size_t To, int X0, int X1, const TMeasuredPiece*) {
+      Width = X1;
+      if (From < Hi && To > Lo) {
+        Left = std::min(Left, X0);
+        Right = std::max(Right, X1);
+      }
+      return true;
+    });
+    if (Left <= Right) {
+      const int Shift = E.Format.Left - E.XOffset + AlignShift(E, Width), Y = LineY(E, Line);
+      const TRect R{Shift + Left - E.LineHeight, Y, Shift + Right + E.LineHeight, Y + E.LineHeight};
+      InvalidateRect(E.Wnd, &R, TRUE);
+    }
+  }
+  UpdateScrollBars(E);
+  UpdateCaret(E);
+}
+
 // How the lines follow a change of the text.
 enum class TLayout { Changed, Whole, Done };
 
 // After a change of the text: layout, scrolling, and the notifications (which may destroy the window).
-void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false, TLayout How = TLayout::Changed) {
+// Before, when given, is the changed line as drawn before: within it only what differs is repainted.
+void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false, TLayout How = TLayout::Changed,
+                 const TDrawnLine* Before = nullptr) {
   TEditData* E = Get(Wnd);
   if (!E) return;
   TrimMeasured(*E);
@@ -600,7 +876,10 @@ void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false, TLayout How = TLay
     ClampScroll(*E);
   // A change within lines that stay where they were repaints only those lines.
   const bool Still = !Span.Moved && E->TopLine == OldTop && E->XOffset == OldX;
-  Repaint(*E, Still ? &Span : nullptr);
+  if (Still && Before && Span.Count == 1 && int(Span.First) == Before->Line)
+    RepaintSince(*E, *Before);
+  else
+    Repaint(*E, Still ? &Span : nullptr);
   if (MaxText) Notify(Wnd, EN_MAXTEXT);
   if (!IsWindow(Wnd)) return;
   Notify(Wnd, EN_UPDATE);
@@ -608,22 +887,27 @@ void TextChanged(HWND Wnd, bool Scroll, bool MaxText = false, TLayout How = TLay
   Notify(Wnd, EN_CHANGE);
 }
 
-void SelectionChanged(TEditData& E, bool Scroll) {
+void SelectionChanged(TEditData& E, bool Scroll, const TSelectionBefore* Before = nullptr) {
   if (Scroll) ScrollCaret(E);
-  Repaint(E);
+  if (Before)
+    RepaintSelection(E, *Before);
+  else
+    Repaint(E);
 }
 
 void MoveCaret(TEditData& E, std::size_t P, bool Extend, bool AtEnd = false) {
+  const TSelectionBefore Before = SelectionNow(E);
   E.T.SetSel(Extend ? E.T.Anchor() : P, P);
   E.CaretAtEnd = AtEnd && E.T.Caret() == P;
-  SelectionChanged(E, true);
+  SelectionChanged(E, true, &Before);
 }
 
 // ---- editing ----
 
 // A user edit: the selection replaced by Value, refused on read-only edits, cut to the limit, and taken
-// back when the text would no longer fit an edit that may not scroll.
-bool UserReplace(HWND Wnd, std::string Value, TKind Kind) {
+// back when the text would no longer fit an edit that may not scroll. Shown is the line as drawn when the
+// caller moved the selection first.
+bool UserReplace(HWND Wnd, std::string Value, TKind Kind, const TDrawnLine* Shown = nullptr) {
   TEditData* E = Get(Wnd);
   if (!E) return false;
   if (ReadOnly(*E)) {
@@ -648,6 +932,7 @@ bool UserReplace(HWND Wnd, std::string Value, TKind Kind) {
     OldLines = LineCount(*E);
     OldWidth = E->MaxWidth;
   }
+  const TDrawnLine Drawn = Shown ? *Shown : DrawnNow(*E);
   E->T.Replace(Value, true, Kind);
   E->CaretAtEnd = false;
   E->DesiredX = -1;
@@ -664,7 +949,7 @@ bool UserReplace(HWND Wnd, std::string Value, TKind Kind) {
     }
   }
   E->Modified = true;
-  TextChanged(Wnd, true, MaxText, Bounded ? TLayout::Done : TLayout::Changed);
+  TextChanged(Wnd, true, MaxText, Bounded ? TLayout::Done : TLayout::Changed, &Drawn);
   return true;
 }
 
@@ -793,8 +1078,9 @@ void KeyDown(HWND Wnd, UINT Key) {
         } else if (E->T.HasSel()) {
           UserReplace(Wnd, std::string(), TKind::Other);
         } else if (Caret < E->T.Size()) {
+          const TDrawnLine Shown = DrawnNow(*E);
           E->T.SetSel(Caret, E->T.NextChar(Caret));
-          UserReplace(Wnd, std::string(), TKind::DeleteForward);
+          UserReplace(Wnd, std::string(), TKind::DeleteForward, &Shown);
         }
       }
       return;
@@ -822,8 +1108,9 @@ void Char(HWND Wnd, char32_t Ch) {
       } else if (E->T.HasSel()) {
         UserReplace(Wnd, std::string(), TKind::Other);
       } else if (E->T.Caret() > 0) {
+        const TDrawnLine Shown = DrawnNow(*E);
         E->T.SetSel(E->T.PrevChar(E->T.Caret()), E->T.Caret());
-        UserReplace(Wnd, std::string(), TKind::DeleteBack);
+        UserReplace(Wnd, std::string(), TKind::DeleteBack, &Shown);
       }
       return;
     case '\r':
@@ -923,7 +1210,9 @@ HBRUSH CtlColor(const TEditData& E, HDC DC) {
   return reinterpret_cast<HBRUSH>(R);
 }
 
-void PaintLine(const TEditData& E, HDC DC, int Line, COLORREF Text, COLORREF Back, bool ShowSel) {
+// Draws the pieces of a line that Box reaches (ink may stand out a line height past a piece), each from
+// its own start and split where the selection starts and ends.
+void PaintLine(const TEditData& E, HDC DC, int Line, COLORREF Text, COLORREF Back, bool ShowSel, const TRect& Box) {
   const TGeometry G = LineGeometry(E, Line);
   const int X0 = LineX(E, G), Y = LineY(E, Line);
   const std::string& S = E.T.Text();
@@ -931,27 +1220,31 @@ void PaintLine(const TEditData& E, HDC DC, int Line, COLORREF Text, COLORREF Bac
   const std::size_t SelStart = E.T.SelStart(), SelEnd = E.T.SelEnd();
   auto Selected = [&](std::size_t K) { return ShowSel && G.Offs[K] >= SelStart && G.Offs[K] < SelEnd; };
   auto IsTab = [&](std::size_t K) { return !Pw && S[G.Offs[K]] == '\t'; };
-  std::size_t K = 0;
-  while (K < G.Count()) {
-    const bool Sel = Selected(K);
-    const bool Tab = IsTab(K);
-    std::size_t J = K + 1;
-    while (J < G.Count() && Selected(J) == Sel && IsTab(J) == Tab) ++J;
-    TRect R{X0 + G.Xs[K], Y, X0 + G.Xs[J], Y + E.LineHeight};
-    if (Sel) {
-      SetTextColor(DC, GetSysColor(COLOR_HIGHLIGHTTEXT));
-      SetBkColor(DC, GetSysColor(COLOR_HIGHLIGHT));
-    } else {
-      SetTextColor(DC, Text);
-      SetBkColor(DC, Back);
+  for (std::size_t Piece = 0; Piece + 1 < G.Pieces.size(); ++Piece) {
+    const std::size_t From = G.Pieces[Piece], To = G.Pieces[Piece + 1];
+    if (X0 + G.Xs[To] + E.LineHeight <= Box.Left || X0 + G.Xs[From] - E.LineHeight >= Box.Right) continue;
+    std::size_t K = From;
+    while (K < To) {
+      const bool Sel = Selected(K);
+      const bool Tab = IsTab(K);
+      std::size_t J = K + 1;
+      while (J < To && Selected(J) == Sel && IsTab(J) == Tab) ++J;
+      TRect R{X0 + G.Xs[K], Y, X0 + G.Xs[J], Y + E.LineHeight};
+      if (Sel) {
+        SetTextColor(DC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SetBkColor(DC, GetSysColor(COLOR_HIGHLIGHT));
+      } else {
+        SetTextColor(DC, Text);
+        SetBkColor(DC, Back);
+      }
+      if (Tab) {
+        if (Sel) ExtTextOut(DC, R.Left, Y, ETO_OPAQUE, &R, "", 0, nullptr);
+      } else {
+        ExtTextOut(DC, R.Left, Y, Sel ? UINT(ETO_OPAQUE) : 0u, &R, G.Display.data() + G.DisplayOffs[K],
+                   UINT(G.DisplayOffs[J] - G.DisplayOffs[K]), nullptr);
+      }
+      K = J;
     }
-    if (Tab) {
-      if (Sel) ExtTextOut(DC, R.Left, Y, ETO_OPAQUE, &R, "", 0, nullptr);
-    } else {
-      ExtTextOut(DC, R.Left, Y, Sel ? UINT(ETO_OPAQUE) : 0u, &R, G.Display.data() + G.DisplayOffs[K],
-                 UINT(G.DisplayOffs[J] - G.DisplayOffs[K]), nullptr);
-    }
-    K = J;
   }
 }
 
@@ -976,14 +1269,14 @@ void Paint(HWND Wnd, HDC Given) {
     IntersectRect(&Clip, &Client, &E->Format);
     int Saved = SaveDC(DC);
     IntersectClipRect(DC, Clip.Left, Clip.Top, Clip.Right, Clip.Bottom);
-    const bool ShowSel = E->T.HasSel() && (E->Focused || (Style(*E) & ES_NOHIDESEL));
-    // Only the lines the update area reaches.
+    const bool ShowSel = SelectionShown(*E);
+    // Only the lines and pieces the area being painted reaches.
+    TRect Box;
+    if (GetClipBox(DC, &Box) == ERROR) Box = Clip;
     int First = E->TopLine, Last = std::min(LineCount(*E), E->TopLine + VisibleLines(*E) + 1);
-    if (!Given) {
-      while (First < Last && LineY(*E, First) + E->LineHeight <= PS.rcPaint.Top) ++First;
-      while (Last > First && LineY(*E, Last - 1) >= PS.rcPaint.Bottom) --Last;
-    }
-    for (int Line = First; Line < Last; ++Line) PaintLine(*E, DC, Line, Text, Back, ShowSel);
+    while (First < Last && LineY(*E, First) + E->LineHeight <= Box.Top) ++First;
+    while (Last > First && LineY(*E, Last - 1) >= Box.Bottom) --Last;
+    for (int Line = First; Line < Last; ++Line) PaintLine(*E, DC, Line, Text, Back, ShowSel, Box);
     RestoreDC(DC, Saved);
     SelectObject(DC, OldFont);
   }
@@ -1021,6 +1314,7 @@ void Scroll(TEditData& E, bool Vertical, WORD Code) {
 
 // Start and End count characters; -1 as Start deselects, a negative End means the end of the text.
 void SetSel(TEditData& E, INT_PTR Start, INT_PTR End) {
+  const TSelectionBefore Before = SelectionNow(E);
   if (Start == -1) {
     E.T.SetSel(E.T.Caret(), E.T.Caret());
   } else {
@@ -1029,7 +1323,7 @@ void SetSel(TEditData& E, INT_PTR Start, INT_PTR End) {
   }
   E.CaretAtEnd = false;
   E.DesiredX = -1;
-  Repaint(E);
+  RepaintSelection(E, Before);
 }
 
 LRESULT SetText(HWND Wnd, const char* Text) {
@@ -1232,10 +1526,11 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case EM_REPLACESEL: {
       std::string S = Filtered(*E, LParam ? reinterpret_cast<const char*>(LParam) : "", false);
       const bool MaxText = FitToLimit(*E, S);
+      const TDrawnLine Before = DrawnNow(*E);
       E->T.Replace(S, WParam != 0);
       E->Modified = true;
       E->CaretAtEnd = false;
-      TextChanged(Wnd, true, MaxText);
+      TextChanged(Wnd, true, MaxText, TLayout::Changed, &Before);
       return 0;
     }
     case EM_SCROLLCARET:

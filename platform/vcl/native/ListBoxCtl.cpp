@@ -12,7 +12,10 @@
 #include "platform/vcl/Messages.h"
 #include "platform/win/Windows.h"
 
+// The window procedure's helpers carry the short names every built-in window class uses (Get, Paint,
+// KeyDown ...); a namespace of their own keeps them apart from the others' when files share a unit.
 namespace {
+namespace listbox {
 
 struct TItem {
   std::string Text;
@@ -761,13 +764,14 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   }
 }
 
+}  // namespace listbox
 }  // namespace
 
 ATOM RegisterListBoxClass() {
   static ATOM Atom = [] {
     WNDCLASS WC;
     WC.style = CS_DBLCLKS;
-    WC.lpfnWndProc = ListBoxWndProc;
+    WC.lpfnWndProc = listbox::ListBoxWndProc;
     WC.cbWndExtra = sizeof(void*);
     WC.hCursor = LoadCursor(nullptr, IDC_ARROW);
     WC.lpszClassName = ListBoxClassName;

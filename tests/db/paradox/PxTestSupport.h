@@ -14,7 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/paradox/ParadoxStore.h"
+
 namespace pxtest {
+
+inline TPxValue Int(int64_t V) { return TPxValue::Integer(V); }
+inline TPxValue Text(std::string V) { return TPxValue::Text(std::move(V)); }
+
+// Every row of Store in its order.
+inline std::vector<TPxRow> AllRows(const TParadoxStore& Store) {
+  std::vector<TPxRow> Rows;
+  for (size_t P = 0; P < Store.RecordCount(); ++P) Rows.push_back(Store.Values(Store.RowAt(P)));
+  return Rows;
+}
 
 class TScratchFolder {
  public:

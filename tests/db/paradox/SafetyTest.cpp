@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "PxFileLayer.h"
+#include "../DbTestSupport.h"
 #include "PxTestSupport.h"
 #include "platform/db/DBError.h"
 #include "platform/db/paradox/ParadoxFile.h"
@@ -19,36 +20,21 @@
 #include "platform/db/paradox/SampleTable.h"
 
 using pxtest::TFileLayer;
+using pxtest::AllRows;
+using pxtest::Int;
+using pxtest::Text;
 using pxtest::TScratchFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
-TPxValue Int(int64_t V) { return TPxValue::Integer(V); }
-TPxValue Text(std::string V) { return TPxValue::Text(std::move(V)); }
-
-const std::vector<TPxFieldDef> Fields = {{"Id", TPxFieldType::Long}, {"Name", TPxFieldType::Alpha, 40}, {"Notes", TPxFieldType::Memo, 8}};
+const std::vector<TPxFieldDef> TableFields = {{"Id", TPxFieldType::Long}, {"Name", TPxFieldType::Alpha, 40}, {"Notes", TPxFieldType::Memo, 8}};
 
 TPxRow Row(int64_t Id, const std::string& Name, size_t NoteLength = 0) {
   return {Int(Id), Text(Name), NoteLength ? Text(std::string(NoteLength, char('a' + Id % 26))) : TPxValue()};
 }
 
-std::vector<TPxRow> AllRows(const TParadoxStore& Store) {
-  std::vector<TPxRow> Rows;
-  for (size_t P = 0; P < Store.RecordCount(); ++P) Rows.push_back(Store.Values(Store.RowAt(P)));
-  return Rows;
-}
-
 std::vector<TPxRow> RowsIn(const std::string& Folder) { return AllRows(*TParadoxStore::Open(Folder, "Data")); }
-
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const EDatabaseError& Error) {
-    return Error.Message();
-  }
-  return "(no error)";
-}
 
 // The three files of a table, to put back between cases.
 struct TFiles {
@@ -69,7 +55,7 @@ struct TFiles {
 void MakeTable(const TScratchFolder& Folder) {
   std::vector<TPxRow> Rows;
   for (int I = 0; I < 400; I += 2) Rows.push_back(Row(I, "Row " + std::to_string(I), I % 10 == 0 ? 300 : 0));
-  TParadoxStore::CreateTable(Folder.Path(), "Data", Fields, 1, Rows);
+  TParadoxStore::CreateTable(Folder.Path(), "Data", TableFields, 1, Rows);
 }
 
 struct TChangeCase {
@@ -105,6 +91,15 @@ const std::vector<TChangeCase>& Changes() {
        [](TParadoxStore& S) {
          THeldLimit Limit(6000);
          BatchOfChanges(S);
+       }},
+      // Changes in every block and index entry: what changed in neighbouring blocks is written and
+      // journaled as one region, the unchanged bytes between with it.
+      {"BatchAcrossEveryBlock",
+       [](TParadoxStore& S) {
+         S.BeginBatch();
+         for (size_t P = S.RecordCount(); P-- > 0;)
+           if (P % 3 == 0) S.Delete(S.RowAt(P));
+         S.CommitBatch();
        }},
   };
   return Cases;
@@ -302,7 +297,7 @@ TEST(Journal, FullDiskBeforeTheTableIsTouchedLeavesItWritable) {
     ::setrlimit(RLIMIT_FSIZE, &Limit);
     if (First.find("File too large") == std::string::npos) ::_exit(2);
     std::string Second = MessageOf([&] { Store->Update(Store->RowAt(0), Row(0, "second")); });
-    ::_exit(Second == "(no error)" ? 0 : 3);
+    ::_exit(Second.empty() ? 0 : 3);
   }
   int Status = 0;
   ::waitpid(Child, &Status, 0);
@@ -478,7 +473,7 @@ class TOtherProcess {
 
 TEST(OtherProcess, CannotCreateDeleteOrEmptyATableInUse) {
   const std::pair<const char*, std::function<void(const std::string&)>> Actions[] = {
-      {"CreateTable", [](const std::string& F) { TParadoxStore::CreateTable(F, "Data", Fields, 1, {Row(1, "x")}); }},
+      {"CreateTable", [](const std::string& F) { TParadoxStore::CreateTable(F, "Data", TableFields, 1, {Row(1, "x")}); }},
       {"DeleteTable", [](const std::string& F) { TParadoxStore::DeleteTable(F, "Data"); }},
       {"EmptyTable", [](const std::string& F) { TParadoxStore::EmptyTable(F, "Data"); }},
       {"MakeSampleTable", [](const std::string& F) { MakeSampleTable(F, 0); }},

@@ -8,17 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../DbTestSupport.h"
 #include "PxTestSupport.h"
 #include "platform/db/DBError.h"
 #include "platform/db/paradox/ParadoxFile.h"
 #include "platform/db/paradox/ParadoxStore.h"
 
+using pxtest::AllRows;
+using pxtest::Int;
+using pxtest::Text;
 using pxtest::TScratchFolder;
 
 namespace {
 
-TPxValue Int(int64_t V) { return TPxValue::Integer(V); }
-TPxValue Text(std::string V) { return TPxValue::Text(std::move(V)); }
 TPxValue Bytes(std::string V) { return TPxValue::Bytes(std::move(V)); }
 
 std::string Pattern(size_t Length, uint8_t Seed) {
@@ -60,26 +62,10 @@ std::vector<TPxRow> EveryTypeExpected() {
   return Rows;
 }
 
-std::vector<TPxRow> AllRows(const TParadoxStore& Store) {
-  std::vector<TPxRow> Rows;
-  for (size_t P = 0; P < Store.RecordCount(); ++P) Rows.push_back(Store.Values(Store.RowAt(P)));
-  return Rows;
-}
-
 std::vector<int64_t> FirstColumn(const TParadoxStore& Store) {
   std::vector<int64_t> Keys;
   for (size_t P = 0; P < Store.RecordCount(); ++P) Keys.push_back(Store.Value(Store.RowAt(P), 0).AsInteger());
   return Keys;
-}
-
-std::string MessageOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const EDatabaseError& Error) {
-    return Error.Message();
-  }
-  ADD_FAILURE() << "no EDatabaseError";
-  return {};
 }
 
 const std::vector<TPxFieldDef> KeyedFields = {{"Id", TPxFieldType::Long}, {"Parent", TPxFieldType::Long}, {"Name", TPxFieldType::Alpha, 30}};
