@@ -2,6 +2,7 @@
 
 #include "ControlFixture.h"
 #include "platform/win/Headless.h"
+#include "platform/win/Input.h"
 
 namespace {
 
@@ -65,6 +66,46 @@ TEST_F(TreeListTimersTest, FreedControlLeavesNoTimerAndAnotherArmsAgain) {
   EXPECT_EQ(TCustomzvTreeList::AutoScrollWindow(), Other->Handle());
   THeadless::RunFor(150);
   EXPECT_EQ(TCustomzvTreeList::AutoScrollKind(), 0);  // nothing dragged: the tick ended it
+}
+
+TEST_F(TreeListTimersTest, HeldRowAboveTheRowsMovesTheFocusEvery60Ms) {
+  AddColumn("a");
+  for (int I = 0; I < 40; ++I) Grid->Add()->SetStrings(0, "n" + std::to_string(I));
+  Grid->SetTLOptions((Grid->TLOptions() & ~tloEditing) | tloRowSelect);
+  Grid->SetTLOptionsEx(Grid->TLOptionsEx() | tlxMouseScroll);
+  Grid->SetFocus();
+  Pump();
+  Grid->SetTopVisibleIndex(20);
+  Pump();
+  TRect Rows;
+  Grid->GetRowsRect(Rows);
+  auto At = [&](int Y) { return Grid->ClientToScreen({40, Y}); };
+  TPoint P = At(Rows.Top + 30);
+  THeadless::RunFor(GetDoubleClickTime() + 10);
+  THeadless::MouseMove(P.X, P.Y);
+  THeadless::MouseDown(VK_LBUTTON);
+  Pump();
+  P = At(Rows.Top - 5);
+  THeadless::MouseMove(P.X, P.Y);
+  Pump();
+  EXPECT_EQ(TCustomzvTreeList::AutoScrollKind(), 3);
+  EXPECT_TRUE(TCustomzvTreeList::AutoScrollBackward());
+  const int Start = Grid->FocusedVisibleIndex();
+  EXPECT_EQ(Start, 20);  // the top row first
+  THeadless::RunFor(60);
+  EXPECT_EQ(Grid->FocusedVisibleIndex(), 19);
+  THeadless::RunFor(60 * 3);
+  EXPECT_EQ(Grid->FocusedVisibleIndex(), 16);
+  // Back inside the rows: it stops.
+  P = At(Rows.Top + 30);
+  THeadless::MouseMove(P.X, P.Y);
+  Pump();
+  EXPECT_EQ(TCustomzvTreeList::AutoScrollKind(), 0);
+  const int Inside = Grid->FocusedVisibleIndex();
+  THeadless::RunFor(300);
+  EXPECT_EQ(Grid->FocusedVisibleIndex(), Inside);
+  THeadless::MouseUp(VK_LBUTTON);
+  Pump();
 }
 
 }  // namespace
