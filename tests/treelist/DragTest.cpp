@@ -118,6 +118,58 @@ TEST_F(TreeListDragTest, BandDropTargets) {
   }
 }
 
+TEST_F(TreeListDragTest, HeaderDropTargets) {
+  // Layout: band 0 "a b" in row 0; band 1 "c" in row 0 and "d" in row 1; band 2 "e" in row 0.
+  struct TCase {
+    const char* Name;
+    int Pressed;       // absolute column
+    int Over;          // column under the pointer, -1 under the last header of band 2 (its empty row 1)
+    int DX;
+    bool OwnBand2;     // band 2 keeps its own columns
+    TzvHeaderPosInfo Want;
+    bool Arrows;
+  } Cases[] = {
+      {"onto itself", 0, 0, 10, false, {0, 0, 0, -2}, false},
+      {"left half of the next", 0, 1, -10, false, {0, 0, 1, -2}, false},
+      {"right half of the next", 0, 1, 10, false, {0, 0, 1, -3}, true},
+      {"into another band's second row", 0, 3, 10, false, {1, 1, 1, -3}, true},
+      {"under a band's last row", 0, -1, 0, false, {2, 1, 0, -3}, true},
+      {"into a band keeping its own", 0, 4, -10, true, {2, 0, 0, -2}, false},
+      {"out of a band keeping its own", 4, 0, -10, true, {0, 0, 0, -2}, false},
+  };
+  for (const TCase& T : Cases) {
+    Grid->Bands()->Items(2)->SetOnlyOwnColumns(T.OwnBand2);
+    Pump();
+    Grid->FreeDrawInfo(D);
+    Grid->CalcDrawInfo(D);
+    TPoint C = T.Over >= 0 ? HeaderAt(T.Over, T.DX) : TPoint{HeaderAt(4).X, Cell(4)->CellRect.Bottom + 5};
+    TPoint P = Screen(C);
+    TzvHeaderPosInfo Info;
+    Grid->CalcDropTarget(P, &Info, false, T.Pressed, T.Pressed);
+    EXPECT_EQ(Info.BandIndex, T.Want.BandIndex) << T.Name;
+    EXPECT_EQ(Info.RowIndex, T.Want.RowIndex) << T.Name;
+    EXPECT_EQ(Info.ColIndex, T.Want.ColIndex) << T.Name;
+    EXPECT_EQ(Info.Column, T.Want.Column) << T.Name;
+    EXPECT_EQ(P.X != -100, T.Arrows) << T.Name;
+  }
+}
+
+TEST_F(TreeListDragTest, CaptureTakenByAnotherWindowEndsTheDragAndErasesTheArrows) {
+  auto Before = THeadless::Screenshot();
+  DragBetween(HeaderAt(4), HeaderAt(2, -15));
+  ASSERT_EQ(Grid->State(), tlsHeaderDragging);
+  SetCapture(Form->Handle());
+  Pump();
+  EXPECT_EQ(Grid->State(), tlsNone);
+  EXPECT_EQ(Grid->DragImages(), nullptr);
+  ReleaseCapture();
+  THeadless::MouseUp(VK_LBUTTON);
+  Pump();
+  auto After = THeadless::Screenshot();
+  EXPECT_EQ(std::memcmp(Before->Bits(), After->Bits(), size_t(Before->Width()) * Before->Height() * 4), 0);
+  EXPECT_EQ(Col("e")->BandIndex(), 2);
+}
+
 TEST_F(TreeListDragTest, BandDroppedOnLastBandsRightHalfMovesToTheEndWithItsColumns) {
   for (int B = 0; B < 3; ++B) Grid->Bands()->Items(B)->SetCaption(std::string(1, char('X' + B)));
   std::vector<std::string> Events;
