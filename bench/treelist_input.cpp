@@ -65,7 +65,9 @@ class TBenchTreeList : public TCustomzvTreeList {
   int GetBandCount() override { return Bands; }
   int GetVisibleBandWidth(int) override { return 400; }
   int GetTotalColumnCount() override { return Bands * PerBand; }
-  int GetHeaderRowColumnCount(int Band, int Row) override { return Band >= 0 && Band < Bands && Row == 0 ? PerBand : 0; }
+  int GetHeaderRowColumnCount(int Band, int Row) override {
+    return Band >= 0 && Band < Bands && Row == 0 ? PerBand : 0;
+  }
   int GetHeaderRowColumn(int Band, int Row, int Position) override {
     return Band >= 0 && Band < Bands && Row == 0 && Position >= 0 && Position < PerBand ? Band * PerBand + Position
                                                                                        : -1;

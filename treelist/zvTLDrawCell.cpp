@@ -87,7 +87,13 @@ void TCustomzvTreeList::DrawCell(TCanvas* Canvas, const TRect& Rect, TBitmap* Bi
                    Alignment, IsUseBitmap(), CellKind != 1 && IsInvertSelect(), false);
   if (Focused && FSearching && CellKind == 0 && ColumnIndex == FSearchColumn && !FSearchText.empty()) {
     const COLORREF FontColor = GetTextColor(DC);
-    if (!FontSaved) SaveFont();
+    if (!FontSaved) {
+      // Saving touches the font's colour, which makes its handle anew: select it again before drawing, or the
+      // match would be drawn in the device context's fallback font.
+      SaveFont();
+      SelectCanvasFont(Canvas);
+      DC = Canvas->Handle();
+    }
     const COLORREF Back = FAutoSearchColor == clNone ? ColorToRGB(CellColor) ^ 0xFFFFFFu : ColorToRGB(FAutoSearchColor);
     const COLORREF Fore = FAutoSearchTextColor == clNone ? FontColor ^ 0xFFFFFFu : ColorToRGB(FAutoSearchTextColor);
     const COLORREF SavedBk = SetBkColor(DC, Back);

@@ -883,7 +883,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void FocusRowDirect(int VisibleIndex);
   void SelectFocusedAlone();
   void StartSizing(TzvTreeListState State, int Pos);
-  void ApplySizing(int X, int Y);
+  void ApplySizing();
   void UpdatePressedLooks(const TzvTreeListHitInfo& Hit);
   void StartRowPressScroll(bool Up);
   void StopRowPressScroll();

@@ -787,8 +787,7 @@ void TCustomzvTreeList::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomzvContainer::MouseMove(Shift, X, Y);
 }
 
-void TCustomzvTreeList::ApplySizing(int X, int Y) {
-  (void)X, (void)Y;
+void TCustomzvTreeList::ApplySizing() {
   TzvTreeListState Sizing = FState;
   if (FFeedbackLockCount == 0) DrawSizingLine();
   int Pos = FSizingPos;
@@ -849,7 +848,7 @@ void TCustomzvTreeList::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     case tlsColumnSizing:
     case tlsBandPanelSizing:
     case tlsRowSizing:
-    case tlsHeaderPanelSizing: ApplySizing(X, Y); break;
+    case tlsHeaderPanelSizing: ApplySizing(); break;
     case tlsBandPressed: {
       int Band = FPressedBand;
       CancelMouseState();

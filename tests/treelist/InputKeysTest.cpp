@@ -27,7 +27,7 @@ TEST_F(InputTest, KeysMoveFocusSelectionAndExpansion) {
   const Case Cases[] = {
       {"down", Base, X, 0, 0, {{VK_DOWN, 0}}, "r1", 0, "r1", tlsNone, 12},
       {"up", Base, X, 2, 0, {{VK_UP, 0}}, "r1", 0, "r1", tlsNone, 12},
-      {"ctrl+end, ctrl+home", Base, X, 4, 0, {{VK_END, Ctrl}}, "r11", 0, "r4", tlsNone, 12},
+      {"ctrl+end", Base, X, 4, 0, {{VK_END, Ctrl}}, "r11", 0, "r4", tlsNone, 12},
       {"ctrl+home", Base, X, 4, 0, {{VK_HOME, Ctrl}}, "r0", 0, "r4", tlsNone, 12},
       {"end and home move the column", Base, X, 3, 0, {{VK_END, 0}}, "r3", 1, "r3", tlsNone, 12},
       {"home", Base, X, 3, 1, {{VK_HOME, 0}}, "r3", 0, "r3", tlsNone, 12},

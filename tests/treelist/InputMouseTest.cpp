@@ -380,3 +380,73 @@ TEST_F(InputMouseTest, ThePressedHeaderLookFollowsTheHeldMouseOnScreen) {
   Release();
   EXPECT_EQ(Corner(), Raised);
 }
+
+TEST_F(InputMouseTest, BandSizingDrawsATwoPixelLineAndAppliesOnRelease) {
+  MakeInput();
+  In->SetShowBands(true);
+  In->SetTLOptionsEx(In->TLOptionsEx() | tlxBandSizing);
+  In->Declare({{80}, {80}}, {{0, 0, 80}, {1, 0, 80}});
+  Pump();
+  TzvTreeListDrawInfo D = Areas();
+  ASSERT_FALSE(D.Bands.empty());
+  const TRect& Band = D.Bands.front().BandRect;
+  int Y = (Band.Top + Band.Bottom) / 2, X = -1;
+  for (int P = Band.Right - 6; P <= Band.Right + 6 && X < 0; ++P)
+    if (In->GetHitTestAt(P, Y) == thtBandEdge) X = P;
+  ASSERT_GE(X, 0);
+  int RowY = CellPoint(3).Y;
+  Capture();
+  COLORREF Plain = Px(X + 30, RowY);
+  Press(X, Y);
+  ASSERT_EQ(In->State(), tlsBandSizing);
+  EXPECT_EQ(GetCursor(), ::Screen->Cursors(crHSplit));
+  MoveTo(X + 30, Y);
+  Shot = THeadless::Screenshot();
+  EXPECT_NE(Px(X + 30, RowY), Plain);
+  EXPECT_NE(Px(X + 31, RowY), Plain);
+  EXPECT_EQ(Px(X + 32, RowY), Plain);
+  Release();
+  EXPECT_EQ(In->State(), tlsNone);
+  // The band's columns share its new width.
+  ASSERT_FALSE(In->Log.empty());
+  EXPECT_GT(In->DeclColumns[0].Width, 80);
+  EXPECT_EQ(In->DeclColumns[1].Width, 80);
+}
+
+TEST_F(InputMouseTest, HeaderPanelSizingSnapsToWholeRows) {
+  MakeInput();
+  In->SetTLOptionsEx(In->TLOptionsEx() | tlxHeaderPanelSizing);
+  Pump();
+  TRect Panel = Areas().HeaderPanelRect;
+  int X = 40, Y = -1;
+  for (int P = Panel.Bottom - 5; P <= Panel.Bottom + 3 && Y < 0; ++P)
+    if (In->GetHitTestAt(X, P) == thtHeaderPanelEdge) Y = P;
+  ASSERT_GE(Y, 0);
+  Press(X, Y);
+  ASSERT_EQ(In->State(), tlsHeaderPanelSizing);
+  EXPECT_EQ(GetCursor(), ::Screen->Cursors(crVSplit));
+  MoveTo(X, Y + In->HeaderRowHeight() + 3);
+  EXPECT_EQ(In->SizingPos(), Panel.Top + 2 * In->HeaderRowHeight());
+  Release();
+  EXPECT_EQ(In->Log, std::vector<std::string>{"header rows 2"});
+  EXPECT_EQ(In->State(), tlsNone);
+}
+
+TEST_F(InputMouseTest, AHeldRowPressFollowsTheMouseWithMouseScroll) {
+  MakeInput();
+  In->SetTLOptions(tloRowSelect | tloMultiSelect);
+  In->SetTLOptionsEx(In->TLOptionsEx() | tlxMouseScroll);
+  In->SetTopVisibleIndex(2);
+  Pump();
+  TPoint A = CellPoint(4), B = CellPoint(6);
+  Press(A.X, A.Y);
+  EXPECT_EQ(In->State(), tlsRowPressed);
+  MoveTo(B.X, B.Y);
+  EXPECT_EQ(FocusedName(), "r6");
+  EXPECT_EQ(Selected(), "r6");
+  // Above the rows the focus goes to the top row.
+  MoveTo(A.X, Areas().RowsRect.Top - 3);
+  EXPECT_EQ(FocusedName(), "r2");
+  Release();
+  EXPECT_EQ(In->State(), tlsNone);
+}

@@ -195,8 +195,11 @@ TEST_F(PaintTest, SearchMatchIsDrawnOverItsPrefixInTheSearchColours) {
   Capture();
   // The focused cell in a white row is unselected here: its inverted colour is black.
   const int Black = Extent(RGB(0, 0, 0));
-  EXPECT_GT(Black, 16 + 2);
-  EXPECT_LT(Black, 70) << "only the two characters of the prefix";
+  // The match is drawn in the cell's own font: it ends where the prefix ends in the plain text.
+  TMeasureCanvas Measure;
+  Measure.Font()->Assign(Tree->Font());
+  const int PrefixEnd = 16 + 2 + Measure.TextWidth("\xC3\xA9\xC3\xA9") - 1;
+  EXPECT_NEAR(Black, PrefixEnd, 1) << "only the two characters of the prefix";
   Tree->SetAutoSearchColor(clLime);
   Capture();
   const int Lime = Extent(ColorToRGB(clLime));
