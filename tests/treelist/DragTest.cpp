@@ -170,6 +170,29 @@ TEST_F(TreeListDragTest, CaptureTakenByAnotherWindowEndsTheDragAndErasesTheArrow
   EXPECT_EQ(Col("e")->BandIndex(), 2);
 }
 
+TEST_F(TreeListDragTest, HiddenColumnDraggedInWhileCustomizingIsShownWhereItLands) {
+  Grid->Customizing = true;
+  Col("b")->SetVisible(false);
+  Pump();
+  Grid->FreeDrawInfo(D);
+  Grid->CalcDrawInfo(D);
+  EXPECT_TRUE(Grid->IsColumnInCustomizeBox(Col("b")->GetIndex()));
+  EXPECT_FALSE(Grid->IsColumnInCustomizeBox(Col("c")->GetIndex()));
+  std::vector<std::string> Events;
+  Grid->OnShowHeader = [&](TObject*, TzvTreeListColumn* C) { Events.push_back("show " + C->Caption()); };
+  // The drag comes from outside the header panel: no pressed column.
+  MoveTo(HeaderAt(Col("c")->GetIndex(), 15));
+  Grid->StartHeaderDragging(Col("b")->GetIndex());
+  MoveTo(HeaderAt(Col("c")->GetIndex(), 20));
+  EXPECT_EQ(Grid->State(), tlsHeaderDragging);
+  Grid->EndHeaderDragging(true);  // as the descendant that began it does on its release
+  EXPECT_EQ(Grid->State(), tlsNone);
+  EXPECT_TRUE(Col("b")->Visible());
+  EXPECT_EQ(Col("b")->BandIndex(), 1);
+  EXPECT_EQ(Col("b")->RowIndex(), 0);
+  EXPECT_EQ(Events, std::vector<std::string>{"show b"});
+}
+
 TEST_F(TreeListDragTest, BandDroppedOnLastBandsRightHalfMovesToTheEndWithItsColumns) {
   for (int B = 0; B < 3; ++B) Grid->Bands()->Items(B)->SetCaption(std::string(1, char('X' + B)));
   std::vector<std::string> Events;
