@@ -6,6 +6,7 @@
 #include "ControlFixture.h"
 #include "platform/gdi/Surface.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
@@ -244,8 +245,22 @@ TEST_F(TreeListDragTest, HeaderMovesIntoAnotherRowAndEscapeCancels) {
 }
 
 TEST_F(TreeListDragTest, HeaderDroppedOutsideHidesOnlyWithCustomizingAndNeverTheLastShown) {
-  DragBetween(HeaderAt(1), {HeaderAt(1).X, D.RowsRect.Top + 40});
+  Press(HeaderAt(1));
+  MoveTo({HeaderAt(1).X + 8, HeaderAt(1).Y});
+  ASSERT_NE(Grid->DragImages(), nullptr);
+  const int W = Grid->DragImages()->Width(), H = Grid->DragImages()->Height();
+  EXPECT_EQ(GetCursor(), GetCursorHandle(Grid->Cursor()));
+  EXPECT_EQ(Grid->DragImages()->GetHotSpot().X, W / 2);
+  MoveTo({HeaderAt(1).X, D.RowsRect.Top + 40});
   EXPECT_EQ(GetCursor(), GetCursorHandle(crzvTLDelete));
+  EXPECT_EQ(Grid->DragImages()->GetHotSpot().X, (W - 32) / 2);
+  EXPECT_EQ(Grid->DragImages()->GetHotSpot().Y, H / 2);
+  // A veto from the drag-over event shows the delete cursor inside the panel too.
+  Grid->OnDragOverHeader = [](TObject*, TzvTreeListColumn*, TPoint, bool& Accept) { Accept = false; };
+  MoveTo(HeaderAt(3));
+  EXPECT_EQ(GetCursor(), GetCursorHandle(crzvTLDelete));
+  Grid->OnDragOverHeader = nullptr;
+  MoveTo({HeaderAt(1).X, D.RowsRect.Top + 40});
   Release();
   EXPECT_TRUE(Grid->Columns(1)->Visible());
 
