@@ -214,6 +214,7 @@ class TzvDBTreeNodes : public TObject {
   void RemoveSubtree(TzvDBTreeNode* Root);
   void RemoveFew(const std::vector<TzvDBTreeNode*>& Going);
   bool MarkParentsInPlace();
+  void Prefetch(const Variant& Key) const;
   int PositionOf(TzvDBTreeNode* Node) const;
   bool FindIntIndex(int64_t Key, int& Index) const;
   TzvDBTreeNodeLook* CurrentLook();

@@ -314,6 +314,11 @@ bool TzvDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
   return false;
 }
 
+void TzvDBTreeNodes::Prefetch(const Variant& Key) const {
+  if (FOtherKeys != 0 || FList.empty() || !TzvKeyValue::IsIntegerType(Key.VarType())) return;
+  if (const uint64_t Guess = uint64_t(Key.AsInt64() - FList.front().Int); Guess < FList.size()) __builtin_prefetch(&FList[size_t(Guess)]);
+}
+
 bool TzvDBTreeNodes::FindIntIndex(int64_t Key, int& Index) const {
   // The search above, on keys that are all integers.
   int N = Count();
@@ -462,6 +467,9 @@ TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
   if (!KeyField) return nullptr;
   Variant Key = KeyField->Value();
   if (Key.IsNull()) return nullptr;
+  // The parent's entry in a large index is far from the last one filed: fetched into the cache while
+  // the text is made. (A display-text handler may move the dataset, so only without one.)
+  if (!View->OnSetDisplayItemText && View->FParentFieldObj) Prefetch(View->FParentFieldObj->Value());
   std::string Text;
   View->GetDisplayText(Text);
   Variant ParentKey = View->FParentFieldObj ? View->FParentFieldObj->Value() : Null();
@@ -560,8 +568,10 @@ void TzvDBTreeNodes::FreeUnmarked() {
 // plain distinct integers: the pass in tree order then runs.
 bool TzvDBTreeNodes::MarkParentsInPlace() {
   if (FOtherKeys != 0 || int(FList.size()) != FTreeView->Items()->Count()) return false;
+  constexpr size_t Ahead = 16;  // parents lie anywhere in memory: asked for a few nodes ahead
   for (size_t I = 0; I < FList.size(); ++I) {
     if (I > 0 && FList[I].Int == FList[I - 1].Int) return false;
+    if (I + Ahead < FList.size()) __builtin_prefetch(FList[I + Ahead].Node->Parent());
     TzvDBTreeNode* Node = FList[I].Node;
     Node->FMark = false;
     auto* Parent = static_cast<TzvDBTreeNode*>(Node->Parent());

@@ -522,10 +522,13 @@ void TzvBarSubMenuControl::DrawItem(TzvBarItemControl* AControl) {
   } else {
     AControl->SetSeparatorRect(TRect{});
   }
+  // As on a toolbar: the saved state holds none of the canvas's objects, so the item may change them.
+  Canvas()->Refresh();
   SaveDC(DC);
   IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
   AControl->Draw(R, 1);
   RestoreDC(DC, -1);
+  Canvas()->Refresh();
   DrawCustomizingFrame(AControl);
 }
 

@@ -629,10 +629,14 @@ void TzvBarControl::DrawItem(TzvBarItemControl* AControl) {
   if (FBar && FBar->LockUpdate()) return;
   HDC DC = Canvas()->Handle();
   TRect R = GetItemRect(AControl);
+  // The saved state holds none of the canvas's objects, so the item may change them (a state that
+  // holds an object keeps it from being deleted), and the canvas selects its own again afterwards.
+  Canvas()->Refresh();
   int Saved = SaveDC(DC);
   IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
   AControl->Draw(R, IsRotatedBar(this) ? 2 : 0);
   RestoreDC(DC, Saved);
+  Canvas()->Refresh();
   DrawCustomizingFrame(AControl);
 }
 

@@ -2,9 +2,12 @@
 // the form, a shortcut typed inside the edit, and a combo's list placed above a toolbar near the screen's
 // bottom.
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "WinItemFixture.h"
+#include "platform/gdi/Objects.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -132,4 +135,34 @@ TEST_F(ToolbarEditTest, ALiveMoveTakesTheEditWindowsAwayAndBringsThemBackWithThe
   Type("new");
   Press(VK_RETURN);
   EXPECT_EQ(Edit->Text(), "new");
+}
+
+// Painting a combo's value changes the bar canvas's font and brush inside the state the bar saved around
+// the item: dropping the list and closing it again, on the toolbar and in a menu, leaves no drawing
+// object behind, however often it is done.
+TEST_F(ToolbarEditTest, DroppingAComboAgainAndAgainLeavesNoDrawingObjectsBehind) {
+  AddLink(Popup->ItemLinks(), Combo);
+  auto ToolbarRound = [&] {
+    ClickAt(ButtonPoint(ComboLink()));
+    Press(VK_F4);
+    Press(VK_ESCAPE);
+    ASSERT_EQ(ActiveBarControl(), nullptr);
+  };
+  auto MenuRound = [&] {
+    TzvBarSubMenuControl* Menu = Open(Popup->ItemLinks(), 300, 20);
+    ASSERT_NE(Menu, nullptr);
+    ClickAt(ButtonPoint(Popup->ItemLinks()->Items(0)));
+    Press(VK_F4);
+    Menu->CloseAll();
+    THeadless::ProcessMessages();
+    ASSERT_EQ(ActiveBarControl(), nullptr);
+  };
+  const std::pair<const char*, std::function<void()>> Roads[] = {{"toolbar", ToolbarRound}, {"menu", MenuRound}};
+  for (const auto& [Name, Round] : Roads) {
+    SCOPED_TRACE(Name);
+    Round();  // the first round makes what every later one shares
+    const int Objects = GdiObjectCount();
+    for (int I = 0; I < 5; ++I) Round();
+    EXPECT_EQ(GdiObjectCount(), Objects);
+  }
 }
