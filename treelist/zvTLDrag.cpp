@@ -380,48 +380,49 @@ void TCustomzvTreeList::TrackDrag(bool IsBand) {
     if (FFeedbackLockCount == 0) DrawDropArrows(true);
   }
   const TPoint C = ScreenToClient(P);
-  TRect Panel, Left, Right;
-  bool LeftFixed, RightFixed;
-  {
+  // The panel's edges: without fixed bands the areas alone give them, without laying out every cell.
+  TRect Panel, Rows;
+  if (GetLeftFixedBandIndex() == -1 && GetRightFixedBandIndex() == -1) {
+    TzvTreeListDrawInfo A;
+    CalcDrawInfoAreas(A);
+    Panel = IsBand ? A.BandPanelRect : A.HeaderPanelRect;
+    Rows = Panel;
+    const int Total = GetBandsTotalWidth();
+    if (GetVisibleBandCount() > 0 && Total < A.ClientRect.Right - A.BandPanelRect.Left)
+      Panel.Right = A.BandPanelRect.Left + Total;
+  } else {
     TLayout L(this);
     const TzvTreeListDrawInfo& D = L.Info;
     Panel = IsBand ? D.BandPanelRect : D.HeaderPanelRect;
-    Left = D.LeftFixedBandRect;
-    Right = D.RightFixedBandRect;
-    LeftFixed = D.LeftFixedBand != -1;
-    RightFixed = D.RightFixedBand != -1;
-    Panel.Left = LeftFixed ? Left.Right : Panel.Left;
-    Panel.Right = RightFixed ? Right.Left : Panel.Right;
-    TRect Whole = ClientRect();
-    TCursor Cur = C.Y >= (IsBand ? D.BandPanelRect : D.HeaderPanelRect).Top &&
-                          C.Y < (IsBand ? D.BandPanelRect : D.HeaderPanelRect).Bottom && C.X >= Whole.Left &&
-                          C.X < Whole.Right
-                      ? Cursor()
-                      : crzvTLDelete;
-    GetDragCursor(C, Cur);
-    bool Accept = Cur != crzvTLDelete;
-    if (IsBand)
-      DoDragOverBand(C, Item, Accept);
-    else
-      DoDragOverHeader(C, Item, Accept);
-    Cur = Accept ? Cursor() : crzvTLDelete;
-    if (FDragImages) {
-      if (FDragCursor != Cur) {
-        FDragImages->HideDragImage();
-        FDragCursor = Cur;
-        ::SetCursor(Screen->Cursors(Cur));
-        FDragImages->ShowDragImage();
-      }
-      const int F = Cur == crzvTLDelete ? DeleteCursorShift : 0;
-      const TPoint Hot{(FDragImages->Width() - F) / 2, FDragImages->Height() / 2};
-      const TPoint At{P.X - F / 2, P.Y};
-      if (FDragImages->GetHotSpot().X != Hot.X || FDragImages->GetHotSpot().Y != Hot.Y) {
-        FDragImages->EndDrag();
-        FDragImages->SetDragImage(0, Hot.X, Hot.Y);
-        FDragImages->BeginDrag(GetDesktopWindow(), At.X, At.Y);
-      } else {
-        FDragImages->DragMove(At.X, At.Y);
-      }
+    Rows = Panel;
+    if (D.LeftFixedBand != -1) Panel.Left = D.LeftFixedBandRect.Right;
+    if (D.RightFixedBand != -1) Panel.Right = D.RightFixedBandRect.Left;
+  }
+  const TRect Whole = ClientRect();
+  TCursor Cur = C.Y >= Rows.Top && C.Y < Rows.Bottom && C.X >= Whole.Left && C.X < Whole.Right ? Cursor() : crzvTLDelete;
+  GetDragCursor(C, Cur);
+  bool Accept = Cur != crzvTLDelete;
+  if (IsBand)
+    DoDragOverBand(C, Item, Accept);
+  else
+    DoDragOverHeader(C, Item, Accept);
+  Cur = Accept ? Cursor() : crzvTLDelete;
+  if (FDragImages) {
+    if (FDragCursor != Cur) {
+      FDragImages->HideDragImage();
+      FDragCursor = Cur;
+      ::SetCursor(Screen->Cursors(Cur));
+      FDragImages->ShowDragImage();
+    }
+    const int F = Cur == crzvTLDelete ? DeleteCursorShift : 0;
+    const TPoint Hot{(FDragImages->Width() - F) / 2, FDragImages->Height() / 2};
+    const TPoint At{P.X - F / 2, P.Y};
+    if (FDragImages->GetHotSpot().X != Hot.X || FDragImages->GetHotSpot().Y != Hot.Y) {
+      FDragImages->EndDrag();
+      FDragImages->SetDragImage(0, Hot.X, Hot.Y);
+      FDragImages->BeginDrag(GetDesktopWindow(), At.X, At.Y);
+    } else {
+      FDragImages->DragMove(At.X, At.Y);
     }
   }
   if (PointInCustomizeBox(P)) return;
