@@ -18,6 +18,19 @@ class TCustomzvTreeList;
 class TzvTreeListNode;
 
 inline constexpr int SzvTLInvalidOwner = 38801;  // "Invalid Owner TzvTreeListNode"
+inline constexpr int SzvTLCustomize = 38802;     // "Customize"
+inline constexpr int SzvTLBandsPage = 38809;     // "    Bands    "
+inline constexpr int SzvTLHeadersPage = 38810;   // "   Headers   "
+
+// The screen cursors of the tree list: the remove mark of a band or header drag and the pan cursors.
+inline constexpr int crzvTLDelete = -1124;
+inline constexpr int crzvTLFullScroll = -1131;
+inline constexpr int crzvTLHorScroll = -1132;
+inline constexpr int crzvTLVerScroll = -1133;
+inline constexpr int crzvTLUpScroll = -1134;
+inline constexpr int crzvTLRightScroll = -1135;
+inline constexpr int crzvTLDownScroll = -1136;
+inline constexpr int crzvTLLeftScroll = -1137;
 
 ZV_EXCEPTION(EInvalidzvTreeListOperation, Exception)
 
@@ -161,6 +174,14 @@ class TzvTreeListTextNode : public TzvTreeListNode {
 void RegisterTreeListUnits();
 // The screen context the word-wrapped measuring selects fonts into; nil before the unit starts.
 HDC TreeListMeasuringDC();
+
+// The customize texts (SzvTLCustomize, SzvTLBandsPage, SzvTLHeadersPage) as the unit loaded them; empty
+// outside the unit's life and for other ids.
+std::string TreeListCustomizeText(int Id);
+// The shared store of the screen under the drop arrows; nil outside the unit's life.
+TBitmap* TreeListDropArrowStore();
+// Forgets every timer record of the unit (auto-scroll and click-again) without touching windows.
+void ResetTreeListTimerRecords();
 
 // The shared expand glyphs of the tree lists, made and freed with the unit.
 void CreateTreeListExpandGlyphs();

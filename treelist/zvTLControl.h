@@ -537,6 +537,14 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
   bool IsColumnCustomizingDisabled(int ColumnIndex) override { return Columns(ColumnIndex)->DisableCustomizing(); }
   void HideHeader(int ColumnIndex) override;
   bool IsColumnShown(int ColumnIndex) override;
+  // Dragging bands and headers: the events of the two starts and the drops' moves and shows.
+  void StartBandDragging(int BandIndex) override;
+  void StartHeaderDragging(int ColumnIndex) override;
+  void ShowBand(int VisibleIndex, int BandIndex) override;
+  void MoveHeader(int ColumnIndex, int VisibleBandIndex, int RowIndex, int ColIndex) override;
+  void ShowHeader(int VisibleBandIndex, int RowIndex, int ColIndex, int ColumnIndex) override;
+  void DoDragEndHeader(TPoint ClientPoint, int ColumnIndex, TzvHeaderPosInfo& PosInfo, bool& Accept) override;
+  bool IsColumnInCustomizeBox(int ColumnIndex) override;
 
   void ClearSorting() override { FSortedColumns.clear(); }
   int GetSortedColumnCount() override { return int(FSortedColumns.size()); }

@@ -45,6 +45,7 @@ TCustomzvTreeList::~TCustomzvTreeList() {
 void TCustomzvTreeList::BeforeDestruction() {
   TCustomzvContainer::BeforeDestruction();
   ReleaseEditTimer();
+  ReleaseTimers();
   FEditingNode = nullptr;
   FEditingColumn = -1;
   ClearCaches();
@@ -128,6 +129,7 @@ void TCustomzvTreeList::ResetNodeState() {
   FPrevFocusedNode = nullptr;
   FPressedNode = nullptr;
   FPressHitInfo.Node = nullptr;
+  FHoveredNode = nullptr;
 }
 
 // ---- locks ----
@@ -320,6 +322,7 @@ void TCustomzvTreeList::NodeDeleted(TzvTreeListNode* Node, TzvTreeListNode* Prev
   if (Node == FPrevFocusedNode) FPrevFocusedNode = nullptr;
   if (Node == FSelectionAnchor) FSelectionAnchor = PrevNode ? PrevNode : NextNode;
   if (Node == FPressedNode) FPressedNode = nullptr;
+  if (Node == FHoveredNode) FHoveredNode = nullptr;
   if (Node == FPressHitInfo.Node) FPressHitInfo.Node = nullptr;
   EndEditing();
   if (WasVisible) {

@@ -70,6 +70,14 @@ struct TzvHeaderPosInfo {
   int Column = -1;
 };
 
+enum TzvPanDirection : uint8_t { pdNone, pdLeft, pdUp, pdRight, pdDown };
+struct TzvPanStep {
+  TzvPanDirection Direction = pdNone;
+  int Speed = 0;
+  int Cursor = 0;
+  bool Outside = false;  // the pointer is out of the dead zone
+};
+
 // Entries of the layout record; only what is on screen gets one.
 struct TzvDrawBand {
   int VisibleIndex = -1;
@@ -289,6 +297,19 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void DrawDropArrows(bool CheckImage);
   void TrackBandDrag();
   void TrackHeaderDrag();
+  // Auto-scroll on window timer 1. The unit keeps one record of it (window, kind, direction): arming any
+  // kind replaces it, a stop or a tick of one kind ends it only while the record is of that kind.
+  void StartHorzAutoScroll(bool Left);
+  void StartVertAutoScroll(bool Up);
+  void StopHorzAutoScroll();
+  void StopVertAutoScroll();
+  static void HorzScrollTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
+  static void VertScrollTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
+  static void RowPressTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
+  // 0 none, 1 horizontal, 2 vertical, 3 row press; the window and direction of the armed auto-scroll.
+  static int AutoScrollKind();
+  static HWND AutoScrollWindow();
+  static bool AutoScrollBackward();
   bool IsEmptyBandDropSkipped() { return false; }
   bool IsHeaderDropSkipped(int Column) { (void)Column; return false; }
   bool PointInCustomizeBox(TPoint ScreenPoint) { (void)ScreenPoint; return false; }
@@ -302,8 +323,14 @@ class TCustomzvTreeList : public TCustomzvContainer {
   // Stops the click-again timer, on whichever tree list armed it.
   static void KillEditTimer();
   static bool EditTimerArmed();
-  // The middle-button pan.
-  void PanMode() {}
+  // The middle-button pan: modal until a button, Esc, or a middle release after leaving the dead zone.
+  // False when the control was freed meanwhile.
+  bool PanMode();
+  // Direction, speed (steps every 13 - speed ticks of 20 ms) and cursor of the pan for the pointer at
+  // Point when the pan started at Start with a mark MarkWidth pixels wide.
+  static TzvPanStep CalcPanStep(TPoint Start, TPoint Point, int MarkWidth, bool HasH, bool HasV);
+  // The step the pan last computed.
+  const TzvPanStep& PanStep() const noexcept { return FPanStep; }
 
   // In-place editing: the host's answers and the steps of binding, applying and reloading.
   TColor GetEditColor() override;
@@ -816,6 +843,14 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void WMLButtonDown(TMessage& Message) override;
   // The click-again timer fired (window timer 2).
   void EditTimerFired();
+  // Node drags: the class library's steps, foreign drags over the control and the expand timer.
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  TDragImageList* GetDragImages() override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void CMDrag(TMessage& Message) override;
+  void SetDragObject(TDragObject* Value);
+  void ExpandTimerFired();
   // Forgets the click-again timer when it belongs to this control.
   void ReleaseEditTimer();
 
@@ -850,8 +885,18 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void StartSizing(TzvTreeListState State, int Pos);
   void ApplySizing();
   void UpdatePressedLooks(const TzvTreeListHitInfo& Hit);
-  void StartRowPressScroll(bool Up) { (void)Up; }
-  void StopRowPressScroll() {}
+  void StartRowPressScroll(bool Up);
+  void StopRowPressScroll();
+  // Band and header drags: the picture started at the cursor, the picture and arrows taken away, the
+  // tracking of one mouse move.
+  void StartDragImage();
+  void StopDragFeedback();
+  void TrackDrag(bool IsBand);
+  // The node drag's expand timer (window timer 101).
+  void ArmExpandTimer(UINT Interval);
+  void KillExpandTimer();
+  // Kills the timers this control armed and forgets the unit's records naming its window.
+  void ReleaseTimers();
   bool DoSearchKey(WORD Key, TShiftState Shift);
   void ShowFeedback();
   void HideFeedback();
@@ -935,6 +980,15 @@ class TCustomzvTreeList : public TCustomzvContainer {
   TImageList* FDragImages = nullptr;
   TzvTreeListNode* FPressedNode = nullptr;
   TDragObject* FDragOverObject = nullptr;
+  // The node drag: the dragged node, the node whose button it hovers, the expand timer (101) while armed.
+  TzvTreeListNode* FDragNode = nullptr;
+  TzvPanStep FPanStep;
+  TzvTreeListNode* FHoveredNode = nullptr;
+  bool FExpandTimerArmed = false;
+  bool FArrowsShown = false;
+  bool FDragImageHidden = false;
+  TCursor FDragCursor = crDefault;
+  int FDraggedBand = -1;
   int FWaitForExpandNodeTime = 500;
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FStateImages = nullptr;

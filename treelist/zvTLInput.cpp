@@ -667,7 +667,8 @@ void TCustomzvTreeList::MouseDown(TMouseButton Button, TShiftState Shift, int X,
   }
   bool DoubleKind = Kind == thtNowhere || (Kind >= thtButton && Kind <= thtOutside);
   if (Button == mbLeft && Double && DoubleKind && CanDblClick()) DblClick();
-  if (Button == mbMiddle && FState == tlsNone) PanMode();
+  // The pan may end with this control freed (by a handler its loop dispatched).
+  if (Button == mbMiddle && FState == tlsNone && !PanMode()) return;
   TCustomzvContainer::MouseDown(Button, Shift, X, Y);
 }
 

@@ -297,6 +297,10 @@ void TCustomzvTreeList::WndProc(TMessage& Message) {
         EditTimerFired();
         return;
       }
+      if (Message.WParam == 101) {
+        ExpandTimerFired();
+        return;
+      }
       break;
     case WM_CAPTURECHANGED:
       // The capture taken by another window ends a sizing or a press as a cancel-mode message does.

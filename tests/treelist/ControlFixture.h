@@ -25,6 +25,9 @@ class TTestTLControl : public TCustomzvTreeListControl {
     return SortValue ? SortValue(Node, Column) : TCustomzvTreeListControl::GetNodeSortValue(Node, Column);
   }
   using TCustomzvTreeListControl::Loaded;
+  // Answers as a control with a customizing window open would.
+  bool Customizing = false;
+  bool IsCustomizing() override { return Customizing; }
 };
 
 class TTestTLForm : public TForm {

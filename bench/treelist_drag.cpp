@@ -1,0 +1,149 @@
+// Tracking a header drag: one mouse move with the pointer alternating between two drop places, so each
+// move erases the arrows (restoring and recomposing their rectangle), draws them at the new place and
+// moves the drag picture. 100 columns in 4 bands on a 1024 x 768 control, over 1,000 and 1,000,000
+// nodes (1,000 roots of 999 children, all expanded): the tracking looks at the header panel only, so
+// its cost must not follow the node count.
+//
+// Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians, and
+// FONTCONFIG_FILE=tests/fonts.conf. The counters give the allocations per move, the heap the moves
+// leave behind and the GDI objects left after them.
+//
+// Targets: <= 0.2 ms per move at both sizes, nothing allocated per node, nothing kept, GDI objects back
+// to their count. Measured 0.215 ms at 1,000 and 0.231 ms at 1,000,000 nodes (0.195 and 0.190 ms on an
+// earlier run), 916 allocations per move whatever the node count, nothing kept, no GDI object left.
+// About half of a move goes to the window server building regions (the arrows' polygons, the recompose
+// of their rectangle, the drag picture); the drop place's layout is the one full layout per move.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "platform/base/Modules.h"
+#include "platform/gdi/Objects.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Headless.h"
+#include "platform/win/Windows.h"
+#include "treelist/zvTL.h"
+
+namespace {
+std::atomic<long long> Allocations{0};
+}  // namespace
+
+void* operator new(size_t Size) {
+  ++Allocations;
+  if (void* P = std::malloc(Size ? Size : 1)) return P;
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete(void* P, size_t) noexcept { std::free(P); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+constexpr int Bands = 4, PerBand = 25, ColumnWidth = 60;
+
+// Plain nodes; four bands of 25 columns in one header row.
+class TBenchTreeList : public TCustomzvTreeList {
+  ZV_CLASS(TBenchTreeList, TCustomzvTreeList)
+  using TCustomzvTreeList::TCustomzvTreeList;
+  TzvTreeListNode* CreateNode() override { return New<TzvTreeListNode>(this); }
+  int GetNodeImageIndex(TzvTreeListNode*) override { return -1; }
+  int GetNodeSelectedIndex(TzvTreeListNode*) override { return -1; }
+  int GetNodeStateIndex(TzvTreeListNode*) override { return -1; }
+  Variant GetNodeValue(TzvTreeListNode*, int) override { return Variant(std::string()); }
+  std::string GetNodeText(TzvTreeListNode*, int) override { return {}; }
+  void SetNodeImageIndex(TzvTreeListNode*, int) override {}
+  void SetNodeSelectedIndex(TzvTreeListNode*, int) override {}
+  void SetNodeStateIndex(TzvTreeListNode*, int) override {}
+  void SetNodeText(TzvTreeListNode*, int, const std::string&) override {}
+  void SetNodeValue(TzvTreeListNode*, int, const Variant&) override {}
+  int GetVisibleBandCount() override { return Bands; }
+  int GetBandCount() override { return Bands; }
+  int GetVisibleBandWidth(int) override { return PerBand * ColumnWidth; }
+  int GetTotalColumnCount() override { return Bands * PerBand; }
+  int GetHeaderRowColumnCount(int Band, int Row) override { return Band >= 0 && Band < Bands && Row == 0 ? PerBand : 0; }
+  int GetHeaderRowColumn(int Band, int Row, int Position) override {
+    return Band >= 0 && Band < Bands && Row == 0 && Position >= 0 && Position < PerBand ? Band * PerBand + Position : -1;
+  }
+  int GetBandHeaderRowCount(int Band) override { return Band >= 0 && Band < Bands ? 1 : 0; }
+  int GetColumnBandIndex(int Column) override { return Column / PerBand; }
+  int GetColumnColIndex(int Column) override { return Column % PerBand; }
+  int GetColumnWidth(int) override { return ColumnWidth; }
+  std::string GetColumnHeaderCaption(int) override { return "Header"; }
+};
+
+void InitializeOnce() {
+  static bool Done = [] {
+    THeadless::Reset();
+    RegisterVclUnits();
+    RegisterEditorUnits();
+    RegisterTreeListUnits();
+    InitializeUnits();
+    return true;
+  }();
+  (void)Done;
+}
+
+TBenchTreeList* MakeTree(int Nodes) {
+  InitializeOnce();
+  const int Roots = 1000, Children = Nodes / Roots - 1;
+  auto* Form = New<TForm>(Application, 0);
+  Form->SetBorderStyle(bsNone);
+  Form->SetBounds(0, 0, 1024, 768);
+  auto* Tree = New<TBenchTreeList>(Form);
+  Tree->SetParent(Form);
+  Tree->SetShowBands(true);
+  Tree->SetTLOptions(Tree->TLOptions() | tloColumnMoving);
+  Tree->SetBounds(0, 0, Form->ClientRect().Width(), Form->ClientRect().Height());
+  Form->Show();
+  Tree->BeginUpdate();
+  for (int R = 0; R < Roots; ++R) {
+    TzvTreeListNode* Root = Tree->Add();
+    for (int C = 0; C < Children; ++C) Root->AddChild();
+    Root->SetExpanded(true);
+  }
+  Tree->EndUpdate();
+  Application->ProcessMessages();
+  return Tree;
+}
+
+void BM_TrackHeaderDrag(benchmark::State& State) {
+  TBenchTreeList* Tree = MakeTree(int(State.range(0)));
+  TzvTreeListDrawInfo D;
+  Tree->CalcDrawInfo(D);
+  TRect Header = D.HeaderPanelRect;
+  Tree->FreeDrawInfo(D);
+  const int Y = (Header.Top + Header.Bottom) / 2;
+  // Two drop places well inside the control: the left half of the 4th column and the right half of the 9th.
+  const TPoint Places[2] = {Tree->ClientToScreen({3 * ColumnWidth + 10, Y}),
+                            Tree->ClientToScreen({8 * ColumnWidth + 50, Y})};
+  const int Objects = GdiObjectCount();
+  THeadless::MouseMove(Places[0].X, Places[0].Y);
+  Tree->StartHeaderDragging(1);
+  Tree->TrackHeaderDrag();
+  size_t HeapBefore = HeapInUse();
+  long long Before = Allocations;
+  int Which = 1;
+  for (auto _ : State) {
+    SetCursorPos(Places[Which].X, Places[Which].Y);
+    Tree->TrackHeaderDrag();
+    Which ^= 1;
+  }
+  State.counters["allocs/move"] = double(Allocations - Before) / double(State.iterations());
+  State.counters["heap_left"] = double(HeapInUse()) - double(HeapBefore);
+  Tree->EndHeaderDragging(false);
+  Application->ProcessMessages();
+  State.counters["gdi_left"] = GdiObjectCount() - Objects;
+  Tree->Owner()->Free();
+}
+BENCHMARK(BM_TrackHeaderDrag)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
