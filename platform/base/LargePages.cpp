@@ -48,7 +48,10 @@ void* AllocateLargePages(std::size_t Bytes) {
   if (Aligned > Start) munmap(Raw, Aligned - Start);
   if (const std::uintptr_t Tail = Start + Size + LargePageSize - (Aligned + Size); Tail > 0)
     munmap(reinterpret_cast<void*>(Aligned + Size), Tail);
-  madvise(reinterpret_cast<void*>(Aligned), Size, MADV_HUGEPAGE);
+  // No MADV_HUGEPAGE: where the system hands out large pages only on request and is short of free
+  // memory, every fault of an advised block zeroes a large page and compacts memory first; a million-node
+  // tree then loaded 2.6 times slower than with ordinary pages. Where large pages are the system's default
+  // for every mapping, these aligned blocks still get them.
   LargePageBytesInUse += Size;
   return reinterpret_cast<void*>(Aligned);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Memory for large arrays that a program fills at once (a million tree items, nodes and their index):
-// whole 2 MB units, aligned so, that ask the system for large pages. Touching fresh memory faults once
-// per page; in 2 MB pages a million small records fault a hundred times, not fifty thousand. Only a
-// hint: where the system has no large pages the memory is ordinary.
+// whole 2 MB units, aligned so, outside the heap. Where the system gives every mapping large pages, a
+// million small records fault a hundred times, not fifty thousand; elsewhere the memory is ordinary. The
+// blocks do not ask for large pages (see AllocateLargePages).
 
 #include <cstddef>
 #include <limits>

@@ -145,7 +145,7 @@ class TTreeItems {
    private:
     static constexpr std::size_t PageBytes = sizeof(TItem) * PageSize;
     // The first page comes from the heap; a tree that grows past it takes its further pages from
-    // blocks of large pages (a page fault per 2 MB instead of per 4 KB while a million items fill).
+    // 2 MB blocks outside the heap (large pages where the system gives them).
     static constexpr std::size_t PagesPerBlock = LargePageSize / PageBytes;
     static_assert(PagesPerBlock >= 1);
     TItem* NewPage();
