@@ -128,4 +128,37 @@ TEST_F(TreeListNodeDragTest, TopRowScrollsUpEveryTickToTheFirstNode) {
   Pump();
 }
 
+// The numeric-pad keys open and close the node under the pointer while a node is dragged; the main
+// keyboard's + and - and other keys do nothing, and the drag goes on.
+TEST_F(TreeListNodeDragTest, PadPlusAndMinusOpenAndCloseTheNodeUnderThePointer) {
+  struct Case {
+    WORD Key;
+    bool ExpandedAfter;
+  };
+  StartDrag(1);
+  MoveTo(RowPoint(4));
+  TzvTreeListNode* Node = Grid->GetVisibleNode(4);
+  ASSERT_TRUE(Node->HasChildren());
+  for (const Case& C : {Case{VK_OEM_PLUS, false}, Case{VK_ADD, true}, Case{VK_OEM_MINUS, true}, Case{'A', true},
+                        Case{VK_SUBTRACT, false}}) {
+    THeadless::KeyPress(C.Key);
+    Pump();
+    EXPECT_EQ(Node->Expanded(), C.ExpandedAfter) << C.Key;
+    EXPECT_EQ(Grid->State(), tlsNodeDragging) << C.Key;
+  }
+  // A node without children stays as it is.
+  MoveTo(RowPoint(3));
+  TzvTreeListNode* Leaf = Grid->GetVisibleNode(3);
+  ASSERT_FALSE(Leaf->HasChildren());
+  THeadless::KeyPress(VK_ADD);
+  Pump();
+  EXPECT_FALSE(Leaf->Expanded());
+  EXPECT_FALSE(Node->Expanded());
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Grid->State(), tlsNone);
+  THeadless::MouseUp(VK_LBUTTON);
+  Pump();
+}
+
 }  // namespace
