@@ -327,4 +327,36 @@ TEST_F(TreeListDragTest, HeaderNearTheRightEdgeScrollsSidewaysUntilTheEnd) {
   Release();
 }
 
+// Every auto-scroll tick repaints the control beneath the arrows: the composed screen shows the pair
+// exactly once afterwards, neither wiped by the repaint nor doubled by stale pixels.
+TEST_F(TreeListDragTest, ArrowsShowExactlyOnceAfterAnAutoScrollRepaint) {
+  for (int B = 0; B < 3; ++B) Grid->Bands()->Items(B)->SetWidth(200);
+  for (int C = 0; C < Grid->ColumnCount(); ++C) Grid->Columns(C)->SetWidth(200);
+  Pump();
+  Grid->FreeDrawInfo(D);
+  Grid->CalcDrawInfo(D);
+  auto ArrowPixels = [] {
+    auto Shot = THeadless::Screenshot();
+    const DWORD Lime = ColorToPixel(RGB(0, 255, 0));
+    int N = 0;
+    for (int Y = 0; Y < Shot->Height(); ++Y)
+      for (int X = 0; X < Shot->Width(); ++X) N += Shot->Pixel(X, Y) == Lime;
+    return N;
+  };
+  ASSERT_EQ(ArrowPixels(), 0);
+  DragBetween(HeaderAt(0), {D.HeaderPanelRect.Right - 6, HeaderAt(0).Y});
+  ASSERT_EQ(TCustomzvTreeList::AutoScrollKind(), 1);
+  const int Pair = ArrowPixels();
+  ASSERT_GT(Pair, 0);
+  for (int Tick = 1; Tick <= 3; ++Tick) {
+    THeadless::RunFor(100);
+    EXPECT_EQ(Grid->LeftCoord(), 32 * Tick);
+    EXPECT_EQ(ArrowPixels(), Pair) << Tick;
+  }
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  Release();
+  EXPECT_EQ(ArrowPixels(), 0);
+}
+
 }  // namespace
