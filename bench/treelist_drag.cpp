@@ -28,25 +28,13 @@
 #include "platform/win/Headless.h"
 #include "platform/win/Windows.h"
 #include "treelist/zvTL.h"
-
-namespace {
-std::atomic<long long> Allocations{0};
-}  // namespace
-
-void* operator new(size_t Size) {
-  ++Allocations;
-  if (void* P = std::malloc(Size ? Size : 1)) return P;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, size_t) noexcept { std::free(P); }
-#pragma GCC diagnostic pop
+#include "TreeListBench.h"
 
 namespace {
 
-size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+using treelistbench::Allocations;
+using treelistbench::HeapInUse;
+using treelistbench::InitializeOnce;
 
 constexpr int Bands = 4, PerBand = 25, ColumnWidth = 60;
 
@@ -79,18 +67,6 @@ class TBenchTreeList : public TCustomzvTreeList {
   int GetColumnWidth(int) override { return ColumnWidth; }
   std::string GetColumnHeaderCaption(int) override { return "Header"; }
 };
-
-void InitializeOnce() {
-  static bool Done = [] {
-    THeadless::Reset();
-    RegisterVclUnits();
-    RegisterEditorUnits();
-    RegisterTreeListUnits();
-    InitializeUnits();
-    return true;
-  }();
-  (void)Done;
-}
 
 TBenchTreeList* MakeTree(int Nodes) {
   InitializeOnce();

@@ -29,22 +29,13 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Windows.h"
 #include "treelist/zvTL.h"
-
-namespace {
-std::atomic<long long> Allocations{0};
-}  // namespace
-
-void* operator new(size_t Size) {
-  ++Allocations;
-  if (void* P = std::malloc(Size ? Size : 1)) return P;
-  throw std::bad_alloc();
-}
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, size_t) noexcept { std::free(P); }
+#include "TreeListBench.h"
 
 namespace {
 
-size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+using treelistbench::Allocations;
+using treelistbench::HeapInUse;
+using treelistbench::InitializeOnce;
 
 // Plain nodes; two bands of four 100-pixel columns; Texts per column (Width 5 for the export).
 class TBenchTreeList : public TCustomzvTreeList {
@@ -91,19 +82,6 @@ class TBenchTreeList : public TCustomzvTreeList {
  public:
   std::vector<std::string> Texts{"Alpha", "Beta 123", "Gamma 4567", "Delta"};
 };
-
-void InitializeOnce() {
-  static bool Done = [] {
-    THeadless::Reset();
-    THeadless::SetKeyRepeat(false);
-    RegisterVclUnits();
-    RegisterEditorUnits();
-    RegisterTreeListUnits();
-    InitializeUnits();
-    return true;
-  }();
-  (void)Done;
-}
 
 TBenchTreeList* MakeTree(int Roots, int Children, bool Expanded) {
   InitializeOnce();

@@ -23,24 +23,14 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
 #include "treelist/zvTL.h"
-
-namespace {
-std::atomic<long long> Allocations{0};
-std::atomic<long long> AllocatedBytes{0};
-}  // namespace
-
-void* operator new(size_t Size) {
-  ++Allocations;
-  AllocatedBytes += static_cast<long long>(Size);
-  if (void* P = std::malloc(Size ? Size : 1)) return P;
-  throw std::bad_alloc();
-}
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, size_t) noexcept { std::free(P); }
+#include "TreeListBench.h"
 
 namespace {
 
-size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+using treelistbench::Allocations;
+using treelistbench::AllocatedBytes;
+using treelistbench::HeapInUse;
+using treelistbench::InitializeOnce;
 
 // Plain nodes; two bands of four 100-pixel columns.
 class TBenchTreeList : public TCustomzvTreeList {
@@ -70,18 +60,6 @@ class TBenchTreeList : public TCustomzvTreeList {
   int GetColumnColIndex(int Column) override { return Column % 4; }
   int GetColumnWidth(int) override { return 100; }
 };
-
-void InitializeOnce() {
-  static bool Done = [] {
-    THeadless::Reset();
-    RegisterVclUnits();
-    RegisterEditorUnits();
-    RegisterTreeListUnits();
-    InitializeUnits();
-    return true;
-  }();
-  (void)Done;
-}
 
 void BM_GetHitInfoInTheLastRow(benchmark::State& State) {
   InitializeOnce();

@@ -28,29 +28,13 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
 #include "treelist/zvTL.h"
-
-namespace {
-std::atomic<long long> Allocations{0};
-std::atomic<long long> AllocatedBytes{0};
-}  // namespace
-
-void* operator new(size_t Size) {
-  ++Allocations;
-  AllocatedBytes += static_cast<long long>(Size);
-  if (void* P = std::malloc(Size ? Size : 1)) return P;
-  throw std::bad_alloc();
-}
-// The replaced operator new takes its memory from malloc, so free is the matching release; the compiler
-// cannot see that once it inlines these into a delete expression.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, size_t) noexcept { std::free(P); }
-#pragma GCC diagnostic pop
+#include "TreeListBench.h"
 
 namespace {
 
-size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+using treelistbench::Allocations;
+using treelistbench::HeapInUse;
+using treelistbench::InitializeOnce;
 
 // Plain nodes; two bands of four 100-pixel columns.
 class TBenchTreeList : public TCustomzvTreeList {
@@ -83,18 +67,6 @@ class TBenchTreeList : public TCustomzvTreeList {
   std::string GetColumnHeaderCaption(int Column) override { return Texts[size_t(Column) % 4]; }
   std::vector<std::string> Texts{"Alpha", "Beta 123", "Gamma 4567", "Delta"};
 };
-
-void InitializeOnce() {
-  static bool Done = [] {
-    THeadless::Reset();
-    RegisterVclUnits();
-    RegisterEditorUnits();
-    RegisterTreeListUnits();
-    InitializeUnits();
-    return true;
-  }();
-  (void)Done;
-}
 
 TBenchTreeList* MakeTree(int Nodes) {
   InitializeOnce();

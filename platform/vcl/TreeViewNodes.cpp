@@ -211,6 +211,9 @@ bool TTreeNode::HasChildren() {
 }
 
 void TTreeNode::SetHasChildren(bool Value) {
+  // A set flag is the item's already: only this sets it, an insertion hands it over, and the window
+  // changes it only from "no" to "as the children are".
+  if (Value && FHasChildren == 1) return;
   FHasChildren = Value ? 1 : 0;
   if (!FItemId || !FOwner->WindowHolds()) return;
   TVITEM V;

@@ -1,6 +1,8 @@
 // The class library's tree view: nodes and their order, events, moves, sorting, saving and loading, the
 // window made again, label editing, hit testing, images, custom draw and dragging.
 
+#include <functional>
+
 #include "VclFixture.h"
 #include "platform/base/Filer.h"
 #include "platform/base/Streams.h"
@@ -198,6 +200,45 @@ TEST_F(TreeViewWrapperTest, DeletionTellsEveryNodeChildrenFirst) {
   EXPECT_EQ(Gone.size(), 5u);
   EXPECT_EQ(Tree->Items()->Count(), 0);
   EXPECT_EQ(Dump(), "");
+}
+
+// The button's flag as the window answers it, through every way it changes; a flag set again stays set.
+TEST_F(TreeViewWrapperTest, TheChildrenFlagFollowsTheNodeInTheWindow) {
+  ShowForm();
+  TTreeNodes* I = Tree->Items();
+  TTreeNode* A = I->Add(nullptr, "A");
+  TTreeNode* B = I->Add(nullptr, "B");
+  const auto Window = [&](TTreeNode* N) {
+    TVITEM V{};
+    V.mask = TVIF_CHILDREN | TVIF_HANDLE;
+    V.hItem = N->ItemId();
+    EXPECT_TRUE(SendMessage(Tree->Handle(), TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&V)));
+    return V.cChildren != 0;
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Do;
+    bool Has;
+  } Steps[] = {
+      {"new node", [] {}, false},
+      {"set", [&] { A->SetHasChildren(true); }, true},
+      {"set again", [&] { A->SetHasChildren(true); }, true},
+      {"a child added", [&] { I->AddChild(A, "A1"); }, true},
+      {"the child deleted, the set flag stays", [&] { Node("A1")->Delete(); }, true},
+      {"set once more", [&] { A->SetHasChildren(true); }, true},
+      {"cleared", [&] { A->SetHasChildren(false); }, false},
+      {"a child moved in overrides the cleared flag", [&] { B->MoveTo(A, naAddChild); }, true},
+      {"cleared again with the child there", [&] { A->SetHasChildren(false); }, false},
+      {"children deleted", [&] { A->DeleteChildren(); }, false},
+      {"set after the children went", [&] { A->SetHasChildren(true); }, true},
+      {"a new window", [&] { Tree->SetBorderStyle(bsNone); Pump(); }, true},
+      {"set in the new window", [&] { A->SetHasChildren(true); }, true},
+  };
+  for (const auto& S : Steps) {
+    S.Do();
+    EXPECT_EQ(A->HasChildren(), S.Has) << S.Step;
+    EXPECT_EQ(Window(A), S.Has) << S.Step;
+  }
 }
 
 TEST_F(TreeViewWrapperTest, AnInsertionTakenBackByAHandlerLeavesNoNode) {
