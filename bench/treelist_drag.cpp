@@ -8,11 +8,12 @@
 // FONTCONFIG_FILE=tests/fonts.conf. The counters give the allocations per move, the heap the moves
 // leave behind and the GDI objects left after them.
 //
-// Targets: <= 0.2 ms per move at both sizes, nothing allocated per node, nothing kept, GDI objects back
-// to their count. Measured 0.215 ms at 1,000 and 0.231 ms at 1,000,000 nodes (0.195 and 0.190 ms on an
-// earlier run), 916 allocations per move whatever the node count, nothing kept, no GDI object left.
-// About half of a move goes to the window server building regions (the arrows' polygons, the recompose
-// of their rectangle, the drag picture); the drop place's layout is the one full layout per move.
+// Targets: <= 0.1 ms per move at both sizes (tightened from 0.2 ms once the code beat it by more than
+// twice), nothing allocated per node, nothing kept, GDI objects back to their count. Measured 0.066 to
+// 0.074 ms at 1,000 and 0.075 to 0.078 ms at 1,000,000 nodes over two runs, 553 allocations per move
+// whatever the node count, nothing kept, no GDI object left (0.227 and 0.258 ms, 916 allocations, while
+// the image list handed the drag picture's area to the region builder one pixel at a time). The drop
+// place's layout is the one full layout per move.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

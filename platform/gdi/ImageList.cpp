@@ -270,8 +270,10 @@ BOOL ImageList_DrawEx(HIMAGELIST List, int Index, HDC DC, int X, int Y, int Widt
 
   // The pixels to write and their colours, then one pattern fill aligned to (X, Y).
   TSurface Out(W, H);
+  // The written pixels go into the area as runs along each row: one rectangle per run, not per pixel.
   std::vector<TRect> Area;
-  for (int Row = 0; Row < H; ++Row)
+  for (int Row = 0; Row < H; ++Row) {
+    int RunStart = -1;
     for (int Col = 0; Col < W; ++Col) {
       const bool Clear = Msk && !(Style & ILD_IMAGE) && Msk->Pixel(Col, Row) != 0;
       DWORD P;
@@ -279,15 +281,21 @@ BOOL ImageList_DrawEx(HIMAGELIST List, int Index, HDC DC, int X, int Y, int Widt
         // The mask itself: through the DC's text (opaque) and background (clear) colours.
         P = ColorToPixel(Clear ? D->State.BkColor : D->State.TextColor);
       } else if (Clear) {
-        if (Transparent) continue;
+        if (Transparent) {
+          if (RunStart >= 0) Area.push_back({RunStart, Row, Col, Row + 1});
+          RunStart = -1;
+          continue;
+        }
         P = ColorToPixel(Back & 0xFFFFFF);
       } else {
         P = Img.Pixel(Col, Row);
         if (Percent) P = Blend(P, BlendColor, Percent);
       }
       Out.SetPixel(Col, Row, P);
-      Area.push_back({Col, Row, Col + 1, Row + 1});
+      if (RunStart < 0) RunStart = Col;
     }
+    if (RunStart >= 0) Area.push_back({RunStart, Row, W, Row + 1});
+  }
   const TPoint Org = D->ToSurface(TPoint{X, Y});
   TRegionData Region = TRegionData::FromRects(Area);
   Region.Offset(Org.X, Org.Y);

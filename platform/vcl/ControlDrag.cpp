@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "platform/base/Guards.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -125,6 +126,10 @@ class TDragManager {
   static void CaptureProc(TMessage& M);
   // Esc cancels; other keys (Ctrl for copying) may change what the target accepts and the cursor.
   static void KeyDuringDrag(bool Down, WPARAM Key);
+  // A key other than Esc offered to the drag: the source sees it first (a control may act on keys
+  // while it drags), then the target is asked again. Nothing else receives it.
+  static void PassKeyToSource(UINT Msg, WPARAM Key, LPARAM Data);
+  static bool Passing;  // the source's own handling must not take the key a second time
 
  private:
   static TControl* FindTarget(TPoint Pos);
@@ -135,6 +140,7 @@ class TDragManager {
 };
 
 bool TDragManager::ImageShown = false;
+bool TDragManager::Passing = false;
 
 TControl* TDragManager::Control = nullptr;
 TDragObject* TDragManager::Object = nullptr;
@@ -292,6 +298,16 @@ void TDragManager::KeyDuringDrag(bool Down, WPARAM Key) {
   MoveTo(P);
 }
 
+void TDragManager::PassKeyToSource(UINT Msg, WPARAM Key, LPARAM Data) {
+  if (!Object) return;
+  const bool Down = Msg == WM_KEYDOWN;
+  if (!(Down && Key == VK_ESCAPE) && Control && !Passing) {
+    TFlagScope<bool> Busy(Passing, true);
+    Control->Perform(Msg, Key, Data);
+  }
+  KeyDuringDrag(Down, Key);
+}
+
 void TDragManager::CaptureProc(TMessage& M) {
   try {
     switch (M.Msg) {
@@ -310,7 +326,7 @@ void TDragManager::CaptureProc(TMessage& M) {
       case WM_KEYDOWN:
       case CN_KEYUP:
       case WM_KEYUP:
-        KeyDuringDrag(M.Msg == CN_KEYDOWN || M.Msg == WM_KEYDOWN, M.WParam);
+        PassKeyToSource(M.Msg == CN_KEYDOWN || M.Msg == WM_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, M.WParam, M.LParam);
         M.Result = 1;
         return;
       case CN_CHAR:
@@ -327,7 +343,8 @@ namespace zv::detail {
 
 bool DragKeyMessage(UINT Msg, WPARAM Key) {
   if (!TDragManager::Object) return false;
-  if (Msg == WM_KEYDOWN || Msg == WM_KEYUP) TDragManager::KeyDuringDrag(Msg == WM_KEYDOWN, Key);
+  if (!TDragManager::Passing && (Msg == WM_KEYDOWN || Msg == WM_KEYUP))
+    TDragManager::KeyDuringDrag(Msg == WM_KEYDOWN, Key);
   return true;
 }
 

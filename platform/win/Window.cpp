@@ -794,6 +794,12 @@ BOOL EnableWindow(HWND Wnd, BOOL Enable) {
   if (!Enable) {
     Send(W.get(), WM_CANCELMODE, 0, 0);
     if (W->Dead) return WasDisabled;
+    // A child holding the mouse (a drag, a press) is told as well: it takes no input from now on, as
+    // the focus is taken from it below.
+    if (TWndRef C = FindRef(Srv().Capture); C && IsDescendant(W.get(), C.get())) {
+      Send(C.get(), WM_CANCELMODE, 0, 0);
+      if (W->Dead) return WasDisabled;
+    }
     W->Style |= WS_DISABLED;
     TWnd* F = Find(Srv().Focus);
     if (F && (F == W.get() || IsDescendant(W.get(), F))) SetFocusWnd(nullptr);

@@ -67,6 +67,27 @@ INSTANTIATE_TEST_SUITE_P(
                                 RGB(255, 255, 255)}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Transparent pixels split a row into runs: every pixel lands where it belongs, the last run
+// reaching the image's right edge included.
+TEST(ImageListRuns, TransparentHolesInARowStayUntouched) {
+  TMemoryDC Strip(4, 4, Magenta);
+  for (int X : {0, 1, 3}) SetPixel(Strip, X, 2, Red);
+  SetPixel(Strip, 2, 0, Red);
+  HIMAGELIST List = ImageList_Create(4, 4, ILC_COLOR24 | ILC_MASK, 1, 1);
+  ASSERT_EQ(ImageList_AddMasked(List, Strip.Bitmap, Magenta), 0);
+  TMemoryDC Dc(6, 5);
+  ASSERT_TRUE(ImageList_Draw(List, 0, Dc, 1, 1, ILD_TRANSPARENT));
+  ImageList_Destroy(List);
+  const COLORREF W = RGB(255, 255, 255);
+  const COLORREF Want[5][6] = {{W, W, W, W, W, W},
+                               {W, W, W, Red, W, W},
+                               {W, W, W, W, W, W},
+                               {W, Red, Red, W, Red, W},
+                               {W, W, W, W, W, W}};
+  for (int Y = 0; Y < 5; ++Y)
+    for (int X = 0; X < 6; ++X) EXPECT_EQ(Dc.At(X, Y), Want[Y][X]) << X << "," << Y;
+}
+
 TEST_F(ImageListFixture, OverlayDrawsOnTop) {
   ASSERT_TRUE(ImageList_SetOverlayImage(List, 1, 1));
   TMemoryDC Dc(4, 4);

@@ -7,6 +7,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Timers.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
@@ -325,6 +326,104 @@ TEST_F(TreeListDragTest, HeaderNearTheRightEdgeScrollsSidewaysUntilTheEnd) {
   EXPECT_EQ(Grid->LeftCoord(), Limit);
   EXPECT_EQ(TCustomzvTreeList::AutoScrollKind(), 0);
   Release();
+}
+
+// A band or header drag ends with nothing moved and nothing left on the screen, whether Esc ends it or
+// a timer disables the form under the pointer while the button is still down.
+struct TDragEndCase {
+  const char* Name;
+  bool Band;
+  bool Disable;  // else Esc
+};
+
+class TreeListDragEndTest : public TreeListDragTest, public ::testing::WithParamInterface<TDragEndCase> {};
+
+TEST_P(TreeListDragEndTest, EndsCleanly) {
+  const TDragEndCase& C = GetParam();
+  auto* Timer = New<TTimer>(Application);
+  Timer->SetEnabled(false);
+  Timer->SetInterval(50);
+  Timer->OnTimer = [&](TObject*) {
+    Timer->SetEnabled(false);
+    Form->SetEnabled(false);
+  };
+  const std::string Bands = BandOrder(), Columns = BandsOfColumns();
+  auto Before = THeadless::Screenshot();
+  if (C.Band)
+    DragBetween(BandAt(0), BandAt(2, 30));
+  else
+    DragBetween(HeaderAt(0), HeaderAt(4, 30));
+  ASSERT_EQ(Grid->State(), C.Band ? tlsBandDragging : tlsHeaderDragging);
+  if (C.Disable) {
+    Timer->SetEnabled(true);
+    THeadless::RunFor(60);
+  } else {
+    THeadless::KeyPress(VK_ESCAPE);
+    Pump();
+  }
+  EXPECT_EQ(Grid->State(), tlsNone);
+  EXPECT_EQ(Grid->DragImages(), nullptr);
+  EXPECT_EQ(TCustomzvTreeList::AutoScrollKind(), 0);
+  Release();
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(BandOrder(), Bands);
+  EXPECT_EQ(BandsOfColumns(), Columns);
+  Form->SetEnabled(true);
+  MoveTo({-40, -40});
+  Pump();
+  // The panels show what they showed before (the rows may lose the focus mark with the disabling).
+  auto After = THeadless::Screenshot();
+  const TRect Panels{D.BandPanelRect.Left, D.BandPanelRect.Top, D.HeaderPanelRect.Right, D.HeaderPanelRect.Bottom};
+  const TPoint TL = Screen({Panels.Left, Panels.Top}), BR = Screen({Panels.Right, Panels.Bottom});
+  const DWORD Lime = ColorToPixel(RGB(0, 255, 0));
+  int Changed = 0, Arrows = 0;
+  for (int Y = 0; Y < After->Height(); ++Y)
+    for (int X = 0; X < After->Width(); ++X) {
+      Arrows += After->Pixel(X, Y) == Lime;
+      if (X >= TL.X && X < BR.X && Y >= TL.Y && Y < BR.Y) Changed += After->Pixel(X, Y) != Before->Pixel(X, Y);
+    }
+  EXPECT_EQ(Arrows, 0);
+  EXPECT_EQ(Changed, 0);
+  Timer->Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TreeListDragEndTest,
+                         ::testing::Values(TDragEndCase{"HeaderEscape", false, false},
+                                           TDragEndCase{"HeaderFormDisabled", false, true},
+                                           TDragEndCase{"BandEscape", true, false},
+                                           TDragEndCase{"BandFormDisabled", true, true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Every auto-scroll tick repaints the control beneath the arrows: the composed screen shows the pair
+// exactly once afterwards, neither wiped by the repaint nor doubled by stale pixels.
+TEST_F(TreeListDragTest, ArrowsShowExactlyOnceAfterAnAutoScrollRepaint) {
+  for (int B = 0; B < 3; ++B) Grid->Bands()->Items(B)->SetWidth(200);
+  for (int C = 0; C < Grid->ColumnCount(); ++C) Grid->Columns(C)->SetWidth(200);
+  Pump();
+  Grid->FreeDrawInfo(D);
+  Grid->CalcDrawInfo(D);
+  auto ArrowPixels = [] {
+    auto Shot = THeadless::Screenshot();
+    const DWORD Lime = ColorToPixel(RGB(0, 255, 0));
+    int N = 0;
+    for (int Y = 0; Y < Shot->Height(); ++Y)
+      for (int X = 0; X < Shot->Width(); ++X) N += Shot->Pixel(X, Y) == Lime;
+    return N;
+  };
+  ASSERT_EQ(ArrowPixels(), 0);
+  DragBetween(HeaderAt(0), {D.HeaderPanelRect.Right - 6, HeaderAt(0).Y});
+  ASSERT_EQ(TCustomzvTreeList::AutoScrollKind(), 1);
+  const int Pair = ArrowPixels();
+  ASSERT_GT(Pair, 0);
+  for (int Tick = 1; Tick <= 3; ++Tick) {
+    THeadless::RunFor(100);
+    EXPECT_EQ(Grid->LeftCoord(), 32 * Tick);
+    EXPECT_EQ(ArrowPixels(), Pair) << Tick;
+  }
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  Release();
+  EXPECT_EQ(ArrowPixels(), 0);
 }
 
 }  // namespace

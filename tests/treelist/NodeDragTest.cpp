@@ -4,6 +4,7 @@
 #include "ControlFixture.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
 
@@ -126,6 +127,75 @@ TEST_F(TreeListNodeDragTest, TopRowScrollsUpEveryTickToTheFirstNode) {
   THeadless::KeyPress(VK_ESCAPE);
   THeadless::MouseUp(VK_LBUTTON);
   Pump();
+}
+
+// The numeric-pad keys open and close the node under the pointer while a node is dragged; the main
+// keyboard's + and - and other keys do nothing, and the drag goes on.
+TEST_F(TreeListNodeDragTest, PadPlusAndMinusOpenAndCloseTheNodeUnderThePointer) {
+  struct Case {
+    WORD Key;
+    bool ExpandedAfter;
+  };
+  StartDrag(1);
+  MoveTo(RowPoint(4));
+  TzvTreeListNode* Node = Grid->GetVisibleNode(4);
+  ASSERT_TRUE(Node->HasChildren());
+  for (const Case& C : {Case{VK_OEM_PLUS, false}, Case{VK_ADD, true}, Case{VK_OEM_MINUS, true}, Case{'A', true},
+                        Case{VK_SUBTRACT, false}}) {
+    THeadless::KeyPress(C.Key);
+    Pump();
+    EXPECT_EQ(Node->Expanded(), C.ExpandedAfter) << C.Key;
+    EXPECT_EQ(Grid->State(), tlsNodeDragging) << C.Key;
+  }
+  // A node without children stays as it is.
+  MoveTo(RowPoint(3));
+  TzvTreeListNode* Leaf = Grid->GetVisibleNode(3);
+  ASSERT_FALSE(Leaf->HasChildren());
+  THeadless::KeyPress(VK_ADD);
+  Pump();
+  EXPECT_FALSE(Leaf->Expanded());
+  EXPECT_FALSE(Node->Expanded());
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Grid->State(), tlsNone);
+  THeadless::MouseUp(VK_LBUTTON);
+  Pump();
+}
+
+// A list box's item dragged over the control: without OnDragOver the control takes no part (no focus
+// moving, the no-drop cursor); with it the focus follows the pointer and the handler's answer shows.
+TEST_F(TreeListNodeDragTest, ForeignDragFromAListBoxFollowsOnlyWithOnDragOver) {
+  auto* List = New<TListBox>(Form);
+  List->SetBounds(410, 10, 80, 100);
+  List->SetParent(Form);
+  List->Items()->Add("item");
+  List->SetDragMode(dmAutomatic);
+  Pump();
+  for (bool Handler : {false, true}) {
+    SCOPED_TRACE(Handler ? "with OnDragOver" : "without OnDragOver");
+    if (Handler)
+      Grid->OnDragOver = [](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+        Accept = dynamic_cast<TListBox*>(Source) != nullptr;
+      };
+    Grid->SetFocusedNode(Grid->GetVisibleNode(0), 0, true);
+    Pump();
+    TPoint P = List->ClientToScreen({20, 5});
+    THeadless::MouseMove(P.X, P.Y);
+    THeadless::MouseDown(VK_LBUTTON);
+    Pump();
+    THeadless::MouseMove(P.X + 10, P.Y);
+    Pump();
+    ASSERT_TRUE(List->Dragging());
+    MoveTo(RowPoint(3));
+    EXPECT_EQ(Grid->FocusedNode() == Grid->GetVisibleNode(3), Handler);
+    EXPECT_EQ(GetCursor(), GetCursorHandle(Handler ? crDrag : crNoDrop));
+    EXPECT_EQ(Grid->State(), tlsNone);
+    THeadless::KeyPress(VK_ESCAPE);
+    THeadless::MouseUp(VK_LBUTTON);
+    Pump();
+    EXPECT_FALSE(List->Dragging());
+    EXPECT_TRUE(Begun.empty());
+  }
 }
 
 }  // namespace

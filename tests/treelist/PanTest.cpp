@@ -4,6 +4,7 @@
 #include "platform/vcl/Timers.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
+#include "platform/win/Queue.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -153,6 +154,42 @@ TEST_F(TreeListPanTest, MarkWindowIsOwnedAndCentredAndATimerMayFreeTheForm) {
   EXPECT_EQ(GetCapture(), nullptr);
   Grid = nullptr;
   Timer->Free();
+}
+
+// A quit posted while the pan runs ends it and is posted again for the outer loop; a loop that
+// waits for nothing but its own timer is stopped by the headless clock, and the end steps still run.
+TEST_F(TreeListPanTest, PostedQuitEndsThePanAndReachesTheOuterLoop) {
+  auto* Timer = New<TTimer>(Application);
+  Timer->SetEnabled(false);
+  Timer->SetInterval(100);
+  Timer->OnTimer = [&](TObject*) {
+    Timer->SetEnabled(false);
+    PostQuitMessage(7);
+  };
+  THeadless::RunFor(GetDoubleClickTime() + 10);
+  Timer->SetEnabled(true);
+  PressMiddle();
+  THeadless::MouseUp(VK_MBUTTON);
+  Run();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(FindWindow("zvTLPanMark", nullptr), nullptr);
+  Timer->Free();
+}
+
+TEST_F(TreeListPanTest, IdleRaisedInsideThePanStillRunsTheEndSteps) {
+  THeadless::RunFor(GetDoubleClickTime() + 10);
+  PressMiddle();
+  THeadless::MouseUp(VK_MBUTTON);
+  EXPECT_THROW(Run(), EHeadlessIdle);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(FindWindow("zvTLPanMark", nullptr), nullptr);
+  // The step timer is gone with it: moving the pointer and the clock scrolls nothing.
+  const int Top = Grid->TopVisibleIndex();
+  THeadless::MouseMove(Middle.X, Middle.Y + 100);
+  THeadless::RunFor(500);
+  EXPECT_EQ(Grid->TopVisibleIndex(), Top);
+  EXPECT_EQ(Grid->State(), tlsNone);
 }
 
 }  // namespace

@@ -113,6 +113,36 @@ TEST_F(Drag, LeavingATargetForAControlThatTakesNothing) {
   EXPECT_EQ(Log, (std::vector<std::string>{"start", "enter", "leave", "end none 0,0"}));
 }
 
+// Keys other than Esc go to the dragging control's window procedure first (a control may act on keys
+// while it drags), never to its ordinary key handling; Esc ends the drag without reaching it.
+TEST_F(Drag, KeysOtherThanEscReachTheSourceOnly) {
+  struct TKeySource : TTestControl {
+    using TTestControl::TTestControl;
+    std::vector<WPARAM> Seen;
+    void WndProc(TMessage& M) override {
+      if (M.Msg == WM_KEYDOWN) Seen.push_back(M.WParam);
+      TTestControl::WndProc(M);
+    }
+  };
+  auto* Keyed = New<TKeySource>(Form);
+  Keyed->SetBounds(10, 100, 80, 40);
+  Keyed->SetParent(Form);
+  Keyed->SetDragMode(dmAutomatic);
+  Keyed->Log = &Log;
+  Press(Keyed, 5, 5);
+  MoveTo(Target, 20, 10);
+  THeadless::KeyPress('A');
+  Pump();
+  EXPECT_TRUE(Keyed->Dragging());
+  EXPECT_EQ(Keyed->Seen, (std::vector<WPARAM>{'A'}));
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(Keyed->Dragging());
+  EXPECT_EQ(Keyed->Seen, (std::vector<WPARAM>{'A'}));
+  Release();
+  EXPECT_EQ(Log, (std::vector<std::string>{"enter ?", "leave"}));  // no "key" from its own handling
+}
+
 struct CancelCase {
   const char* Name;
   bool Escape;  // else a right press

@@ -295,6 +295,14 @@ TEST_F(Windows, EnableWindowCancelsModeAndTakesFocus) {
   EXPECT_EQ(GetFocus(), nullptr);
   EXPECT_FALSE(IsWindowEnabled(Child));
   EXPECT_TRUE(EnableWindow(Child, TRUE));
+
+  // Disabling a parent tells the child that holds the mouse.
+  SetCapture(Child);
+  ClearLog();
+  EnableWindow(Main, FALSE);
+  EXPECT_EQ(Seen({WM_CANCELMODE}), (Strings{"CANCELMODE:main", "CANCELMODE:child"}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EnableWindow(Main, TRUE);
 }
 
 }  // namespace
