@@ -1,4 +1,4 @@
-// The window server's hot paths: dispatching posted messages, and composing the whole screen.
+// The window server's hot paths: sending and dispatching messages, and composing the whole screen.
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +47,47 @@ void DispatchPostedMessages(benchmark::State& State) {
   THeadless::Reset();
 }
 BENCHMARK(DispatchPostedMessages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A million messages sent straight to a window procedure.
+void SendMessages(benchmark::State& State) {
+  THeadless::Reset();
+  HWND W = MakeWindow(WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  THeadless::ProcessMessages();
+  constexpr int Count = 1000000;
+  for (auto _ : State) {
+    Handled = 0;
+    for (int I = 0; I < Count; ++I) SendMessage(W, WM_USER, 1, 0);
+    if (Handled != Count) State.SkipWithError("messages lost");
+  }
+  State.SetItemsProcessed(State.iterations() * Count);
+  THeadless::Reset();
+}
+BENCHMARK(SendMessages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same, with the window procedure finding its object through a window property each time, as the class
+// library's controls do; the window carries a second property set first.
+void SendMessagesWithPropLookup(benchmark::State& State) {
+  THeadless::Reset();
+  HWND W = MakeWindow(WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  THeadless::ProcessMessages();
+  static long Object = 0;
+  SetProp(W, "OtherProperty", &Handled);
+  SetProp(W, "ZvControl", &Object);
+  constexpr int Count = 1000000;
+  for (auto _ : State) {
+    Object = 0;
+    for (int I = 0; I < Count; ++I) {
+      SendMessage(W, WM_USER, 1, 0);
+      Object += static_cast<long*>(GetProp(W, "ZvControl")) == &Object;
+    }
+    if (Object != Count) State.SkipWithError("property lost");
+  }
+  State.SetItemsProcessed(State.iterations() * Count);
+  RemoveProp(W, "OtherProperty");
+  RemoveProp(W, "ZvControl");
+  THeadless::Reset();
+}
+BENCHMARK(SendMessagesWithPropLookup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The whole 1024x768 screen composed again from overlapping windows and handed to the backend.
 void FullScreenPresent(benchmark::State& State) {
