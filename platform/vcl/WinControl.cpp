@@ -5,6 +5,7 @@
 
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/PropNames.h"
 #include "platform/win/Windows.h"
 
 namespace zv::detail {
@@ -71,10 +72,16 @@ namespace {
 
 constexpr const char* ControlProp = "ZvControl";
 
+// The property resolved once: every message a control receives looks it up.
+zv::win::TPropName ControlPropName() {
+  static const zv::win::TPropName Name = zv::win::PropName(ControlProp);
+  return Name;
+}
+
 }  // namespace
 
 LRESULT ControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* Control = static_cast<TWinControl*>(GetProp(Wnd, ControlProp));
+  auto* Control = static_cast<TWinControl*>(zv::win::GetProp(Wnd, ControlPropName()));
   if (!Control) {
     if (!CreationControl) return DefWindowProc(Wnd, Msg, WParam, LParam);
     Control = CreationControl;
@@ -89,7 +96,7 @@ LRESULT ControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 TWinControl* FindControl(HWND Wnd) {
   if (!Wnd) return nullptr;
-  return static_cast<TWinControl*>(GetProp(Wnd, ControlProp));
+  return static_cast<TWinControl*>(zv::win::GetProp(Wnd, ControlPropName()));
 }
 
 // ---- construction ----

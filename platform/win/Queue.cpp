@@ -92,10 +92,11 @@ bool WindowMatches(HWND Msg, HWND Filter) {
   return F && W && IsDescendant(F, W);
 }
 
-LRESULT Send(TWnd* W, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  if (!W || W->Dead) return 0;
-  TWndRef Hold = FindRef(W->Handle);
-  if (!Hold) return 0;
+namespace {
+// Send to a window the caller keeps alive through Hold (under the server lock).
+LRESULT SendHeld(const TWndRef& Hold, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TWnd* W = Hold.get();
+  if (W->Dead) return 0;
   if (W->Queue->Thread != std::this_thread::get_id()) return SendCrossThread(Hold, Msg, WParam, LParam, INFINITE, nullptr);
   if (HasHooks(WH_CALLWNDPROC)) {
     CWPSTRUCT C{LParam, WParam, Msg, W->Handle};
@@ -108,6 +109,13 @@ LRESULT Send(TWnd* W, UINT Msg, WPARAM WParam, LPARAM LParam) {
     CallHooks(WH_CALLWNDPROCRET, HC_ACTION, MyQueue().Servicing.empty() ? 1 : 0, reinterpret_cast<LPARAM>(&C));
   }
   return R;
+}
+}  // namespace
+
+LRESULT Send(TWnd* W, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (!W || W->Dead) return 0;
+  TWndRef Hold = FindRef(W->Handle);
+  return Hold ? SendHeld(Hold, Msg, WParam, LParam) : 0;
 }
 
 LRESULT SendTo(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) { return Send(Find(Wnd), Msg, WParam, LParam); }
@@ -398,7 +406,7 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   }
   if (W->Queue->Thread != std::this_thread::get_id()) return SendCrossThread(W, Msg, WParam, LParam, INFINITE, nullptr);
   TServerLock L;
-  return Send(W.get(), Msg, WParam, LParam);
+  return SendHeld(W, Msg, WParam, LParam);
 }
 
 LRESULT SendMessageTimeout(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT, UINT Timeout, DWORD_PTR* Result) {
@@ -415,7 +423,7 @@ LRESULT SendMessageTimeout(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UIN
     if (TimedOut) return 0;
   } else {
     TServerLock L;
-    R = Send(W.get(), Msg, WParam, LParam);
+    R = SendHeld(W, Msg, WParam, LParam);
   }
   if (Result) *Result = DWORD_PTR(R);
   return 1;

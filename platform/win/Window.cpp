@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/win/server/Backend.h"
+#include "platform/win/PropNames.h"
 #include "platform/win/server/Server.h"
 
 namespace zv::win {
@@ -848,7 +850,28 @@ std::string PropKey(LPCSTR Name) {
   return K;
 }
 
-// Whether a stored key names Name; asked on every message a control receives, so nothing is built.
+// Every property name ever set, by number; the windows keep the numbers. Under the server lock.
+struct TPropNames {
+  std::vector<std::string> Keys;
+  std::unordered_map<std::string, std::uint32_t> Ids;
+};
+TPropNames& PropNames() {
+  static auto* Names = new TPropNames;  // never destroyed: windows may outlive static destructors
+  return *Names;
+}
+
+std::uint32_t InternProp(LPCSTR Name) {
+  TPropNames& N = PropNames();
+  std::string K = PropKey(Name);
+  auto It = N.Ids.find(K);
+  if (It != N.Ids.end()) return It->second;
+  auto Id = std::uint32_t(N.Keys.size());
+  N.Keys.push_back(K);
+  N.Ids.emplace(std::move(K), Id);
+  return Id;
+}
+
+// Whether a stored key names Name, without building anything.
 bool PropIs(const std::string& Key, LPCSTR Name) {
   if (IS_INTRESOURCE(Name)) return Key == PropKey(Name);
   std::size_t I = 0;
@@ -860,18 +883,24 @@ bool PropIs(const std::string& Key, LPCSTR Name) {
   }
   return I == Key.size();
 }
+
+// The window's entry for Name, nullptr when it has none.
+std::pair<std::uint32_t, HANDLE>* FindProp(TWnd* W, LPCSTR Name) {
+  const auto& Keys = PropNames().Keys;
+  for (auto& P : W->Props)
+    if (PropIs(Keys[P.first], Name)) return &P;
+  return nullptr;
+}
 }  // namespace
 
 BOOL SetProp(HWND Wnd, LPCSTR Name, HANDLE Data) {
   TServerLock L;
   TWnd* W = Find(Wnd);
   if (!W || !Name) return FALSE;
-  for (auto& P : W->Props)
-    if (PropIs(P.first, Name)) {
-      P.second = Data;
-      return TRUE;
-    }
-  W->Props.emplace_back(PropKey(Name), Data);
+  if (auto* P = FindProp(W, Name))
+    P->second = Data;
+  else
+    W->Props.emplace_back(InternProp(Name), Data);
   return TRUE;
 }
 
@@ -879,20 +908,34 @@ HANDLE GetProp(HWND Wnd, LPCSTR Name) {
   TServerLock L;
   TWnd* W = Find(Wnd);
   if (!W || !Name) return nullptr;
-  for (auto& P : W->Props)
-    if (PropIs(P.first, Name)) return P.second;
-  return nullptr;
+  auto* P = FindProp(W, Name);
+  return P ? P->second : nullptr;
 }
 
 HANDLE RemoveProp(HWND Wnd, LPCSTR Name) {
   TServerLock L;
   TWnd* W = Find(Wnd);
   if (!W || !Name) return nullptr;
-  for (auto It = W->Props.begin(); It != W->Props.end(); ++It)
-    if (PropIs(It->first, Name)) {
-      HANDLE Data = It->second;
-      W->Props.erase(It);
-      return Data;
-    }
+  auto* P = FindProp(W, Name);
+  if (!P) return nullptr;
+  HANDLE Data = P->second;
+  W->Props.erase(W->Props.begin() + (P - W->Props.data()));
+  return Data;
+}
+
+namespace zv::win {
+TPropName PropName(LPCSTR Name) {
+  if (!Name) return ~TPropName(0);
+  TServerLock L;
+  return InternProp(Name);
+}
+
+HANDLE GetProp(HWND Wnd, TPropName Name) {
+  TServerLock L;
+  TWnd* W = Find(Wnd);
+  if (!W) return nullptr;
+  for (auto& P : W->Props)
+    if (P.first == Name) return P.second;
   return nullptr;
 }
+}  // namespace zv::win

@@ -1,6 +1,7 @@
 // Windows: creation and destruction order, handles, the tree, subclassing, positions and z-order.
 
 #include "Fixture.h"
+#include "platform/win/PropNames.h"
 
 namespace {
 
@@ -171,6 +172,42 @@ TEST_F(Windows, LongValuesStylesTextAndProperties) {
   EXPECT_EQ(GetProp(W, "OWNER"), &Data);
   EXPECT_EQ(RemoveProp(W, "owner"), &Data);
   EXPECT_EQ(GetProp(W, "Owner"), nullptr);
+}
+
+// A name resolved to its number once answers what GetProp of the name answers, through sets, replacements,
+// removals, other windows and the window's destruction.
+TEST_F(Windows, PropertiesByResolvedName) {
+  using zv::win::PropName;
+  const auto Early = PropName("LaterProperty");  // resolved before any window has it
+  HWND A = MakeTop("a", WS_POPUP, Bounds(0, 0, 10, 10));
+  HWND B = MakeTop("b", WS_POPUP, Bounds(0, 0, 10, 10));
+  int X = 0, Y = 0, Z = 0;
+  EXPECT_EQ(zv::win::GetProp(A, Early), nullptr);
+  SetProp(A, "First", &Z);
+  SetProp(A, "laterproperty", &X);
+  SetProp(B, "LATERPROPERTY", &Y);
+  SetProp(A, MAKEINTRESOURCE(7), &Z);
+  struct {
+    LPCSTR Name;
+    HWND Wnd;
+    void* Want;
+  } Cases[] = {{"LaterProperty", A, &X}, {"LATERproperty", B, &Y}, {"first", A, &Z}, {"First", B, nullptr},
+               {MAKEINTRESOURCE(7), A, &Z}, {"#7", A, &Z}, {"Later", A, nullptr}, {"LaterProperty2", A, nullptr}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(zv::win::GetProp(C.Wnd, PropName(C.Name)), C.Want) << C.Name;
+    EXPECT_EQ(GetProp(C.Wnd, C.Name), C.Want) << C.Name;
+  }
+  EXPECT_EQ(PropName("laterPROPERTY"), Early);
+  SetProp(A, "LaterProperty", &Y);
+  EXPECT_EQ(zv::win::GetProp(A, Early), &Y);
+  EXPECT_EQ(RemoveProp(A, "LaterProperty"), &Y);
+  EXPECT_EQ(zv::win::GetProp(A, Early), nullptr);
+  EXPECT_EQ(GetProp(A, "first"), &Z);
+  EXPECT_EQ(zv::win::GetProp(B, Early), &Y);
+  DestroyWindow(B);
+  EXPECT_EQ(zv::win::GetProp(B, Early), nullptr);
+  EXPECT_EQ(GetProp(B, "LaterProperty"), nullptr);
+  EXPECT_EQ(zv::win::GetProp(A, PropName(nullptr)), nullptr);
 }
 
 TEST_F(Windows, SetParentToNoneAndBack) {

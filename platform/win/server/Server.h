@@ -114,7 +114,7 @@ struct TWnd {
   bool RestoreMaximized = false;  // minimized from maximized: SW_RESTORE maximizes again
   TScrollBar Bars[2];  // SB_HORZ, SB_VERT
   std::optional<TRegionData> WindowRgn;  // window coordinates
-  std::vector<std::pair<std::string, HANDLE>> Props;
+  std::vector<std::pair<std::uint32_t, HANDLE>> Props;  // by interned name (PropName)
   TSurfacePtr Surface;  // top-level windows only
   HICON IconBig = nullptr;
   HICON IconSmall = nullptr;
