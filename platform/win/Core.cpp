@@ -146,6 +146,8 @@ TWndRef FindRef(HWND Wnd) {
 }
 
 TWndRef FindShared(HWND Wnd) {
+  // The table changes only under the server lock as well: a thread holding it reads without the table lock.
+  if (LockDepth > 0) return FindRef(Wnd);
   auto& S = Srv();
   std::lock_guard<std::mutex> G(S.TableLock);
   return FindRef(Wnd);

@@ -255,7 +255,7 @@ struct TCaret {
 
 // ---- The server ---------------------------------------------------------------------------------------
 struct TServer {
-  // Windows; the table is also read by other threads posting messages (TableLock).
+  // Windows; changed under both locks, read under either: other threads posting messages take TableLock.
   std::mutex TableLock;
   std::vector<TWndRef> Table;  // by serial
   std::vector<TWnd*> TopLevels;  // top of the z-order first
