@@ -1,6 +1,7 @@
 #pragma once
 // What the tree list benchmarks share: a global operator new that counts the allocations and bytes asked
-// for, the heap in use, and the units a tree list needs, started once. It replaces operator new, so each
+// for, the heap in use, the units a tree list needs, started once, and a tree list of plain nodes with its
+// bands and columns declared by four numbers. It replaces operator new, so each
 // benchmark program includes it from its one source file.
 
 #include <malloc.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "platform/base/Modules.h"
 #include "platform/vcl/Forms.h"
@@ -33,6 +35,44 @@ inline void InitializeOnce() {
   }();
   (void)Done;
 }
+
+// Plain nodes without texts or images; Bands bands of PerBand columns of ColumnWidth pixels in one header
+// row. Benchmarks derive from it for texts and captions.
+class TPlainBenchTreeList : public TCustomzvTreeList {
+  ZV_CLASS(TPlainBenchTreeList, TCustomzvTreeList)
+
+ public:
+  using TCustomzvTreeList::TCustomzvTreeList;
+  int Bands = 2, PerBand = 4, ColumnWidth = 100;
+
+ protected:
+  TzvTreeListNode* CreateNode() override { return New<TzvTreeListNode>(this); }
+  int GetNodeImageIndex(TzvTreeListNode*) override { return -1; }
+  int GetNodeSelectedIndex(TzvTreeListNode*) override { return -1; }
+  int GetNodeStateIndex(TzvTreeListNode*) override { return -1; }
+  Variant GetNodeValue(TzvTreeListNode*, int) override { return Variant(std::string()); }
+  std::string GetNodeText(TzvTreeListNode*, int) override { return {}; }
+  void SetNodeImageIndex(TzvTreeListNode*, int) override {}
+  void SetNodeSelectedIndex(TzvTreeListNode*, int) override {}
+  void SetNodeStateIndex(TzvTreeListNode*, int) override {}
+  void SetNodeText(TzvTreeListNode*, int, const std::string&) override {}
+  void SetNodeValue(TzvTreeListNode*, int, const Variant&) override {}
+  int GetVisibleBandCount() override { return Bands; }
+  int GetBandCount() override { return Bands; }
+  int GetVisibleBandWidth(int) override { return PerBand * ColumnWidth; }
+  int GetTotalColumnCount() override { return Bands * PerBand; }
+  int GetHeaderRowColumnCount(int Band, int Row) override {
+    return Band >= 0 && Band < Bands && Row == 0 ? PerBand : 0;
+  }
+  int GetHeaderRowColumn(int Band, int Row, int Position) override {
+    return Band >= 0 && Band < Bands && Row == 0 && Position >= 0 && Position < PerBand ? Band * PerBand + Position
+                                                                                       : -1;
+  }
+  int GetBandHeaderRowCount(int Band) override { return Band >= 0 && Band < Bands ? 1 : 0; }
+  int GetColumnBandIndex(int Column) override { return Column / PerBand; }
+  int GetColumnColIndex(int Column) override { return Column % PerBand; }
+  int GetColumnWidth(int) override { return ColumnWidth; }
+};
 }  // namespace treelistbench
 
 void* operator new(size_t Size) {

@@ -37,35 +37,20 @@ using treelistbench::Allocations;
 using treelistbench::HeapInUse;
 using treelistbench::InitializeOnce;
 
-constexpr int Bands = 4, PerBand = 25, ColumnWidth = 60;
+constexpr int ColumnWidth = 60;
 
-// Plain nodes; four bands of 25 columns in one header row.
-class TBenchTreeList : public TCustomzvTreeList {
-  ZV_CLASS(TBenchTreeList, TCustomzvTreeList)
-  using TCustomzvTreeList::TCustomzvTreeList;
-  TzvTreeListNode* CreateNode() override { return New<TzvTreeListNode>(this); }
-  int GetNodeImageIndex(TzvTreeListNode*) override { return -1; }
-  int GetNodeSelectedIndex(TzvTreeListNode*) override { return -1; }
-  int GetNodeStateIndex(TzvTreeListNode*) override { return -1; }
-  Variant GetNodeValue(TzvTreeListNode*, int) override { return Variant(std::string()); }
-  std::string GetNodeText(TzvTreeListNode*, int) override { return {}; }
-  void SetNodeImageIndex(TzvTreeListNode*, int) override {}
-  void SetNodeSelectedIndex(TzvTreeListNode*, int) override {}
-  void SetNodeStateIndex(TzvTreeListNode*, int) override {}
-  void SetNodeText(TzvTreeListNode*, int, const std::string&) override {}
-  void SetNodeValue(TzvTreeListNode*, int, const Variant&) override {}
-  int GetVisibleBandCount() override { return Bands; }
-  int GetBandCount() override { return Bands; }
-  int GetVisibleBandWidth(int) override { return PerBand * ColumnWidth; }
-  int GetTotalColumnCount() override { return Bands * PerBand; }
-  int GetHeaderRowColumnCount(int Band, int Row) override { return Band >= 0 && Band < Bands && Row == 0 ? PerBand : 0; }
-  int GetHeaderRowColumn(int Band, int Row, int Position) override {
-    return Band >= 0 && Band < Bands && Row == 0 && Position >= 0 && Position < PerBand ? Band * PerBand + Position : -1;
+// Four bands of 25 columns in one header row.
+class TBenchTreeList : public treelistbench::TPlainBenchTreeList {
+  ZV_CLASS(TBenchTreeList, treelistbench::TPlainBenchTreeList)
+
+ public:
+  explicit TBenchTreeList(TComponent* AOwner) : TPlainBenchTreeList(AOwner) {
+    Bands = 4;
+    PerBand = 25;
+    TPlainBenchTreeList::ColumnWidth = ::ColumnWidth;
   }
-  int GetBandHeaderRowCount(int Band) override { return Band >= 0 && Band < Bands ? 1 : 0; }
-  int GetColumnBandIndex(int Column) override { return Column / PerBand; }
-  int GetColumnColIndex(int Column) override { return Column % PerBand; }
-  int GetColumnWidth(int) override { return ColumnWidth; }
+
+ protected:
   std::string GetColumnHeaderCaption(int) override { return "Header"; }
 };
 

@@ -37,40 +37,17 @@ using treelistbench::Allocations;
 using treelistbench::HeapInUse;
 using treelistbench::InitializeOnce;
 
-// Plain nodes; two bands of four 100-pixel columns; Texts per column (Width 5 for the export).
-class TBenchTreeList : public TCustomzvTreeList {
-  ZV_CLASS(TBenchTreeList, TCustomzvTreeList)
-  using TCustomzvTreeList::TCustomzvTreeList;
-  TzvTreeListNode* CreateNode() override { return New<TzvTreeListNode>(this); }
-  int GetNodeImageIndex(TzvTreeListNode*) override { return -1; }
-  int GetNodeSelectedIndex(TzvTreeListNode*) override { return -1; }
-  int GetNodeStateIndex(TzvTreeListNode*) override { return -1; }
-  Variant GetNodeValue(TzvTreeListNode*, int) override { return Variant(std::string()); }
+// Plain nodes; two bands of four 100-pixel columns; Texts per column (Width 5 for the export); paints counted.
+class TBenchTreeList : public treelistbench::TPlainBenchTreeList {
+  ZV_CLASS(TBenchTreeList, treelistbench::TPlainBenchTreeList)
+  using TPlainBenchTreeList::TPlainBenchTreeList;
   std::string GetNodeText(TzvTreeListNode*, int Column) override { return Texts[size_t(Column) % Texts.size()]; }
-  void SetNodeImageIndex(TzvTreeListNode*, int) override {}
-  void SetNodeSelectedIndex(TzvTreeListNode*, int) override {}
-  void SetNodeStateIndex(TzvTreeListNode*, int) override {}
-  void SetNodeText(TzvTreeListNode*, int, const std::string&) override {}
-  void SetNodeValue(TzvTreeListNode*, int, const Variant&) override {}
-  int GetVisibleBandCount() override { return Bands; }
-  int GetBandCount() override { return Bands; }
-  int GetVisibleBandWidth(int) override { return 400; }
-  int GetTotalColumnCount() override { return Bands * PerBand; }
-  int GetHeaderRowColumnCount(int Band, int Row) override {
-    return Band >= 0 && Band < Bands && Row == 0 ? PerBand : 0;
-  }
-  int GetHeaderRowColumn(int Band, int Row, int Position) override {
-    return Band >= 0 && Band < Bands && Row == 0 && Position >= 0 && Position < PerBand ? Band * PerBand + Position
-                                                                                       : -1;
-  }
-  int GetBandHeaderRowCount(int Band) override { return Band >= 0 && Band < Bands ? 1 : 0; }
-  int GetColumnBandIndex(int Column) override { return Column / PerBand; }
-  int GetColumnColIndex(int Column) override { return Column % PerBand; }
-  int GetColumnWidth(int) override { return 100; }
   std::string GetCellText(TzvTreeListNode* Node, int Column) override { return GetNodeText(Node, Column); }
   std::string GetColumnHeaderCaption(int Column) override { return "Column " + std::to_string(Column); }
-  int Bands = 2, PerBand = 4;
+
+ public:
   long long PaintCount = 0, PaintArea = 0;
+
  protected:
   void Paint() override {
     TRect R{};
@@ -79,6 +56,7 @@ class TBenchTreeList : public TCustomzvTreeList {
     PaintArea += (long long)(R.Right - R.Left) * (R.Bottom - R.Top);
     TCustomzvTreeList::Paint();
   }
+
  public:
   std::vector<std::string> Texts{"Alpha", "Beta 123", "Gamma 4567", "Delta"};
 };

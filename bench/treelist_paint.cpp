@@ -36,33 +36,10 @@ using treelistbench::Allocations;
 using treelistbench::HeapInUse;
 using treelistbench::InitializeOnce;
 
-// Plain nodes; two bands of four 100-pixel columns.
-class TBenchTreeList : public TCustomzvTreeList {
-  ZV_CLASS(TBenchTreeList, TCustomzvTreeList)
-  using TCustomzvTreeList::TCustomzvTreeList;
-  TzvTreeListNode* CreateNode() override { return New<TzvTreeListNode>(this); }
-  int GetNodeImageIndex(TzvTreeListNode*) override { return -1; }
-  int GetNodeSelectedIndex(TzvTreeListNode*) override { return -1; }
-  int GetNodeStateIndex(TzvTreeListNode*) override { return -1; }
-  Variant GetNodeValue(TzvTreeListNode*, int) override { return Variant(std::string()); }
-  std::string GetNodeText(TzvTreeListNode*, int) override { return {}; }
-  void SetNodeImageIndex(TzvTreeListNode*, int) override {}
-  void SetNodeSelectedIndex(TzvTreeListNode*, int) override {}
-  void SetNodeStateIndex(TzvTreeListNode*, int) override {}
-  void SetNodeText(TzvTreeListNode*, int, const std::string&) override {}
-  void SetNodeValue(TzvTreeListNode*, int, const Variant&) override {}
-  int GetVisibleBandCount() override { return 2; }
-  int GetBandCount() override { return 2; }
-  int GetVisibleBandWidth(int) override { return 400; }
-  int GetTotalColumnCount() override { return 8; }
-  int GetHeaderRowColumnCount(int Band, int Row) override { return Band >= 0 && Band < 2 && Row == 0 ? 4 : 0; }
-  int GetHeaderRowColumn(int Band, int Row, int Position) override {
-    return Band >= 0 && Band < 2 && Row == 0 && Position >= 0 && Position < 4 ? Band * 4 + Position : -1;
-  }
-  int GetBandHeaderRowCount(int Band) override { return Band >= 0 && Band < 2 ? 1 : 0; }
-  int GetColumnBandIndex(int Column) override { return Column / 4; }
-  int GetColumnColIndex(int Column) override { return Column % 4; }
-  int GetColumnWidth(int) override { return 100; }
+// Two bands of four 100-pixel columns; a text in every cell and header.
+class TBenchTreeList : public treelistbench::TPlainBenchTreeList {
+  ZV_CLASS(TBenchTreeList, treelistbench::TPlainBenchTreeList)
+  using TPlainBenchTreeList::TPlainBenchTreeList;
   std::string GetCellText(TzvTreeListNode*, int Column) override { return Texts[size_t(Column) % 4]; }
   std::string GetColumnHeaderCaption(int Column) override { return Texts[size_t(Column) % 4]; }
   std::vector<std::string> Texts{"Alpha", "Beta 123", "Gamma 4567", "Delta"};

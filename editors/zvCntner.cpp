@@ -103,6 +103,25 @@ void TzvInplaceEdit::InternalShowInRect(const TRect& Rect) {
   if (!WasShown && FShowLockCount == 0) EditingStarted();
 }
 
+void TzvInplaceEdit::EraseBesideButton(TMessage& Message, int ButtonWidth) {
+  TRect R = ClientRect();
+  R.Right -= ButtonWidth;
+  FillRect(HDC(Message.WParam), &R, Brush()->Handle());
+  Message.Result = 1;
+}
+
+bool TzvInplaceEdit::ArrowCursorOverButton(TMessage& Message, bool Everywhere) {
+  if (HWND(Message.WParam) != Handle()) return false;
+  if (!Everywhere) {
+    TPoint P;
+    GetCursorPos(&P);
+    if (!IsPointOnButton(ScreenToClient(P))) return false;
+  }
+  ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  Message.Result = 1;
+  return true;
+}
+
 int TzvInplaceEdit::GetWidthWithButton(int ButtonWidth) {
   if (FContainer && FContainer->CanWidenEditor()) return std::max(Width(), ButtonWidth + 20);
   return Width();

@@ -120,6 +120,11 @@ class TzvInplaceEdit : public TWinControl {
   void DoContainerKeyDown(WORD& Key, TShiftState Shift);
   void InvalidateBeforeHide();
   void SetValidateOnExit(bool Value) noexcept { FValidateOnExit = Value; }
+  // For kinds with a button at the right: WM_ERASEBKGND filling what lies left of the button in the
+  // editor's colour, and WM_SETCURSOR showing the arrow over the button (everywhere with Everywhere),
+  // answering whether it did.
+  void EraseBesideButton(TMessage& Message, int ButtonWidth);
+  bool ArrowCursorOverButton(TMessage& Message, bool Everywhere = false);
 
  private:
   void InternalShowInRect(const TRect& Rect);

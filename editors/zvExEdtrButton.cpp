@@ -160,21 +160,11 @@ void TzvInplaceButtonEdit::WMEraseBkgnd(TMessage& M) {
     TzvInplaceMaskEdit::WMEraseBkgnd(M);
     return;
   }
-  TRect R = ClientRect();
-  R.Right -= FButtonWidth;
-  FillRect(HDC(M.WParam), &R, Brush()->Handle());
-  M.Result = 1;
+  EraseBesideButton(M, FButtonWidth);
 }
 
 void TzvInplaceButtonEdit::WMSetCursor(TMessage& M) {
-  TPoint P;
-  GetCursorPos(&P);
-  if (HWND(M.WParam) == Handle() && (GetHideEditCursor() || IsPointOnButton(ScreenToClient(P)))) {
-    ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    M.Result = 1;
-    return;
-  }
-  TzvInplaceMaskEdit::WMSetCursor(M);
+  if (!ArrowCursorOverButton(M, GetHideEditCursor())) TzvInplaceMaskEdit::WMSetCursor(M);
 }
 
 void TzvInplaceButtonEdit::WMGetDlgCode(TMessage& M) {

@@ -206,22 +206,10 @@ void TzvInplaceDropDownEdit::PaintWindow(HDC DC) {
   TzvInplaceMaskEdit::PaintWindow(DC);
 }
 
-void TzvInplaceDropDownEdit::WMEraseBkgnd(TMessage& M) {
-  TRect R = ClientRect();
-  R.Right -= FButtonWidth;
-  FillRect(HDC(M.WParam), &R, Brush()->Handle());
-  M.Result = 1;
-}
+void TzvInplaceDropDownEdit::WMEraseBkgnd(TMessage& M) { EraseBesideButton(M, FButtonWidth); }
 
 void TzvInplaceDropDownEdit::WMSetCursor(TMessage& M) {
-  TPoint P;
-  GetCursorPos(&P);
-  if (HWND(M.WParam) == Handle() && IsPointOnButton(ScreenToClient(P))) {
-    ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    M.Result = 1;
-    return;
-  }
-  TzvInplaceMaskEdit::WMSetCursor(M);
+  if (!ArrowCursorOverButton(M)) TzvInplaceMaskEdit::WMSetCursor(M);
 }
 
 void TzvInplaceDropDownEdit::WMCancelMode(TMessage& M) {

@@ -267,22 +267,10 @@ void TzvInplaceSpinEdit::PaintWindow(HDC DC) {
   TzvInplaceMaskEdit::PaintWindow(DC);
 }
 
-void TzvInplaceSpinEdit::WMEraseBkgnd(TMessage& M) {
-  TRect R = ClientRect();
-  R.Right -= FButtonWidth;
-  FillRect(HDC(M.WParam), &R, Brush()->Handle());
-  M.Result = 1;
-}
+void TzvInplaceSpinEdit::WMEraseBkgnd(TMessage& M) { EraseBesideButton(M, FButtonWidth); }
 
 void TzvInplaceSpinEdit::WMSetCursor(TMessage& M) {
-  TPoint P;
-  GetCursorPos(&P);
-  if (HWND(M.WParam) == Handle() && IsPointOnButton(ScreenToClient(P))) {
-    ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    M.Result = 1;
-    return;
-  }
-  TzvInplaceMaskEdit::WMSetCursor(M);
+  if (!ArrowCursorOverButton(M)) TzvInplaceMaskEdit::WMSetCursor(M);
 }
 
 // ---- TzvInplaceTimeEdit ----
