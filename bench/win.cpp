@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/win/PropNames.h"
 #include "platform/win/Windows.h"
 #include "platform/win/server/Server.h"
 
@@ -88,6 +89,31 @@ void SendMessagesWithPropLookup(benchmark::State& State) {
   THeadless::Reset();
 }
 BENCHMARK(SendMessagesWithPropLookup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same, with the property name resolved to its number once, as the class library's control glue does.
+void SendMessagesWithResolvedPropLookup(benchmark::State& State) {
+  THeadless::Reset();
+  HWND W = MakeWindow(WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  THeadless::ProcessMessages();
+  static long Object = 0;
+  SetProp(W, "OtherProperty", &Handled);
+  SetProp(W, "ZvControl", &Object);
+  const zv::win::TPropName Name = zv::win::PropName("ZvControl");
+  constexpr int Count = 1000000;
+  for (auto _ : State) {
+    Object = 0;
+    for (int I = 0; I < Count; ++I) {
+      SendMessage(W, WM_USER, 1, 0);
+      Object += static_cast<long*>(zv::win::GetProp(W, Name)) == &Object;
+    }
+    if (Object != Count) State.SkipWithError("property lost");
+  }
+  State.SetItemsProcessed(State.iterations() * Count);
+  RemoveProp(W, "OtherProperty");
+  RemoveProp(W, "ZvControl");
+  THeadless::Reset();
+}
+BENCHMARK(SendMessagesWithResolvedPropLookup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The whole 1024x768 screen composed again from overlapping windows and handed to the backend.
 void FullScreenPresent(benchmark::State& State) {
