@@ -210,6 +210,38 @@ TEST_F(Windows, PropertiesByResolvedName) {
   EXPECT_EQ(zv::win::GetProp(A, PropName(nullptr)), nullptr);
 }
 
+// A handle sent to after its window is gone answers 0 and the error, whether the sender is inside a window
+// procedure (holding the server) or not.
+TEST_F(Windows, SendToDestroyedWindow) {
+  HWND Victim = MakeTop("victim", WS_POPUP, Bounds(0, 0, 10, 10));
+  HWND Sender = MakeTop("sender", WS_POPUP, Bounds(0, 0, 10, 10));
+  Handlers()[Victim] = [](HWND, UINT Msg, WPARAM, LPARAM, LRESULT& R) {
+    if (Msg != WM_USER) return false;
+    R = 42;
+    return true;
+  };
+  LRESULT Inside = -1;
+  DWORD InsideError = 0;
+  Handlers()[Sender] = [&](HWND, UINT Msg, WPARAM, LPARAM, LRESULT& R) {
+    if (Msg != WM_USER + 1) return false;
+    DestroyWindow(Victim);
+    SetLastError(0);
+    Inside = SendMessage(Victim, WM_USER, 0, 0);
+    InsideError = GetLastError();
+    R = 1;
+    return true;
+  };
+  EXPECT_EQ(SendMessage(Victim, WM_USER, 0, 0), 42);
+  EXPECT_EQ(SendMessage(Sender, WM_USER + 1, 0, 0), 1);
+  EXPECT_EQ(Inside, 0);
+  EXPECT_EQ(InsideError, DWORD(ERROR_INVALID_WINDOW_HANDLE));
+  SetLastError(0);
+  EXPECT_EQ(SendMessage(Victim, WM_USER, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_FALSE(PostMessage(Victim, WM_USER, 0, 0));
+  Handlers().erase(Sender);  // it holds this test's locals
+}
+
 TEST_F(Windows, SetParentToNoneAndBack) {
   HWND Main = MakeTop("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(100, 100, 300, 300));
   HWND Child = MakeChild(Main, Bounds(10, 20, 50, 40));
