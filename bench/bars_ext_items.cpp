@@ -11,21 +11,11 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Windows.h"
+#include "BarsBench.h"
 
 namespace {
 
-void Start() {
-  static bool Done = [] {
-    THeadless::Reset();
-    RegisterVclUnits();
-    RegisterBarUnits();
-    InitializeUnits();
-    if (!Screen) Screen = New<TScreen>(nullptr);
-    if (!Application) Application = New<TApplication>(nullptr);
-    return true;
-  }();
-  (void)Done;
-}
+using barsbench::Start;
 
 TImageList* SixteenImages(TComponent* Owner) {
   auto* List = New<TImageList>(Owner);

@@ -10,23 +10,12 @@
 #include "bars/zvBar.h"
 #include "platform/base/Modules.h"
 #include "platform/win/Windows.h"
+#include "BarsBench.h"
 
 namespace {
 
-void Start() {
-  static bool Done = [] {
-    THeadless::Reset();
-    RegisterVclUnits();
-    RegisterBarUnits();
-    InitializeUnits();
-    if (!Screen) Screen = New<TScreen>(nullptr);
-    if (!Application) Application = New<TApplication>(nullptr);
-    return true;
-  }();
-  (void)Done;
-}
-
-size_t HeapInUse() { return mallinfo2().uordblks; }
+using barsbench::Start;
+using barsbench::HeapInUse;
 
 TzvBarSubMenuControl* MenuOf(TzvBarItemLinks* Links) { return dynamic_cast<TzvBarSubMenuControl*>(Links->BarControl()); }
 

@@ -14,23 +14,12 @@
 #include "platform/gdi/Objects.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Windows.h"
+#include "BarsBench.h"
 
 namespace {
 
-void Start() {
-  static bool Done = [] {
-    THeadless::Reset();
-    RegisterVclUnits();
-    RegisterBarUnits();
-    InitializeUnits();
-    if (!Screen) Screen = New<TScreen>(nullptr);
-    if (!Application) Application = New<TApplication>(nullptr);
-    return true;
-  }();
-  (void)Done;
-}
-
-size_t HeapInUse() { return mallinfo2().uordblks; }
+using barsbench::Start;
+using barsbench::HeapInUse;
 
 // 10,000 buttons (captions with "&", shortcuts) linked into 100 sub items, those into one root.
 struct TModel {
