@@ -189,6 +189,8 @@ class TzvDBTreeNodes : public TObject {
   void NodeParentKey(TzvDBTreeNode* Node, Variant& Key) const;
   // Makes or refreshes the node of the dataset's current record; nullptr when its key is Null.
   TzvDBTreeNode* AddCurrentRecord();
+  // AddCurrentRecord for every record of D from the first.
+  void AddAllRecords(TDataSet* D);
   void ClearMarks();
   // Frees the nodes the last load did not meet (their records stay).
   void FreeUnmarked();
@@ -214,6 +216,20 @@ class TzvDBTreeNodes : public TObject {
   void RemoveSubtree(TzvDBTreeNode* Root);
   void RemoveFew(const std::vector<TzvDBTreeNode*>& Going);
   bool MarkParentsInPlace();
+  // What a node takes from its record.
+  struct TRecordValues {
+    Variant Key;
+    Variant ParentKey;
+    std::string Text;
+    std::string ListText;
+    int ImageIndex = -1;  // read when the tree has an image index field
+    int StateIndex = -1;  // read when the tree has a state index field
+  };
+  // Reads the dataset's current record; false when its key is Null.
+  bool ReadCurrentRecord(TRecordValues& Values);
+  // Makes or refreshes the node of a record read; the dataset stands on that record when the tree
+  // loads one level at a time.
+  TzvDBTreeNode* AddRecord(TRecordValues& Values);
   void Prefetch(const Variant& Key) const;
   int PositionOf(TzvDBTreeNode* Node) const;
   bool FindIntIndex(int64_t Key, int& Index) const;
@@ -234,6 +250,8 @@ class TzvDBTreeNodes : public TObject {
   // The looks nodes were made with or gave themselves; they live as long as the index.
   std::vector<std::unique_ptr<TzvDBTreeNodeLook>> FLooks;
   TzvDBTreeNodeLook* FSharedLook = nullptr;  // the look new nodes take
+  // The record whose node is being made: the node takes its key and images from it.
+  const TRecordValues* FMaking = nullptr;
   // List texts that differ from their node's text (display fields make the node text).
   std::unordered_map<const TzvDBTreeNode*, std::string> FListTexts;
 };

@@ -1,6 +1,7 @@
 // The nodes of the data-aware tree and their index by key.
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 #include <vector>
 
@@ -460,21 +461,32 @@ void TzvDBTreeNodes::RemoveFew(const std::vector<TzvDBTreeNode*>& Going) {
   }
 }
 
-TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
+bool TzvDBTreeNodes::ReadCurrentRecord(TRecordValues& Values) {
   TzvDBTreeView* View = FTreeView;
-  TInternalUpdate Update(View);
   TField* KeyField = View->FKeyFieldObj;
-  if (!KeyField) return nullptr;
-  Variant Key = KeyField->Value();
-  if (Key.IsNull()) return nullptr;
+  if (!KeyField) return false;
+  Values.Key = KeyField->Value();
+  if (Values.Key.IsNull()) return false;
   // The parent's entry in a large index is far from the last one filed: fetched into the cache while
   // the text is made. (A display-text handler may move the dataset, so only without one.)
   if (!View->OnSetDisplayItemText && View->FParentFieldObj) Prefetch(View->FParentFieldObj->Value());
-  std::string Text;
-  View->GetDisplayText(Text);
-  Variant ParentKey = View->FParentFieldObj ? View->FParentFieldObj->Value() : Null();
-  TzvDBTreeNode* Node = FindNodeByKey(Key);
-  TzvDBTreeNode* ParentNode = FindNodeByKey(ParentKey);
+  View->GetDisplayText(Values.Text);
+  Values.ParentKey = View->FParentFieldObj ? View->FParentFieldObj->Value() : Null();
+  // Without display fields or a handler the text is the list field's already.
+  if (View->FDisplayFieldList->Count() == 0 && !View->OnSetDisplayItemText)
+    Values.ListText = Values.Text;
+  else
+    Values.ListText = View->FListFieldObj ? View->FListFieldObj->Text() : std::string();
+  if (TField* F = View->FImageIndexFieldObj) Values.ImageIndex = F->IsNull() ? -1 : F->AsInteger();
+  if (TField* F = View->FStateIndexFieldObj) Values.StateIndex = F->IsNull() ? -1 : F->AsInteger();
+  return true;
+}
+
+TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
+  TzvDBTreeView* View = FTreeView;
+  TzvDBTreeNode* Node = FindNodeByKey(Values.Key);
+  TzvDBTreeNode* ParentNode = FindNodeByKey(Values.ParentKey);
+  const std::string& Text = Values.Text;
   if (Node) {
     // A top-level node keeps its place here; the pass after a full load hangs it under its parent.
     // A parent inside the node's own subtree would make a cycle: the node stays.
@@ -490,10 +502,11 @@ TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
     if (Node->Text() != Text) Node->SetText(Text);
   } else {
     TTreeNodes* Items = View->Items();
+    TFlagScope<const TRecordValues*> Making(FMaking, &Values);
     TTreeNode* Made = ParentNode ? Items->AddChild(ParentNode, Text) : Items->Add(nullptr, Text);
     Node = static_cast<TzvDBTreeNode*>(Made);
   }
-  Node->FParentFieldValue = ParentKey;
+  Node->FParentFieldValue = Values.ParentKey;
 
   TDataSet* D = View->DataSet();
   if (View->FOptions.Contains(trSmartRecordLoad)) {
@@ -505,19 +518,9 @@ TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
       Node->SetHasChildren(true);
     }
   }
-  // Without display fields or a handler the text is the list field's already.
-  if (View->FDisplayFieldList->Count() == 0 && !View->OnSetDisplayItemText)
-    Node->SetListText(Text);
-  else
-    Node->SetListText(View->FListFieldObj ? View->FListFieldObj->Text() : std::string());
-  if (TField* F = View->FImageIndexFieldObj) {
-    int Index = F->IsNull() ? -1 : F->AsInteger();
-    if (Node->ImageIndex() != Index) Node->SetImageIndex(Index);
-  }
-  if (TField* F = View->FStateIndexFieldObj) {
-    int Index = F->IsNull() ? -1 : F->AsInteger();
-    if (Node->StateIndex() != Index) Node->SetStateIndex(Index);
-  }
+  Node->SetListText(Values.ListText);
+  if (View->FImageIndexFieldObj && Node->ImageIndex() != Values.ImageIndex) Node->SetImageIndex(Values.ImageIndex);
+  if (View->FStateIndexFieldObj && Node->StateIndex() != Values.StateIndex) Node->SetStateIndex(Values.StateIndex);
   Node->Refreshed = true;
   if (View->OnRefreshNode) View->OnRefreshNode(View, Node);
 
@@ -527,6 +530,62 @@ TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
   else
     Link->SetBufferCount(100);
   return Node;
+}
+
+TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
+  TInternalUpdate Update(FTreeView);
+  TRecordValues Values;
+  return ReadCurrentRecord(Values) ? AddRecord(Values) : nullptr;
+}
+
+void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
+  TzvDBTreeView* View = FTreeView;
+  // A handler may look at the tree or the dataset while a node is made: each record is then added
+  // while the dataset stands on it.
+  if (View->OnSetDisplayItemText || View->OnRefreshNode || View->FOptions.Contains(trSmartRecordLoad)) {
+    for (D->First(); !D->Eof(); D->Next()) AddCurrentRecord();
+    return;
+  }
+  // Otherwise a record's node is made a few records after it was read, and what making it will
+  // touch is asked for on the way: the parent's entry in the index, then the parent node, then its
+  // last child. In a large table with parents scattered through the key order each of these lies
+  // anywhere in memory, and fetched one after the other they cost more than the rest of the work.
+  TInternalUpdate Update(View);
+  constexpr size_t Stage = 4;
+  constexpr size_t Depth = 3 * Stage;
+  std::array<TRecordValues, Depth> Ring;
+  size_t Read = 0;   // records read
+  size_t Added = 0;  // records whose node is made (the first Added of the Read)
+  auto NodeOf = [this](const Variant& Key) -> TzvDBTreeNode* {
+    return FOtherKeys == 0 && TzvKeyValue::IsIntegerType(Key.VarType()) ? FindNodeByKey(Key) : nullptr;
+  };
+  try {
+    for (D->First(); !D->Eof(); D->Next()) {
+      if (!ReadCurrentRecord(Ring[Read % Depth])) continue;
+      ++Read;
+      // The record read Stage records ago: its parent node. 2 Stage ago: the parent's last child.
+      if (Read - Added > Stage)
+        if (TzvDBTreeNode* Parent = NodeOf(Ring[(Read - 1 - Stage) % Depth].ParentKey)) {
+          const char* At = reinterpret_cast<const char*>(Parent);
+          __builtin_prefetch(At);
+          __builtin_prefetch(At + 64);
+          __builtin_prefetch(At + 127);
+        }
+      if (Read - Added > 2 * Stage)
+        if (TzvDBTreeNode* Parent = NodeOf(Ring[(Read - 1 - 2 * Stage) % Depth].ParentKey))
+          if (TTreeNode* Last = Parent->GetLastChild()) {
+            const char* At = reinterpret_cast<const char*>(Last);
+            __builtin_prefetch(At);
+            __builtin_prefetch(At + 63);
+          }
+      if (Read - Added == Depth) AddRecord(Ring[Added++ % Depth]);
+    }
+  } catch (...) {
+    // The records read before the failure get their nodes, as they would one by one.
+    while (Added < Read) AddRecord(Ring[Added++ % Depth]);
+    throw;
+  }
+  while (Added < Read) AddRecord(Ring[Added++ % Depth]);
 }
 
 void TzvDBTreeNodes::ClearMarks() {
@@ -568,10 +627,16 @@ void TzvDBTreeNodes::FreeUnmarked() {
 // plain distinct integers: the pass in tree order then runs.
 bool TzvDBTreeNodes::MarkParentsInPlace() {
   if (FOtherKeys != 0 || int(FList.size()) != FTreeView->Items()->Count()) return false;
-  constexpr size_t Ahead = 16;  // parents lie anywhere in memory: asked for a few nodes ahead
+  // Parents lie anywhere in memory: the part of a parent checked here is asked for a few nodes ahead.
+  constexpr size_t Ahead = 16;
   for (size_t I = 0; I < FList.size(); ++I) {
     if (I > 0 && FList[I].Int == FList[I - 1].Int) return false;
-    if (I + Ahead < FList.size()) __builtin_prefetch(FList[I + Ahead].Node->Parent());
+    if (I + Ahead < FList.size()) {
+      if (auto* Next = static_cast<TzvDBTreeNode*>(FList[I + Ahead].Node->Parent())) {
+        __builtin_prefetch(&Next->FKeyFieldValue);
+        __builtin_prefetch(&Next->Refreshed);
+      }
+    }
     TzvDBTreeNode* Node = FList[I].Node;
     Node->FMark = false;
     auto* Parent = static_cast<TzvDBTreeNode*>(Node->Parent());
@@ -587,14 +652,10 @@ bool TzvDBTreeNodes::MarkParentsInPlace() {
     TzvDBTreeNode* Target = FindNodeByKey(Node->ParentFieldValue());
     if (Target && Target->Refreshed && Target != Node) return false;
   }
-  // Every parent is marked as having children, once.
-  for (const TEntry& E : FList) {
-    auto* Parent = static_cast<TzvDBTreeNode*>(E.Node->Parent());
-    if (!Parent || !E.Node->Refreshed || Parent->FMark) continue;
-    Parent->FMark = true;
-    Parent->SetHasChildren(true);
-  }
-  for (const TEntry& E : FList) E.Node->FMark = false;
+  // Every node under a parent is a refreshed one now, so the parents are the nodes with children:
+  // marked in key order, each once.
+  for (const TEntry& E : FList)
+    if (E.Node->getFirstChild()) E.Node->SetHasChildren(true);
   return true;
 }
 

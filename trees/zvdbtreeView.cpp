@@ -327,7 +327,7 @@ void TzvDBTreeView::LoadNodes() {
         if (!FOptions.Contains(trSmartRecordLoad)) {
           if (LoadFullQuestion()) {
             if (!D->Filtered()) FDBTreeNodes->Reserve(D->RecordCount());
-            for (D->First(); !D->Eof(); D->Next()) FDBTreeNodes->AddCurrentRecord();
+            FDBTreeNodes->AddAllRecords(D);
           }
         } else {
           LoadSmartLevel();
@@ -541,8 +541,13 @@ void TzvDBTreeView::GetNodeAndChildren(TTreeNode* Node, TList* List) {
 TTreeNode* TzvDBTreeView::CreateNode() {
   if (!FKeyFieldObj || !FParentFieldObj)
     throw EInvalidOperation("Cannot add a node to " + Name() + ": its key and parent fields are not bound");
+  // A node made for a record read takes its key and images from what was read; the dataset may have
+  // gone on since.
+  const TzvDBTreeNodes::TRecordValues* Record = FInternalUpdate ? FDBTreeNodes->FMaking : nullptr;
   Variant Key;
-  if (FInternalUpdate)
+  if (Record)
+    Key = Record->Key;
+  else if (FInternalUpdate)
     Key = FKeyFieldObj->Value();
   else
     GetNewKeyValue(Key);
@@ -550,7 +555,9 @@ TTreeNode* TzvDBTreeView::CreateNode() {
   if (!FInternalUpdate) Node->Inserting = true;
   // A loaded node takes its record's images before its item exists: the control then asks no more.
   if (FInternalUpdate && FImageIndexFieldObj)
-    Node->SetImageIndex(FImageIndexFieldObj->IsNull() ? -1 : FImageIndexFieldObj->AsInteger());
+    Node->SetImageIndex(Record                         ? Record->ImageIndex
+                        : FImageIndexFieldObj->IsNull() ? -1
+                                                        : FImageIndexFieldObj->AsInteger());
   if (SelectedIndex() != -1) Node->SetSelectedIndex(SelectedIndex());
   return Node;
 }

@@ -366,6 +366,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, DBTreeLongLoad,
                                          TQuestionCase{"Running", 1000, false, mrYes, false, 1000}),
                          [](const testing::TestParamInfo<TQuestionCase>& I) { return std::string(I.param.Name); });
 
+// Sixty records of a random tree: parents anywhere in the key order, some after their children, two
+// records each other's parent, images 0 to 2.
+TMemDataSet* ScatteredTable(TComponent* Owner) {
+  std::vector<TTreeRow> Rows;
+  uint32_t State = 7;
+  for (int I = 1; I <= 60; ++I) {
+    State = State * 1103515245u + 12345u;
+    Rows.push_back({I, I % 9 == 0 ? I : int(1 + (State >> 8) % 60), "Item " + std::to_string(I)});
+  }
+  Rows[9].Parent = 11;
+  Rows[10].Parent = 10;
+  TMemDataSet* Mem = MakeTreeMemDataSet(Owner, Rows);
+  Mem->Open();
+  for (Mem->First(); !Mem->Eof(); Mem->Next()) {
+    Mem->Edit();
+    Mem->FieldByName("Image")->SetAsInteger(Mem->FieldByName("Pr_id")->AsInteger() % 3);
+    Mem->Post();
+  }
+  Mem->Close();
+  return Mem;
+}
+
+// Each node in tree order: its text, level, image, button and parent key.
+TLines NodeStates(TzvDBTreeView* Tree) {
+  TLines States;
+  for (TTreeNode* N = Tree->Items()->GetFirstNode(); N; N = N->GetNext()) {
+    auto* Node = static_cast<TzvDBTreeNode*>(N);
+    States.push_back(Node->Text() + " level " + std::to_string(Node->Level()) + " image " +
+                     std::to_string(Node->ImageIndex()) + (Node->HasChildren() ? " +" : " -") + " parent " +
+                     Node->ParentFieldValue().AsString());
+  }
+  return States;
+}
+
+// Without handlers a full load reads a few records ahead of the nodes it makes; with a refresh
+// handler it makes each node while the dataset stands on its record. Both make the same tree, and a
+// record that fails to read leaves the nodes of the records before it.
+TEST_F(DBTreeTest, AFullLoadReadingAheadMakesTheTreeOfOneRecordAtATime) {
+  TLines Loaded[2];
+  TLines Failed[2];
+  for (int Way = 0; Way < 2; ++Way) {
+    for (bool Fail : {false, true}) {
+      TDataSet* Mem = ScatteredTable(Form);
+      auto* Source = New<TDataSource>(Form);
+      Source->SetDataSet(Mem);
+      auto* View = New<TzvDBTreeView>(Form);
+      View->SetParent(Form);
+      View->SetKeyField("Pr_id");
+      View->SetParentField("Pr_parent");
+      View->SetImageIndexField("Image");
+      View->SetDataSource(Source);
+      int Refreshed = 0;
+      if (Way == 1) View->OnRefreshNode = [&](TObject*, TzvDBTreeNode*) { ++Refreshed; };
+      Mem->Open();
+      if (Fail)
+        Mem->FieldByName("Pr_name")->OnGetText = [](TField* F, std::string& Text, bool) {
+          if (F->DataSet()->FieldByName("Pr_id")->AsInteger() == 40) throw EDatabaseError("damaged record");
+          Text = F->AsString();
+        };
+      if (Fail) {
+        EXPECT_THROW(View->SetListField("Pr_name"), EDatabaseError);
+        Failed[Way] = NodeStates(View);
+        EXPECT_EQ(View->Items()->Count(), 39);
+      } else {
+        View->SetListField("Pr_name");
+        Loaded[Way] = NodeStates(View);
+        EXPECT_EQ(View->Items()->Count(), 60);
+        EXPECT_EQ(Refreshed, Way == 1 ? 60 : 0);
+      }
+      View->Free();
+      Source->Free();
+      Mem->Free();
+    }
+  }
+  EXPECT_EQ(Loaded[0], Loaded[1]);
+  EXPECT_EQ(Failed[0], Failed[1]);
+}
+
 TEST_F(DBTreeTest, TheNodesComeBackWithANewWindow) {
   BindSample();
   Tree->Perform(CM_RECREATEWND, 0, 0);
