@@ -548,36 +548,32 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
   }
   // Otherwise a record's node is made a few records after it was read, and what making it will
   // touch is asked for on the way: the parent's entry in the index, then the parent node, then its
-  // last child. In a large table with parents scattered through the key order each of these lies
-  // anywhere in memory, and fetched one after the other they cost more than the rest of the work.
+  // item in the window and its last child, then that child's item. In a large table with parents
+  // scattered through the key order each of these lies anywhere in memory, and fetched one after the
+  // other they cost more than the rest of the work.
   TInternalUpdate Update(View);
-  constexpr size_t Stage = 4;
-  constexpr size_t Depth = 3 * Stage;
+  constexpr size_t Stage = 3;
+  constexpr size_t Depth = 4 * Stage;
   std::array<TRecordValues, Depth> Ring;
   size_t Read = 0;   // records read
   size_t Added = 0;  // records whose node is made (the first Added of the Read)
-  auto NodeOf = [this](const Variant& Key) -> TzvDBTreeNode* {
+  // The parent node of the record read Back records before the last one.
+  auto ParentOf = [&](size_t Back) -> TzvDBTreeNode* {
+    if (Read - Added <= Back) return nullptr;
+    const Variant& Key = Ring[(Read - 1 - Back) % Depth].ParentKey;
     return FOtherKeys == 0 && TzvKeyValue::IsIntegerType(Key.VarType()) ? FindNodeByKey(Key) : nullptr;
   };
   try {
     for (D->First(); !D->Eof(); D->Next()) {
       if (!ReadCurrentRecord(Ring[Read % Depth])) continue;
       ++Read;
-      // The record read Stage records ago: its parent node. 2 Stage ago: the parent's last child.
-      if (Read - Added > Stage)
-        if (TzvDBTreeNode* Parent = NodeOf(Ring[(Read - 1 - Stage) % Depth].ParentKey)) {
-          const char* At = reinterpret_cast<const char*>(Parent);
-          __builtin_prefetch(At);
-          __builtin_prefetch(At + 64);
-          __builtin_prefetch(At + 127);
-        }
-      if (Read - Added > 2 * Stage)
-        if (TzvDBTreeNode* Parent = NodeOf(Ring[(Read - 1 - 2 * Stage) % Depth].ParentKey))
-          if (TTreeNode* Last = Parent->GetLastChild()) {
-            const char* At = reinterpret_cast<const char*>(Last);
-            __builtin_prefetch(At);
-            __builtin_prefetch(At + 63);
-          }
+      if (TzvDBTreeNode* Parent = ParentOf(Stage)) Parent->Prefetch();
+      if (TzvDBTreeNode* Parent = ParentOf(2 * Stage)) {
+        Parent->PrefetchItem();
+        if (TTreeNode* Last = Parent->GetLastChild()) Last->Prefetch();
+      }
+      if (TzvDBTreeNode* Parent = ParentOf(3 * Stage))
+        if (TTreeNode* Last = Parent->GetLastChild()) Last->PrefetchItem();
       if (Read - Added == Depth) AddRecord(Ring[Added++ % Depth]);
     }
   } catch (...) {

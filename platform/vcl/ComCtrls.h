@@ -138,6 +138,14 @@ class TTreeNode : public TPersistent {
   TTreeNodes* Owner() const noexcept { return FOwner; }
   TCustomTreeView* TreeView() const noexcept;
   HTREEITEM ItemId() const noexcept { return FItemId; }
+  // Hints for code that adds or changes many nodes in scattered order (a large tree loading): start
+  // fetching the node's own fields, or its item in the window, into the cache. Nothing changes.
+  void Prefetch() const noexcept {
+    const char* At = reinterpret_cast<const char*>(this);
+    for (std::size_t Line = 0; Line < sizeof(TTreeNode); Line += 64) __builtin_prefetch(At + Line);
+    __builtin_prefetch(At + sizeof(TTreeNode) - 1);
+  }
+  void PrefetchItem() const noexcept;
   HWND Handle() const;
 
  private:
@@ -411,6 +419,9 @@ class TCustomTreeView : public TWinControl {
   // The node whose item is being inserted, and whether it was deleted meanwhile.
   TTreeNode* FInsertingNode = nullptr;
   bool FInsertedGone = false;
+  // The window's item prefetch, when the window that FItemPrefetchWnd names gave one.
+  TVITEMPREFETCH FItemPrefetch;
+  HWND FItemPrefetchWnd = nullptr;
 };
 
 class TTreeView : public TCustomTreeView {

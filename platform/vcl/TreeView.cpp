@@ -98,6 +98,8 @@ void TCustomTreeView::CreateWnd() {
   HWND Wnd = Handle();
   SendMessage(Wnd, TVM_SETINDENT, WPARAM(FIndent), 0);
   SendMessage(Wnd, TVM_SETRIGHTCLICKSELECT, FRightClickSelect, 0);
+  FItemPrefetch = {};
+  FItemPrefetchWnd = SendMessage(Wnd, TVM_GETITEMPREFETCH, 0, reinterpret_cast<LPARAM>(&FItemPrefetch)) ? Wnd : nullptr;
   if (FImages) SetImageList(FImages->Handle(), TVSIL_NORMAL);
   if (FStateImages) SetImageList(FStateImages->Handle(), TVSIL_STATE);
   ApplyColors();

@@ -32,6 +32,12 @@ TCustomTreeView* TTreeNode::TreeView() const noexcept { return FOwner ? FOwner->
 
 HWND TTreeNode::Handle() const { return TreeView()->Handle(); }
 
+void TTreeNode::PrefetchItem() const noexcept {
+  TCustomTreeView* T = FOwner->FOwner;
+  if (FItemId && T->FItemPrefetchWnd && T->HandleAllocated() && T->FItemPrefetchWnd == T->Handle())
+    T->FItemPrefetch.Prefetch(T->FItemPrefetch.Items, FItemId);
+}
+
 void TTreeNode::BeforeDestruction() {
   FDeleting = true;
   TCustomTreeView* T = TreeView();

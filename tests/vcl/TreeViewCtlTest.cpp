@@ -189,6 +189,22 @@ TEST_F(TreeViewTest, ADeletedItemsTextGoesWithIt) {
   EXPECT_EQ(Asked, 3);
 }
 
+// The item prefetch the control hands out takes any handle, changing nothing (the address sanitizer
+// sees a look outside the items).
+TEST_F(TreeViewTest, TheItemPrefetchTakesAnyHandle) {
+  AddSample();
+  HTREEITEM Gone = Add(TVI_ROOT, "gone");
+  ASSERT_TRUE(TreeView_DeleteItem(Tree, Gone));
+  TVITEMPREFETCH P;
+  ASSERT_TRUE(SendMessage(Tree, TVM_GETITEMPREFETCH, 0, reinterpret_cast<LPARAM>(&P)));
+  ASSERT_TRUE(P.Prefetch);
+  const auto Far = reinterpret_cast<HTREEITEM>(std::uintptr_t(0xFFFFFFFFu));
+  for (HTREEITEM H : {Item("A2a"), Gone, HTREEITEM(nullptr), TVI_ROOT, TVI_FIRST, TVI_LAST, Far}) P.Prefetch(P.Items, H);
+  EXPECT_EQ(TreeView_GetCount(Tree), 8u);
+  EXPECT_EQ(Name(TreeView_GetParent(Tree, Item("A2a"))), "A2");
+  EXPECT_FALSE(SendMessage(Tree, TVM_GETITEMPREFETCH, 0, 0));
+}
+
 TEST_F(TreeViewTest, DeleteAnnouncesChildrenFirstAndMovesTheSelection) {
   AddSample();
   TreeView_SelectItem(Tree, Item("A2a"));

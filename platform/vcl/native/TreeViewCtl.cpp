@@ -315,6 +315,13 @@ LRESULT TTreeViewCtl::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
       return Old;
     }
     case TVM_GETRIGHTCLICKSELECT: return FRightClickSelect;
+    case TVM_GETITEMPREFETCH: {
+      auto* Into = reinterpret_cast<TVITEMPREFETCH*>(LParam);
+      if (!Into) return FALSE;
+      Into->Prefetch = &TTreeItems::Prefetch;
+      Into->Items = &FItems;
+      return TRUE;
+    }
     default: return DefWindowProc(FWnd, Msg, WParam, LParam);
   }
 }

@@ -77,6 +77,8 @@ enum : UINT {
   // Our own: wParam TRUE makes a right click select the item it hits before NM_RCLICK.
   TVM_SETRIGHTCLICKSELECT = TV_FIRST + 0xF0,
   TVM_GETRIGHTCLICKSELECT = TV_FIRST + 0xF1,
+  // Our own: lParam points to a TVITEMPREFETCH that the control fills; returns TRUE.
+  TVM_GETITEMPREFETCH = TV_FIRST + 0xF2,
 };
 
 // TVITEM masks.
@@ -248,6 +250,14 @@ struct TVSORTCB {
 };
 using TTVSortCB = TVSORTCB;
 using LPTVSORTCB = TVSORTCB*;
+
+// A hint for code that changes many items in scattered order: Prefetch(Items, Item) starts fetching
+// the memory of Item into the cache, reading nothing else and changing nothing (a stale or unknown
+// handle is ignored). Valid while the window that gave it exists.
+struct TVITEMPREFETCH {
+  void (*Prefetch)(const void* Items, HTREEITEM Item) noexcept = nullptr;
+  const void* Items = nullptr;
+};
 
 // The message calls in function form.
 inline HTREEITEM TreeView_InsertItem(HWND Wnd, const TVINSERTSTRUCT* Insert) {

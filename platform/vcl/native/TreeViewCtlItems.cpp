@@ -65,6 +65,15 @@ TTreeItems::TIndex TTreeItems::Find(HTREEITEM H) const noexcept {
   return Item.Alive && Item.Generation == Generation ? I : Root;
 }
 
+void TTreeItems::Prefetch(const void* Items, HTREEITEM H) noexcept {
+  const auto& Self = *static_cast<const TTreeItems*>(Items);
+  const auto I = TIndex(std::uint64_t(reinterpret_cast<std::uintptr_t>(H)) & 0xFFFFFFFFu);
+  if (I >= Self.FItems.Size()) return;
+  const auto* At = reinterpret_cast<const char*>(&Self.FItems[I]);
+  __builtin_prefetch(At);
+  __builtin_prefetch(At + sizeof(TItem) - 1);
+}
+
 TTreeItems::TIndex TTreeItems::Insert(TIndex Parent, TIndex Prev) {
   TIndex I;
   if (!FFree.empty()) {

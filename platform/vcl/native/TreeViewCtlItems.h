@@ -61,6 +61,8 @@ class TTreeItems {
   HTREEITEM Handle(TIndex I) const noexcept;
   // The slot of a live item, Root for nullptr, unknown or stale handles (and for the special handles).
   TIndex Find(HTREEITEM H) const noexcept;
+  // Starts fetching the memory of the item of H (Items: a TTreeItems) into the cache; any handle.
+  static void Prefetch(const void* Items, HTREEITEM H) noexcept;
   TItem& operator[](TIndex I) noexcept { return FItems[I]; }
   const TItem& operator[](TIndex I) const noexcept { return FItems[I]; }
   // Live items, the root not counted.
