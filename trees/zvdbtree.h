@@ -247,6 +247,8 @@ class TzvDBTreeNodes : public TObject {
   int FOtherKeys = 0;
   int FCustomDrawCount = 0;
   bool FDestroying = false;
+  // Every node was made by the last full load, under the node of its parent key where that existed.
+  bool FMadeInPlace = false;
   // The looks nodes were made with or gave themselves; they live as long as the index.
   std::vector<std::unique_ptr<TzvDBTreeNodeLook>> FLooks;
   TzvDBTreeNodeLook* FSharedLook = nullptr;  // the look new nodes take

@@ -488,6 +488,7 @@ TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
   TzvDBTreeNode* ParentNode = FindNodeByKey(Values.ParentKey);
   const std::string& Text = Values.Text;
   if (Node) {
+    FMadeInPlace = false;
     // A top-level node keeps its place here; the pass after a full load hangs it under its parent.
     // A parent inside the node's own subtree would make a cycle: the node stays.
     if (Node->Parent() && Node->Parent() != ParentNode && Node != ParentNode &&
@@ -534,6 +535,7 @@ TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
 
 TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
   TInternalUpdate Update(FTreeView);
+  FMadeInPlace = false;
   TRecordValues Values;
   return ReadCurrentRecord(Values) ? AddRecord(Values) : nullptr;
 }
@@ -552,6 +554,7 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
   // scattered through the key order each of these lies anywhere in memory, and fetched one after the
   // other they cost more than the rest of the work.
   TInternalUpdate Update(View);
+  FMadeInPlace = Count() == 0;
   constexpr size_t Stage = 3;
   constexpr size_t Depth = 4 * Stage;
   std::array<TRecordValues, Depth> Ring;
@@ -578,6 +581,7 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
     }
   } catch (...) {
     // The records read before the failure get their nodes, as they would one by one.
+    FMadeInPlace = false;
     while (Added < Read) AddRecord(Ring[Added++ % Depth]);
     throw;
   }
@@ -622,12 +626,15 @@ void TzvDBTreeNodes::FreeUnmarked() {
 // parents are marked. False, having changed nothing, when a node would move or the keys are not
 // plain distinct integers: the pass in tree order then runs.
 bool TzvDBTreeNodes::MarkParentsInPlace() {
+  const bool Made = std::exchange(FMadeInPlace, false);
   if (FOtherKeys != 0 || int(FList.size()) != FTreeView->Items()->Count()) return false;
   // Parents lie anywhere in memory: the part of a parent checked here is asked for a few nodes ahead.
+  // Nodes the last load made under their parents' nodes need no check (but that of distinct keys).
   constexpr size_t Ahead = 16;
   for (size_t I = 0; I < FList.size(); ++I) {
     if (I > 0 && FList[I].Int == FList[I - 1].Int) return false;
-    if (I + Ahead < FList.size()) {
+    if (Made && FList[I].Node->Parent()) continue;
+    if (!Made && I + Ahead < FList.size()) {
       if (auto* Next = static_cast<TzvDBTreeNode*>(FList[I + Ahead].Node->Parent())) {
         __builtin_prefetch(&Next->FKeyFieldValue);
         __builtin_prefetch(&Next->Refreshed);
