@@ -317,7 +317,12 @@ bool TzvDBTreeNodes::FindIndex(const Variant& Key, int& Index) const {
 
 void TzvDBTreeNodes::Prefetch(const Variant& Key) const {
   if (FOtherKeys != 0 || FList.empty() || !TzvKeyValue::IsIntegerType(Key.VarType())) return;
-  if (const uint64_t Guess = uint64_t(Key.AsInt64() - FList.front().Int); Guess < FList.size()) __builtin_prefetch(&FList[size_t(Guess)]);
+  // The entry where the key would stand and its neighbours, which the search looks at too.
+  if (const uint64_t Guess = uint64_t(Key.AsInt64() - FList.front().Int); Guess < FList.size()) {
+    const TEntry* At = FList.data() + Guess;
+    __builtin_prefetch(At > FList.data() ? At - 1 : At);
+    __builtin_prefetch(At + 1 < FList.data() + FList.size() ? At + 1 : At);
+  }
 }
 
 bool TzvDBTreeNodes::FindIntIndex(int64_t Key, int& Index) const {
