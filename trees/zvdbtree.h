@@ -247,8 +247,10 @@ class TzvDBTreeNodes : public TObject {
   int FOtherKeys = 0;
   int FCustomDrawCount = 0;
   bool FDestroying = false;
-  // Every node was made by the last full load, under the node of its parent key where that existed.
+  // Every node in the index was made by the current full load, under the node its parent key named
+  // then (which was marked as having children at once) or at the top level (those in FMadeAtTop).
   bool FMadeInPlace = false;
+  std::vector<TzvDBTreeNode*> FMadeAtTop;
   // The looks nodes were made with or gave themselves; they live as long as the index.
   std::vector<std::unique_ptr<TzvDBTreeNodeLook>> FLooks;
   TzvDBTreeNodeLook* FSharedLook = nullptr;  // the look new nodes take

@@ -494,6 +494,7 @@ TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
   const std::string& Text = Values.Text;
   if (Node) {
     FMadeInPlace = false;
+    FMadeAtTop.clear();
     // A top-level node keeps its place here; the pass after a full load hangs it under its parent.
     // A parent inside the node's own subtree would make a cycle: the node stays.
     if (Node->Parent() && Node->Parent() != ParentNode && Node != ParentNode &&
@@ -511,6 +512,13 @@ TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
     TFlagScope<const TRecordValues*> Making(FMaking, &Values);
     TTreeNode* Made = ParentNode ? Items->AddChild(ParentNode, Text) : Items->Add(nullptr, Text);
     Node = static_cast<TzvDBTreeNode*>(Made);
+    // A full load into an empty tree marks a parent while it is at hand, not in a pass afterwards.
+    if (FMadeInPlace) {
+      if (ParentNode)
+        ParentNode->SetHasChildren(true);
+      else
+        FMadeAtTop.push_back(Node);
+    }
   }
   Node->FParentFieldValue = Values.ParentKey;
 
@@ -541,6 +549,7 @@ TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
 TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
   TInternalUpdate Update(FTreeView);
   FMadeInPlace = false;
+  FMadeAtTop.clear();
   TRecordValues Values;
   return ReadCurrentRecord(Values) ? AddRecord(Values) : nullptr;
 }
@@ -560,6 +569,7 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
   // other they cost more than the rest of the work.
   TInternalUpdate Update(View);
   FMadeInPlace = Count() == 0;
+  FMadeAtTop.clear();
   constexpr size_t Stage = 3;
   constexpr size_t Depth = 4 * Stage;
   std::array<TRecordValues, Depth> Ring;
@@ -587,6 +597,7 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
   } catch (...) {
     // The records read before the failure get their nodes, as they would one by one.
     FMadeInPlace = false;
+    FMadeAtTop.clear();
     while (Added < Read) AddRecord(Ring[Added++ % Depth]);
     throw;
   }
@@ -594,10 +605,17 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
 }
 
 void TzvDBTreeNodes::ClearMarks() {
+  FMadeInPlace = false;
+  FMadeAtTop.clear();
   for (const TEntry& E : FList) E.Node->Refreshed = false;
 }
 
 void TzvDBTreeNodes::FreeUnmarked() {
+  // A full load into an empty tree made and marked every node.
+  if (std::exchange(FMadeInPlace, false)) {
+    FMadeAtTop.clear();
+    return;
+  }
   // One pass: a node whose ancestor goes too leaves with that ancestor's subtree.
   std::vector<TzvDBTreeNode*> Going;
   std::unordered_set<TzvDBTreeNode*> Leaving;
@@ -628,18 +646,25 @@ void TzvDBTreeNodes::FreeUnmarked() {
 // Reparent for a load that left every node under the node of its parent key already (a full load of
 // a table whose parents come before their children): the list is read in key order, the order the
 // nodes lie in memory, each node is checked against its own parent instead of a search, and the
-// parents are marked. False, having changed nothing, when a node would move or the keys are not
-// plain distinct integers: the pass in tree order then runs.
+// parents are marked. After a full load into an empty tree only the nodes it made at the top level
+// are checked. False, having changed nothing, when a node would move or the keys are not plain
+// distinct integers: the pass in tree order then runs.
 bool TzvDBTreeNodes::MarkParentsInPlace() {
-  const bool Made = std::exchange(FMadeInPlace, false);
   if (FOtherKeys != 0 || int(FList.size()) != FTreeView->Items()->Count()) return false;
+  if (FMadeInPlace) {
+    // Nodes under parents stand where they belong and their parents are marked; a node made at the
+    // top level stays there unless its parent's record came after its own.
+    for (TzvDBTreeNode* Node : FMadeAtTop) {
+      TzvDBTreeNode* Target = FindNodeByKey(Node->ParentFieldValue());
+      if (Target && Target != Node) return false;
+    }
+    return true;
+  }
   // Parents lie anywhere in memory: the part of a parent checked here is asked for a few nodes ahead.
-  // Nodes the last load made under their parents' nodes need no check (but that of distinct keys).
   constexpr size_t Ahead = 16;
   for (size_t I = 0; I < FList.size(); ++I) {
     if (I > 0 && FList[I].Int == FList[I - 1].Int) return false;
-    if (Made && FList[I].Node->Parent()) continue;
-    if (!Made && I + Ahead < FList.size()) {
+    if (I + Ahead < FList.size()) {
       if (auto* Next = static_cast<TzvDBTreeNode*>(FList[I + Ahead].Node->Parent())) {
         __builtin_prefetch(&Next->FKeyFieldValue);
         __builtin_prefetch(&Next->Refreshed);
