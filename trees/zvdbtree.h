@@ -251,6 +251,10 @@ class TzvDBTreeNodes : public TObject {
   // then (which was marked as having children at once) or at the top level (those in FMadeAtTop).
   bool FMadeInPlace = false;
   std::vector<TzvDBTreeNode*> FMadeAtTop;
+  void ForgetMadeInPlace() noexcept {
+    FMadeInPlace = false;
+    FMadeAtTop.clear();
+  }
   // The looks nodes were made with or gave themselves; they live as long as the index.
   std::vector<std::unique_ptr<TzvDBTreeNodeLook>> FLooks;
   TzvDBTreeNodeLook* FSharedLook = nullptr;  // the look new nodes take

@@ -493,8 +493,7 @@ TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
   TzvDBTreeNode* ParentNode = FindNodeByKey(Values.ParentKey);
   const std::string& Text = Values.Text;
   if (Node) {
-    FMadeInPlace = false;
-    FMadeAtTop.clear();
+    ForgetMadeInPlace();
     // A top-level node keeps its place here; the pass after a full load hangs it under its parent.
     // A parent inside the node's own subtree would make a cycle: the node stays.
     if (Node->Parent() && Node->Parent() != ParentNode && Node != ParentNode &&
@@ -548,8 +547,7 @@ TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
 
 TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
   TInternalUpdate Update(FTreeView);
-  FMadeInPlace = false;
-  FMadeAtTop.clear();
+  ForgetMadeInPlace();
   TRecordValues Values;
   return ReadCurrentRecord(Values) ? AddRecord(Values) : nullptr;
 }
@@ -568,8 +566,8 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
   // scattered through the key order each of these lies anywhere in memory, and fetched one after the
   // other they cost more than the rest of the work.
   TInternalUpdate Update(View);
+  ForgetMadeInPlace();
   FMadeInPlace = Count() == 0;
-  FMadeAtTop.clear();
   constexpr size_t Stage = 3;
   constexpr size_t Depth = 4 * Stage;
   std::array<TRecordValues, Depth> Ring;
@@ -596,8 +594,7 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
     }
   } catch (...) {
     // The records read before the failure get their nodes, as they would one by one.
-    FMadeInPlace = false;
-    FMadeAtTop.clear();
+    ForgetMadeInPlace();
     while (Added < Read) AddRecord(Ring[Added++ % Depth]);
     throw;
   }
@@ -605,15 +602,14 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
 }
 
 void TzvDBTreeNodes::ClearMarks() {
-  FMadeInPlace = false;
-  FMadeAtTop.clear();
+  ForgetMadeInPlace();
   for (const TEntry& E : FList) E.Node->Refreshed = false;
 }
 
 void TzvDBTreeNodes::FreeUnmarked() {
   // A full load into an empty tree made and marked every node.
-  if (std::exchange(FMadeInPlace, false)) {
-    FMadeAtTop.clear();
+  if (FMadeInPlace) {
+    ForgetMadeInPlace();
     return;
   }
   // One pass: a node whose ancestor goes too leaves with that ancestor's subtree.
