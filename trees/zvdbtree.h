@@ -248,9 +248,9 @@ class TzvDBTreeNodes : public TObject {
   int FCustomDrawCount = 0;
   bool FDestroying = false;
   // Every node in the index was made by the current full load, under the node its parent key named
-  // then (which was marked as having children at once) or at the top level (those in FMadeAtTop).
+  // then (which was marked as having children at once) or at the top level (the keys in FMadeAtTop).
   bool FMadeInPlace = false;
-  std::vector<TzvDBTreeNode*> FMadeAtTop;
+  std::vector<Variant> FMadeAtTop;
   void ForgetMadeInPlace() noexcept {
     FMadeInPlace = false;
     FMadeAtTop.clear();

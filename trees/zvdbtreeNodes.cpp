@@ -516,7 +516,7 @@ TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
       if (ParentNode)
         ParentNode->SetHasChildren(true);
       else
-        FMadeAtTop.push_back(Node);
+        FMadeAtTop.push_back(Values.Key);
     }
   }
   Node->FParentFieldValue = Values.ParentKey;
@@ -650,7 +650,9 @@ bool TzvDBTreeNodes::MarkParentsInPlace() {
   if (FMadeInPlace) {
     // Nodes under parents stand where they belong and their parents are marked; a node made at the
     // top level stays there unless its parent's record came after its own.
-    for (TzvDBTreeNode* Node : FMadeAtTop) {
+    for (const Variant& Key : FMadeAtTop) {
+      TzvDBTreeNode* Node = FindNodeByKey(Key);
+      if (!Node) return false;
       TzvDBTreeNode* Target = FindNodeByKey(Node->ParentFieldValue());
       if (Target && Target != Node) return false;
     }
