@@ -33,8 +33,9 @@ TCustomTreeView* TTreeNode::TreeView() const noexcept { return FOwner ? FOwner->
 HWND TTreeNode::Handle() const { return TreeView()->Handle(); }
 
 void TTreeNode::PrefetchItem() const noexcept {
+  if (!FItemId || !FOwner) return;
   TCustomTreeView* T = FOwner->FOwner;
-  if (FItemId && T->FItemPrefetchWnd && T->HandleAllocated() && T->FItemPrefetchWnd == T->Handle())
+  if (T->FItemPrefetchWnd && T->HandleAllocated() && T->FItemPrefetchWnd == T->Handle())
     T->FItemPrefetch.Prefetch(T->FItemPrefetch.Items, FItemId);
 }
 
