@@ -1,5 +1,6 @@
 // Bands: groups of columns under one caption, at most one fixed at each edge.
 
+#include "platform/base/Guards.h"
 #include "treelist/zvTLControl.h"
 
 // ---- TzvTreeListBand ----
@@ -45,22 +46,16 @@ void TzvTreeListBand::Assign(TPersistent* Source) {
     return;
   }
   TCollection* Owner = Collection();
-  if (Owner) Owner->BeginUpdate();
-  try {
-    RestoreDefaults();
-    SetAlignment(Other->FAlignment);
-    SetCaption(Other->FCaption);
-    SetFixed(Other->FFixed);
-    SetMinWidth(Other->FMinWidth);
-    SetOnlyOwnColumns(Other->FOnlyOwnColumns);
-    SetSizing(Other->FSizing);
-    SetVisible(Other->FVisible);
-    SetWidth(Other->FWidth);
-  } catch (...) {
-    if (Owner) Owner->EndUpdate();
-    throw;
-  }
-  if (Owner) Owner->EndUpdate();
+  TUpdateScope Update(Owner);
+  RestoreDefaults();
+  SetAlignment(Other->FAlignment);
+  SetCaption(Other->FCaption);
+  SetFixed(Other->FFixed);
+  SetMinWidth(Other->FMinWidth);
+  SetOnlyOwnColumns(Other->FOnlyOwnColumns);
+  SetSizing(Other->FSizing);
+  SetVisible(Other->FVisible);
+  SetWidth(Other->FWidth);
 }
 
 void TzvTreeListBand::RestoreDefaults() {
@@ -267,13 +262,7 @@ void TzvTreeListBands::ValidateFixedBands() {
   }
   if (Valid) return;
   for (int I = 0; I < Count(); ++I) Items(I)->FFixed = bfNone;
-  BeginUpdate();
-  try {
-    if (Left) Left->SetFixed(bfLeft);
-    if (Right) Right->SetFixed(bfRight);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateScope Update(this);
+  if (Left) Left->SetFixed(bfLeft);
+  if (Right) Right->SetFixed(bfRight);
 }

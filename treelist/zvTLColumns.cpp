@@ -2,6 +2,7 @@
 // their sort state and their streaming as children of the tree list.
 
 #include "platform/base/Filer.h"
+#include "platform/base/Guards.h"
 #include "treelist/zvTLControl.h"
 
 namespace {
@@ -61,34 +62,28 @@ void TzvTreeListColumn::Assign(TPersistent* Source) {
     return;
   }
   TCustomzvTreeListControl* Tree = FTreeList;
-  if (Tree) Tree->BeginUpdate();
-  try {
-    RestoreDefaults();
-    if (Other->FAssigned & AssignedAlignment) SetAlignment(Other->FAlignment);
-    if (Other->FAssigned & AssignedCaption) SetCaption(Other->FCaption);
-    if (Other->FAssigned & AssignedReadOnly) SetReadOnly(Other->FReadOnly);
-    if (Other->FAssigned & AssignedWidth) SetWidth(Other->FWidth);
-    if (Other->FAssigned & AssignedColor) SetColor(Other->FColor);
-    if (Other->FAssigned & AssignedFont) SetFont(Other->Font());
-    SetDisableCaption(Other->FDisableCaption);
-    SetDisableCustomizing(Other->FDisableCustomizing);
-    SetDisableEditor(Other->FDisableEditor);
-    SetHeaderAlignment(Other->FHeaderAlignment);
-    if (Other->FHeaderGlyph) SetHeaderGlyph(Other->FHeaderGlyph);
-    SetMinWidth(Other->FMinWidth);
-    SetSizing(Other->FSizing);
-    SetSorted(Other->FSorted);
-    SetVisible(Other->FVisible);
-    SetTabStop(Other->FTabStop);
-    SetBandIndex(Other->FBandIndex);
-    SetRowIndex(Other->RowIndex());
-    SetColIndex(Other->ColIndex());
-    SetHeaderMaxLineCount(Other->FHeaderMaxLineCount);
-  } catch (...) {
-    if (Tree) Tree->EndUpdate();
-    throw;
-  }
-  if (Tree) Tree->EndUpdate();
+  TUpdateScope Update(Tree);
+  RestoreDefaults();
+  if (Other->FAssigned & AssignedAlignment) SetAlignment(Other->FAlignment);
+  if (Other->FAssigned & AssignedCaption) SetCaption(Other->FCaption);
+  if (Other->FAssigned & AssignedReadOnly) SetReadOnly(Other->FReadOnly);
+  if (Other->FAssigned & AssignedWidth) SetWidth(Other->FWidth);
+  if (Other->FAssigned & AssignedColor) SetColor(Other->FColor);
+  if (Other->FAssigned & AssignedFont) SetFont(Other->Font());
+  SetDisableCaption(Other->FDisableCaption);
+  SetDisableCustomizing(Other->FDisableCustomizing);
+  SetDisableEditor(Other->FDisableEditor);
+  SetHeaderAlignment(Other->FHeaderAlignment);
+  if (Other->FHeaderGlyph) SetHeaderGlyph(Other->FHeaderGlyph);
+  SetMinWidth(Other->FMinWidth);
+  SetSizing(Other->FSizing);
+  SetSorted(Other->FSorted);
+  SetVisible(Other->FVisible);
+  SetTabStop(Other->FTabStop);
+  SetBandIndex(Other->FBandIndex);
+  SetRowIndex(Other->RowIndex());
+  SetColIndex(Other->ColIndex());
+  SetHeaderMaxLineCount(Other->FHeaderMaxLineCount);
 }
 
 void TzvTreeListColumn::SetTreeList(TCustomzvTreeListControl* Value) {
@@ -367,16 +362,10 @@ void TzvTreeListColumn::SetSorted(TzvTreeListColumnSort Value) {
   }
   TCustomzvTreeListControl* Tree = FTreeList;
   if (Value != csNone) {
-    Tree->BeginUpdate();
-    try {
-      Tree->ColumnSortChanging(this);
-      FSorted = Value;
-      Tree->ColumnSortChanged(this);
-    } catch (...) {
-      Tree->EndUpdate();
-      throw;
-    }
-    Tree->EndUpdate();
+    TUpdateScope Update(Tree);
+    Tree->ColumnSortChanging(this);
+    FSorted = Value;
+    Tree->ColumnSortChanged(this);
     return;
   }
   Tree->BeginSortUpdate();
@@ -482,15 +471,9 @@ void TzvTreeListMaskColumn::Publish(TPropertyList& L) {
 
 void TzvTreeListMaskColumn::Assign(TPersistent* Source) {
   TCustomzvTreeListControl* Tree = TreeList();
-  if (Tree) Tree->BeginUpdate();
-  try {
-    TzvTreeListColumn::Assign(Source);
-    if (auto* Other = dynamic_cast<TzvTreeListMaskColumn*>(Source)) FEditMask = Other->FEditMask;
-  } catch (...) {
-    if (Tree) Tree->EndUpdate();
-    throw;
-  }
-  if (Tree) Tree->EndUpdate();
+  TUpdateScope Update(Tree);
+  TzvTreeListColumn::Assign(Source);
+  if (auto* Other = dynamic_cast<TzvTreeListMaskColumn*>(Source)) FEditMask = Other->FEditMask;
 }
 
 TClass TzvTreeListMaskColumn::GetEditorClass() { return TzvInplaceTreeListMaskEdit::StaticClass(); }

@@ -1,6 +1,7 @@
 // The column-based control's part of band and header dragging: the start events, and the moves, shows
 // and events of a drop.
 
+#include "platform/base/Guards.h"
 #include "treelist/zvTLControl.h"
 
 void TCustomzvTreeListControl::StartBandDragging(int BandIndex) {
@@ -15,48 +16,36 @@ void TCustomzvTreeListControl::StartHeaderDragging(int ColumnIndex) {
 
 void TCustomzvTreeListControl::ShowBand(int VisibleIndex, int BandIndex) {
   TzvTreeListBand* B = Band(BandIndex);
-  BeginUpdate();
-  try {
+  {
+    TUpdateScope Update(this);
     B->SetVisible(true);
     if (VisibleIndex < 0) VisibleIndex = 0;
     int Count = GetVisibleBandCount();
     if (Count > 1) B->SetIndex(VisibleIndex < Count ? VisibleBand(VisibleIndex)->Index() : Bands()->Count() - 1);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   if (OnShowBand) OnShowBand(this, B);
 }
 
 void TCustomzvTreeListControl::MoveHeader(int ColumnIndex, int VisibleBandIndex, int RowIndex, int ColIndex) {
   TzvTreeListColumn* C = Columns(ColumnIndex);
-  BeginUpdate();
-  try {
+  {
+    TUpdateScope Update(this);
     C->SetBandIndex(GetAbsoluteBandIndex(VisibleBandIndex));
     C->SetRowIndex(RowIndex);
     C->SetColIndex(ColIndex);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   if (OnHeaderMoved) OnHeaderMoved(this, C);
 }
 
 void TCustomzvTreeListControl::ShowHeader(int VisibleBandIndex, int RowIndex, int ColIndex, int ColumnIndex) {
   TzvTreeListColumn* C = Columns(ColumnIndex);
-  BeginUpdate();
-  try {
+  {
+    TUpdateScope Update(this);
     C->SetBandIndex(GetAbsoluteBandIndex(VisibleBandIndex));
     C->SetVisible(true);
     C->SetRowIndex(RowIndex);
     C->SetColIndex(ColIndex);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   if (OnShowHeader) OnShowHeader(this, C);
 }
 

@@ -110,24 +110,18 @@ void TzvBarManagerCategories::DefineProperties(TFiler* Filer) {
 }
 
 void TzvBarManagerCategories::ReadItemsVisibles(TReader* Reader) {
-  BeginUpdate();
-  try {
-    Reader->ReadListBegin();
-    for (int I = 0; !Reader->EndOfList(); ++I) {
-      int Value = Reader->ReadInteger();
-      if (I >= Count()) continue;
-      FBarManager->SetCategoryItemsVisible(I, TzvBarItemVisible(std::clamp(Value, 0, 2)));
-      if (FBarManager->IsLoading()) {
-        if (FLoadedRead.size() < size_t(Count())) FLoadedRead.resize(size_t(Count()));
-        FLoadedRead[size_t(I)] = true;
-      }
+  TUpdateScope Update(this);
+  Reader->ReadListBegin();
+  for (int I = 0; !Reader->EndOfList(); ++I) {
+    int Value = Reader->ReadInteger();
+    if (I >= Count()) continue;
+    FBarManager->SetCategoryItemsVisible(I, TzvBarItemVisible(std::clamp(Value, 0, 2)));
+    if (FBarManager->IsLoading()) {
+      if (FLoadedRead.size() < size_t(Count())) FLoadedRead.resize(size_t(Count()));
+      FLoadedRead[size_t(I)] = true;
     }
-    Reader->ReadListEnd();
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
+  Reader->ReadListEnd();
 }
 
 void TzvBarManagerCategories::WriteItemsVisibles(TWriter* Writer) {
@@ -137,19 +131,13 @@ void TzvBarManagerCategories::WriteItemsVisibles(TWriter* Writer) {
 }
 
 void TzvBarManagerCategories::ReadVisibles(TReader* Reader) {
-  BeginUpdate();
-  try {
-    Reader->ReadListBegin();
-    for (int I = 0; !Reader->EndOfList(); ++I) {
-      bool Value = Reader->ReadBoolean();
-      if (I < Count()) FBarManager->SetCategoryVisible(I, Value);
-    }
-    Reader->ReadListEnd();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateScope Update(this);
+  Reader->ReadListBegin();
+  for (int I = 0; !Reader->EndOfList(); ++I) {
+    bool Value = Reader->ReadBoolean();
+    if (I < Count()) FBarManager->SetCategoryVisible(I, Value);
   }
-  EndUpdate();
+  Reader->ReadListEnd();
 }
 
 void TzvBarManagerCategories::WriteVisibles(TWriter* Writer) {

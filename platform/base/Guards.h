@@ -53,15 +53,16 @@ class [[nodiscard]] TScopeExit {
 };
 
 // A BeginUpdate/EndUpdate bracket around the scope, for anything that counts its updates (string
-// lists, collections, tree nodes, ...). Takes a pointer or a reference.
+// lists, collections, tree nodes, ...). Takes a pointer (nullptr: nothing to bracket) or a reference.
 template <class T>
 class [[nodiscard]] TUpdateScope {
  public:
   explicit TUpdateScope(T* Object) : FObject(Object), FUncaught(std::uncaught_exceptions()) {
-    FObject->BeginUpdate();
+    if (FObject) FObject->BeginUpdate();
   }
   explicit TUpdateScope(T& Object) : TUpdateScope(std::addressof(Object)) {}
   ~TUpdateScope() noexcept(false) {
+    if (!FObject) return;
     if (std::uncaught_exceptions() <= FUncaught) {
       FObject->EndUpdate();
       return;

@@ -1,5 +1,6 @@
 #include "platform/vcl/IniFiles.h"
 
+#include "platform/base/Guards.h"
 #include "platform/vcl/SettingsIni.h"
 
 using namespace zv::settings;
@@ -89,15 +90,9 @@ void TIniFile::WriteBool(const std::string& Section, const std::string& Name, bo
 }
 
 void TIniFile::ReadSections(TStrings* Strings) const {
-  Strings->BeginUpdate();
-  try {
-    Strings->Clear();
-    for (const std::string& Name : Document().SectionNames()) Strings->Add(Name);
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  TUpdateScope Update(Strings);
+  Strings->Clear();
+  for (const std::string& Name : Document().SectionNames()) Strings->Add(Name);
 }
 
 void TIniFile::EraseSection(const std::string& Section) {

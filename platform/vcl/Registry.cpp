@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/base/Guards.h"
 #include "platform/vcl/SettingsIni.h"
 #include "platform/vcl/SettingsRegistry.h"
 
@@ -163,16 +164,10 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate) {
 void TRegistry::CloseKey() { FCurrentPath.clear(); }
 
 void TRegistry::GetKeyNames(TStrings* Strings) const {
-  Strings->BeginUpdate();
-  try {
-    Strings->Clear();
-    if (const TRegKey* Key = FindKey(FCurrentPath))
-      for (const auto& Sub : Key->SubKeys()) Strings->Add(Sub->Name());
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  TUpdateScope Update(Strings);
+  Strings->Clear();
+  if (const TRegKey* Key = FindKey(FCurrentPath))
+    for (const auto& Sub : Key->SubKeys()) Strings->Add(Sub->Name());
 }
 
 bool TRegistry::DeleteKey(const std::string& Key) {
@@ -357,16 +352,10 @@ void TRegIniFile::WriteBool(const std::string& Section, const std::string& Name,
 }
 
 void TRegIniFile::ReadSections(TStrings* Strings) const {
-  Strings->BeginUpdate();
-  try {
-    Strings->Clear();
-    if (const TRegKey* Key = FindKey(FBaseKey))
-      for (const auto& Sub : Key->SubKeys()) Strings->Add(Sub->Name());
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  TUpdateScope Update(Strings);
+  Strings->Clear();
+  if (const TRegKey* Key = FindKey(FBaseKey))
+    for (const auto& Sub : Key->SubKeys()) Strings->Add(Sub->Name());
 }
 
 void TRegIniFile::EraseSection(const std::string& Section) {

@@ -698,27 +698,21 @@ void TCustomTreeView::SaveToStream(TStream* Stream) {
 void TCustomTreeView::LoadFromStream(TStream* Stream) {
   auto Lines = MakeOwned<TStringList>();
   Lines->LoadFromStream(Stream);
-  FTreeNodes->BeginUpdate();
-  try {
-    FTreeNodes->Clear();
-    std::vector<TTreeNode*> Path;  // the last node made at each level
-    for (int I = 0; I < Lines->Count(); ++I) {
-      const std::string Line = Lines->Get(I);
-      std::size_t Tabs = 0;
-      while (Tabs < Line.size() && Line[Tabs] == '\t') ++Tabs;
-      if (Line.empty()) continue;  // blank lines make no nodes
-      // A line indented deeper than one below its predecessor hangs under the predecessor.
-      const std::size_t Level = std::min(Tabs, Path.size());
-      Path.resize(Level);
-      TTreeNode* Node = FTreeNodes->AddChild(Level ? Path.back() : nullptr, Line.substr(Tabs));
-      if (!Node) break;
-      Path.push_back(Node);
-    }
-  } catch (...) {
-    FTreeNodes->EndUpdate();
-    throw;
+  TUpdateScope Update(FTreeNodes);
+  FTreeNodes->Clear();
+  std::vector<TTreeNode*> Path;  // the last node made at each level
+  for (int I = 0; I < Lines->Count(); ++I) {
+    const std::string Line = Lines->Get(I);
+    std::size_t Tabs = 0;
+    while (Tabs < Line.size() && Line[Tabs] == '\t') ++Tabs;
+    if (Line.empty()) continue;  // blank lines make no nodes
+    // A line indented deeper than one below its predecessor hangs under the predecessor.
+    const std::size_t Level = std::min(Tabs, Path.size());
+    Path.resize(Level);
+    TTreeNode* Node = FTreeNodes->AddChild(Level ? Path.back() : nullptr, Line.substr(Tabs));
+    if (!Node) break;
+    Path.push_back(Node);
   }
-  FTreeNodes->EndUpdate();
 }
 
 void TCustomTreeView::SaveToFile(const std::string& FileName) {

@@ -653,23 +653,17 @@ void TTreeNodes::Assign(TPersistent* Source) {
     return;
   }
   if (Other == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    // Parents are made before their children: map each source node to its copy as we go.
-    std::vector<std::pair<TTreeNode*, TTreeNode*>> Path;
-    for (TTreeNode* N = Other->GetFirstNode(); N; N = N->GetNext()) {
-      while (!Path.empty() && Path.back().first != N->Parent()) Path.pop_back();
-      TTreeNode* Copy = AddChildObject(Path.empty() ? nullptr : Path.back().second, N->Text(), N->Data());
-      if (!Copy) continue;
-      Copy->Assign(N);
-      Path.emplace_back(N, Copy);
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateScope Update(this);
+  Clear();
+  // Parents are made before their children: map each source node to its copy as we go.
+  std::vector<std::pair<TTreeNode*, TTreeNode*>> Path;
+  for (TTreeNode* N = Other->GetFirstNode(); N; N = N->GetNext()) {
+    while (!Path.empty() && Path.back().first != N->Parent()) Path.pop_back();
+    TTreeNode* Copy = AddChildObject(Path.empty() ? nullptr : Path.back().second, N->Text(), N->Data());
+    if (!Copy) continue;
+    Copy->Assign(N);
+    Path.emplace_back(N, Copy);
   }
-  EndUpdate();
 }
 
 void TTreeNodes::DefineProperties(TFiler* Filer) {
@@ -710,32 +704,26 @@ void TTreeNodes::ReadData(TStream& S) {
   const std::int32_t Total = ReadInt(S);
   constexpr std::int64_t NodeBytes = 6 * 4;
   if (Total < 0 || Total * NodeBytes > Left) throw EReadError("Tree node data holds an impossible node count");
-  BeginUpdate();
-  try {
-    Clear();
-    // Each entry on the stack: a parent and how many of its children are still to come.
-    std::vector<std::pair<TTreeNode*, std::int32_t>> Open;
-    for (std::int32_t K = 0; K < Total; ++K) {
-      while (!Open.empty() && Open.back().second == 0) Open.pop_back();
-      TTreeNode* Parent = Open.empty() ? nullptr : Open.back().first;
-      if (!Open.empty()) --Open.back().second;
-      const std::int32_t Image = ReadInt(S), Selected = ReadInt(S), State = ReadInt(S), Overlay = ReadInt(S);
-      const std::int32_t Children = ReadInt(S), Length = ReadInt(S);
-      if (Children < 0 || Children > Total - K - 1 || Length < 0 || Length > S.Size() - S.Position())
-        throw EReadError("Tree node data is damaged");
-      std::string Text(std::size_t(Length), '\0');
-      S.ReadBuffer(Text.data(), Length);
-      TTreeNode* N = AddChild(Parent, Text);
-      if (!N) continue;
-      N->SetImageIndex(Image);
-      N->SetSelectedIndex(Selected);
-      N->SetStateIndex(State);
-      N->SetOverlayIndex(Overlay);
-      if (Children > 0) Open.emplace_back(N, Children);
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateScope Update(this);
+  Clear();
+  // Each entry on the stack: a parent and how many of its children are still to come.
+  std::vector<std::pair<TTreeNode*, std::int32_t>> Open;
+  for (std::int32_t K = 0; K < Total; ++K) {
+    while (!Open.empty() && Open.back().second == 0) Open.pop_back();
+    TTreeNode* Parent = Open.empty() ? nullptr : Open.back().first;
+    if (!Open.empty()) --Open.back().second;
+    const std::int32_t Image = ReadInt(S), Selected = ReadInt(S), State = ReadInt(S), Overlay = ReadInt(S);
+    const std::int32_t Children = ReadInt(S), Length = ReadInt(S);
+    if (Children < 0 || Children > Total - K - 1 || Length < 0 || Length > S.Size() - S.Position())
+      throw EReadError("Tree node data is damaged");
+    std::string Text(std::size_t(Length), '\0');
+    S.ReadBuffer(Text.data(), Length);
+    TTreeNode* N = AddChild(Parent, Text);
+    if (!N) continue;
+    N->SetImageIndex(Image);
+    N->SetSelectedIndex(Selected);
+    N->SetStateIndex(State);
+    N->SetOverlayIndex(Overlay);
+    if (Children > 0) Open.emplace_back(N, Children);
   }
-  EndUpdate();
 }

@@ -53,6 +53,9 @@ TEST(Guards, UpdateScopeBracketsAndNests) {
   }
   EXPECT_EQ(Batch.Depth, 0);
   EXPECT_EQ(Batch.Ended, 2);
+  // A missing object (a collection item outside any collection, say) has nothing to bracket.
+  TBatch* None = nullptr;
+  { TUpdateScope Nothing(None); }
 }
 
 // What reaches the caller when the block fails, the end action fails, or both: a failing end action
