@@ -1,13 +1,9 @@
 // The tree list unit: its classes for form definitions, cursors, texts, timer records, the drop-arrow
 // store and the screen context the word-wrapped measuring uses.
 
-#include <vector>
-
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Modules.h"
-#include "platform/base/Resources.h"
 #include "platform/base/StringTable.h"
-#include "platform/gdi/Bmp.h"
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
 #include "treelist/zvTLControl.h"
@@ -18,9 +14,6 @@ namespace {
 HDC MeasuringDC = nullptr;
 TBitmap* DropArrowStore = nullptr;
 std::string CustomizeText, BandsPageText, HeadersPageText;
-
-// Pixels of this colour in a cursor's picture are transparent.
-constexpr DWORD CursorTransparent = 0x00FF00FF;
 
 struct TCursorPicture {
   const char* Name;
@@ -34,26 +27,6 @@ constexpr TCursorPicture CursorPictures[] = {
 };
 HCURSOR Cursors[std::size(CursorPictures)] = {};
 
-// A cursor from its picture with the hot spot in the middle; nil when the picture is missing.
-HCURSOR LoadCursorPicture(const char* Name) {
-  auto Bytes = FindResource(Name, "BMP");
-  TBmpImage Image;
-  if (!Bytes || !ReadBmp(Bytes->data(), Bytes->size(), Image) || !Image.Pixels) return nullptr;
-  int W = Image.Pixels->Width();
-  int H = Image.Pixels->Height();
-  std::vector<DWORD> Pixels(size_t(W) * size_t(H));
-  std::vector<BYTE> Mask(Pixels.size());
-  for (int Y = 0; Y < H; ++Y) {
-    for (int X = 0; X < W; ++X) {
-      DWORD P = Image.Pixels->Pixel(X, Y) & 0x00FFFFFF;
-      size_t I = size_t(Y) * size_t(W) + size_t(X);
-      Pixels[I] = P;
-      Mask[I] = P == CursorTransparent ? 1 : 0;
-    }
-  }
-  return CreateCursorFromPixels(W, H, Pixels.data(), Mask.data(), W / 2, H / 2);
-}
-
 void StartTreeListUnit() {
   RegisterResourceString(SzvTLInvalidOwner, "Invalid Owner TzvTreeListNode");
   RegisterResourceString(SzvTLCustomize, "Customize");
@@ -61,7 +34,7 @@ void StartTreeListUnit() {
   RegisterResourceString(SzvTLHeadersPage, "   Headers   ");
   RegisterClasses({TzvTreeListColumn::StaticClass(), TzvTreeListMaskColumn::StaticClass()});
   for (size_t I = 0; I < std::size(CursorPictures); ++I) {
-    if (!Cursors[I]) Cursors[I] = LoadCursorPicture(CursorPictures[I].Name);
+    if (!Cursors[I]) Cursors[I] = LoadCursorPicture(CursorPictures[I].Name, -1, -1);  // hot spot in the middle
     SetCursorHandle(CursorPictures[I].Id, Cursors[I] ? Cursors[I] : GetCursorHandle(crDefault));
   }
   ResetTreeListTimerRecords();

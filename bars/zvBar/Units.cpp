@@ -8,9 +8,7 @@
 #include "bars/zvBarExtItems.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Modules.h"
-#include "platform/base/Resources.h"
 #include "platform/base/StringTable.h"
-#include "platform/gdi/Bmp.h"
 #include "platform/gdi/Objects.h"
 #include "platform/win/Windows.h"
 
@@ -44,9 +42,6 @@ std::vector<TBarClass> BarClasses() {
   };
 }
 
-// Pixels of this colour in a cursor's picture are transparent.
-constexpr DWORD CursorTransparent = 0x00FF00FF;
-
 struct TBarCursor {
   TCursor Id;
   const char* Resource;
@@ -60,25 +55,6 @@ const TBarCursor BarCursors[] = {
 };
 HCURSOR LoadedCursors[std::size(BarCursors)] = {};
 
-HCURSOR LoadBarCursor(const TBarCursor& C) {
-  auto Bytes = FindResource(C.Resource, "BMP");
-  TBmpImage Image;
-  if (!Bytes || !ReadBmp(Bytes->data(), Bytes->size(), Image) || !Image.Pixels) return nullptr;
-  int W = Image.Pixels->Width();
-  int H = Image.Pixels->Height();
-  std::vector<DWORD> Pixels(size_t(W) * size_t(H));
-  std::vector<BYTE> Mask(Pixels.size());
-  for (int Y = 0; Y < H; ++Y) {
-    for (int X = 0; X < W; ++X) {
-      DWORD P = Image.Pixels->Pixel(X, Y) & 0x00FFFFFF;
-      size_t I = size_t(Y) * size_t(W) + size_t(X);
-      Pixels[I] = P;
-      Mask[I] = P == CursorTransparent ? 1 : 0;
-    }
-  }
-  return CreateCursorFromPixels(W, H, Pixels.data(), Mask.data(), C.HotX, C.HotY);
-}
-
 void StartUp() {
   RegisterBarStrings();
   BarManagers = New<TzvBarManagerList>();
@@ -90,7 +66,7 @@ void StartUp() {
   RegisterClasses({TzvBarManager::StaticClass(), TzvBarPopupMenu::StaticClass()});
   // A missing picture leaves the standard drag cursor in its place rather than no cursor at all.
   for (size_t I = 0; I < std::size(BarCursors); ++I) {
-    LoadedCursors[I] = LoadBarCursor(BarCursors[I]);
+    LoadedCursors[I] = LoadCursorPicture(BarCursors[I].Resource, BarCursors[I].HotX, BarCursors[I].HotY);
     SetCursorHandle(BarCursors[I].Id, LoadedCursors[I] ? LoadedCursors[I] : GetCursorHandle(crDrag));
   }
 }

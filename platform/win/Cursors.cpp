@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
+#include "platform/base/Resources.h"
+#include "platform/gdi/Bmp.h"
 #include "platform/win/server/Backend.h"
 #include "platform/win/server/Server.h"
 
@@ -69,6 +72,26 @@ HCURSOR CreateCursorFromPixels(int Width, int Height, const DWORD* Pixels, const
   auto H = reinterpret_cast<HCURSOR>(NextSerial());
   Cursors()[H] = std::move(R);
   return H;
+}
+
+HCURSOR LoadCursorPicture(const char* Resource, int HotX, int HotY) {
+  constexpr DWORD Transparent = 0x00FF00FF;
+  auto Bytes = FindResource(Resource, "BMP");
+  TBmpImage Image;
+  if (!Bytes || !ReadBmp(Bytes->data(), Bytes->size(), Image) || !Image.Pixels) return nullptr;
+  const int W = Image.Pixels->Width();
+  const int H = Image.Pixels->Height();
+  std::vector<DWORD> Pixels(size_t(W) * size_t(H));
+  std::vector<BYTE> Mask(Pixels.size());
+  for (int Y = 0; Y < H; ++Y) {
+    for (int X = 0; X < W; ++X) {
+      const DWORD P = Image.Pixels->Pixel(X, Y) & 0x00FFFFFF;
+      const size_t I = size_t(Y) * size_t(W) + size_t(X);
+      Pixels[I] = P;
+      Mask[I] = P == Transparent ? 1 : 0;
+    }
+  }
+  return CreateCursorFromPixels(W, H, Pixels.data(), Mask.data(), HotX < 0 ? W / 2 : HotX, HotY < 0 ? H / 2 : HotY);
 }
 
 BOOL DestroyCursor(HCURSOR Cursor) {

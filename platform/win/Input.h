@@ -95,6 +95,10 @@ HCURSOR LoadCursor(HINSTANCE Instance, LPCSTR Name);
 // A cursor from 32-bit pixels (0x00RRGGBB per pixel) and a mask (non-zero = transparent) with a hot
 // spot; Mask may be nullptr for an opaque cursor.
 HCURSOR CreateCursorFromPixels(int Width, int Height, const DWORD* Pixels, const BYTE* Mask, int HotX, int HotY);
+// A cursor from a picture among the resources (type "BMP"), its magenta pixels (0x00FF00FF)
+// transparent; a negative hot spot coordinate stands for the middle. nullptr when the picture is
+// missing or unreadable.
+HCURSOR LoadCursorPicture(const char* Resource, int HotX, int HotY);
 BOOL DestroyCursor(HCURSOR Cursor);
 HCURSOR SetCursor(HCURSOR Cursor);
 HCURSOR GetCursor();
