@@ -88,7 +88,9 @@ TEST_F(InputEditTest, TriggersOpenTheEditor) {
     Pump();
     EXPECT_EQ(In->State(), C.State);
     EXPECT_EQ(Shown(), C.State == tlsEditing);
-    if (C.State == tlsEditing) EXPECT_EQ(EditorText(), C.Text);
+    if (C.State == tlsEditing) {
+      EXPECT_EQ(EditorText(), C.Text);
+    }
     In->HideEditor();
     Pump();
   }

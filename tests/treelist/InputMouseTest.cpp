@@ -145,7 +145,9 @@ TEST_F(InputMouseTest, APressedHeaderStartsItsDragAfterSixPixels) {
     EXPECT_TRUE(In->FHeaderPressedLook);
     MoveTo(H.X + Distance, H.Y);
     EXPECT_EQ(In->Slots.empty(), Distance == 5);
-    if (Distance == 6) EXPECT_EQ(In->Slots.front(), "start header 1");
+    if (Distance == 6) {
+      EXPECT_EQ(In->Slots.front(), "start header 1");
+    }
     // Off the header the pressed look goes; back over it, it returns.
     MoveTo(H.X, H.Y + 60);
     EXPECT_FALSE(In->FHeaderPressedLook);

@@ -33,7 +33,9 @@ TEST(TreeListPanStep, DirectionSpeedAndCursorForAnOffset) {
     TzvPanStep S = TCustomzvTreeList::CalcPanStep({500, 400}, {500 + C.Offset.X, 400 + C.Offset.Y}, 32, C.HasH, C.HasV);
     EXPECT_EQ(S.Direction, C.Direction) << C.Offset.X << "," << C.Offset.Y;
     EXPECT_EQ(S.Speed, C.Speed) << C.Offset.X << "," << C.Offset.Y;
-    if (C.Speed) EXPECT_EQ((13 - S.Speed) * 20, C.Interval) << C.Offset.X << "," << C.Offset.Y;
+    if (C.Speed) {
+      EXPECT_EQ((13 - S.Speed) * 20, C.Interval) << C.Offset.X << "," << C.Offset.Y;
+    }
     EXPECT_EQ(S.Cursor, C.Cursor) << C.Offset.X << "," << C.Offset.Y;
   }
 }

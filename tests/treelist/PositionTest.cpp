@@ -158,7 +158,9 @@ TEST_F(TreeListTest, ShowEditorOpensWhereEditingIsAllowed) {
     // An editor is made and shown only where editing starts.
     EXPECT_EQ(Tree->InplaceEditor() != nullptr, C.State == tlsEditing);
     Tree->HideEditor();
-    if (auto* Editor = Tree->InplaceEditor()) EXPECT_FALSE(Editor->Shown());
+    if (auto* Editor = Tree->InplaceEditor()) {
+      EXPECT_FALSE(Editor->Shown());
+    }
     EXPECT_EQ(Tree->State(), tlsNone);
     Tree->Owner()->Free();
   }

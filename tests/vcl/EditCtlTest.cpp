@@ -756,7 +756,9 @@ TEST_F(EditCtl, ChangesWithinALongLineInvalidateOnlyTheirPart) {
     TRect Update;
     const bool Any = GetUpdateRect(W, &Update, FALSE);
     EXPECT_EQ(Any, Case.Repaints);
-    if (Any) EXPECT_LT(Update.Width(), Client.Width() / 2);
+    if (Any) {
+      EXPECT_LT(Update.Width(), Client.Width() / 2);
+    }
     Pump();
   }
   EXPECT_EQ(TextOf(W), "0000-1111-2222-3333-4444-5555-6676-7777-8888-9999-0000-1111-2222-3333");
