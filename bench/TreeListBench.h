@@ -1,7 +1,8 @@
 #pragma once
 // What the tree list benchmarks share: a global operator new that counts the allocations and bytes asked
-// for, the heap in use, the units a tree list needs, started once, and a tree list of plain nodes with its
-// bands and columns declared by four numbers. It replaces operator new, so each
+// for, the heap in use, the units a tree list needs, started once, a tree list of plain nodes with its
+// bands and columns declared by four numbers, and the form and nodes the benchmarks put it in. It replaces
+// operator new, so each
 // benchmark program includes it from its one source file.
 
 #include <malloc.h>
@@ -73,6 +74,34 @@ class TPlainBenchTreeList : public TCustomzvTreeList {
   int GetColumnColIndex(int Column) override { return Column % PerBand; }
   int GetColumnWidth(int) override { return ColumnWidth; }
 };
+
+// A tree list of class T filling a borderless 1024 x 768 form, bands shown; Configure sets it up before
+// it takes its size and the form shows.
+template <class T, class F>
+T* NewBenchTree(F Configure) {
+  InitializeOnce();
+  auto* Form = New<TForm>(Application, 0);
+  Form->SetBorderStyle(bsNone);
+  Form->SetBounds(0, 0, 1024, 768);
+  auto* Tree = New<T>(Form);
+  Tree->SetParent(Form);
+  Tree->SetShowBands(true);
+  Configure(Tree);
+  Tree->SetBounds(0, 0, Form->ClientRect().Width(), Form->ClientRect().Height());
+  Form->Show();
+  return Tree;
+}
+
+// Roots top-level nodes of Children children each, added in one update, expanded when asked.
+inline void AddBenchNodes(TCustomzvTreeList* Tree, int Roots, int Children, bool Expanded) {
+  Tree->BeginUpdate();
+  for (int R = 0; R < Roots; ++R) {
+    TzvTreeListNode* Root = Tree->Add();
+    for (int C = 0; C < Children; ++C) Root->AddChild();
+    if (Expanded) Root->SetExpanded(true);
+  }
+  Tree->EndUpdate();
+}
 }  // namespace treelistbench
 
 void* operator new(size_t Size) {

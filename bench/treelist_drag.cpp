@@ -35,7 +35,6 @@ namespace {
 
 using treelistbench::Allocations;
 using treelistbench::HeapInUse;
-using treelistbench::InitializeOnce;
 
 constexpr int ColumnWidth = 60;
 
@@ -55,24 +54,10 @@ class TBenchTreeList : public treelistbench::TPlainBenchTreeList {
 };
 
 TBenchTreeList* MakeTree(int Nodes) {
-  InitializeOnce();
   const int Roots = 1000, Children = Nodes / Roots - 1;
-  auto* Form = New<TForm>(Application, 0);
-  Form->SetBorderStyle(bsNone);
-  Form->SetBounds(0, 0, 1024, 768);
-  auto* Tree = New<TBenchTreeList>(Form);
-  Tree->SetParent(Form);
-  Tree->SetShowBands(true);
-  Tree->SetTLOptions(Tree->TLOptions() | tloColumnMoving);
-  Tree->SetBounds(0, 0, Form->ClientRect().Width(), Form->ClientRect().Height());
-  Form->Show();
-  Tree->BeginUpdate();
-  for (int R = 0; R < Roots; ++R) {
-    TzvTreeListNode* Root = Tree->Add();
-    for (int C = 0; C < Children; ++C) Root->AddChild();
-    Root->SetExpanded(true);
-  }
-  Tree->EndUpdate();
+  auto* Tree = treelistbench::NewBenchTree<TBenchTreeList>(
+      [](TBenchTreeList* T) { T->SetTLOptions(T->TLOptions() | tloColumnMoving); });
+  treelistbench::AddBenchNodes(Tree, Roots, Children, true);
   Application->ProcessMessages();
   return Tree;
 }

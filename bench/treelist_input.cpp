@@ -35,7 +35,6 @@ namespace {
 
 using treelistbench::Allocations;
 using treelistbench::HeapInUse;
-using treelistbench::InitializeOnce;
 
 // Plain nodes; two bands of four 100-pixel columns; Texts per column (Width 5 for the export); paints counted.
 class TBenchTreeList : public treelistbench::TPlainBenchTreeList {
@@ -62,23 +61,8 @@ class TBenchTreeList : public treelistbench::TPlainBenchTreeList {
 };
 
 TBenchTreeList* MakeTree(int Roots, int Children, bool Expanded) {
-  InitializeOnce();
-  auto* Form = New<TForm>(Application, 0);
-  Form->SetBorderStyle(bsNone);
-  Form->SetBounds(0, 0, 1024, 768);
-  auto* Tree = New<TBenchTreeList>(Form);
-  Tree->SetParent(Form);
-  Tree->SetShowBands(true);
-  Tree->SetShowGrid(true);
-  Tree->SetBounds(0, 0, Form->ClientRect().Width(), Form->ClientRect().Height());
-  Form->Show();
-  Tree->BeginUpdate();
-  for (int R = 0; R < Roots; ++R) {
-    TzvTreeListNode* Root = Tree->Add();
-    for (int C = 0; C < Children; ++C) Root->AddChild();
-    if (Expanded) Root->SetExpanded(true);
-  }
-  Tree->EndUpdate();
+  auto* Tree = treelistbench::NewBenchTree<TBenchTreeList>([](TBenchTreeList* T) { T->SetShowGrid(true); });
+  treelistbench::AddBenchNodes(Tree, Roots, Children, Expanded);
   Tree->SetFocus();
   Application->ProcessMessages();
   return Tree;

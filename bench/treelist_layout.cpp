@@ -30,28 +30,13 @@ namespace {
 using treelistbench::Allocations;
 using treelistbench::AllocatedBytes;
 using treelistbench::HeapInUse;
-using treelistbench::InitializeOnce;
 
 using TBenchTreeList = treelistbench::TPlainBenchTreeList;
 
 void BM_GetHitInfoInTheLastRow(benchmark::State& State) {
-  InitializeOnce();
   const int Roots = 1000, Children = int(State.range(0)) / Roots - 1;
-  auto* Form = New<TForm>(Application, 0);
-  Form->SetBorderStyle(bsNone);
-  Form->SetBounds(0, 0, 1024, 768);
-  auto* Tree = New<TBenchTreeList>(Form);
-  Tree->SetParent(Form);
-  Tree->SetShowBands(true);
-  Tree->SetBounds(0, 0, Form->ClientRect().Width(), Form->ClientRect().Height());
-  Form->Show();
-  Tree->BeginUpdate();
-  for (int R = 0; R < Roots; ++R) {
-    TzvTreeListNode* Root = Tree->Add();
-    for (int C = 0; C < Children; ++C) Root->AddChild();
-    Root->SetExpanded(true);
-  }
-  Tree->EndUpdate();
+  auto* Tree = treelistbench::NewBenchTree<TBenchTreeList>([](TBenchTreeList*) {});
+  treelistbench::AddBenchNodes(Tree, Roots, Children, true);
   Tree->SetTopVisibleIndex(Tree->GetVisibleNodeCount() / 2);
   Application->ProcessMessages();
 
@@ -80,7 +65,7 @@ void BM_GetHitInfoInTheLastRow(benchmark::State& State) {
   State.counters["bytes/call"] = double(AllocatedBytes - CallsBytes) / Calls;
   State.counters["heap_left"] = double(HeapInUse()) - double(HeapBefore);
   State.counters["rows"] = RowsOnScreen;
-  Form->Free();
+  Tree->Owner()->Free();
 }
 BENCHMARK(BM_GetHitInfoInTheLastRow)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 

@@ -34,7 +34,6 @@ namespace {
 
 using treelistbench::Allocations;
 using treelistbench::HeapInUse;
-using treelistbench::InitializeOnce;
 
 // Two bands of four 100-pixel columns; a text in every cell and header.
 class TBenchTreeList : public treelistbench::TPlainBenchTreeList {
@@ -46,24 +45,9 @@ class TBenchTreeList : public treelistbench::TPlainBenchTreeList {
 };
 
 TBenchTreeList* MakeTree(int Nodes) {
-  InitializeOnce();
   const int Roots = 1000, Children = Nodes / Roots - 1;
-  auto* Form = New<TForm>(Application, 0);
-  Form->SetBorderStyle(bsNone);
-  Form->SetBounds(0, 0, 1024, 768);
-  auto* Tree = New<TBenchTreeList>(Form);
-  Tree->SetParent(Form);
-  Tree->SetShowBands(true);
-  Tree->SetShowGrid(true);
-  Tree->SetBounds(0, 0, Form->ClientRect().Width(), Form->ClientRect().Height());
-  Form->Show();
-  Tree->BeginUpdate();
-  for (int R = 0; R < Roots; ++R) {
-    TzvTreeListNode* Root = Tree->Add();
-    for (int C = 0; C < Children; ++C) Root->AddChild();
-    Root->SetExpanded(true);
-  }
-  Tree->EndUpdate();
+  auto* Tree = treelistbench::NewBenchTree<TBenchTreeList>([](TBenchTreeList* T) { T->SetShowGrid(true); });
+  treelistbench::AddBenchNodes(Tree, Roots, Children, true);
   Tree->SetTopVisibleIndex(Tree->GetVisibleNodeCount() / 2);
   Application->ProcessMessages();
   return Tree;
