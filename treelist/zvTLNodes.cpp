@@ -246,6 +246,8 @@ void TzvTreeListNode::InternalMoveTo(TzvTreeListNode* Destination, TzvTreeListNo
   if (Mode == tnaInsert) At = std::find(List.begin(), List.end(), Destination);
   List.insert(At, this);
   FParent = NewParent;
+  // An only child moved onto itself has just left this parent, which cleared its flag.
+  if (NewParent) NewParent->FHasChildren = true;
 }
 
 void TzvTreeListNode::MoveTo(TzvTreeListNode* Destination, TzvTreeListNodeAttachMode Mode) {

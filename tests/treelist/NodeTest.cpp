@@ -1,6 +1,9 @@
 // Tree list nodes: creation, navigation, moves and deletion through a tree list that keeps texts.
 
+#include <functional>
+#include <map>
 #include <random>
+#include <sstream>
 
 #include "TreeListFixture.h"
 #include "platform/base/StringTable.h"
@@ -80,6 +83,176 @@ TEST_F(TreeListTest, MovesByAttachMode) {
     EXPECT_EQ(B->HasChildren(), B->Count() > 0);
     if (B->Count() == 0) {
       EXPECT_FALSE(B->Expanded());
+    }
+    Tree->Owner()->Free();
+  }
+}
+
+namespace {
+
+// A plain tree the node operations are replayed on: the shape, and the has-children and expanded flags as
+// the operations leave them.
+class TNodeModel {
+ public:
+  struct TEntry {
+    TzvTreeListNode* Parent = nullptr;
+    std::vector<TzvTreeListNode*> Children;
+    bool HasChildren = false;
+    bool Expanded = false;
+  };
+  std::vector<TzvTreeListNode*> Roots;
+  std::map<TzvTreeListNode*, TEntry> Entries;
+
+  std::vector<TzvTreeListNode*>& SiblingsOf(TzvTreeListNode* Parent) {
+    return Parent ? Entries[Parent].Children : Roots;
+  }
+  void Link(TzvTreeListNode* Node, TzvTreeListNode* Parent, size_t At) {
+    auto& List = SiblingsOf(Parent);
+    List.insert(List.begin() + std::ptrdiff_t(std::min(At, List.size())), Node);
+    Entries[Node].Parent = Parent;
+    if (Parent) Entries[Parent].HasChildren = true;
+  }
+  // A parent left without children loses the flag and collapses.
+  void Unlink(TzvTreeListNode* Node) {
+    TzvTreeListNode* Parent = Entries[Node].Parent;
+    auto& List = SiblingsOf(Parent);
+    List.erase(std::find(List.begin(), List.end(), Node));
+    if (Parent && List.empty()) Entries[Parent].HasChildren = Entries[Parent].Expanded = false;
+  }
+  void Add(TzvTreeListNode* Node, TzvTreeListNode* Parent, size_t At) {
+    Entries[Node] = {};
+    Link(Node, Parent, At);
+  }
+  void Delete(TzvTreeListNode* Node) {
+    while (!Entries[Node].Children.empty()) Delete(Entries[Node].Children.front());
+    Unlink(Node);
+    Entries.erase(Node);
+  }
+  bool Inside(TzvTreeListNode* Node, TzvTreeListNode* Ancestor) {
+    for (TzvTreeListNode* P = Entries[Node].Parent; P; P = Entries[P].Parent)
+      if (P == Ancestor) return true;
+    return false;
+  }
+  size_t IndexOf(TzvTreeListNode* Node) {
+    auto& List = SiblingsOf(Entries[Node].Parent);
+    return size_t(std::find(List.begin(), List.end(), Node) - List.begin());
+  }
+  void SetExpanded(TzvTreeListNode* Node, bool Value) {
+    if (Entries[Node].HasChildren) Entries[Node].Expanded = Value;
+  }
+  void Move(TzvTreeListNode* Node, TzvTreeListNode* Destination, TzvTreeListNodeAttachMode Mode) {
+    const bool ChildMode = Mode == tnaAddChild || Mode == tnaAddChildFirst;
+    if (Inside(Destination, Node) || (Destination == Node && (ChildMode || Mode == tnaInsert))) return;
+    Unlink(Node);
+    TzvTreeListNode* Parent = ChildMode ? Destination : Entries[Destination].Parent;
+    const size_t End = SiblingsOf(Parent).size();
+    Link(Node, Parent, Mode == tnaAdd || Mode == tnaAddChild ? End : Mode == tnaInsert ? IndexOf(Destination) : 0);
+    // The moved node is made visible: its closed ancestors open.
+    for (TzvTreeListNode* P = Parent; P; P = Entries[P].Parent) SetExpanded(P, true);
+  }
+  void PreOrder(const std::vector<TzvTreeListNode*>& List, bool VisibleOnly, std::vector<TzvTreeListNode*>& Out) {
+    for (TzvTreeListNode* N : List) {
+      Out.push_back(N);
+      if (!VisibleOnly || Entries[N].Expanded) PreOrder(Entries[N].Children, VisibleOnly, Out);
+    }
+  }
+};
+
+// Walks the model and the tree side by side; the first difference, or "" when they agree.
+std::string CompareWithModel(TCustomzvTreeList* Tree, TNodeModel& Model) {
+  std::ostringstream Out;
+  std::function<void(const std::vector<TzvTreeListNode*>&, TzvTreeListNode*, int)> Walk =
+      [&](const std::vector<TzvTreeListNode*>& List, TzvTreeListNode* Parent, int Level) {
+        if ((Parent ? Parent->Count() : Tree->Count()) != int(List.size()))
+          Out << "count under " << Parent << ": " << (Parent ? Parent->Count() : Tree->Count()) << " not "
+              << List.size() << "\n";
+        for (size_t I = 0; I < List.size(); ++I) {
+          TzvTreeListNode* N = List[I];
+          const TNodeModel::TEntry& E = Model.Entries[N];
+          if ((Parent ? Parent->Items(int(I)) : Tree->Items(int(I))) != N) Out << "item " << I << " of " << Parent << "\n";
+          if (N->Parent() != Parent) Out << N << ": parent\n";
+          if (N->Index() != int(I)) Out << N << ": index " << N->Index() << " not " << I << "\n";
+          if (N->Level() != Level) Out << N << ": level\n";
+          if (N->HasChildren() != E.HasChildren) Out << N << ": has children " << N->HasChildren() << "\n";
+          if (N->Expanded() != E.Expanded) Out << N << ": expanded " << N->Expanded() << "\n";
+          Walk(E.Children, N, Level + 1);
+        }
+      };
+  Walk(Model.Roots, nullptr, 0);
+  std::vector<TzvTreeListNode*> All, Visible, Walked;
+  Model.PreOrder(Model.Roots, false, All);
+  Model.PreOrder(Model.Roots, true, Visible);
+  for (TzvTreeListNode* N = Tree->GetFirstNode(); N && Walked.size() <= All.size(); N = N->GetNext()) Walked.push_back(N);
+  if (Walked != All) Out << "pre-order walk differs\n";
+  if (Tree->GetVisibleNodeCount() != int(Visible.size()))
+    Out << "visible count " << Tree->GetVisibleNodeCount() << " not " << Visible.size() << "\n";
+  for (size_t I = 0; I < Visible.size(); ++I)
+    if (Tree->GetVisibleIndex(Visible[I]) != int(I)) Out << Visible[I] << ": visible index\n";
+  return Out.str();
+}
+
+}  // namespace
+
+// Random adds, inserts, moves in every mode, deletions and expansions, each replayed on a plain model
+// and compared with it after every step.
+TEST_F(TreeListTest, NodeOperationsKeepTheTreeAsAPlainModelDoes) {
+  const TzvTreeListNodeAttachMode Modes[] = {tnaAdd, tnaAddFirst, tnaAddChild, tnaAddChildFirst, tnaInsert};
+  for (unsigned Seed : {1u, 2u}) {
+    auto* Tree = NewTree();
+    TNodeModel Model;
+    std::mt19937 Random(Seed);
+    auto Any = [&] {
+      auto It = Model.Entries.begin();
+      std::advance(It, std::ptrdiff_t(Random() % Model.Entries.size()));
+      return It->first;
+    };
+    for (int Step = 0; Step < 600; ++Step) {
+      const unsigned Kind = Model.Entries.empty() ? 0 : Random() % (Model.Entries.size() > 40 ? 12 : 10);
+      std::ostringstream Did;
+      if (Kind == 0) {
+        Did << "add root";
+        Model.Add(Tree->Add(), nullptr, Model.Roots.size());
+      } else if (Kind == 1) {
+        TzvTreeListNode* Before = Model.Roots[Random() % Model.Roots.size()];
+        Did << "insert root before " << Before;
+        const size_t At = Model.IndexOf(Before);
+        Model.Add(Tree->Insert(Before), nullptr, At);
+      } else if (Kind == 2) {
+        TzvTreeListNode* Parent = Any();
+        auto& Children = Model.Entries[Parent].Children;
+        TzvTreeListNode* Before = Children.empty() || Random() % 2 ? nullptr : Children[Random() % Children.size()];
+        Did << "insert child of " << Parent << " before " << Before;
+        const size_t At = Before ? Model.IndexOf(Before) : Children.size();
+        Model.Add(Parent->InsertChild(Before), Parent, At);
+      } else if (Kind <= 6) {
+        TzvTreeListNode* Node = Any();
+        // Onto itself, onto a neighbour or anywhere: the edges of the rules come up often.
+        const unsigned Near = Random() % 5;
+        auto& Siblings = Model.SiblingsOf(Model.Entries[Node].Parent);
+        TzvTreeListNode* Destination = Near == 0 ? Node : Near == 1 ? Siblings[Random() % Siblings.size()] : Any();
+        const TzvTreeListNodeAttachMode Mode = Modes[Random() % 5];
+        Did << "move " << Node << " to " << Destination << " mode " << Mode;
+        Node->MoveTo(Destination, Mode);
+        Model.Move(Node, Destination, Mode);
+      } else if (Kind == 7) {
+        TzvTreeListNode* Node = Any();
+        const bool Value = Random() % 3 != 0;
+        Did << (Value ? "expand " : "collapse ") << Node;
+        Node->SetExpanded(Value);
+        Model.SetExpanded(Node, Value);
+      } else if (Kind == 8) {
+        TzvTreeListNode* Node = Any();
+        Did << "delete children of " << Node;
+        Node->DeleteChildren();
+        while (!Model.Entries[Node].Children.empty()) Model.Delete(Model.Entries[Node].Children.front());
+      } else {
+        TzvTreeListNode* Node = Any();
+        Did << "delete " << Node;
+        Node->Free();
+        Model.Delete(Node);
+      }
+      const std::string Differences = CompareWithModel(Tree, Model);
+      ASSERT_EQ(Differences, "") << "seed " << Seed << ", step " << Step << ": " << Did.str();
     }
     Tree->Owner()->Free();
   }
