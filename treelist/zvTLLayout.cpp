@@ -168,7 +168,7 @@ void TCustomzvTreeList::CalcDrawInfo(TzvTreeListDrawInfo& Info) {
     TzvDrawRow Row{};
     Row.Node = Node;
     Row.GroupRow = IsGroupNode(Node);
-    Row.Selected = IsNodeSelected(Node);
+    Row.Selected = Node->Selected();
     Row.Height = CalcRowHeight(Node, FDefaultRowHeight, false);
     Row.RowFooterCount = IsShowRowFooter() ? GetRowFooterCount(Node) : 0;
     Row.RowFootersHeight = Row.RowFooterCount * FRowFooterHeight;

@@ -83,4 +83,37 @@ TEST_F(PaintControlTest, ColumnHeaderEventsChainAndLevelColoursComeFromTheEvent)
   EXPECT_EQ(Px(4, Row.Top + 3), ColorToRGB(clLime));
 }
 
+// The control keeps no selection of its own: without multi-select the focused node is the selected one
+// and is drawn so, the whole row in row-select mode, only the focused cell in cell mode.
+TEST_F(PaintControlTest, TheClickedRowIsDrawnSelected) {
+  struct TCase {
+    const char* Name;
+    bool RowSelect;
+    bool SecondCellHighlighted;
+  } Cases[] = {{"row select", true, true}, {"cell mode", false, false}};
+  AddColumn("First")->SetWidth(100);
+  AddColumn("Second")->SetWidth(100);
+  for (int I = 0; I < 3; ++I) Grid->Add()->SetStrings(0, "W" + std::to_string(I));
+  const COLORREF Highlight = GetSysColor(COLOR_HIGHLIGHT), Window = GetSysColor(COLOR_WINDOW);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Grid->SetTLOptions(C.RowSelect ? Grid->TLOptions() | tloRowSelect : Grid->TLOptions() & ~tloRowSelect);
+    Grid->SetFocusedNode(Grid->Items(0), 0, false);
+    TRect Row;
+    Grid->GetNodeRect(Grid->Items(1), Row);
+    const TPoint P = Grid->ClientToScreen({60, (Row.Top + Row.Bottom) / 2});
+    THeadless::RunFor(GetDoubleClickTime() + 10);  // two single clicks, not a double-click
+    THeadless::Click(P.X, P.Y);
+    Pump();
+    ASSERT_EQ(Grid->FocusedNode(), Grid->Items(1));
+    Capture();
+    // Right ends of the two cells, clear of text and focus mark.
+    EXPECT_EQ(Px(95, Row.Top + 3), Highlight);
+    EXPECT_EQ(Px(195, Row.Top + 3), C.SecondCellHighlighted ? Highlight : Window);
+    TRect Other;
+    Grid->GetNodeRect(Grid->Items(0), Other);
+    EXPECT_EQ(Px(95, Other.Top + 3), Window) << "the row left";
+  }
+}
+
 }  // namespace

@@ -193,17 +193,18 @@ TEST_F(PaintTest, SearchMatchIsDrawnOverItsPrefixInTheSearchColours) {
   Tree->SetSearchState(true, 0, "\xC3\xA9\xC3\xA9");
   Tree->SetAutoSearchColor(clNone);
   Capture();
-  // The focused cell in a white row is unselected here: its inverted colour is black.
-  const int Black = Extent(RGB(0, 0, 0));
+  // The focused node is the selected one without multi-select: its focused cell is drawn highlighted,
+  // and the match inverts the highlight colour.
+  const int Inverted = Extent(Sys(COLOR_HIGHLIGHT) ^ 0xFFFFFFu);
   // The match is drawn in the cell's own font: it ends where the prefix ends in the plain text.
   TMeasureCanvas Measure;
   Measure.Font()->Assign(Tree->Font());
   const int PrefixEnd = 16 + 2 + Measure.TextWidth("\xC3\xA9\xC3\xA9") - 1;
-  EXPECT_NEAR(Black, PrefixEnd, 1) << "only the two characters of the prefix";
+  EXPECT_NEAR(Inverted, PrefixEnd, 1) << "only the two characters of the prefix";
   Tree->SetAutoSearchColor(clLime);
   Capture();
   const int Lime = Extent(ColorToRGB(clLime));
-  EXPECT_EQ(Lime, Black);
+  EXPECT_EQ(Lime, Inverted);
   Tree->SetSearchState(false, -1, "");
   Capture();
   EXPECT_EQ(Extent(ColorToRGB(clLime)), -1);
