@@ -543,6 +543,8 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
   void ShowBand(int VisibleIndex, int BandIndex) override;
   void MoveHeader(int ColumnIndex, int VisibleBandIndex, int RowIndex, int ColIndex) override;
   void ShowHeader(int VisibleBandIndex, int RowIndex, int ColIndex, int ColumnIndex) override;
+  // The override above would hide the engine's ShowHeader property getter.
+  using TCustomzvTreeList::ShowHeader;
   void DoDragEndHeader(TPoint ClientPoint, int ColumnIndex, TzvHeaderPosInfo& PosInfo, bool& Accept) override;
   bool IsColumnInCustomizeBox(int ColumnIndex) override;
 

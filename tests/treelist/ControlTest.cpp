@@ -248,6 +248,20 @@ TEST_F(ControlTest, QueriesCheckTheirIndexes) {
   EXPECT_EQ(Grid->GetVisibleBandIndex(-4), -1);
 }
 
+// The control overrides the slot that shows a hidden column; the property of the same name stays reachable.
+TEST_F(ControlTest, ShowHeaderReadsThroughTheControlBesideTheShowSlot) {
+  TzvTreeListColumn* A = AddColumn("a");
+  A->SetVisible(false);
+  std::vector<std::string> Shown;
+  Grid->OnShowHeader = [&](TObject*, TzvTreeListColumn* C) { Shown.push_back(C->Caption()); };
+  Grid->ShowHeader(0, 0, 0, A->GetIndex());
+  EXPECT_TRUE(A->Visible());
+  EXPECT_EQ(Shown, std::vector<std::string>{"a"});
+  EXPECT_TRUE(Grid->ShowHeader());
+  Grid->SetShowHeader(false);
+  EXPECT_FALSE(Grid->ShowHeader());
+}
+
 TEST_F(ControlTest, AFormRoundTripKeepsTheLayout) {
   Grid->SetTLOptionsEx(Grid->TLOptionsEx() | tlxMultiSort);
   AddBands(3);
