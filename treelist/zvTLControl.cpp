@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Filer.h"
 #include "platform/base/Guards.h"
 
 namespace {
@@ -789,6 +790,16 @@ void TCustomzvTreeListControl::SetChildOrder(TComponent* Child, int Order) {
     Column->SetIndex(Order);
   else
     TCustomzvTreeList::SetChildOrder(Child, Order);
+}
+
+void TCustomzvTreeListControl::DefineProperties(TFiler* Filer) {
+  TCustomzvTreeList::DefineProperties(Filer);
+  // The writer leaves an empty collection out, and a control without Bands in its text keeps the band it
+  // was made with: no bands are written out as an empty list. The published Bands reads it back.
+  Filer->DefineProperty(
+      "Bands", nullptr,
+      [](TWriter* Writer) { Writer->WriteValue(TFormValue::MakeOf(TFormValueKind::Collection)); },
+      FBands->Count() == 0);
 }
 
 void TCustomzvTreeListControl::Loaded() {

@@ -555,6 +555,7 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
 
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
+  void DefineProperties(TFiler* Filer) override;
 
  protected:
   void Loaded() override;

@@ -301,4 +301,20 @@ TEST_F(ControlTest, AFormRoundTripKeepsTheLayout) {
   Read->Free();
 }
 
+// A control whose bands were all removed reads back without bands, though a new control starts with one.
+TEST_F(ControlTest, NoBandsReadBackAsNoBands) {
+  Form->SetName("Source");
+  const std::string Text = "object Form1: TTestTLForm\n  object Grid1: TTestTLControl\n    Bands = <>\n  end\nend\n";
+  auto* First = static_cast<TTestTLForm*>(ReadComponent(Text, New<TTestTLForm>(Application)));
+  auto* G = static_cast<TTestTLControl*>(First->FindComponent("Grid1"));
+  ASSERT_EQ(G->Bands()->Count(), 0);
+  EXPECT_FALSE(G->DefaultLayout());
+  const std::string Written = WriteComponent(First);
+  First->Free();
+  auto* Again = static_cast<TTestTLForm*>(ReadComponent(Written, New<TTestTLForm>(Application)));
+  EXPECT_EQ(static_cast<TTestTLControl*>(Again->FindComponent("Grid1"))->Bands()->Count(), 0) << Written;
+  EXPECT_EQ(WriteComponent(Again), Written);
+  Again->Free();
+}
+
 }  // namespace
