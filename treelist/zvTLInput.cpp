@@ -297,7 +297,14 @@ void TCustomzvTreeList::KeyDown(WORD& Key, TShiftState Shift) {
   TCustomzvContainer::KeyDown(Key, Shift);
   if (!CanProcessKey(Key, Shift)) Key = 0;
   if (IsSizing(FState) || FState == tlsHeaderDragging || FState == tlsBandDragging) {
-    if (Key == VK_ESCAPE) CancelMouseState();
+    if (Key == VK_ESCAPE) {
+      CancelMouseState();
+      // The press ends with the drag: the mouse goes back to the window under it, the release too.
+      SetMouseCapture(false);
+      auto State = ControlState();
+      State.Exclude(csLButtonDown);
+      SetControlState(State);
+    }
     return;
   }
   if (FNodes.empty()) return;

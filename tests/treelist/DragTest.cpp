@@ -7,6 +7,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timers.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Input.h"
@@ -393,6 +394,55 @@ INSTANTIATE_TEST_SUITE_P(Ways, TreeListDragEndTest,
                                            TDragEndCase{"BandEscape", true, false},
                                            TDragEndCase{"BandFormDisabled", true, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Esc ends a drag or a sizing and lets go of the mouse: with the button still down, the pointer's moves and
+// the release belong to the window under it, and the control is left without a press.
+TEST_F(TreeListDragTest, EscapeLetsGoOfTheMouse) {
+  auto* Edit = New<TEdit>(Form);
+  Edit->SetParent(Form);
+  Edit->SetBounds(410, 10, 80, 21);
+  int EditMoves = 0, EditUps = 0, GridMoves = 0, GridUps = 0;
+  Edit->OnMouseMove = [&](TObject*, TShiftState, int, int) { ++EditMoves; };
+  Edit->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++EditUps; };
+  Grid->OnMouseMove = [&](TObject*, TShiftState, int, int) { ++GridMoves; };
+  Grid->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++GridUps; };
+  TPoint Edge{-1, HeaderAt(0).Y};
+  for (int X = Cell(0)->CellRect.Right - 6; X <= Cell(0)->CellRect.Right && Edge.X < 0; ++X)
+    if (Grid->GetHitTestAt(X, Edge.Y) == thtHeaderEdge) Edge.X = X;
+  ASSERT_GE(Edge.X, 0);
+  const struct {
+    const char* Name;
+    TPoint From, To;
+    TzvTreeListState State;
+  } Cases[] = {
+      {"band", BandAt(0), BandAt(2, 30), tlsBandDragging},
+      {"header", HeaderAt(0), HeaderAt(4, 30), tlsHeaderDragging},
+      {"column sizing", Edge, {Edge.X + 20, Edge.Y}, tlsColumnSizing},
+  };
+  const TPoint OverEdit = Grid->ScreenToClient(Edit->ClientToScreen({40, 10}));
+  const int WidthA = Col("a")->Width();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    DragBetween(C.From, C.To);
+    ASSERT_EQ(Grid->State(), C.State);
+    EXPECT_EQ(GetCapture(), Grid->Handle());
+    THeadless::KeyPress(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(Grid->State(), tlsNone);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EditMoves = EditUps = GridMoves = GridUps = 0;
+    MoveTo(OverEdit);
+    MoveTo({OverEdit.X + 5, OverEdit.Y});
+    EXPECT_EQ(EditMoves, 2);
+    EXPECT_EQ(GridMoves, 0);
+    Release();
+    EXPECT_EQ(EditUps, 1);
+    EXPECT_EQ(GridUps, 0);
+    EXPECT_FALSE(Grid->ControlState().Contains(csLButtonDown));
+  }
+  EXPECT_EQ(BandsOfColumns(), "ab|cd|e");
+  EXPECT_EQ(Col("a")->Width(), WidthA);
+}
 
 // Every auto-scroll tick repaints the control beneath the arrows: the composed screen shows the pair
 // exactly once afterwards, neither wiped by the repaint nor doubled by stale pixels.
