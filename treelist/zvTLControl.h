@@ -555,10 +555,10 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
 
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
-  void DefineProperties(TFiler* Filer) override;
 
  protected:
   void Loaded() override;
+  void DefineProperties(TFiler* Filer) override;
   void CMFontChanged(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
