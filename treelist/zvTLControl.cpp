@@ -794,8 +794,8 @@ void TCustomzvTreeListControl::SetChildOrder(TComponent* Child, int Order) {
 
 void TCustomzvTreeListControl::DefineProperties(TFiler* Filer) {
   TCustomzvTreeList::DefineProperties(Filer);
-  // The writer leaves an empty collection out, and a control without Bands in its text keeps the band it
-  // was made with: no bands are written out as an empty list. The published Bands reads it back.
+  // The writer leaves empty collections out, and a text without Bands keeps the band a new control starts
+  // with: no bands are written as an empty list, which the published Bands reads back.
   Filer->DefineProperty(
       "Bands", nullptr,
       [](TWriter* Writer) { Writer->WriteValue(TFormValue::MakeOf(TFormValueKind::Collection)); },
