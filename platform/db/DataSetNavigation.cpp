@@ -42,9 +42,17 @@ void TDataSet::LoadBuffer(TRecordBuffer& Buffer, TRowId Row) {
 void TDataSet::ReadBuffer(TRecordBuffer& Buffer, TRowId Row) {
   Buffer.Kind = bkRow;
   Buffer.Row = Row;
-  Buffer.Decoded = true;
+  // The buffer may hold another record's values: a read that fails part-way must leave none of them
+  // behind, and the record is read again when next asked for.
+  Buffer.Decoded = false;
   Buffer.Values.resize(size_t(FFieldDefs->Count() + FCalcFieldCount));
-  InternalReadRow(Row, Buffer.Values);
+  try {
+    InternalReadRow(Row, Buffer.Values);
+  } catch (...) {
+    Buffer.Values.assign(Buffer.Values.size(), Null());
+    throw;
+  }
+  Buffer.Decoded = true;
   CalculateFields(Buffer);
 }
 
