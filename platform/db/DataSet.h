@@ -432,7 +432,8 @@ class TDataSet : public TComponent {
   TRowId FPosRow = 0;                       // the last position looked up, for sequential moves
   int FPosPos = -1;
   // The positions of the rows the filter accepts, in order: RecNo and RecordCount under a filter are
-  // asked for on every scroll, so the rows are walked once per state of the rows and the filter.
+  // asked for on every scroll, so the rows are walked once per state of the rows and the filter. A
+  // filter handler whose answers follow anything else is asked again after Refresh.
   const std::vector<int>& AcceptedPositions();
   uint64_t FRowsVersion = 1;
   uint64_t FAcceptedVersion = 0;
