@@ -169,4 +169,33 @@ void BM_Posts(benchmark::State& State) {
 }
 BENCHMARK(BM_Posts)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// RecNo and RecordCount as a grid asks for them while it scrolls a filtered table (a third of the
+// records pass), after the first call has counted. Target: RecNo <= 1 us on 1,000,000 rows.
+void BM_FilteredRecNo(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  TTable* T = MakeTable(Owner.get(), Tables().Table(Rows));
+  T->Open();
+  T->SetFilter("Image = 1");
+  T->SetFiltered(true);
+  T->MoveBy(Rows / 6);
+  int64_t Sum = T->RecNo() + T->RecordCount();
+  for (auto _ : State) Sum += T->RecNo();
+  benchmark::DoNotOptimize(Sum);
+}
+BENCHMARK(BM_FilteredRecNo)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_FilteredRecordCount(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  TTable* T = MakeTable(Owner.get(), Tables().Table(Rows));
+  T->Open();
+  T->SetFilter("Image = 1");
+  T->SetFiltered(true);
+  int64_t Sum = T->RecordCount();
+  for (auto _ : State) Sum += T->RecordCount();
+  benchmark::DoNotOptimize(Sum);
+}
+BENCHMARK(BM_FilteredRecordCount)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -112,6 +112,7 @@ void TDataSet::OpenCursor() {
     FBuffers.assign(size_t(FBufferCount), TRecordBuffer());
     FTempBuffer = TRecordBuffer();
     FPosPos = -1;
+    RowsChanged();
     UpdateFilter();
     LoadFirstWindow();
   } catch (...) {
@@ -126,6 +127,8 @@ void TDataSet::CloseCursor() {
   FTempBuffer = TRecordBuffer();
   FHasInsertOrigin = false;
   FPosPos = -1;
+  RowsChanged();
+  FAcceptedPositions = {};
   delete FFilter;
   FFilter = nullptr;
   FBOF = FEOF = true;
@@ -338,6 +341,7 @@ void TDataSet::UpdateFilter() {
   if (FFiltered && !Trim(FFilterText).empty()) New = new zv::detail::TFilterExpression(FFilterText, this);
   delete FFilter;
   FFilter = New;
+  RowsChanged();
 }
 
 void TDataSet::SetFilter(const std::string& Value) {
@@ -377,6 +381,7 @@ void TDataSet::SetFiltered(bool Value) {
 
 // The links compare the filter to decide whether to reload, so every change reaches them.
 void TDataSet::FilterChanged(bool Refill) {
+  RowsChanged();
   if (Refill) {
     MoveFirst();
   } else {

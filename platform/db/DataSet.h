@@ -280,6 +280,9 @@ class TDataSet : public TComponent {
   void Resync(std::optional<TRowId> Row, int Position);
   // Re-reads the window after the order changed, keeping the current record current (in dsBrowse).
   void Refresh();
+  // Rows changed other than through the Internal... operations the dataset called itself (another
+  // opener's change, a new order): what was counted under the filter is counted again when asked for.
+  void RowsChanged() noexcept { ++FRowsVersion; }
   // The current record's row id; false when there is none or it is being inserted.
   bool CurrentRow(TRowId& Row) const;
 
@@ -428,6 +431,13 @@ class TDataSet : public TComponent {
   TRowId FInsertOrigin = 0;
   TRowId FPosRow = 0;                       // the last position looked up, for sequential moves
   int FPosPos = -1;
+  // The positions of the rows the filter accepts, in order: RecNo and RecordCount under a filter are
+  // asked for on every scroll, so the rows are walked once per state of the rows and the filter. A
+  // filter handler whose answers follow anything else is asked again after Refresh.
+  const std::vector<int>& AcceptedPositions();
+  uint64_t FRowsVersion = 1;
+  uint64_t FAcceptedVersion = 0;
+  std::vector<int> FAcceptedPositions;
 
   int FDisableCount = 0;
   TDataSetState FDisableState = dsInactive;

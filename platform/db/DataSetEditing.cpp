@@ -146,6 +146,7 @@ void TDataSet::Post() {
         CheckRequiredFields();
         TRecordBuffer& B = Decode(*ActiveBuffer());
         std::vector<Variant> Values(B.Values.begin(), B.Values.begin() + FFieldDefs->Count());
+        RowsChanged();
         if (FState == dsEdit) {
           InternalUpdateRow(B.Row, Values);
           Posted = B.Row;
@@ -205,7 +206,12 @@ void TDataSet::Delete() {
   Fire(BeforeScroll);
   TRowId Row = ActiveBuffer()->Row;
   int Position = PositionOfRow(Row);
-  CheckOperation([this, Row] { InternalDeleteRow(Row); }, OnDeleteError);
+  CheckOperation(
+      [this, Row] {
+        RowsChanged();
+        InternalDeleteRow(Row);
+      },
+      OnDeleteError);
   SetState(dsBrowse);
   // The record after the deleted one takes its place; the one before when it was the last.
   if (!CloseDeletedGap(Row)) {

@@ -42,9 +42,17 @@ void TDataSet::LoadBuffer(TRecordBuffer& Buffer, TRowId Row) {
 void TDataSet::ReadBuffer(TRecordBuffer& Buffer, TRowId Row) {
   Buffer.Kind = bkRow;
   Buffer.Row = Row;
-  Buffer.Decoded = true;
+  // The buffer may hold another record's values: a read that fails part-way must leave none of them
+  // behind, and the record is read again when next asked for.
+  Buffer.Decoded = false;
   Buffer.Values.resize(size_t(FFieldDefs->Count() + FCalcFieldCount));
-  InternalReadRow(Row, Buffer.Values);
+  try {
+    InternalReadRow(Row, Buffer.Values);
+  } catch (...) {
+    Buffer.Values.assign(Buffer.Values.size(), Null());
+    throw;
+  }
+  Buffer.Decoded = true;
   CalculateFields(Buffer);
 }
 
@@ -351,6 +359,20 @@ void TDataSet::JumpTo(TRowId Row) {
   Fire(AfterScroll);
 }
 
+const std::vector<int>& TDataSet::AcceptedPositions() {
+  if (FAcceptedVersion != FRowsVersion) {
+    // A filter handler that changes rows while we count leaves the count to be made again.
+    const uint64_t Version = FRowsVersion;
+    FAcceptedVersion = 0;
+    FAcceptedPositions.clear();
+    int Count = InternalRowCount();
+    for (int P = 0; P < Count; ++P)
+      if (RowAccepted(InternalRowAt(P))) FAcceptedPositions.push_back(P);
+    FAcceptedVersion = Version;
+  }
+  return FAcceptedPositions;
+}
+
 int TDataSet::RecNo() {
   CheckActive();
   if (FState == dsInsert) return -1;
@@ -359,10 +381,8 @@ int TDataSet::RecNo() {
   int P = PositionOfRow(Row);
   if (P < 0) return 0;
   if (!IsFiltering()) return P + 1;
-  int N = 0;
-  for (int I = 0; I <= P; ++I)
-    if (RowAccepted(InternalRowAt(I))) ++N;
-  return N;
+  const std::vector<int>& Accepted = AcceptedPositions();
+  return int(std::upper_bound(Accepted.begin(), Accepted.end(), P) - Accepted.begin());
 }
 
 void TDataSet::SetRecNo(int Value) {
@@ -373,16 +393,9 @@ void TDataSet::SetRecNo(int Value) {
   if (!IsFiltering()) {
     Row = InternalRowAt(std::clamp(Value, 1, Count) - 1);
   } else {
-    bool Found = false;
-    int N = 0;
-    for (int P = 0; P < Count; ++P) {
-      TRowId R = InternalRowAt(P);
-      if (!RowAccepted(R)) continue;
-      Row = R;
-      Found = true;
-      if (++N >= Value) break;
-    }
-    if (!Found) return;
+    const std::vector<int>& Accepted = AcceptedPositions();
+    if (Accepted.empty()) return;
+    Row = InternalRowAt(Accepted[size_t(std::clamp(Value, 1, int(Accepted.size())) - 1)]);
   }
   JumpTo(Row);
 }
@@ -391,10 +404,7 @@ int TDataSet::RecordCount() {
   if (!Active()) return 0;
   int Count = InternalRowCount();
   if (!IsFiltering()) return Count;
-  int N = 0;
-  for (int P = 0; P < Count; ++P)
-    if (RowAccepted(InternalRowAt(P))) ++N;
-  return N;
+  return int(AcceptedPositions().size());
 }
 
 bool TDataSet::CurrentRow(TRowId& Row) const {
@@ -405,6 +415,7 @@ bool TDataSet::CurrentRow(TRowId& Row) const {
 }
 
 void TDataSet::Resync(std::optional<TRowId> Row, int Position) {
+  RowsChanged();
   if (FState != dsBrowse) return;
   bool Same = Row && PositionOfRow(*Row) >= 0 && RowAccepted(*Row);
   TRowId Target = Row.value_or(0);

@@ -382,6 +382,7 @@ void TTable::ReleaseStore() {
 // ---- order ----
 
 void TTable::SetupOrder() {
+  RowsChanged();
   FOrderFields.clear();
   FCustomOrder = false;
   FOrder.Clear();
@@ -477,6 +478,7 @@ void TTable::RemoveFromOrder(TRowId Row) {
 
 void TTable::StoreChanged(const TPxChange& Change) {
   if (!Active()) return;
+  RowsChanged();
   TRowId Current;
   bool HasCurrent = CurrentRow(Current);
   // Where the current record stood, for when it is the one that went.

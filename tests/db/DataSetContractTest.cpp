@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "DbTestSupport.h"
+#include "platform/db/Table.h"
 
 namespace {
 
@@ -442,6 +443,57 @@ TEST_P(DataSetContract, RecNoAndRecordCountFollowTheFilter) {
   EXPECT_EQ(L.D->RecNo(), 2);
   L.D->Insert();
   EXPECT_EQ(L.D->RecNo(), -1);
+}
+
+// The grid asks for RecNo and RecordCount on every scroll: under a filter the rows are walked once,
+// and again only after the rows or the filter changed.
+TEST_P(DataSetContract, FilteredRecNoAndRecordCountWalkTheRowsOncePerChange) {
+  TLinkedDataSet L(GetParam(), 20);
+  int Calls = 0;
+  // Parent is (ID + 1) / 2: IDs 3, 4, 7, 8, 11, 12, 15, 16, 19 and 20 pass.
+  L.D->OnFilterRecord = [&](TDataSet* D, bool& Accept) {
+    ++Calls;
+    Accept = D->FieldByName("Parent")->AsInteger() % 2 == 0;
+  };
+  L.D->SetFiltered(true);
+  L.D->SetRecNo(3);
+  EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), 7);
+  Calls = 0;
+  for (int I = 0; I < 50; ++I) {
+    EXPECT_EQ(L.D->RecNo(), 3);
+    EXPECT_EQ(L.D->RecordCount(), 10);
+  }
+  EXPECT_LE(Calls, 20) << "the rows were walked more than once";
+
+  auto Expect = [&](const char* Step, int Id, int RecNo, int Count) {
+    ASSERT_TRUE(L.D->Locate("ID", Id, {})) << Step;
+    EXPECT_EQ(L.D->RecNo(), RecNo) << Step;
+    EXPECT_EQ(L.D->RecordCount(), Count) << Step;
+  };
+  L.D->Edit();
+  L.D->FieldByName("Parent")->SetAsInteger(1);
+  L.D->Post();
+  Expect("ID 7 no longer passes", 8, 3, 9);
+  L.D->Append();
+  L.D->FieldByName("ID")->SetAsInteger(21);
+  L.D->FieldByName("Parent")->SetAsInteger(2);
+  L.D->Post();
+  Expect("ID 21 appended", 21, 10, 10);
+  ASSERT_TRUE(L.D->Locate("ID", 4, {}));
+  L.D->Delete();
+  Expect("ID 4 deleted", 8, 2, 9);
+  if (GetParam() == TStorage::Table) {
+    TOwned<TComponent> Owner(New<TComponent>(nullptr));
+    auto* Other = New<TTable>(Owner.get());
+    Other->SetDatabaseName(L.Folder.Path());
+    Other->SetTableName("Rows");
+    Other->Open();
+    ASSERT_TRUE(Other->Locate("ID", 3, {}));
+    Other->Delete();
+    Expect("another opener deleted ID 3", 8, 1, 8);
+  }
+  L.D->SetFilter("ID > 10");
+  Expect("the filter narrowed", 12, 2, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, DataSetContract, testing::Values(TStorage::Memory, TStorage::Table), StorageName);

@@ -47,10 +47,12 @@ std::string TPxBlobFile::Read(const TPxBlobRef& Ref) const {
   if (!FFile.IsOpen()) DatabaseError("The blob file of this table is missing");
   uint64_t Block = Ref.Pointer & 0xFFFFFF00u;
   uint32_t Slot = Ref.Pointer & 0xFF;
-  if (Block < ChunkSize || Block % ChunkSize != 0 || Block + ChunkSize > FFile.Size())
+  // Other writers leave the file's last block short, ending with its last value: only the bytes
+  // read must lie inside the file.
+  if (Block < ChunkSize || Block % ChunkSize != 0 || Block + SingleHeaderSize > FFile.Size())
     BadBlob(Path, "a record points outside the file");
-  uint8_t Head[PackedHeaderSize];
-  FFile.ReadAt(Block, Head, sizeof Head);
+  uint8_t Head[PackedHeaderSize] = {};
+  size_t HeadSize = FFile.ReadSome(Block, Head, sizeof Head);
   if (Block + SingleHeaderSize + Ref.Length > FFile.Size()) BadBlob(Path, "a value runs past the end of the file");
   std::string Data(Ref.Length, '\0');
   if (Slot == 0xFF) {
@@ -62,11 +64,12 @@ std::string TPxBlobFile::Read(const TPxBlobRef& Ref) const {
     FFile.ReadAt(Block + SingleHeaderSize, Data.data(), Data.size());
     return Data;
   }
-  if (Head[0] != BlockPacked || Slot >= 64) BadBlob(Path, "a record points to a block that holds no value");
+  if (Head[0] != BlockPacked || Slot >= 64 || HeadSize < PackedHeaderSize) BadBlob(Path, "a record points to a block that holds no value");
   const uint8_t* Entry = Head + 12 + 5 * Slot;
   uint32_t Offset = uint32_t(Entry[0]) * 16, Paragraphs = Entry[1];
   if (Offset < PackedHeaderSize || Ref.Length > Paragraphs * 16 || Offset + Ref.Length > ChunkSize)
     BadBlob(Path, "a packed value runs past its block");
+  if (Block + Offset + Ref.Length > FFile.Size()) BadBlob(Path, "a value runs past the end of the file");
   FFile.ReadAt(Block + Offset, Data.data(), Data.size());
   return Data;
 }
@@ -151,7 +154,7 @@ void TPxBlobFile::Release(uint32_t Pointer, std::vector<TPxWrite>& Writes) {
   if (Pointer == 0 || !FFile.IsOpen() || !FFile.Writable()) return;
   uint64_t Block = Pointer & 0xFFFFFF00u;
   uint32_t Slot = Pointer & 0xFF;
-  if (Block < ChunkSize || Block % ChunkSize != 0 || Block + ChunkSize > FFile.Size()) return;
+  if (Block < ChunkSize || Block % ChunkSize != 0 || Block + SingleHeaderSize > FFile.Size()) return;
   uint8_t Head[3];
   FFile.ReadAt(Block, Head, 3);
   EnsureScanned();

@@ -154,6 +154,8 @@ int TPxFileSystem::SyncFolder(const std::string& Folder) {
 
 int TPxFileSystem::Remove(const std::string& Path) { return ::unlink(Path.c_str()); }
 
+int TPxFileSystem::Rename(const std::string& From, const std::string& To) { return ::rename(From.c_str(), To.c_str()); }
+
 TPxFileSystem& PxFileSystem() { return *Installed; }
 
 TPxFileSystem* PxSetFileSystem(TPxFileSystem* System) {
@@ -170,6 +172,10 @@ void PxSyncFolderOf(const std::string& Path) {
 
 void PxRemoveFile(const std::string& Path) {
   if (PxFileSystem().Remove(Path) != 0 && errno != ENOENT) IoError("remove", Path, errno);
+}
+
+void PxRenameFile(const std::string& From, const std::string& To) {
+  if (PxFileSystem().Rename(From, To) != 0) IoError("rename", From, errno);
 }
 
 // ---- files ----

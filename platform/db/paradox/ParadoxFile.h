@@ -28,6 +28,8 @@ class TPxFileSystem {
   // Makes the folder's entries (files created, renamed or removed in it) durable.
   virtual int SyncFolder(const std::string& Folder);
   virtual int Remove(const std::string& Path);
+  // Puts From in To's place in one step (both in one folder).
+  virtual int Rename(const std::string& From, const std::string& To);
 };
 
 TPxFileSystem& PxFileSystem();
@@ -38,6 +40,8 @@ TPxFileSystem* PxSetFileSystem(TPxFileSystem* System);
 void PxSyncFolderOf(const std::string& Path);
 // Removes Path through the file layer; a missing file is no error.
 void PxRemoveFile(const std::string& Path);
+// Renames From over To through the file layer; raises on failure.
+void PxRenameFile(const std::string& From, const std::string& To);
 
 class TPxFile {
  public:

@@ -204,6 +204,12 @@ TPxValue GetBcd(const uint8_t* In) {
 
 }  // namespace
 
+uint32_t PxEncryptionOf(const uint8_t* Header, uint8_t FileVersion) {
+  uint32_t Value = GetLE32(Header + HEncryption1);
+  if (FileVersion >= PxFirstExtendedVersion && Value == PxEncryptionMarker) Value = GetLE32(Header + HEncryption2);
+  return Value;
+}
+
 TPxHeader ReadTableHeader(const uint8_t* Data, size_t Size, uint64_t FileSize, const std::string& Path) {
   if (Size < HCommonEnd) Damaged(Path, "the header is truncated");
   TPxHeader H;
@@ -224,12 +230,12 @@ TPxHeader ReadTableHeader(const uint8_t* Data, size_t Size, uint64_t FileSize, c
   if (H.FileType != PxFileKeyedTable && H.FileType != PxFileTable)
     Damaged(Path, "file type " + std::to_string(H.FileType) + " is not a table");
   if (H.FileVersion < 3 || H.FileVersion > 0x0C) Damaged(Path, "unknown file version " + std::to_string(H.FileVersion));
-  bool Extended = H.FileVersion >= 5;
+  bool Extended = H.FileVersion >= PxFirstExtendedVersion;
   size_t Base = Extended ? size_t(HExtendedEnd) : size_t(HCommonEnd);
   if (H.HeaderSize < Base || H.HeaderSize > FileSize) Damaged(Path, "header size " + std::to_string(H.HeaderSize) + " does not fit the file");
   if (Size < H.HeaderSize) Damaged(Path, "the header is truncated");
   if (!ValidBlockSizeCode(H.MaxTableSize)) Damaged(Path, "invalid block size code " + std::to_string(H.MaxTableSize));
-  if (GetLE32(Data + HEncryption1) != 0 || (Extended && GetLE32(Data + HEncryption2) != 0))
+  if (PxEncryptionOf(Data, H.FileVersion) != 0)
     DatabaseError("Table '" + Path + "' is password protected; encrypted tables cannot be read");
   if (FieldCount < 1 || FieldCount > 255) Damaged(Path, "field count " + std::to_string(FieldCount) + " is out of range");
   if (H.KeyFieldCount > FieldCount) Damaged(Path, "more key fields than fields");

@@ -22,6 +22,10 @@ enum : uint8_t { PxFileKeyedTable = 0, PxFilePrimaryIndex = 1, PxFileTable = 2 }
 
 constexpr size_t PxBlockHeaderSize = 6;  // next block, previous block, offset of the last record
 constexpr uint8_t PxNewFileVersion = 0x0C;
+// Data files from this version on (the 4.x format) carry the longer header with a second encryption
+// field at 0x5C; their first one (0x25) may instead hold the marker that sends a reader there.
+constexpr uint8_t PxFirstExtendedVersion = 5;
+constexpr uint32_t PxEncryptionMarker = 0xFF00FF00;
 
 struct TPxHeader {
   uint16_t RecordSize = 0;
@@ -49,6 +53,11 @@ struct TPxHeader {
 // Reads and checks a table header from the first Size bytes of a file of FileSize bytes; a header that
 // is short, inconsistent or of a kind we don't read raises EDatabaseError naming Path.
 TPxHeader ReadTableHeader(const uint8_t* Data, size_t Size, uint64_t FileSize, const std::string& Path);
+
+// The encryption value of a header of at least 0x58 bytes (0x60 from PxFirstExtendedVersion on); not
+// zero means the file is encrypted. We write 0 at 0x25 in every version: a reader follows the marker
+// only when it finds one, so 0 is read as "not encrypted" by old and new readers alike.
+uint32_t PxEncryptionOf(const uint8_t* Header, uint8_t FileVersion);
 
 // The header image of a table (HeaderSize is computed and stored in the result's first bytes).
 std::vector<uint8_t> BuildTableHeader(const TPxHeader& Header);

@@ -196,8 +196,92 @@ std::string NonTableFileKind(const std::string& Dir, const std::string& Name, st
 
 }  // namespace
 
+// ---- replacing a table ----
+
+// A table is replaced by writing the new files next to the old ones (Name.db-new, Name.db-new.px,
+// Name.db-new.mb), syncing them, and committing with a record of which files the new table has
+// (Name.db-replace), synced with its folder. Finishing renames the new files over the old ones,
+// removes old files the new table lacks, syncs the folder and removes the record. A crash before the
+// commit leaves the old table; after it, the next open (or create) finishes: old or new, never
+// neither. The old table's journal goes with it.
+struct TParadoxStore::TReplacement {
+  std::string Path;
+  bool HasIndex = false, HasBlobs = false;
+
+  std::string NewPath(const char* Extension) const { return std::string(Extension) == ".db" ? Path + "-new" : Path + "-new" + Extension; }
+  std::string RecordPath() const { return Path + "-replace"; }
+  std::string Record() const { return std::string("replace db") + (HasIndex ? " px" : "") + (HasBlobs ? " mb" : "") + "\n"; }
+
+  void Commit() const {
+    std::string Text = Record();
+    TPxFile File;
+    File.Create(RecordPath());
+    File.Truncate(0);
+    File.WriteAt(0, Text.data(), Text.size());
+    File.Sync();
+    PxSyncFolderOf(Path);
+  }
+  void Finish() const {
+    PxRemoveFile(Path + "-journal");
+    std::error_code Error;
+    for (const char* Extension : {".px", ".mb"}) {
+      bool Has = std::string(Extension) == ".px" ? HasIndex : HasBlobs;
+      std::string Target = CompanionPath(Path, Extension);
+      if (!Has)
+        PxRemoveFile(Target);
+      else if (fs::exists(NewPath(Extension), Error))
+        PxRenameFile(NewPath(Extension), Target);
+    }
+    if (fs::exists(NewPath(".db"), Error)) PxRenameFile(NewPath(".db"), Path);
+    PxSyncFolderOf(Path);
+    PxRemoveFile(RecordPath());
+    PxSyncFolderOf(Path);
+  }
+  // Removes what a replacement that never committed left; failures leave files nobody reads.
+  void Discard() const noexcept {
+    for (const std::string& File : {RecordPath(), NewPath(".db"), NewPath(".px"), NewPath(".mb")}) {
+      try {
+        PxRemoveFile(File);
+      } catch (const EDatabaseError&) {
+      }
+    }
+  }
+};
+
+// Finishes a replacement of the table at Path that committed but did not finish, or clears away one
+// that never committed (its record torn or missing). Nothing to do when there is no record.
+void TParadoxStore::FinishReplacement(const std::string& Path) {
+  TReplacement R{Path};
+  std::error_code Error;
+  if (!fs::exists(R.RecordPath(), Error)) return;
+  std::vector<uint8_t> Bytes;
+  {
+    TPxFile File;
+    File.Open(R.RecordPath(), false);
+    Bytes.resize(size_t(std::min<uint64_t>(File.Size(), 64)));
+    File.ReadAt(0, Bytes.data(), Bytes.size());
+  }
+  std::string Text(Bytes.begin(), Bytes.end());
+  for (bool Index : {false, true})
+    for (bool Blobs : {false, true}) {
+      TReplacement Candidate{Path, Index, Blobs};
+      if (Text == Candidate.Record()) return Candidate.Finish();
+    }
+  R.Discard();
+}
+
 std::shared_ptr<TParadoxStore> TParadoxStore::Open(const std::string& Folder, const std::string& TableName) {
   std::string Path = FindTable(Folder, TableName);
+  if (Path.empty()) {
+    // A table created where none was, whose creation died after it committed.
+    auto [Dir, Name] = SplitTableName(Folder, TableName);
+    std::string Record = FindFileIgnoringCase(Dir, Name + "-replace");
+    if (!Record.empty()) {
+      std::lock_guard Lock(RegistryMutex);
+      FinishReplacement(Record.substr(0, Record.size() - std::strlen("-replace")));
+      Path = FindTable(Folder, TableName);
+    }
+  }
   if (Path.empty()) {
     auto [Dir, Name] = SplitTableName(Folder, TableName);
     std::string Found;
@@ -269,20 +353,31 @@ void TParadoxStore::CreateTable(const std::string& Folder, const std::string& Ta
 
   std::lock_guard Lock(RegistryMutex);
   if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
-  std::string IndexPath = CompanionPath(Path, ".px"), BlobPath = CompanionPath(Path, ".mb");
 
-  // The lock another process's store holds on the .db file keeps us out; ours keeps it out while we write.
+  // The lock another process's store holds on the .db file keeps us out; ours keeps it out until the
+  // new table stands in the old one's place.
+  TPxFile Old;
+  std::error_code Error;
+  if (fs::is_regular_file(Path, Error)) {
+    Old.Open(Path, false);
+    if (!Old.TryLock(true)) DatabaseError("Table '" + Path + "' is in use by another program");
+  }
+  // An earlier replacement that died after it was committed is finished first: its record of the
+  // files must not stand for ours.
+  FinishReplacement(Path);
+
+  TReplacement New{Path, KeySize > 0, HasBlobs};
   TPxFile Db, Mb, Px;
-  Db.Create(Path);
-  if (!Db.TryLock(true)) DatabaseError("Table '" + Path + "' is in use by another program");
+  bool Committed = false;
   try {
-    PxRemoveFile(IndexPath);
-    PxRemoveFile(BlobPath);
-    PxRemoveFile(Path + "-journal");
+    Db.Create(New.NewPath(".db"));
+    if (!Db.TryLock(true)) DatabaseError("Table '" + Path + "' is being created by another program");
     Db.Truncate(0);
+    PxRemoveFile(New.NewPath(".px"));
+    PxRemoveFile(New.NewPath(".mb"));
     std::unique_ptr<TPxBlobFile> Blobs;
     if (HasBlobs) {
-      Mb.Create(BlobPath);
+      Mb.Create(New.NewPath(".mb"));
       std::vector<uint8_t> Empty = TPxBlobFile::EmptyImage();
       Mb.WriteAt(0, Empty.data(), Empty.size());
       Blobs = std::make_unique<TPxBlobFile>(Mb, MbFileIndex);
@@ -318,21 +413,20 @@ void TParadoxStore::CreateTable(const std::string& Folder, const std::string& Ta
     Db.WriteAt(HeaderImage.size(), Data.data(), Data.size());
     if (KeySize > 0) {
       std::vector<uint8_t> Index = BuildPrimaryIndex(H, Leaves);
-      Px.Create(IndexPath);
+      Px.Create(New.NewPath(".px"));
+      Px.Truncate(0);
       Px.WriteAt(0, Index.data(), Index.size());
     }
     // A new table is written whole, so it is synced once, at the end.
     Db.Sync();
     Mb.Sync();
     Px.Sync();
-    PxSyncFolderOf(Path);
+    New.Commit();
+    Committed = true;
+    New.Finish();
   } catch (...) {
-    Mb.Close();
-    Px.Close();
-    std::error_code Ignored;
-    fs::remove(IndexPath, Ignored);
-    fs::remove(BlobPath, Ignored);
-    fs::remove(Path, Ignored);
+    // Before the commit the old table stands and our files go; after it, the next open finishes.
+    if (!Committed) New.Discard();
     throw;
   }
 }
@@ -348,7 +442,10 @@ void TParadoxStore::DeleteTable(const std::string& Folder, const std::string& Ta
   TPxFile Db;
   Db.Open(Path, false);
   if (!Db.TryLock(true)) DatabaseError("Table '" + Path + "' is in use by another program");
-  for (const std::string& File : {CompanionPath(Path, ".px"), CompanionPath(Path, ".mb"), Path + "-journal", Path}) PxRemoveFile(File);
+  // A replacement's record goes first, so that nothing can bring the table back.
+  for (const std::string& File : {Path + "-replace", Path + "-new", Path + "-new.px", Path + "-new.mb", CompanionPath(Path, ".px"),
+                                  CompanionPath(Path, ".mb"), Path + "-journal", Path})
+    PxRemoveFile(File);
   PxSyncFolderOf(Path);
 }
 
@@ -357,6 +454,7 @@ void TParadoxStore::EmptyTable(const std::string& Folder, const std::string& Tab
 // ---- Loading ----
 
 void TParadoxStore::TImpl::Load() {
+  FinishReplacement(Path);
   Db.Open(Path, true);
   IsReadOnly = !Db.Writable();
   std::string Dir = fs::path(Path).parent_path().empty() ? "." : fs::path(Path).parent_path().string();

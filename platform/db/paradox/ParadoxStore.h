@@ -86,7 +86,9 @@ class TParadoxStore {
   // Creates the table (replacing one of that name), keyed on the first KeyFieldCount fields, with Rows
   // as its first contents, in any order, and syncs it once at the end. Raises, creating nothing, when
   // the table is open in this or another process, a description or value is invalid, or Rows repeat a
-  // key ("Key violation").
+  // key ("Key violation"). The new files are written beside the old ones and renamed over them once
+  // durable: a crash at any point leaves the old table or the new one, whole (the next open finishes
+  // a replacement that had committed).
   static void CreateTable(const std::string& Folder, const std::string& TableName, const std::vector<TPxFieldDef>& Fields,
                           int KeyFieldCount, const std::vector<TPxRow>& Rows = {}, int CodePage = 1252);
   // Removes the .db, .px and .mb files; raises when the table is missing or open in any process.
@@ -142,6 +144,8 @@ class TParadoxStore {
   struct TImpl;
 
  private:
+  struct TReplacement;
+  static void FinishReplacement(const std::string& Path);
   explicit TParadoxStore(std::unique_ptr<TImpl> Impl);
   std::unique_ptr<TImpl> FImpl;
 };

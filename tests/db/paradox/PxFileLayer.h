@@ -18,7 +18,7 @@ namespace pxtest {
 
 class TFileLayer : public zv::detail::TPxFileSystem {
  public:
-  enum TKind { Created, Wrote, Truncated, Synced, FolderSynced, Removed };
+  enum TKind { Created, Wrote, Truncated, Synced, FolderSynced, Removed, Renamed };
   struct TEvent {
     TKind Kind;
     std::string Name;  // the file's name without its folder
@@ -86,6 +86,17 @@ class TFileLayer : public zv::detail::TPxFileSystem {
   int Remove(const std::string& Path) override {
     if (!Happen({Removed, Name(Path)})) return -1;
     return TPxFileSystem::Remove(Path);
+  }
+  // A rename counts as durable once done (what it replaced is gone); the power-cut model keeps no
+  // unsynced folder entries beyond files created.
+  int Rename(const std::string& From, const std::string& To) override {
+    if (!Happen({Renamed, Name(To)})) return -1;
+    int Result = TPxFileSystem::Rename(From, To);
+    if (Result == 0) {
+      std::erase_if(FUndo, [&](const TUndo& U) { return U.Path == From || U.Path == To; });
+      if (FCreated.erase(From)) FCreated.insert(To);
+    }
+    return Result;
   }
 
  private:

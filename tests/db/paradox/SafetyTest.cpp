@@ -243,6 +243,65 @@ TEST(Journal, PowerCutAtAnyPointLeavesTheTableBeforeOrAfterTheChange) {
   }
 }
 
+// Replacing a table with CreateTable, stopped at every file operation (the program killed, or the
+// machine with what was not synced lost): the old table or the new one opens, whole, never neither.
+TEST(CreateTable, StoppedAtAnyPointLeavesTheOldTableOrTheNewOneWhole) {
+  struct TNewTable {
+    const char* Name;
+    std::vector<TPxFieldDef> Fields;
+    int Keys;
+    std::vector<TPxRow> Rows;
+  };
+  // With an index and memos like the old table, and with neither (the old .px and .mb must go).
+  const TNewTable NewTables[] = {
+      {"keyed with memos", TableFields, 1, {Row(5, "new five", 6000), Row(7, "new seven", 3), Row(9, "new nine", 9000)}},
+      {"plain", {{"Label", TPxFieldType::Alpha, 10}}, 0, {{Text("only")}, {Text("rows")}}},
+  };
+  const std::pair<const char*, bool> Stops[] = {{"killed", false}, {"power cut", true}};
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  TFiles Old = TFiles::Of(Folder);
+  std::vector<TPxRow> OldRows = RowsIn(Folder.Path());
+  auto Reset = [&] {
+    for (const auto& Entry : fs::directory_iterator(Folder.Path())) fs::remove(Entry.path());
+    Old.Install(Folder);
+  };
+  for (const TNewTable& New : NewTables) {
+    Reset();
+    size_t Events;
+    {
+      TFileLayer Layer;
+      TParadoxStore::CreateTable(Folder.Path(), "Data", New.Fields, New.Keys, New.Rows);
+      Events = Layer.Events.size();
+    }
+    ASSERT_EQ(RowsIn(Folder.Path()), New.Rows);
+    for (const auto& [How, LoseUnsynced] : Stops) {
+      for (size_t Stop = 0; Stop < Events; ++Stop) {
+        Reset();
+        {
+          TFileLayer Layer;
+          Layer.StopAt = long(Stop);
+          EXPECT_THROW(TParadoxStore::CreateTable(Folder.Path(), "Data", New.Fields, New.Keys, New.Rows), EDatabaseError)
+              << New.Name << ", " << How << " at " << Stop;
+          if (LoseUnsynced) Layer.LoseUnsynced([](const std::string&) { return true; });
+        }
+        TFileLayer Quick;
+        std::vector<TPxRow> Rows;
+        EXPECT_EQ(MessageOf([&] { Rows = RowsIn(Folder.Path()); }), "") << New.Name << ", " << How << " at " << Stop;
+        EXPECT_TRUE(Rows == OldRows || Rows == New.Rows) << New.Name << ", " << How << " at " << Stop;
+        EXPECT_FALSE(fs::exists(Folder.File("Data.db-replace"))) << New.Name << ", " << How << " at " << Stop;
+        if (Rows == New.Rows && New.Keys == 0) {
+          EXPECT_FALSE(fs::exists(Folder.File("Data.px"))) << New.Name << ", " << How << " at " << Stop;
+          EXPECT_FALSE(fs::exists(Folder.File("Data.mb"))) << New.Name << ", " << How << " at " << Stop;
+        }
+        // What a stopped creation left behind does not hold up the next one.
+        TParadoxStore::CreateTable(Folder.Path(), "Data", New.Fields, New.Keys, New.Rows);
+        EXPECT_EQ(RowsIn(Folder.Path()), New.Rows) << New.Name << ", " << How << " at " << Stop;
+      }
+    }
+  }
+}
+
 // Any write or sync failing (a full disk) fails the change with the system's reason, leaves the files
 // as they were, and the store usable: the same change then succeeds.
 TEST(Journal, FailureAtAnyPointIsReportedAndLeavesTheStoreUsable) {
