@@ -229,13 +229,16 @@ std::string ResolveTarget(const std::string& Path) {
 }
 
 std::string IniFilePath(const std::string& FileName) {
-  fs::path Path = FileName.find('/') != std::string::npos ? fs::path(FileName) : fs::path(SettingsFolder()) / FileName;
+  fs::path Path = FileName.find('/') != std::string::npos ? fs::path(FileName)
+                                                          : fs::path(SettingsFolder()) / FileName;
   std::error_code Error;
   fs::path Absolute = fs::absolute(Path, Error);
-  return (Error ? Path : Absolute).lexically_normal().string();
+  return (Error ? Path : Absolute).string();
 }
 
-std::string RegistryStorePath() { return IniFilePath((fs::path(SettingsFolder()) / (ProgramName() + ".reg")).string()); }
+std::string RegistryStorePath() {
+  return IniFilePath((fs::path(SettingsFolder()) / (ProgramName() + ".reg")).string());
+}
 
 std::optional<std::string> ReadSettingsFile(const std::string& Path) {
   // Looked at first, so that no device is opened. A FIFO put in the file's place in between cannot block
@@ -287,13 +290,12 @@ void WriteSettingsFile(const std::string& Path, bool MakeFolder,
   if (MakeFolder) MakeFolders(Target.parent_path());
   const std::string LockPath = HiddenBeside(Target, ".lock");
   int Fd = ::open(LockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (Fd < 0 && (errno == EACCES || errno == EROFS)) {
-    // A lock file we may not write (another user's) still locks; one we cannot make is the first reason.
-    const int CreateError = errno;
+  const int CreateError = errno;
+  // A lock file we may not write (another user's) still locks. When there is none, the reason it could
+  // not be made is the one to tell, not that it is missing.
+  if (Fd < 0 && (CreateError == EACCES || CreateError == EROFS))
     Fd = ::open(LockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (Fd < 0) errno = CreateError;
-  }
-  if (Fd < 0) throw ESettingsIO(Reason("cannot create the lock file", errno));
+  if (Fd < 0) throw ESettingsIO(Reason("cannot create the lock file", CreateError));
   TFileHandle Lock(Fd);
   while (::flock(Lock.Get(), LOCK_EX) != 0) {
     if (errno != EINTR) throw ESettingsIO(Reason("cannot lock the file", errno));
