@@ -157,10 +157,16 @@ void FreeAndNil(T*& Obj) {
   if (Tmp) Tmp->Free();
 }
 
-// Unique ownership of an object-model object: frees it through Free().
+// Unique ownership of an object-model object: frees it through Free(). The owner's destructor cannot
+// raise, so what Free raises is dropped here (the object is gone either way); an object whose last step
+// can fail offers a call that reports the failure before it is let go.
 struct TObjectFree {
-  void operator()(TObject* Obj) const {
-    if (Obj) Obj->Free();
+  void operator()(TObject* Obj) const noexcept {
+    if (!Obj) return;
+    try {
+      Obj->Free();
+    } catch (...) {
+    }
   }
 };
 template <class T>

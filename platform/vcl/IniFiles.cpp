@@ -22,7 +22,8 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName) {
   if (FileName.empty()) throw EIniFileException("An INI file needs a name");
   try {
     FInSettingsFolder = FileName.find('/') == std::string::npos;
-    FPath = ResolveIniPath(FileName);
+    FPath = IniFilePath(FileName);
+    FPath = ResolveTarget(FPath);
     FImage = IniImages().Acquire(FPath, [&] { return TIniDocument::Parse(ReadSettingsFile(FPath).value_or("")); });
   } catch (const ESettingsIO& Error) {
     throw EIniFileException("Cannot read the settings file \"" + (FPath.empty() ? FileName : FPath) +
@@ -43,7 +44,12 @@ TIniFile::~TIniFile() {
 
 void TIniFile::BeforeDestruction() {
   FFreeing = true;
-  UpdateFile();
+  if (!FFailureReported) return UpdateFile();
+  // UpdateFile has told the program of this failure already: one more try, silently.
+  try {
+    UpdateFile();
+  } catch (const EIniFileException&) {
+  }
 }
 
 TIniDocument& TIniFile::Document() const { return IniImageOf(FImage)->Document; }
@@ -69,6 +75,7 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Name, 
                             "\": the file would be larger than 16 MiB");
   Doc.SetValue(Section, Name, Value);
   FChanges.push_back({false, Section, Name, Value});
+  FFailureReported = false;
 }
 
 int TIniFile::ReadInteger(const std::string& Section, const std::string& Name, int Default) const {
@@ -96,7 +103,10 @@ void TIniFile::ReadSections(TStrings* Strings) const {
 }
 
 void TIniFile::EraseSection(const std::string& Section) {
-  if (Document().EraseSection(Section)) FChanges.push_back({true, Section, {}, {}});
+  if (Document().EraseSection(Section)) {
+    FChanges.push_back({true, Section, {}, {}});
+    FFailureReported = false;
+  }
 }
 
 void TIniFile::UpdateFile() {
@@ -115,6 +125,7 @@ void TIniFile::UpdateFile() {
       return Current && *Current == Text ? std::nullopt : std::optional<std::string>(std::move(Text));
     });
   } catch (const ESettingsIO& Error) {
+    FFailureReported = true;
     RaiseFileError(Error.what());
   }
   FChanges.clear();

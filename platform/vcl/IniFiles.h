@@ -18,7 +18,8 @@ class TIniDocument;
 
 class TIniFile : public TObject {
   ZV_CLASS(TIniFile, TObject)
-  // Raises EIniFileException when the file exists but cannot be read or is larger than 16 MiB.
+  // Raises EIniFileException when the file exists but cannot be read, is larger than 16 MiB or is no
+  // regular file (a device, FIFO, socket, folder or a link to nothing).
   explicit TIniFile(const std::string& FileName);
   ~TIniFile() override;
   TIniFile(const TIniFile&) = delete;
@@ -42,7 +43,9 @@ class TIniFile : public TObject {
   // The lines the reader could not read when the file was opened.
   const std::vector<zv::settings::TReadProblem>& ReadProblems() const;
 
-  // Writes what is recorded; raises after the object is gone when that fails.
+  // Writes what is recorded. When that fails, Free raises after the object is gone, unless UpdateFile has
+  // raised for these changes already; an owner that frees without raising (TOwned) hears of failures
+  // only through UpdateFile.
   void BeforeDestruction() override;
 
  private:
@@ -57,6 +60,7 @@ class TIniFile : public TObject {
   std::string FFileName, FPath;
   bool FInSettingsFolder = false;
   bool FFreeing = false;
+  bool FFailureReported = false;  // UpdateFile raised for the changes recorded now
   void* FImage = nullptr;  // the process's shared image of the file
   std::vector<TChange> FChanges;
 };

@@ -56,6 +56,7 @@ std::vector<std::string_view> PartsOf(const std::string& Path) {
 TRegistry::TRegistry() {
   try {
     FPath = RegistryStorePath();
+    FPath = ResolveTarget(FPath);
     FImage = RegistryImages().Acquire(FPath, [&] { return TRegDocument::Parse(ReadSettingsFile(FPath).value_or("")); });
   } catch (const ESettingsIO& Error) {
     throw ERegistryException("Cannot read the settings store \"" + FPath + "\": " + Error.what());
@@ -75,7 +76,12 @@ TRegistry::~TRegistry() {
 
 void TRegistry::BeforeDestruction() {
   FFreeing = true;
-  Flush();
+  if (!FFailureReported) return Flush();
+  // Flush has told the program of this failure already: one more try, silently.
+  try {
+    Flush();
+  } catch (const ERegistryException&) {
+  }
 }
 
 TRegDocument& TRegistry::Document() const { return RegistryImageOf(FImage)->Document; }
@@ -131,12 +137,14 @@ TRegKey& TRegistry::CreateKey(const std::string& Path) {
                              "\": the store would be larger than 16 MiB");
   TRegKey& Key = Doc.Create(Parts);
   FChanges.push_back({TChangeKind::MakeKey, TRegDataType::String, RecordPath(Path), {}, {}});
+  FFailureReported = false;
   return Key;
 }
 
 bool TRegistry::RemoveKey(const std::string& Path) {
   if (Path.empty() || !Document().Delete(PartsOf(Path))) return false;
   FChanges.push_back({TChangeKind::DeleteKey, TRegDataType::String, RecordPath(Path), {}, {}});
+  FFailureReported = false;
   return true;
 }
 
@@ -212,6 +220,7 @@ void TRegistry::SetValue(TRegKey& Key, const std::string& Name, TRegDataType Typ
   if (Document().ByteSize() + Size > kMaxFileSize) Refuse("the store would be larger than 16 MiB");
   Document().SetValue(Key, Name, Type, Data);
   FChanges.push_back({TChangeKind::SetValue, Type, RecordPath(Key.Path()), Name, std::move(Data)});
+  FFailureReported = false;
 }
 
 bool TRegistry::ValueExists(const std::string& Name) const {
@@ -284,6 +293,7 @@ void TRegistry::Flush() {
       return Current && *Current == Text ? std::nullopt : std::optional<std::string>(std::move(Text));
     });
   } catch (const ESettingsIO& Error) {
+    FFailureReported = true;
     throw ERegistryException("Cannot write the settings store \"" + FPath + "\": " + Error.what());
   }
   FChanges.clear();

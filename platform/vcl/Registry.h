@@ -25,7 +25,8 @@ enum class TRegDataType : uint8_t;
 
 class TRegistry : public TObject {
   ZV_CLASS(TRegistry, TObject)
-  // Raises ERegistryException when the store exists but cannot be read or is larger than 16 MiB.
+  // Raises ERegistryException when the store exists but cannot be read, is larger than 16 MiB or is no
+  // regular file (a device, FIFO, socket, folder or a link to nothing).
   TRegistry();
   ~TRegistry() override;
   TRegistry(const TRegistry&) = delete;
@@ -65,7 +66,9 @@ class TRegistry : public TObject {
   // The lines the reader could not read when the store was opened.
   const std::vector<zv::settings::TReadProblem>& ReadProblems() const;
 
-  // Writes what is recorded; raises after the object is gone when that fails.
+  // Writes what is recorded. When that fails, Free raises after the object is gone, unless Flush has
+  // raised for these changes already; an owner that frees without raising (TOwned) hears of failures
+  // only through Flush.
   void BeforeDestruction() override;
 
  protected:
@@ -100,6 +103,7 @@ class TRegistry : public TObject {
 
   std::string FPath;
   bool FFreeing = false;
+  bool FFailureReported = false;  // Flush raised for the changes recorded now
   void* FImage = nullptr;  // the process's shared image of the store
   std::vector<TChange> FChanges;
   std::vector<std::string> FChangePaths;

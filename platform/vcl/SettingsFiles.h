@@ -40,25 +40,30 @@ class ESettingsIO : public std::runtime_error {
 std::string SettingsFolder();
 void SetSettingsFolder(const std::string& Path);
 
-// An INI name without a folder lives in the settings folder; one with a folder is used as given. Symbolic
-// links are followed, so a write goes through to the target.
-std::string ResolveIniPath(const std::string& FileName);
-// The registry store of this program: <settings folder>/<program>.reg.
+// Where an INI name lives, links not yet followed: a name without a folder in the settings folder, one
+// with a folder as given. The result is absolute.
+std::string IniFilePath(const std::string& FileName);
+// The registry store of this program, links not yet followed: <settings folder>/<program>.reg.
 std::string RegistryStorePath();
-// Follows symbolic links of Path to the file a write must replace; the result is absolute.
+// Follows symbolic links of Path to the file a write must replace; the result is absolute. A settings file
+// is a regular file or not there yet: anything else at the end of the links (a device, FIFO, socket or
+// folder, or a link to nothing) raises ESettingsIO saying what stands there.
 std::string ResolveTarget(const std::string& Path);
 
-// The file's bytes; nullopt when it does not exist. Raises ESettingsIO when it cannot be read or is
-// larger than kMaxFileSize.
+// The file's bytes; nullopt when it does not exist. Raises ESettingsIO when it cannot be read, is not a
+// regular file or is larger than kMaxFileSize; what is not a regular file is never opened for reading.
 std::optional<std::string> ReadSettingsFile(const std::string& Path);
 
-// Writes Path under the protocol. Merge gets the file as it is now (nullopt when missing) and answers
-// the new content, or nullopt to leave the file alone. MakeFolder creates the file's folder (mode 0700)
-// first. Raises ESettingsIO naming the reason; the file is then unchanged.
+// Writes Path under the protocol, symbolic links followed. Merge gets the file as it is now (nullopt when
+// missing) and answers the new content, or nullopt to leave the file alone. MakeFolder creates the file's
+// folder (mode 0700) first. Raises ESettingsIO naming the reason; the file is then unchanged, and when
+// Path is no regular file nothing is made beside it either. Temporary files of writers killed mid-save
+// are removed.
 void WriteSettingsFile(const std::string& Path, bool MakeFolder,
                        const std::function<std::optional<std::string>(const std::optional<std::string>&)>& Merge);
 
-// Replaces Path with Content through a temporary file; for a copy made while the lock is held.
+// Replaces Path with Content through a temporary file; for a copy made while the lock is held that every
+// writer of Path takes, so any other temporary file of Path is a dead writer's and goes.
 void ReplaceFileContent(const std::string& Path, const std::string& Content);
 
 // For tests: called after the temporary file is synced, before it is renamed over the file.

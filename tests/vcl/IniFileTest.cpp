@@ -170,19 +170,47 @@ TEST_F(IniFileTest, AnOverSizeFileIsRefusedAtOpenAndLeftAlone) {
   EXPECT_EQ(std::filesystem::file_size(IniPath()), Big.size());
 }
 
-TEST_F(IniFileTest, FreeRaisesAfterAFailedWriteWithTheObjectGone) {
+TEST_F(IniFileTest, AFailedWriteIsReportedOnceAndFreeingNeverEndsTheProgram) {
   WriteText(Root + "/blocker", "a file where the folder should be");
   zv::settings::SetSettingsFolder(Root + "/blocker/settings");
+  const std::string Path = Root + "/blocker/settings/test.ini";
+
+  // Free reports a failure nobody has heard of, after the object is gone.
   TIniFile* Ini = New<TIniFile>("test.ini");
   Ini->WriteString("S", "n", "v");
-  EXPECT_THROW(Ini->UpdateFile(), EIniFileException);
-  EXPECT_EQ(Ini->ReadString("S", "n", ""), "v") << "the change stays for another try";
   try {
     Ini->Free();
     ADD_FAILURE() << "freed without a word";
   } catch (const EIniFileException& E) {
-    EXPECT_NE(E.Message().find(Root + "/blocker/settings/test.ini"), std::string::npos) << E.Message();
+    EXPECT_NE(E.Message().find(Path), std::string::npos) << E.Message();
   }
+
+  // Once UpdateFile has reported it, Free tries again silently; a change made since is news again.
+  Ini = New<TIniFile>("test.ini");
+  Ini->WriteString("S", "n", "v");
+  EXPECT_THROW(Ini->UpdateFile(), EIniFileException);
+  EXPECT_EQ(Ini->ReadString("S", "n", ""), "v") << "the change stays for another try";
+  EXPECT_NO_THROW(Ini->Free());
+  Ini = New<TIniFile>("test.ini");
+  Ini->WriteString("S", "n", "v");
+  EXPECT_THROW(Ini->UpdateFile(), EIniFileException);
+  Ini->WriteString("S", "m", "w");
+  EXPECT_THROW(Ini->Free(), EIniFileException);
+
+  // An owner whose destructor cannot raise drops the failure instead of ending the program.
+  const int Status = StatusOf([] {
+    {
+      TIni Owned(New<TIniFile>("test.ini"));
+      Owned->WriteString("S", "n", "v");
+      try {
+        Owned->UpdateFile();
+      } catch (const EIniFileException&) {
+      }
+    }
+    TIni Owned(New<TIniFile>("test.ini"));
+    Owned->WriteString("S", "n", "v");
+  });
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
 }
 
 }  // namespace

@@ -205,19 +205,45 @@ TEST_F(RegistryTest, RegIniFileSectionsAreBelowItsBaseKeyWhateverOpenKeyDid) {
   EXPECT_EQ(Reread->GetDataSize("Blob"), 1);
 }
 
-TEST_F(RegistryTest, FreeRaisesAfterAFailedWriteWithTheObjectGone) {
+TEST_F(RegistryTest, AFailedWriteIsReportedOnceAndFreeingNeverEndsTheProgram) {
   WriteText(Root + "/blocker", "a file where the folder should be");
   zv::settings::SetSettingsFolder(Root + "/blocker/settings");
-  TRegistry* Reg = New<TRegistry>();
-  ASSERT_TRUE(Reg->OpenKey("Key", true));
-  Reg->WriteInteger("N", 1);
-  EXPECT_THROW(Reg->Flush(), ERegistryException);
+  const auto Changed = [] {
+    TRegistry* Reg = New<TRegistry>();
+    EXPECT_TRUE(Reg->OpenKey("Key", true));
+    Reg->WriteInteger("N", 1);
+    return Reg;
+  };
+
+  // Free reports a failure nobody has heard of, after the object is gone.
   try {
-    Reg->Free();
+    Changed()->Free();
     ADD_FAILURE() << "freed without a word";
   } catch (const ERegistryException& E) {
     EXPECT_NE(E.Message().find(Root + "/blocker/settings/vcl_tests.reg"), std::string::npos) << E.Message();
   }
+
+  // Once Flush has reported it, Free tries again silently; a change made since is news again.
+  TRegistry* Reg = Changed();
+  EXPECT_THROW(Reg->Flush(), ERegistryException);
+  EXPECT_NO_THROW(Reg->Free());
+  Reg = Changed();
+  EXPECT_THROW(Reg->Flush(), ERegistryException);
+  Reg->WriteInteger("M", 2);
+  EXPECT_THROW(Reg->Free(), ERegistryException);
+
+  // An owner whose destructor cannot raise drops the failure instead of ending the program.
+  const int Status = StatusOf([&] {
+    {
+      TReg Owned(Changed());
+      try {
+        Owned->Flush();
+      } catch (const ERegistryException&) {
+      }
+    }
+    TReg Owned(Changed());
+  });
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
+#include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Registry.h"
 #include "SettingsTestUtil.h"
 
@@ -96,7 +99,7 @@ TEST_F(SettingsProcessTest, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
   EXPECT_EQ(Again->ReadInteger("B"), 3);
 }
 
-TEST_F(SettingsProcessTest, AReadOnlyFolderRefusesTheWriteNamingTheFile) {
+TEST_F(SettingsProcessTest, AReadOnlyFolderRefusesTheWriteNamingTheFileAndTheReason) {
   {
     TOwned<TRegistry> Reg(New<TRegistry>());
     ASSERT_TRUE(Reg->OpenKey("K", true));
@@ -104,7 +107,8 @@ TEST_F(SettingsProcessTest, AReadOnlyFolderRefusesTheWriteNamingTheFile) {
   }
   const std::string Before = ReadText(Store());
   const std::string Path = Store();
-  // In a child, so that a privileged test run can drop to an ordinary user whom the mode stops.
+  const std::string Denied = std::strerror(EACCES);
+  // In a child, so that a privileged test run, whom no mode stops, can drop to an ordinary user.
   pid_t Child = Spawn([&] {
     if (::geteuid() == 0) {
       ::chmod(Root.c_str(), 0711);
@@ -123,14 +127,68 @@ TEST_F(SettingsProcessTest, AReadOnlyFolderRefusesTheWriteNamingTheFile) {
       Code = E.Message().find(Path) == std::string::npos ? 7 : 0;
     }
     try {
-      Reg->Free();  // tries again and raises again
-      return 8;
+      Reg->Free();  // tries again, and keeps quiet about what Flush reported
     } catch (const ERegistryException&) {
+      return 8;
     }
+    // A file never written has no lock file yet: the reason is the folder's mode, not the missing lock.
+    TIniFile* Ini = New<TIniFile>("fresh.ini");
+    Ini->WriteString("S", "n", "v");
+    try {
+      Ini->UpdateFile();
+      Code = 9;
+    } catch (const EIniFileException& E) {
+      if (E.Message().find(Denied) == std::string::npos) Code = 10;
+    }
+    Ini->Free();
     return Code;
   });
   EXPECT_EQ(Wait(Child), 0);
   EXPECT_EQ(ReadText(Store()), Before);
+}
+
+TEST_F(SettingsProcessTest, WritersKilledMidSaveLeaveNoTemporaryBehindTheNextWriter) {
+  const auto Temporaries = [&] {
+    int Count = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+      Count += Entry.path().filename().string().find(".tmp.") != std::string::npos;
+    return Count;
+  };
+  {
+    TOwned<TRegistry> Reg(New<TRegistry>());
+    ASSERT_TRUE(Reg->OpenKey("K", true));
+    Reg->WriteInteger("A", 1);
+  }
+  // Each writer saves a large store over and over until it is killed: at a varying moment, or, every
+  // third round, on purpose between its temporary file's sync and its rename.
+  const std::string Block(256 << 10, 'x');
+  for (int Round = 0; Round < 30; ++Round) {
+    const bool AtTheRename = Round % 3 == 0;
+    pid_t Child = Spawn([&] {
+      if (AtTheRename) zv::settings::SetBeforeRenameHook([] { ::raise(SIGKILL); });
+      TOwned<TRegistry> Reg(New<TRegistry>());
+      Reg->OpenKey("K", false);
+      for (int I = 0;; ++I) {
+        Reg->WriteBinaryData("B" + std::to_string(I % 4), Block.data(), int(Block.size()) - I % 7);
+        Reg->Flush();
+      }
+      return 0;
+    });
+    if (!AtTheRename) {
+      ::usleep(useconds_t(1000 + Round * 1733 % 30000));
+      ::kill(Child, SIGKILL);
+    }
+    int Status = Wait(Child);
+    ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << "round " << Round;
+    EXPECT_LE(Temporaries(), 1) << "round " << Round << ": the writers before the last one left theirs";
+  }
+  TOwned<TRegistry> Reg(New<TRegistry>());
+  EXPECT_TRUE(Reg->ReadProblems().empty());
+  ASSERT_TRUE(Reg->OpenKey("K", false));
+  EXPECT_EQ(Reg->ReadInteger("A"), 1);
+  Reg->WriteInteger("A", 2);
+  Reg->Flush();
+  EXPECT_EQ(Temporaries(), 0);
 }
 
 }  // namespace

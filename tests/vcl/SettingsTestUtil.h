@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -45,6 +47,24 @@ class SettingsTest : public ::testing::Test {
     struct stat Info {};
     ::stat(Path.c_str(), &Info);
     return Info.st_mode & 07777;
+  }
+
+  // Runs Body in a child process, so that a fault that ends the program ends only the child; answers the
+  // child's status as waitpid reports it (exit 0 when Body returns, 1 when it raises).
+  static int StatusOf(const std::function<void()>& Body) {
+    pid_t Child = ::fork();
+    if (Child == 0) {
+      int Code = 0;
+      try {
+        Body();
+      } catch (...) {
+        Code = 1;
+      }
+      ::_exit(Code);
+    }
+    int Status = -1;
+    ::waitpid(Child, &Status, 0);
+    return Status;
   }
 
   std::string Root;    // removed after the test
