@@ -33,6 +33,12 @@ function(zv_test name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
+  zv_test_environment(${name})
+endfunction()
+
+# The setting every test runs in: the repository's fonts, a home and cache inside the build tree, the
+# sanitizers' options.
+function(zv_test_environment name)
   set(cache "${PROJECT_BINARY_DIR}/test-home")
   set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"

@@ -555,7 +555,9 @@ void TBlobField::Assign(TPersistent* Source) {
 
 void TBlobField::GetText(std::string& Text, bool) const {
   std::string Name = ClassDescription();
-  Text = "(" + (IsNull() ? Name : UpperCase(Name)) + ")";
+  Text = '(';
+  Text += IsNull() ? Name : UpperCase(Name);
+  Text += ')';
 }
 
 TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) { SetDataType(ftMemo); }

@@ -104,7 +104,9 @@ bool IdentToColor(std::string_view Ident, int& Color) { return IdentToInt(Ident,
 std::string ColorToString(TColor Color) {
   std::string Name;
   if (ColorToIdent(Color, Name)) return Name;
-  return "$" + IntToHex(std::uint32_t(Color), 8);
+  Name = '$';
+  Name += IntToHex(std::uint32_t(Color), 8);
+  return Name;
 }
 
 TColor StringToColor(std::string_view S) {

@@ -140,7 +140,10 @@ HMENU BuildMenu(TMenuItem* Parent, std::vector<TMenuItem*>& Commands) {
       continue;
     }
     std::string Text = Item->Caption();
-    if (Item->ShortCut()) Text += "\t" + ShortCutToText(Item->ShortCut());
+    if (Item->ShortCut()) {
+      Text += '\t';
+      Text += ShortCutToText(Item->ShortCut());
+    }
     UINT Flags = MF_STRING;
     if (!Item->Enabled()) Flags |= MF_GRAYED;
     if (Item->Checked()) Flags |= MF_CHECKED;

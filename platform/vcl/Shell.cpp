@@ -31,7 +31,7 @@ std::string FindProgram(const char* Name) {
     std::size_t E = Dirs.find(':', P);
     if (E == std::string::npos) E = Dirs.size();
     std::string Dir = Dirs.substr(P, E - P);
-    if (Dir.empty()) Dir = ".";
+    if (Dir.empty()) Dir = '.';
     std::string Full = Dir + "/" + Name;
     struct stat St {};
     if (::stat(Full.c_str(), &St) == 0 && S_ISREG(St.st_mode) && ::access(Full.c_str(), X_OK) == 0) return Full;

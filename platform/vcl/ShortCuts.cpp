@@ -22,7 +22,7 @@ std::string KeyName(unsigned Key) {
   if (Key >= '0' && Key <= '9') return std::string(1, char(Key));
   if (Key >= 'A' && Key <= 'Z') return std::string(1, char(Key));
   if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9) return std::string(1, char('0' + Key - VK_NUMPAD0));
-  if (Key >= VK_F1 && Key <= VK_F24) return "F" + std::to_string(Key - VK_F1 + 1);
+  if (Key >= VK_F1 && Key <= VK_F24) return std::string(1, 'F') += std::to_string(Key - VK_F1 + 1);
   return {};
 }
 

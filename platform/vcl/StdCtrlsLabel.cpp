@@ -60,7 +60,7 @@ void TCustomLabel::AdjustBounds() {
   HGDIOBJ Old = SelectObject(DC, Font()->Handle());
   std::string Text = GetText();
   TRect R{0, 0, FWordWrap ? FWidth : 0, 0};
-  if (Text.empty() || (FShowAccelChar && Text == "&")) Text = " ";
+  if (Text.empty() || (FShowAccelChar && Text == "&")) Text = ' ';
   DrawText(DC, Text.c_str(), int(Text.size()), &R, TextFormat() | DT_CALCRECT);
   SelectObject(DC, Old);
   ReleaseDC(nullptr, DC);

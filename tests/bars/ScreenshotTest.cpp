@@ -8,6 +8,7 @@
 #include <string>
 
 #include "WinItemFixture.h"
+#include "support/XScreenshot.h"
 #include "support/XvfbChild.h"
 #include "platform/vcl/ExtCtrls.h"
 
@@ -172,6 +173,17 @@ TEST_F(BarsX11Child, AFloatingBarStaysAboveItsFormAndTheComboListAboveBoth) {
   TRect List{};
   GetWindowRect(Combo->ListBox()->Handle(), &List);
   EXPECT_EQ(WindowFromPoint({List.Left + 5, List.Bottom - 5}), Combo->ListBox()->Handle());
-  // The X server's picture, for a person to look at.
-  EXPECT_EQ(std::system("import -window root x11-toolbars.png"), 0);
+  // The X server's picture, for a person to look at: what the window server composed, pixel for pixel.
+  ASSERT_TRUE(SaveXScreenPicture("x11-toolbars.png"));
+  const auto Saved = TSurface::LoadPng("x11-toolbars.png");
+  ASSERT_TRUE(Saved);
+  const auto Composed = THeadless::Screenshot();
+  ASSERT_EQ(Saved->Width(), Composed->Width());
+  ASSERT_EQ(Saved->Height(), Composed->Height());
+  TRect Shown{};
+  GetWindowRect(Form->Handle(), &Shown);
+  int Different = 0;
+  for (int Y = Shown.Top; Y < Shown.Bottom; ++Y)
+    for (int X = Shown.Left; X < Shown.Right; ++X) Different += Saved->Pixel(X, Y) != Composed->Pixel(X, Y);
+  EXPECT_EQ(Different, 0) << "pixels of the form that differ between the X server and the window server";
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,8 +53,11 @@ struct TBase {
     Db = Read(File("Data.db"));
     Px = Read(File("Data.px"));
     Mb = Read(File("Data.mb"));
+    // The child dies in the second change of a batch. A batch holds its writes in memory until its end;
+    // holding nothing makes each change go through the journal at once, so the journal keeps two groups.
     pid_t Child = ::fork();
     if (Child == 0) {
+      zv::detail::PxHeldBatchLimit = 0;
       auto Store = TParadoxStore::Open(Folder, "Data");
       Store->BeginBatch();
       Store->Update(Store->RowAt(4), {TPxValue::Integer(5), TPxValue::Text("moved"), TPxValue::Text(std::string(6000, 'x'))});
@@ -61,9 +65,13 @@ struct TBase {
       Store->Delete(Store->RowAt(40));
       ::_exit(1);
     }
-    ::waitpid(Child, nullptr, 0);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
     Journal = Read(File("Data.db-journal"));
-    if (Journal.empty()) std::abort();
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || Journal.empty()) {
+      std::fprintf(stderr, "set-up: the change meant to die midway did not leave a journal\n");
+      std::abort();
+    }
   }
   std::string File(const char* Name) const { return Folder + "/" + Name; }
   void Install() const {

@@ -166,7 +166,7 @@ TPxFileSystem* PxSetFileSystem(TPxFileSystem* System) {
 
 void PxSyncFolderOf(const std::string& Path) {
   std::string Folder = std::filesystem::path(Path).parent_path().string();
-  if (Folder.empty()) Folder = ".";
+  if (Folder.empty()) Folder = '.';
   if (PxFileSystem().SyncFolder(Folder) != 0) IoError("sync", Folder, errno);
 }
 
