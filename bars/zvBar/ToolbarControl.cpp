@@ -22,6 +22,16 @@ int FrameX() { return GetSystemMetrics(SM_CXSIZEFRAME); }
 int FrameY() { return GetSystemMetrics(SM_CYSIZEFRAME); }
 int SmallCaption() { return GetSystemMetrics(SM_CYSMCAPTION); }
 
+// Wnd lies in the manager's form: the form, one of its children, or a floating bar of the manager.
+bool FocusInForm(TzvBarManager* M, HWND Wnd) {
+  TCustomForm* Form = M->OwnerForm();
+  HWND Root = Wnd ? GetAncestor(Wnd, GA_ROOT) : nullptr;
+  if (!Root || !Form || !Form->HandleAllocated()) return false;
+  if (Root == Form->Handle()) return true;
+  auto* Bar = dynamic_cast<TCustomzvBarControl*>(FindControl(Root));
+  return Bar && Bar->BarManager() == M;
+}
+
 }  // namespace
 
 // ---- construction ----
@@ -1021,20 +1031,24 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
   }
   TBarControlRef Self = BarControlRef(this);
   TzvBarItemControl* C = ItemAtPos(P);
-  if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() && FActive &&
-      C != FSelectedControl)
+  const bool Selectable = C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect();
+  if (Selectable && FActive && C != FSelectedControl) {
+    // Selected outside drop-down mode, so the selection alone opens nothing; the press below does.
     FDropDownMode = false;
-  // A press on a control of an idle bar enters menu mode first (drop-down mode but for window items): the
-  // press then opens a title's menu at once, the release over a button clicks it, and a pick from a
-  // combo's list closes the list with the chain.
-  if (C && !FActive && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect()) {
+    SelectItem(C);
+    if (!IsBarControlAlive(Self)) return;
+  }
+  // A press on a control of an idle bar enters menu mode first: the press then opens a title's menu at
+  // once, the release over a button clicks it, and a pick from a combo's list closes the list with the
+  // chain.
+  if (Selectable && !FActive) {
     EnterMenuMode(C);
     if (!IsBarControlAlive(Self)) return;
-    FDropDownMode = FActive && !C->WindowControl();
   }
-  inherited::WMLButtonDown(M);
-  if (!IsBarControlAlive(Self)) return;
+  // Before the base handling: its press opens a title's menu only in drop-down mode, so one click on a
+  // title opens it also when Alt or F10 had made the bar active.
   if (FActive && C && !C->WindowControl()) FDropDownMode = true;
+  inherited::WMLButtonDown(M);
 }
 
 void TzvBarControl::WMLButtonUp(TMessage& M) {
@@ -1359,7 +1373,9 @@ void TzvBarControl::WMWindowPosChanging(TMessage& M) {
 void TzvBarControl::WMWindowPosChanged(TMessage& M) {
   inherited::WMWindowPosChanged(M);
   if (FRecreating || ComponentState().Contains(csDestroying) || !FBar) return;
-  FBar->FDockingStyle = FDockingStyle;
+  // Through the bar's setter, which tells the manager: a drag changes the style only here.
+  if (FBar->DockingStyle() != FDockingStyle) FBar->SetDockingStyle(FDockingStyle);
+  if (!FBar) return;
   TzvBarManager* Mgr = BarManager();
   if (FBar->Visible() && !FLiveMoving && Mgr && !Mgr->IsDestroying()) StorePlace();
 }
@@ -1399,6 +1415,11 @@ void TzvBarControl::EnterMenuMode(TzvBarItemControl* AControl) {
   TCustomForm* Form = M->OwnerForm();
   if (Form) Form->SendCancelMode(nullptr);
   FPrevFocus = GetFocus();
+  // The form comes forward below, so its own focused control is what gets the focus back: a window of
+  // another form would bring that form forward again when menu mode ends.
+  if (!M->IsCustomizing() && Form && Form->HandleAllocated() && !FocusInForm(M, FPrevFocus))
+    FPrevFocus = Form->ActiveControl() && Form->ActiveControl()->HandleAllocated() ? Form->ActiveControl()->Handle()
+                                                                                    : Form->Handle();
   if (!M->IsCustomizing() && Form && Form->HandleAllocated()) {
     SetWindowPos(Form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetActiveWindow(Form->Handle());

@@ -535,3 +535,50 @@ TEST_F(ToolbarTest, ALeftDockedBarTurnsItsCaptionsDownTheDockUnlessTold) {
     Bar->SetVisible(false);
   }
 }
+
+TEST_F(ToolbarTest, AFloatingBarKeepsTheSizeTheUserGaveItWhenDockedAndFloatedAgain) {
+  // Three groups of three buttons, sized by the user to two rows.
+  TzvBar* Bar = NewBar("Float", dsNone, 9, 3);
+  TzvBarControl* C = Bar->BarControl();
+  const int Button = C->ItemLinks()->Items(0)->Control()->GetWidth();
+  TRect W = ScreenRect(C);
+  TPoint Edge{W.Right - 1, (W.Top + W.Bottom) / 2};
+  Drag(Edge, {{Edge.X - 40, Edge.Y}, {Edge.X - 3 * Button - 2, Edge.Y + 3}});
+  const TRect Sized = ScreenRect(Bar->BarControl());
+  ASSERT_LT(Sized.Width(), W.Width());
+  ASSERT_GT(Sized.Height(), W.Height());
+  TPoint O = Form->ClientToScreen({0, 0});
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    TzvBarDockingStyle Then;
+  };
+  const Step Steps[] = {
+      {"dragged onto the top dock", [&] { Drag(GripPoint(Bar), {{O.X + 100, O.Y + 2}, {O.X + 101, O.Y + 2}}, 40); },
+       dsTop},
+      {"dragged off it again", [&] { Drag(GripPoint(Bar), {{O.X + 200, O.Y + 150}, {O.X + 250, O.Y + 200}}); }, dsNone},
+      {"docked by a double click on the caption",
+       [&] {
+         TPoint P = GripPoint(Bar);
+         THeadless::DoubleClick(P.X, P.Y);
+         THeadless::RunFor(50);
+       },
+       dsTop},
+      {"floated by a double click on the grip",
+       [&] {
+         TPoint P = GripPoint(Bar);
+         THeadless::DoubleClick(P.X, P.Y);
+         THeadless::RunFor(50);
+       },
+       dsNone},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Do();
+    ASSERT_EQ(Bar->DockingStyle(), S.Then);
+    if (S.Then != dsNone) continue;
+    const TRect Now = ScreenRect(Bar->BarControl());
+    EXPECT_EQ(Now.Width(), Sized.Width());
+    EXPECT_EQ(Now.Height(), Sized.Height());
+  }
+}
