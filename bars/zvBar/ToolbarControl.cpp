@@ -373,10 +373,21 @@ TSize TzvBarControl::GetFloatingSizeForHeight(int AHeight) {
   return S;
 }
 
+TSize TzvBarControl::GetFloatingSizeForClient(TSize AClient) {
+  TSize S = GetFloatingSizeForWidth(AClient.cx);
+  if (AClient.cy <= 0 || S.cy == AClient.cy) return S;
+  // Sized by its height, a bar may wrap narrower than its window, whose width the caption holds: the
+  // rows then follow the height, which the width alone would not give back.
+  TSize H = GetFloatingSizeForHeight(AClient.cy);
+  if (H.cy == AClient.cy && H.cx <= AClient.cx) return H;
+  return GetFloatingSizeForWidth(AClient.cx);
+}
+
 TSize TzvBarControl::GetSizeForStyle(TzvBarDockingStyle AStyle) {
   if (AStyle == dsNone) {
-    int W = FBar && FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaxWidth(dsNone);
-    return GetFloatingSizeForWidth(W);
+    if (FBar && FBar->FloatClientWidth() > 0)
+      return GetFloatingSizeForClient({FBar->FloatClientWidth(), FBar->FloatClientHeight()});
+    return GetFloatingSizeForWidth(MaxWidth(dsNone));
   }
   bool Vertical = AStyle == dsLeft || AStyle == dsRight;
   return GetDockedSize(AStyle, Vertical ? MaxHeight(AStyle) : MaxWidth(AStyle));
@@ -506,7 +517,8 @@ void TzvBarControl::Rebuild() {
   if (FDockingStyle != dsNone) {
     if (TzvDockControl* Dock = DockControl()) Dock->Relayout();
   } else {
-    TSize S = GetFloatingSizeForWidth(ClientRect().Width());
+    const TRect Client = ClientRect();
+    TSize S = GetFloatingSizeForClient({Client.Width(), Client.Height()});
     if (M)
       SetWindowPos(Handle(), nullptr, 0, 0, S.cx + M->GetBarNonClientWidth(dsNone),
                    S.cy + M->GetBarNonClientHeight(dsNone), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
