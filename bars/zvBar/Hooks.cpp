@@ -183,12 +183,14 @@ bool ContextKey(WORD Key, bool Release) {
   return M && M->PopupMenuLinks()->ShowForControl(Control, TPoint{-1, -1});
 }
 
-bool KeyToBars(WORD Key, bool Release) {
+bool KeyToBars(WORD Key, LPARAM Flags) {
+  const bool Release = (Flags & (LPARAM(1) << 31)) != 0;
   TzvBarManager* M = KeyTargetManager();
   if (!M || M->IsCustomizing() || M->IsInMenuMode()) return false;
   if (!Release) {
     if (Key == VK_MENU) {
-      AltAlone = true;
+      // Only the first press: a held Alt repeats, and a repeat after a click is still no Alt alone.
+      if (!(Flags & (LPARAM(1) << 30))) AltAlone = true;
       return false;
     }
     AltAlone = false;
@@ -406,7 +408,7 @@ LRESULT BarKeyboardHook(int Code, WPARAM WParam, LPARAM LParam) {
       Handled = true;
     } else if (KeyToActiveChain(Key, LParam, Handled)) {
     } else if (!GetCapture()) {
-      Handled = ContextKey(Key, Release) || KeyToBars(Key, Release);
+      Handled = ContextKey(Key, Release) || KeyToBars(Key, LParam);
     }
     if (Handled) Answer = 1;
   }

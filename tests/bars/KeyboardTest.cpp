@@ -168,6 +168,13 @@ TEST_F(KeyboardTest, AltCountsAsAloneOnlyWhenNothingCameBetweenItsPressAndReleas
   const Case Cases[] = {
       {"nothing", [] {}, true},
       {"a left click", [&] { THeadless::Click(OnClient.X, OnClient.Y); }, false},
+      {"a click, then Alt held on until it repeats",
+       [&] {
+         THeadless::Click(OnClient.X, OnClient.Y);
+         THeadless::ProcessMessages();
+         THeadless::RunFor(1000);
+       },
+       false},
       {"a right button press and release",
        [&] {
          THeadless::MouseMove(OnClient.X, OnClient.Y);
