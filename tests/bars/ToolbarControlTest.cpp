@@ -593,3 +593,29 @@ TEST_F(ToolbarTest, AFloatingBarKeepsTheSizeTheUserGaveItWhenDockedAndFloatedAga
     Bar->SetVisible(false);
   }
 }
+
+TEST_F(ToolbarTest, FreeingAFormWhileItsMenuIsOpenClosesTheWholeChain) {
+  TzvBar* Menu = Manager->Bars()->Add();
+  auto* File = New<TzvBarSubItem>(Form);
+  File->SetCategory(0);
+  File->SetCaption("&File");
+  File->ItemLinks()->Add()->SetItem(NewButton(Manager, "Open"));
+  Menu->ItemLinks()->Add()->SetItem(File);
+  Menu->SetIsMainMenu(true);
+  Menu->SetDockingStyle(dsTop);
+  Menu->SetVisible(true);
+  THeadless::ProcessMessages();
+  THeadless::KeyPress(VK_MENU);
+  THeadless::KeyPress(VK_DOWN);
+  THeadless::ProcessMessages();
+  TCustomzvBarControl* Open = File->ItemLinks()->BarControl();
+  ASSERT_NE(Open, nullptr);
+  TRect Shown{};
+  GetWindowRect(Open->Handle(), &Shown);
+  Form->Free();
+  Form = nullptr;
+  THeadless::ProcessMessages();
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  // Nothing of the menu is left on the screen.
+  EXPECT_EQ(WindowFromPoint({Shown.Left + 5, Shown.Top + 5}), nullptr);
+}
