@@ -561,6 +561,8 @@ class TzvBarControl : public TCustomzvBarControl {
   // The client size of a floating bar for a client width (wrapping the links into lines) or height.
   TSize GetFloatingSizeForWidth(int AWidth);
   TSize GetFloatingSizeForHeight(int AHeight);
+  // The floating size that reproduces a client size the user gave by sizing the width or the height.
+  TSize GetFloatingSizeForClient(TSize AClient);
   // The client size of a bar docked on AStyle for a length along the dock.
   TSize GetDockedSize(TzvBarDockingStyle AStyle, int ALength);
   // The client size the window takes for AStyle (floating: the stored client size, else the maximum).

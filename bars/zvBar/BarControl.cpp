@@ -56,6 +56,10 @@ TCustomzvBarControl::TCustomzvBarControl(TComponent* AOwner) : TCustomControl(AO
 TCustomzvBarControl::~TCustomzvBarControl() { RemoveBarControl(this); }
 
 void TCustomzvBarControl::BeforeDestruction() {
+  // A bar freed under its open menus (its form freed, say) closes the chain from its head, which closes
+  // it too: only the head may leave the chain.
+  if (FActive)
+    if (TCustomzvBarControl* Head = ActiveBarControl(); Head && Head != this) Head->CloseAll();
   if (Is<TzvBarControl>(this))
     CloseAll();
   else

@@ -183,12 +183,14 @@ bool ContextKey(WORD Key, bool Release) {
   return M && M->PopupMenuLinks()->ShowForControl(Control, TPoint{-1, -1});
 }
 
-bool KeyToBars(WORD Key, bool Release) {
+bool KeyToBars(WORD Key, LPARAM Flags) {
+  const bool Release = (Flags & (LPARAM(1) << 31)) != 0;
   TzvBarManager* M = KeyTargetManager();
   if (!M || M->IsCustomizing() || M->IsInMenuMode()) return false;
   if (!Release) {
     if (Key == VK_MENU) {
-      AltAlone = true;
+      // Only the first press: a held Alt repeats, and a repeat after a click is still no Alt alone.
+      if (!(Flags & (LPARAM(1) << 30))) AltAlone = true;
       return false;
     }
     AltAlone = false;
@@ -225,6 +227,18 @@ bool IsButtonPress(UINT Msg) {
     case WM_NCMBUTTONDBLCLK: return true;
     default: return false;
   }
+}
+
+bool IsButtonMessage(UINT Msg) {
+  return IsButtonPress(Msg) || Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP || Msg == WM_MBUTTONUP ||
+         Msg == WM_NCLBUTTONUP || Msg == WM_NCRBUTTONUP || Msg == WM_NCMBUTTONUP;
+}
+
+// Whatever moves the focus or takes the input away (another program's grab reaches us as cancel mode)
+// makes the next Alt release no longer Alt alone.
+bool BreaksAltAlone(UINT Msg) {
+  return Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS || Msg == WM_ACTIVATE || Msg == WM_ACTIVATEAPP ||
+         Msg == WM_CANCELMODE;
 }
 
 bool IsRightOrMiddleRelease(UINT Msg) {
@@ -318,6 +332,7 @@ LRESULT MouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   auto* Data = reinterpret_cast<MOUSEHOOKSTRUCT*>(LParam);
   // Peeks only look: a non-zero answer there would remove the message.
   if (Code == HC_ACTION && Data) {
+    if (IsButtonMessage(Msg)) AltAlone = false;
     bool Done = false;
     if (!InMouseHook && ActiveBarControl()) {
       TFlagScope InHook(InMouseHook, true);
@@ -341,6 +356,7 @@ LRESULT CallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   HWND Frame = nullptr;
   if (Code >= 0 && Data) {
     const UINT Msg = Data->message;
+    if (BreaksAltAlone(Msg)) AltAlone = false;
     HWND Taken = Data->hwnd;
     bool MDIChildMessage = false;
     if ((Msg == WM_DESTROY || Msg == WM_CHILDACTIVATE || Msg == WM_MDIACTIVATE) && IsMDIClient(GetParent(Taken))) {
@@ -385,12 +401,14 @@ LRESULT BarKeyboardHook(int Code, WPARAM WParam, LPARAM LParam) {
   } else if (Code == HC_ACTION) {
     // A peek (HC_NOREMOVE) never acts: the key is only looked at, and answering would remove it.
     bool Handled = false;
+    // Any other key between Alt's press and release, wherever it goes, makes Alt no longer alone.
+    if (Key != VK_MENU) AltAlone = false;
     if (WaitKeyUp) {
       if (Release && Key == WaitedKey) WaitKeyUp = false;
       Handled = true;
     } else if (KeyToActiveChain(Key, LParam, Handled)) {
     } else if (!GetCapture()) {
-      Handled = ContextKey(Key, Release) || KeyToBars(Key, Release);
+      Handled = ContextKey(Key, Release) || KeyToBars(Key, LParam);
     }
     if (Handled) Answer = 1;
   }

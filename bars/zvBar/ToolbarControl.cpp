@@ -22,6 +22,16 @@ int FrameX() { return GetSystemMetrics(SM_CXSIZEFRAME); }
 int FrameY() { return GetSystemMetrics(SM_CYSIZEFRAME); }
 int SmallCaption() { return GetSystemMetrics(SM_CYSMCAPTION); }
 
+// Wnd lies in the manager's form: the form, one of its children, or a floating bar of the manager.
+bool FocusInForm(TzvBarManager* M, HWND Wnd) {
+  TCustomForm* Form = M->OwnerForm();
+  HWND Root = Wnd ? GetAncestor(Wnd, GA_ROOT) : nullptr;
+  if (!Root || !Form || !Form->HandleAllocated()) return false;
+  if (Root == Form->Handle()) return true;
+  auto* Bar = dynamic_cast<TCustomzvBarControl*>(FindControl(Root));
+  return Bar && Bar->BarManager() == M;
+}
+
 }  // namespace
 
 // ---- construction ----
@@ -363,10 +373,21 @@ TSize TzvBarControl::GetFloatingSizeForHeight(int AHeight) {
   return S;
 }
 
+TSize TzvBarControl::GetFloatingSizeForClient(TSize AClient) {
+  TSize S = GetFloatingSizeForWidth(AClient.cx);
+  if (AClient.cy <= 0 || S.cy == AClient.cy) return S;
+  // Sized by its height, a bar may wrap narrower than its window, whose width the caption holds: the
+  // rows then follow the height, which the width alone would not give back.
+  TSize H = GetFloatingSizeForHeight(AClient.cy);
+  if (H.cy == AClient.cy && H.cx <= AClient.cx) return H;
+  return GetFloatingSizeForWidth(AClient.cx);
+}
+
 TSize TzvBarControl::GetSizeForStyle(TzvBarDockingStyle AStyle) {
   if (AStyle == dsNone) {
-    int W = FBar && FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaxWidth(dsNone);
-    return GetFloatingSizeForWidth(W);
+    if (FBar && FBar->FloatClientWidth() > 0)
+      return GetFloatingSizeForClient({FBar->FloatClientWidth(), FBar->FloatClientHeight()});
+    return GetFloatingSizeForWidth(MaxWidth(dsNone));
   }
   bool Vertical = AStyle == dsLeft || AStyle == dsRight;
   return GetDockedSize(AStyle, Vertical ? MaxHeight(AStyle) : MaxWidth(AStyle));
@@ -496,7 +517,8 @@ void TzvBarControl::Rebuild() {
   if (FDockingStyle != dsNone) {
     if (TzvDockControl* Dock = DockControl()) Dock->Relayout();
   } else {
-    TSize S = GetFloatingSizeForWidth(ClientRect().Width());
+    const TRect Client = ClientRect();
+    TSize S = GetFloatingSizeForClient({Client.Width(), Client.Height()});
     if (M)
       SetWindowPos(Handle(), nullptr, 0, 0, S.cx + M->GetBarNonClientWidth(dsNone),
                    S.cy + M->GetBarNonClientHeight(dsNone), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -1021,20 +1043,24 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
   }
   TBarControlRef Self = BarControlRef(this);
   TzvBarItemControl* C = ItemAtPos(P);
-  if (C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect() && FActive &&
-      C != FSelectedControl)
+  const bool Selectable = C && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect();
+  if (Selectable && FActive && C != FSelectedControl) {
+    // Selected outside drop-down mode, so the selection alone opens nothing; the press below does.
     FDropDownMode = false;
-  // A press on a control of an idle bar enters menu mode first (drop-down mode but for window items): the
-  // press then opens a title's menu at once, the release over a button clicks it, and a pick from a
-  // combo's list closes the list with the chain.
-  if (C && !FActive && !IsCustomizing() && C->GetEnabled() && C->Item() && C->Item()->CanSelect()) {
+    SelectItem(C);
+    if (!IsBarControlAlive(Self)) return;
+  }
+  // A press on a control of an idle bar enters menu mode first: the press then opens a title's menu at
+  // once, the release over a button clicks it, and a pick from a combo's list closes the list with the
+  // chain.
+  if (Selectable && !FActive) {
     EnterMenuMode(C);
     if (!IsBarControlAlive(Self)) return;
-    FDropDownMode = FActive && !C->WindowControl();
   }
-  inherited::WMLButtonDown(M);
-  if (!IsBarControlAlive(Self)) return;
+  // Before the base handling: its press opens a title's menu only in drop-down mode, so one click on a
+  // title opens it also when Alt or F10 had made the bar active.
   if (FActive && C && !C->WindowControl()) FDropDownMode = true;
+  inherited::WMLButtonDown(M);
 }
 
 void TzvBarControl::WMLButtonUp(TMessage& M) {
@@ -1359,7 +1385,9 @@ void TzvBarControl::WMWindowPosChanging(TMessage& M) {
 void TzvBarControl::WMWindowPosChanged(TMessage& M) {
   inherited::WMWindowPosChanged(M);
   if (FRecreating || ComponentState().Contains(csDestroying) || !FBar) return;
-  FBar->FDockingStyle = FDockingStyle;
+  // Through the bar's setter, which tells the manager: a drag changes the style only here.
+  if (FBar->DockingStyle() != FDockingStyle) FBar->SetDockingStyle(FDockingStyle);
+  if (!FBar) return;
   TzvBarManager* Mgr = BarManager();
   if (FBar->Visible() && !FLiveMoving && Mgr && !Mgr->IsDestroying()) StorePlace();
 }
@@ -1399,6 +1427,11 @@ void TzvBarControl::EnterMenuMode(TzvBarItemControl* AControl) {
   TCustomForm* Form = M->OwnerForm();
   if (Form) Form->SendCancelMode(nullptr);
   FPrevFocus = GetFocus();
+  // The form comes forward below, so its own focused control is what gets the focus back: a window of
+  // another form would bring that form forward again when menu mode ends.
+  if (!M->IsCustomizing() && Form && Form->HandleAllocated() && !FocusInForm(M, FPrevFocus))
+    FPrevFocus = Form->ActiveControl() && Form->ActiveControl()->HandleAllocated() ? Form->ActiveControl()->Handle()
+                                                                                    : Form->Handle();
   if (!M->IsCustomizing() && Form && Form->HandleAllocated()) {
     SetWindowPos(Form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetActiveWindow(Form->Handle());

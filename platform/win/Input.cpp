@@ -198,7 +198,8 @@ void PromoteDueInput() {
         Ev.Alt = S.AsyncKeys[VK_MENU] & 0x80;  // before the release: Alt's own release is a system key
         SetKey(S.AsyncKeys, Ev.Vk, false);
         break;
-      case TInputKind::Char: break;
+      case TInputKind::Char:
+      case TInputKind::CancelMode: break;
     }
     if (IsMouseKind(Ev.Kind)) {
       TPoint P = Ev.Pt;
@@ -233,6 +234,13 @@ bool InputMatches(const TInputEvent& Ev) {
 
 bool RouteInput(TInputEvent& Original) {
   auto& S = Srv();
+  if (Original.Kind == TInputKind::CancelMode) {
+    // Done with before the message goes out: its handler may retrieve input again.
+    Original.Routed = true;
+    Original.Dropped = true;
+    if (TWndRef Active = FindRef(S.Active)) Send(Active.get(), WM_CANCELMODE, 0, 0);
+    return false;
+  }
   const std::uint64_t Seq = Original.Seq;
   Original.Routing = true;
   TInputEvent Ev = Original;

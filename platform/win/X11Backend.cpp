@@ -716,6 +716,14 @@ class TX11Backend final : public TBackend {
     InjectInput(Ev);
   }
 
+  // Whatever the user did meanwhile went to another client: modes like Alt alone or a press are over.
+  void InputGrabbedElsewhere() {
+    TInputEvent Ev;
+    Ev.Kind = TInputKind::CancelMode;
+    Ev.Time = Now();
+    InjectInput(Ev);
+  }
+
   void Key(XKeyEvent& K, bool Down) {
     // A release followed at once by a press of the same key is the server's auto-repeat.
     if (!Down && XEventsQueued(Dpy, QueuedAfterReading)) {
@@ -817,10 +825,14 @@ class TX11Backend final : public TBackend {
       case LeaveNotify:
         if (E.xcrossing.mode == NotifyNormal && E.xcrossing.detail != NotifyInferior)
           Inject(TInputKind::Move, {E.xcrossing.x_root, E.xcrossing.y_root});
+        else if (E.xcrossing.mode == NotifyGrab && !GrabWindow && ByX.count(E.xcrossing.window))
+          InputGrabbedElsewhere();  // another client took the pointer (ours would have set GrabWindow)
         break;
       case FocusIn: {
         auto It = ByX.find(E.xfocus.window);
-        if (It == ByX.end() || E.xfocus.mode != NotifyNormal) break;
+        if (It == ByX.end()) break;
+        if (E.xfocus.mode == NotifyUngrab) InputGrabbedElsewhere();  // another client had the keyboard
+        if (E.xfocus.mode != NotifyNormal) break;
         // A focus change we asked for since overtakes this one: following it would bounce the focus
         // between windows for good.
         ::Window Focus = 0;
@@ -832,7 +844,9 @@ class TX11Backend final : public TBackend {
         break;
       }
       case FocusOut: {
-        if (E.xfocus.mode != NotifyNormal || ByX.find(E.xfocus.window) == ByX.end()) break;
+        if (ByX.find(E.xfocus.window) == ByX.end()) break;
+        if (E.xfocus.mode == NotifyGrab) InputGrabbedElsewhere();  // we never grab the keyboard ourselves
+        if (E.xfocus.mode != NotifyNormal) break;
         ::Window Focus = 0;
         int Revert = 0;
         XGetInputFocus(Dpy, &Focus, &Revert);

@@ -743,3 +743,53 @@ TEST_F(MainWindowBarsTest, ClosedMenusLeaveNothingBehindOnTheScreen) {
 }
 
 }  // namespace
+
+// Menu mode as on a desktop, with the Find window open beside the main window: a click on a title of
+// the main window, then Esc twice, leaves the main window in front with its tree taking the keys; after
+// Alt one click on a title opens it; Alt with a click between is not Alt alone.
+TEST_F(MainWindowBarsTest, MenuModeLeavesTheFocusWithTheMainWindowAndItsTree) {
+  Start();
+  Tree()->SetFocus();
+  Click(Centre(LinkOf(Toolbar()->ItemLinks(), MainForm->btnFind)));
+  ASSERT_TRUE(FindForm->Visible());
+  ASSERT_EQ(GetActiveWindow(), FindForm->Handle());
+
+  ClickTitle(MainForm->sbView);
+  EXPECT_NE(OpenMenu(MainForm->sbView), nullptr);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  EXPECT_EQ(GetActiveWindow(), MainForm->Handle());
+  EXPECT_EQ(GetFocus(), Tree()->Handle());
+  // On the screen the main window lies over the Find window where they overlap.
+  TRect F{}, M{};
+  GetWindowRect(FindForm->Handle(), &F);
+  GetWindowRect(MainForm->Handle(), &M);
+  TRect Both{};
+  ASSERT_TRUE(IntersectRect(&Both, &F, &M));
+  EXPECT_EQ(GetAncestor(WindowFromPoint({(Both.Left + Both.Right) / 2, (Both.Top + Both.Bottom) / 2}), GA_ROOT),
+            MainForm->Handle());
+
+  // After Alt, one click on a title opens its menu.
+  Key(VK_MENU);
+  ASSERT_TRUE(MainForm->BarManager->IsInMenuMode());
+  ClickTitle(MainForm->bsEdit);
+  EXPECT_NE(OpenMenu(MainForm->bsEdit), nullptr);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(GetFocus(), Tree()->Handle());
+
+  // Alt held over a click on the tree is no Alt alone: Down then moves in the tree, Enter opens nothing.
+  THeadless::KeyDown(VK_MENU);
+  Click(TreeBlankPoint());
+  THeadless::KeyUp(VK_MENU);
+  Settle();
+  EXPECT_FALSE(MainForm->BarManager->IsInMenuMode());
+  Key(VK_DOWN);
+  EXPECT_EQ(OpenMenu(MainForm->bsFile), nullptr);
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+
+  // Alt+X still ends the program.
+  Key('X', THeadless::Alt);
+  EXPECT_TRUE(Application->Terminated());
+}

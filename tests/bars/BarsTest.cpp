@@ -245,3 +245,32 @@ TEST_F(ToolbarTest, AFloatingBarShownWhileItsFormIsInactiveGetsAHiddenWindow) {
   Bar->SetVisible(true);
   EXPECT_TRUE(IsWindowVisible(Bar->BarControl()->Handle()));
 }
+
+TEST_F(ToolbarTest, DockingByDraggingTellsTheManagerOfEveryNewStyleOnce) {
+  TzvBar* Bar = NewBar("Standard", dsTop, 4);
+  std::vector<TzvBarDockingStyle> Told;
+  Manager->OnBarDockingStyleChange = [&](TObject*, TzvBar* ABar) {
+    EXPECT_EQ(ABar, Bar);
+    Told.push_back(ABar->DockingStyle());
+  };
+  TPoint O = Form->ClientToScreen({0, 0});
+  // Off the top dock into the middle: floating at once.
+  TPoint Grip = GripPoint(Bar);
+  Drag(Grip, {{Grip.X + 40, Grip.Y + 60}, {O.X + 250, O.Y + 200}});
+  ASSERT_EQ(Bar->DockingStyle(), dsNone);
+  // The floating bar rests over the left dock until it docks there.
+  Drag(GripPoint(Bar), {{O.X + 2, O.Y + 150}, {O.X + 3, O.Y + 150}}, 40);
+  ASSERT_EQ(Bar->DockingStyle(), dsLeft);
+  // From the left dock straight onto the bottom one.
+  TRect Client = Form->ClientRect();
+  Drag(GripPoint(Bar), {{O.X + 200, O.Y + Client.Bottom - 3}});
+  ASSERT_EQ(Bar->DockingStyle(), dsBottom);
+  EXPECT_EQ(Told, (std::vector<TzvBarDockingStyle>{dsNone, dsLeft, dsBottom}));
+  // A layout being read changes the style silently.
+  Told.clear();
+  Manager->Bars()->SetReadingLayout(true);
+  Bar->SetDockingStyle(dsRight);
+  Manager->Bars()->SetReadingLayout(false);
+  EXPECT_EQ(Bar->DockingStyle(), dsRight);
+  EXPECT_TRUE(Told.empty());
+}

@@ -153,3 +153,118 @@ TEST_F(KeyboardTest, KeySequencesAndWhatTheyDo) {
     }
   }
 }
+
+TEST_F(KeyboardTest, AltCountsAsAloneOnlyWhenNothingCameBetweenItsPressAndRelease) {
+  auto* Second = New<TEdit>(Form);
+  Second->SetParent(Client);
+  Second->SetBounds(10, 40, 100, 21);
+  THeadless::ProcessMessages();
+  const TPoint OnClient = Client->ClientToScreen({300, 200});
+  struct Case {
+    const char* Name;
+    std::function<void()> Between;
+    bool MenuMode;
+  };
+  const Case Cases[] = {
+      {"nothing", [] {}, true},
+      {"a left click", [&] { THeadless::Click(OnClient.X, OnClient.Y); }, false},
+      {"a click, then Alt held on until it repeats",
+       [&] {
+         THeadless::Click(OnClient.X, OnClient.Y);
+         THeadless::ProcessMessages();
+         THeadless::RunFor(1000);
+       },
+       false},
+      {"a right button press and release",
+       [&] {
+         THeadless::MouseMove(OnClient.X, OnClient.Y);
+         THeadless::MouseDown(VK_RBUTTON);
+         THeadless::MouseUp(VK_RBUTTON);
+       },
+       false},
+      {"the focus moving to another control", [&] { Second->SetFocus(); }, false},
+      {"another program taking the input (cancel mode)",
+       [&] { SendMessage(GetActiveWindow(), WM_CANCELMODE, 0, 0); }, false},
+      {"Shift pressed and released", [] { THeadless::KeyPress(VK_SHIFT); }, false},
+      {"a key while another window holds the mouse",
+       [&] {
+         SetCapture(Second->Handle());
+         THeadless::KeyPress(VK_SHIFT);
+         THeadless::ProcessMessages();
+         ReleaseCapture();
+       },
+       false},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Reset();
+    THeadless::KeyDown(VK_MENU);
+    THeadless::ProcessMessages();
+    K.Between();
+    THeadless::ProcessMessages();
+    THeadless::KeyUp(VK_MENU);
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Manager->IsInMenuMode(), K.MenuMode);
+    EXPECT_EQ(Selected(), K.MenuMode ? "&File" : "");
+    // Down next opens a menu only when Alt entered menu mode.
+    THeadless::KeyPress(VK_DOWN);
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Opened(), K.MenuMode ? "&File" : "");
+  }
+  Reset();
+}
+
+TEST_F(KeyboardTest, AfterAltOneClickOnATitleOpensItsMenu) {
+  TzvBarControl* Bar = Menu->BarControl();
+  for (int Title : {0, 2}) {
+    SCOPED_TRACE(Titles[Title]->Caption());
+    Reset();
+    THeadless::KeyPress(VK_MENU);
+    THeadless::ProcessMessages();
+    ASSERT_TRUE(Manager->IsInMenuMode());
+    const TRect R = Menu->ItemLinks()->Items(Title)->Control()->ItemRect();
+    const TPoint P = Bar->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    THeadless::Click(P.X, P.Y);
+    THeadless::ProcessMessages();
+    auto* Open = dynamic_cast<TzvBarSubMenuControl*>(Titles[Title]->ItemLinks()->BarControl());
+    ASSERT_NE(Open, nullptr);
+    // The menu is on the screen just below its title.
+    const TPoint Below = Bar->ClientToScreen({R.Left + 8, R.Bottom + 6});
+    EXPECT_EQ(GetAncestor(WindowFromPoint(Below), GA_ROOT), Open->Handle());
+  }
+  Reset();
+}
+
+TEST_F(KeyboardTest, LeavingMenuModeGivesTheFocusBackInsideTheMenusForm) {
+  // A second form of the program, in front, overlapping the main one and typing into its own edit.
+  TForm* Find = NewForm();
+  Find->SetBounds(300, 250, 300, 200);
+  auto* FindEdit = New<TEdit>(Find);
+  FindEdit->SetParent(Find);
+  FindEdit->SetBounds(10, 10, 100, 21);
+  Find->Show();
+  THeadless::ProcessMessages();
+  FindEdit->SetFocus();
+  THeadless::ProcessMessages();
+  ASSERT_EQ(GetActiveWindow(), Find->Handle());
+  // A click on a title of the main form's menu bar, then Esc twice.
+  TzvBarControl* Bar = Menu->BarControl();
+  const TRect R = Menu->ItemLinks()->Items(1)->Control()->ItemRect();
+  const TPoint P = Bar->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Opened(), "&Edit (no entry selected)");
+  THeadless::KeyPress(VK_ESCAPE);
+  THeadless::KeyPress(VK_ESCAPE);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(Manager->IsInMenuMode());
+  // The main form stays in front and its edit takes the typing.
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_EQ(GetFocus(), Edit->Handle());
+  const TPoint Overlap = Find->ClientToScreen({20, 100});
+  EXPECT_EQ(GetAncestor(WindowFromPoint(Overlap), GA_ROOT), Form->Handle());
+  THeadless::TypeText("ab");
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Edit->Text(), "ab");
+  EXPECT_EQ(FindEdit->Text(), "");
+}

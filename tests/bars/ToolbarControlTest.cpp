@@ -535,3 +535,87 @@ TEST_F(ToolbarTest, ALeftDockedBarTurnsItsCaptionsDownTheDockUnlessTold) {
     Bar->SetVisible(false);
   }
 }
+
+TEST_F(ToolbarTest, AFloatingBarKeepsTheSizeTheUserGaveItWhenDockedAndFloatedAgain) {
+  TPoint O = Form->ClientToScreen({0, 0});
+  const auto DoubleClickGrip = [this](TzvBar* Bar) {
+    TPoint P = GripPoint(Bar);
+    THeadless::DoubleClick(P.X, P.Y);
+    THeadless::RunFor(50);
+  };
+  struct Sizing {
+    const char* Name;
+    const char* Caption;
+    bool ByHeight;
+  };
+  for (Sizing Z : {Sizing{"narrowed by the right edge", "Narrowed", false},
+                   Sizing{"made taller by the bottom edge", "Taller", true}}) {
+    SCOPED_TRACE(Z.Name);
+    // Three groups of three buttons, sized by the user.
+    TzvBar* Bar = NewBar(Z.Caption, dsNone, 9, 3);
+    Bar->BarControl()->SetBounds(300, 200, Bar->BarControl()->Width(), Bar->BarControl()->Height());
+    const int Button = Bar->ItemLinks()->Items(0)->Control()->GetWidth();
+    const TRect W = ScreenRect(Bar->BarControl());
+    if (Z.ByHeight) {
+      TPoint Edge{(W.Left + W.Right) / 2, W.Bottom - 1};
+      Drag(Edge, {{Edge.X, Edge.Y + 20}, {Edge.X, Edge.Y + 100}});
+    } else {
+      TPoint Edge{W.Right - 1, (W.Top + W.Bottom) / 2};
+      Drag(Edge, {{Edge.X - 40, Edge.Y}, {Edge.X - 3 * Button - 2, Edge.Y + 3}});
+    }
+    const TRect Sized = ScreenRect(Bar->BarControl());
+    ASSERT_GT(Sized.Height(), W.Height());
+    struct Step {
+      const char* Name;
+      std::function<void()> Do;
+      TzvBarDockingStyle Then;
+    };
+    const Step Steps[] = {
+        {"dragged onto the top dock",
+         [&] { Drag(GripPoint(Bar), {{O.X + 100, O.Y + 2}, {O.X + 101, O.Y + 2}}, 40); }, dsTop},
+        {"dragged off it again", [&] { Drag(GripPoint(Bar), {{O.X + 200, O.Y + 150}, {O.X + 250, O.Y + 200}}); },
+         dsNone},
+        {"docked by a double click on the caption", [&] { DoubleClickGrip(Bar); }, dsTop},
+        {"floated by a double click on the grip", [&] { DoubleClickGrip(Bar); }, dsNone},
+    };
+    for (const Step& S : Steps) {
+      SCOPED_TRACE(S.Name);
+      S.Do();
+      ASSERT_EQ(Bar->DockingStyle(), S.Then);
+      if (S.Then != dsNone) continue;
+      const TRect Now = ScreenRect(Bar->BarControl());
+      EXPECT_EQ(Now.Width(), Sized.Width());
+      EXPECT_EQ(Now.Height(), Sized.Height());
+      // The rows fill the bar as they did after the sizing: the last button ends at the client's bottom.
+      TzvBarItemControl* Last = Bar->ItemLinks()->Items(8)->Control();
+      EXPECT_EQ(Last->ItemRect().Bottom, Bar->BarControl()->ClientRect().Bottom);
+    }
+    Bar->SetVisible(false);
+  }
+}
+
+TEST_F(ToolbarTest, FreeingAFormWhileItsMenuIsOpenClosesTheWholeChain) {
+  TzvBar* Menu = Manager->Bars()->Add();
+  auto* File = New<TzvBarSubItem>(Form);
+  File->SetCategory(0);
+  File->SetCaption("&File");
+  File->ItemLinks()->Add()->SetItem(NewButton(Manager, "Open"));
+  Menu->ItemLinks()->Add()->SetItem(File);
+  Menu->SetIsMainMenu(true);
+  Menu->SetDockingStyle(dsTop);
+  Menu->SetVisible(true);
+  THeadless::ProcessMessages();
+  THeadless::KeyPress(VK_MENU);
+  THeadless::KeyPress(VK_DOWN);
+  THeadless::ProcessMessages();
+  TCustomzvBarControl* Open = File->ItemLinks()->BarControl();
+  ASSERT_NE(Open, nullptr);
+  TRect Shown{};
+  GetWindowRect(Open->Handle(), &Shown);
+  Form->Free();
+  Form = nullptr;
+  THeadless::ProcessMessages();
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  // Nothing of the menu is left on the screen.
+  EXPECT_EQ(WindowFromPoint({Shown.Left + 5, Shown.Top + 5}), nullptr);
+}

@@ -194,7 +194,9 @@ TQueueRef MyQueueRef();
 std::vector<TQueueRef> AllQueues();
 
 // ---- Input ------------------------------------------------------------------------------------------
-enum class TInputKind { Move, Down, Up, Wheel, KeyDown, KeyUp, Char };
+// CancelMode: another program took the input for a while (an X grab); the active window gets
+// WM_CANCELMODE when the queue reaches it, in turn with the input around it.
+enum class TInputKind { Move, Down, Up, Wheel, KeyDown, KeyUp, Char, CancelMode };
 
 struct TInputEvent {
   TInputKind Kind = TInputKind::Move;

@@ -1,0 +1,121 @@
+// Alt pressed and released on the X11 backend under Xvfb, with real X input, while another X client
+// grabs the keyboard or the pointer in between, as a window manager does for Alt+drag: only Alt with
+// nothing between enters menu mode, so a Down after a window move opens no menu.
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "ToolbarFixture.h"
+#include "XSecondClient.h"
+#include "platform/vcl/StdCtrls.h"
+#include "support/XvfbChild.h"
+
+TEST(AltAloneX11, AGrabByAnotherClientBetweenAltsPressAndReleaseLeavesTheMenuIdle) {
+  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed: Alt under a real X server is skipped";
+  const TXvfbRun Run = RunSelfUnderXvfb("1024x768x24", "AltAloneX11Child.*");
+  EXPECT_EQ(Run.Exit, 0) << Run.Output;
+  EXPECT_NE(Run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << Run.Output;
+}
+
+namespace {
+
+class AltAloneX11Child : public ToolbarTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("ZV_X11_CHILD"))
+      GTEST_SKIP() << "runs only under xvfb-run, started by AltAloneX11.AGrabByAnotherClient...";
+    ASSERT_TRUE(UseX11Backend(nullptr));
+    ToolbarTest::SetUp();
+    Edit = New<TEdit>(Form);
+    Edit->SetParent(Client);
+    Edit->SetBounds(10, 10, 100, 21);
+    Menu = Manager->Bars()->Add();
+    Menu->SetCaption("Main Menu");
+    for (const char* Caption : {"&File", "&Edit"}) {
+      auto* Sub = New<TzvBarSubItem>(Form);
+      Sub->SetCategory(0);
+      Sub->SetCaption(Caption);
+      Sub->ItemLinks()->Add()->SetItem(NewButton(Manager, std::string("First of ") + Caption));
+      Menu->ItemLinks()->Add()->SetItem(Sub);
+      if (!File) File = Sub;
+    }
+    Menu->SetIsMainMenu(true);
+    Menu->SetDockingStyle(dsTop);
+    Menu->SetVisible(true);
+    Edit->SetFocus();
+    Idle(500);
+  }
+  void TearDown() override {
+    if (!std::getenv("ZV_X11_CHILD")) return;
+    ToolbarTest::TearDown();
+    UseHeadlessBackend();
+  }
+  // Lets the program take what the X server delivers, in real time.
+  static void Idle(int Ms = 200) {
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (std::chrono::steady_clock::now() < Until) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      Application->ProcessMessages();
+    }
+  }
+  bool FileMenuShown() const {
+    TCustomzvBarControl* Open = File->ItemLinks()->BarControl();
+    return Open && Open->HandleAllocated() && IsWindowVisible(Open->Handle());
+  }
+
+  TEdit* Edit = nullptr;
+  TzvBar* Menu = nullptr;
+  TzvBarSubItem* File = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AltAloneX11Child, AGrabBetweenAltsPressAndReleaseKeepsTheMenuIdle) {
+  TXSecondClient Other;
+  ASSERT_TRUE(Other.Opened());
+  Other.MovePointer(Client->ClientToScreen({300, 200}));
+  struct Case {
+    const char* Name;
+    bool (TXSecondClient::*Grab)();
+    bool AtOnce;  // the grab follows Alt's press before the program has taken it
+    bool MenuMode;
+  };
+  const Case Cases[] = {
+      {"nothing between", nullptr, false, true},
+      {"the keyboard grabbed by another client", &TXSecondClient::GrabKeyboard, false, false},
+      {"the pointer grabbed by another client", &TXSecondClient::GrabPointer, false, false},
+      {"the keyboard grabbed right after the press", &TXSecondClient::GrabKeyboard, true, false},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    for (int I = 0; I < 3 && Manager->IsInMenuMode(); ++I) {
+      Other.Key("Escape", true);
+      Other.Key("Escape", false);
+      Idle();
+    }
+    ASSERT_FALSE(Manager->IsInMenuMode());
+    ASSERT_EQ(GetFocus(), Edit->Handle());
+    Other.Key("Alt_L", true);
+    if (!K.AtOnce) Idle();
+    if (K.Grab) {
+      ASSERT_TRUE((Other.*K.Grab)());
+      Idle();
+      Other.Ungrab();
+      Idle();
+    }
+    Other.Key("Alt_L", false);
+    Idle();
+    EXPECT_EQ(Manager->IsInMenuMode(), K.MenuMode);
+    // Down opens the first menu only when Alt made the menu bar active.
+    Other.Key("Down", true);
+    Other.Key("Down", false);
+    Idle();
+    EXPECT_EQ(FileMenuShown(), K.MenuMode);
+  }
+  for (int I = 0; I < 3 && Manager->IsInMenuMode(); ++I) {
+    Other.Key("Escape", true);
+    Other.Key("Escape", false);
+    Idle();
+  }
+}

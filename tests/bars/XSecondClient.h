@@ -1,0 +1,26 @@
+#pragma once
+// Another X client on the test's display: it types through XTest and grabs the keyboard or the pointer,
+// as a window manager does while it moves a window. Xlib stays inside XSecondClient.cpp: its names
+// collide with the class library's.
+
+#include "platform/win/Types.h"
+
+class TXSecondClient {
+ public:
+  TXSecondClient();
+  ~TXSecondClient();
+  TXSecondClient(const TXSecondClient&) = delete;
+  TXSecondClient& operator=(const TXSecondClient&) = delete;
+
+  bool Opened() const { return FDisplay != nullptr; }
+  // A key by X keysym name ("Alt_L", "Down") pressed or released through XTest.
+  void Key(const char* KeysymName, bool Down);
+  void MovePointer(TPoint Screen);
+  // Active grabs on the root window; each answers whether the server granted it.
+  bool GrabKeyboard();
+  bool GrabPointer();
+  void Ungrab();
+
+ private:
+  void* FDisplay = nullptr;
+};
