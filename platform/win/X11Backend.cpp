@@ -274,9 +274,14 @@ class TX11Backend final : public TBackend {
     auto It = Windows.find(Wnd);
     if (It == Windows.end()) return;
     It->second.Title = Title;
-    XStoreName(Dpy, It->second.Id, Title.c_str());
+    // A window without text (a menu, a drop-down) is named for its window class, so that tools and
+    // window managers that list windows can tell it apart.
+    std::string Name = Title;
+    if (Name.empty())
+      if (TWnd* W = Find(Wnd); W && W->Class) Name = W->Class->Name;
+    XStoreName(Dpy, It->second.Id, Name.c_str());
     XChangeProperty(Dpy, It->second.Id, AtomNetName, AtomUtf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Title.data()), int(Title.size()));
+                    reinterpret_cast<const unsigned char*>(Name.data()), int(Name.size()));
   }
 
   void Activated(HWND Wnd) override {
@@ -480,11 +485,12 @@ class TX11Backend final : public TBackend {
                                 CWOverrideRedirect | CWBackPixmap | CWEventMask | (CurrentCursor ? CWCursor : 0), &A);
     auto It = Windows.insert_or_assign(Wnd, TXWindow{Id, R, Role, false, false, {}}).first;
     ByX[Id] = Wnd;
+    DescribeClient(It->second);
     if (Role.Managed) DescribeToWindowManager(It->second, R);
     WindowTitle(Wnd, Title);
     // Windows transient for the one this replaces follow the new one.
     for (auto& [H, X] : Windows)
-      if (X.Role.Owner == Wnd && X.Role.Managed) DescribeOwner(X);
+      if (X.Role.Owner == Wnd) DescribeOwner(X);
     return It;
   }
 
@@ -504,9 +510,9 @@ class TX11Backend final : public TBackend {
     if (OwnerChanged) DescribeOwner(X);
   }
 
-  // WM_TRANSIENT_FOR names the owner's X window, or is gone when the window has no shown owner.
+  // WM_TRANSIENT_FOR names the owner's X window, or is gone when the window has no shown owner. Popups
+  // carry it too: a window manager or a compositor stacks and groups them by it.
   void DescribeOwner(const TXWindow& X) {
-    if (!X.Role.Managed) return;
     if (auto O = Windows.find(X.Role.Owner); O != Windows.end())
       XSetTransientForHint(Dpy, X.Id, O->second.Id);
     else
@@ -539,6 +545,14 @@ class TX11Backend final : public TBackend {
     WmHints.input = True;
     WmHints.initial_state = NormalState;
     XSetWMHints(Dpy, X.Id, &WmHints);
+    Atom Type = Role.Kind == TWindowRole::Utility  ? AtomTypeUtility
+                : Role.Kind == TWindowRole::Dialog ? AtomTypeDialog
+                                                   : AtomTypeNormal;
+    XChangeProperty(Dpy, X.Id, AtomNetType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Type), 1);
+  }
+
+  // What every window of ours carries, managed or not: the program, the machine and the process.
+  void DescribeClient(const TXWindow& X) {
     std::string Instance = program_invocation_short_name ? program_invocation_short_name : "";
     if (Instance.empty()) Instance = "program";
     std::string Class = Instance;
@@ -556,10 +570,6 @@ class TX11Backend final : public TBackend {
     }
     long Pid = long(getpid());
     XChangeProperty(Dpy, X.Id, AtomNetPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Pid), 1);
-    Atom Type = Role.Kind == TWindowRole::Utility  ? AtomTypeUtility
-                : Role.Kind == TWindowRole::Dialog ? AtomTypeDialog
-                                                   : AtomTypeNormal;
-    XChangeProperty(Dpy, X.Id, AtomNetType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Type), 1);
     DescribeOwner(X);
   }
 

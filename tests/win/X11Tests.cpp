@@ -184,24 +184,28 @@ long Property32(Display* D, ::Window W, const char* Name, Atom Type) {
   return V;
 }
 
-TEST_F(X11Child, ManagedWindowsDescribeThemselvesToTheWindowManager) {
+// Every top-level window names the program, the process and the window it belongs to, so that a window
+// manager can stack and list it; those it manages say what kind they are.
+TEST_F(X11Child, TopLevelWindowsDescribeThemselvesToTheWindowManager) {
   if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MatchesHeadlessUnderXvfb";
   ASSERT_TRUE(UseX11Backend(nullptr));
   THeadless::Reset();
   HWND Main = MakeTop("Main form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(40, 40, 300, 200));
   struct TCase {
-    const char* Title;
+    const char* Title;  // empty: the window is named for its class
     DWORD Style, ExStyle;
     bool Owned;
     bool Managed;
     const char* Type;
   } Cases[] = {
-      {"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_DLGMODALFRAME, true, true,
+      {"Message box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_DLGMODALFRAME, true, true,
        "_NET_WM_WINDOW_TYPE_DIALOG"},
-      {"Tool window", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_TOOLWINDOW, true, true,
+      {"Floating bar", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_TOOLWINDOW, true, true,
        "_NET_WM_WINDOW_TYPE_UTILITY"},
       {"Another form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, false, true, "_NET_WM_WINDOW_TYPE_NORMAL"},
       {"Drop-down", WS_POPUP | WS_BORDER | WS_VISIBLE, WS_EX_TOOLWINDOW, true, false, nullptr},
+      {"", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, true, false, nullptr},  // a popup menu
+      {"Hint", WS_POPUP | WS_BORDER | WS_VISIBLE, WS_EX_TOOLWINDOW, false, false, nullptr},
   };
   for (const TCase& C : Cases) MakeTop(C.Title, C.Style, Bounds(80, 80, 160, 120), C.ExStyle, C.Owned ? Main : nullptr);
   RunUntil([] { return false; }, 200);
@@ -210,14 +214,17 @@ TEST_F(X11Child, ManagedWindowsDescribeThemselvesToTheWindowManager) {
   ASSERT_NE(D, nullptr);
   const ::Window MainX = FindXWindow(D, "Main form");
   ASSERT_NE(MainX, 0u);
-  XClassHint Class{};
-  ASSERT_TRUE(XGetClassHint(D, MainX, &Class));
   const std::string Instance = program_invocation_short_name;
-  EXPECT_EQ(std::string(Class.res_name), Instance);
-  EXPECT_EQ(Class.res_class[0], char(std::toupper(Instance[0])));
-  EXPECT_EQ(std::string(Class.res_class + 1), Instance.substr(1));
-  XFree(Class.res_name);
-  XFree(Class.res_class);
+  auto ExpectProgramClass = [&](::Window X) {
+    XClassHint Class{};
+    ASSERT_TRUE(XGetClassHint(D, X, &Class));
+    EXPECT_EQ(std::string(Class.res_name), Instance);
+    EXPECT_EQ(Class.res_class[0], char(std::toupper(Instance[0])));
+    EXPECT_EQ(std::string(Class.res_class + 1), Instance.substr(1));
+    XFree(Class.res_name);
+    XFree(Class.res_class);
+  };
+  ExpectProgramClass(MainX);
   XWMHints* Hints = XGetWMHints(D, MainX);
   ASSERT_NE(Hints, nullptr);
   EXPECT_TRUE((Hints->flags & InputHint) && Hints->input);
@@ -232,20 +239,22 @@ TEST_F(X11Child, ManagedWindowsDescribeThemselvesToTheWindowManager) {
   EXPECT_EQ(Property32(D, MainX, "_NET_WM_WINDOW_TYPE", XA_ATOM), long(XInternAtom(D, "_NET_WM_WINDOW_TYPE_NORMAL", False)));
 
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Title);
-    const ::Window X = FindXWindow(D, C.Title);
-    ASSERT_NE(X, 0u);
+    SCOPED_TRACE(*C.Title ? C.Title : "without a title");
+    const ::Window X = FindXWindow(D, *C.Title ? C.Title : ClassName);
+    ASSERT_NE(X, 0u) << "no X window of that name";
     XWindowAttributes A;
     ASSERT_TRUE(XGetWindowAttributes(D, X, &A));
     EXPECT_EQ(bool(A.override_redirect), !C.Managed);
-    if (!C.Managed) continue;
-    EXPECT_EQ(Property32(D, X, "_NET_WM_WINDOW_TYPE", XA_ATOM), long(XInternAtom(D, C.Type, False)));
+    ExpectProgramClass(X);
     EXPECT_EQ(Property32(D, X, "_NET_WM_PID", XA_CARDINAL), long(getpid()));
     ::Window For = 0;
     const bool Transient = XGetTransientForHint(D, X, &For);
     EXPECT_EQ(Transient, C.Owned);
     if (C.Owned) {
       EXPECT_EQ(For, MainX);
+    }
+    if (C.Managed) {
+      EXPECT_EQ(Property32(D, X, "_NET_WM_WINDOW_TYPE", XA_ATOM), long(XInternAtom(D, C.Type, False)));
     }
   }
 
@@ -373,10 +382,9 @@ TEST_F(X11Child, FloatedAndDockedWindowsAreShownAnewAsTheirKind) {
       EXPECT_EQ(bool(A.override_redirect), Step.Kind == OverrideRedirect);
       EXPECT_GT(StackIndex(D, BarX), StackIndex(D, OwnerX)) << "above its owner";
       ::Window For = 0;
-      const bool Transient = XGetTransientForHint(D, BarX, &For);
-      EXPECT_EQ(Transient, Step.Kind == Managed);
+      EXPECT_TRUE(XGetTransientForHint(D, BarX, &For));
+      EXPECT_EQ(For, OwnerX);
       if (Step.Kind == Managed) {
-        EXPECT_EQ(For, OwnerX);
         EXPECT_EQ(Property32(D, BarX, "_NET_WM_WINDOW_TYPE", XA_ATOM),
                   long(XInternAtom(D, "_NET_WM_WINDOW_TYPE_UTILITY", False)));
       }
