@@ -165,6 +165,9 @@ class TX11Backend final : public TBackend {
     AtomTypeUtility = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_UTILITY", False);
     AtomNetCheck = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", False);
     AtomWmState = XInternAtom(Dpy, "WM_STATE", False);
+    AtomNetState = XInternAtom(Dpy, "_NET_WM_STATE", False);
+    AtomMaxVert = XInternAtom(Dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    AtomMaxHorz = XInternAtom(Dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     AtomWmSelection = XInternAtom(Dpy, ("WM_S" + std::to_string(Screen)).c_str(), False);
     AtomTransfer = XInternAtom(Dpy, "ZV_SELECTION", False);
     UseShm = XShmQueryExtension(Dpy);
@@ -203,6 +206,8 @@ class TX11Backend final : public TBackend {
     }
     if (It == Windows.end()) It = CreateXWindow(Wnd, R, Role, Title);
     else TakeRole(It->second, Role);
+    // A window manager reads the state of a window it is about to map from the window itself.
+    if (!It->second.Mapped) DescribeState(It->second, IsMaximized(Wnd));
     It->second.Rect = R;
     XMoveResizeWindow(Dpy, It->second.Id, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                       unsigned(std::max(1, R.Height())));
@@ -232,6 +237,7 @@ class TX11Backend final : public TBackend {
     if (Top) TopWindow = X.Id;
     X.Mapped = Old.Mapped;
     X.Iconic = Old.Iconic;
+    DescribeState(X, IsMaximized(Wnd));
     if (X.Mapped && !X.Iconic) {
       XMapRaised(Dpy, X.Id);
       Exposed(X.Rect);
@@ -308,6 +314,31 @@ class TX11Backend final : public TBackend {
     XIconifyWindow(Dpy, X.Id, Screen);
     XFlush(Dpy);
     return true;
+  }
+
+  void Maximize(HWND Wnd, bool On) override {
+    auto It = Windows.find(Wnd);
+    if (It == Windows.end() || !It->second.Role.Managed || It->second.Maximized == On) return;
+    TXWindow& X = It->second;
+    if (!X.Mapped || !WindowManagerRunning()) {
+      DescribeState(X, On);
+      XFlush(Dpy);
+      return;
+    }
+    // A mapped window's state belongs to the window manager: it is asked (EWMH), and where it puts the
+    // window comes back as a ConfigureNotify the server follows.
+    X.Maximized = On;
+    XEvent E{};
+    E.xclient.type = ClientMessage;
+    E.xclient.window = X.Id;
+    E.xclient.message_type = AtomNetState;
+    E.xclient.format = 32;
+    E.xclient.data.l[0] = On ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    E.xclient.data.l[1] = long(AtomMaxVert);
+    E.xclient.data.l[2] = long(AtomMaxHorz);
+    E.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(Dpy, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &E);
+    XFlush(Dpy);
   }
 
   void Restack(const std::vector<HWND>& TopFirst) override {
@@ -463,6 +494,7 @@ class TX11Backend final : public TBackend {
     TWindowRole Role;     // not managed: override-redirect, no window manager between us and the screen
     bool Mapped = false;  // shown as far as the server knows
     bool Iconic = false;  // the window manager holds it as an icon
+    bool Maximized = false;  // as last told to the window manager
     std::string Title;
   };
 
@@ -483,7 +515,7 @@ class TX11Backend final : public TBackend {
     ::Window Id = XCreateWindow(Dpy, Root, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                                 unsigned(std::max(1, R.Height())), 0, CopyFromParent, InputOutput, CopyFromParent,
                                 CWOverrideRedirect | CWBackPixmap | CWEventMask | (CurrentCursor ? CWCursor : 0), &A);
-    auto It = Windows.insert_or_assign(Wnd, TXWindow{Id, R, Role, false, false, {}}).first;
+    auto It = Windows.insert_or_assign(Wnd, TXWindow{Id, R, Role, false, false, false, {}}).first;
     ByX[Id] = Wnd;
     DescribeClient(It->second);
     if (Role.Managed) DescribeToWindowManager(It->second, R);
@@ -517,6 +549,24 @@ class TX11Backend final : public TBackend {
       XSetTransientForHint(Dpy, X.Id, O->second.Id);
     else
       XDeleteProperty(Dpy, X.Id, XA_WM_TRANSIENT_FOR);
+  }
+
+  static bool IsMaximized(HWND Wnd) {
+    const TWnd* W = Find(Wnd);
+    return W && (W->Style & WS_MAXIMIZE);
+  }
+
+  // _NET_WM_STATE of a window no window manager holds yet (or none runs): written by us.
+  void DescribeState(TXWindow& X, bool Maximized) {
+    X.Maximized = Maximized;
+    if (!X.Role.Managed) return;
+    if (Maximized) {
+      Atom States[2] = {AtomMaxVert, AtomMaxHorz};
+      XChangeProperty(Dpy, X.Id, AtomNetState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(States),
+                      2);
+    } else {
+      XDeleteProperty(Dpy, X.Id, AtomNetState);
+    }
   }
 
   ::Window FocusWindow() {
@@ -911,7 +961,7 @@ class TX11Backend final : public TBackend {
   std::string ClipText;
   Atom AtomClipboard, AtomUtf8, AtomTargets, AtomText, AtomProtocols, AtomDelete, AtomMotif, AtomNetName, AtomTransfer;
   Atom AtomNetPid, AtomNetType, AtomTypeNormal, AtomTypeDialog, AtomTypeUtility, AtomNetCheck, AtomWmState,
-      AtomWmSelection;
+      AtomWmSelection, AtomNetState, AtomMaxVert, AtomMaxHorz;
 };
 
 }  // namespace

@@ -5,6 +5,10 @@
 // selected; they do the work and are skipped everywhere else.
 
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,6 +29,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+extern char** environ;
 
 namespace {
 
@@ -408,6 +414,146 @@ TEST_F(X11Child, FloatedAndDockedWindowsAreShownAnewAsTheirKind) {
   ASSERT_TRUE(XGetTransientForHint(D, FindXWindow(D, "Toolbar options"), &For));
   EXPECT_EQ(For, FindXWindow(D, "Toolbar"));
 
+  XCloseDisplay(D);
+  THeadless::Reset();
+  UseHeadlessBackend();
+}
+
+// ---- Under a window manager --------------------------------------------------------------------------
+
+TEST(X11, MaximizeGoesThroughTheWindowManagerUnderXvfb) {
+  if (!OnPath("xvfb-run") || !OnPath("openbox"))
+    GTEST_SKIP() << "xvfb-run or openbox is not installed: the window manager test is skipped";
+  const TXvfbRun Run = RunSelfUnderXvfb("800x600x24", "X11WindowManagerChild.*");
+  EXPECT_EQ(Run.Exit, 0) << Run.Output;
+  EXPECT_NE(Run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << Run.Output;
+}
+
+class X11WindowManagerChild : public X11Child {
+ protected:
+  void TearDown() override {
+    if (WindowManager > 0) {
+      kill(WindowManager, SIGTERM);
+      waitpid(WindowManager, nullptr, 0);
+    }
+    X11Child::TearDown();
+  }
+  // Starts openbox on the display and waits until it names its check window on the root.
+  bool StartWindowManager(Display* D) {
+    const char* Argv[] = {"openbox", nullptr};
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+    const int Failed = posix_spawnp(&WindowManager, "openbox", &Actions, nullptr, const_cast<char**>(Argv), environ);
+    posix_spawn_file_actions_destroy(&Actions);
+    if (Failed) return false;
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < Until) {
+      if (Property32(D, DefaultRootWindow(D), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) > 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  pid_t WindowManager = -1;
+};
+
+// The X window of ours named Title anywhere below the root (a window manager reparents it into a frame).
+::Window FindXWindowDeep(Display* D, ::Window Under, const std::string& Title) {
+  ::Window Root, Parent, *Kids = nullptr;
+  unsigned Count = 0;
+  ::Window Found = 0;
+  if (!XQueryTree(D, Under, &Root, &Parent, &Kids, &Count)) return 0;
+  for (unsigned I = 0; I < Count && !Found; ++I) {
+    char* Name = nullptr;
+    if (XFetchName(D, Kids[I], &Name) && Name && Title == Name) Found = Kids[I];
+    if (Name) XFree(Name);
+    if (!Found) Found = FindXWindowDeep(D, Kids[I], Title);
+  }
+  if (Kids) XFree(Kids);
+  return Found;
+}
+
+// Whether _NET_WM_STATE holds both maximized states.
+bool StateMaximized(Display* D, ::Window W) {
+  Atom Got;
+  int Format;
+  unsigned long Count, After;
+  unsigned char* Data = nullptr;
+  int Found = 0;
+  const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM, &Got, &Format, &Count,
+                         &After, &Data) == Success &&
+      Data && Format == 32)
+    for (unsigned long I = 0; I < Count; ++I) {
+      const Atom A = Atom(reinterpret_cast<unsigned long*>(Data)[I]);
+      Found += A == Vert || A == Horz;
+    }
+  if (Data) XFree(Data);
+  return Found == 2;
+}
+
+// The caption button Hit of a top-level window, in screen coordinates.
+TPoint CaptionButton(HWND Wnd, int Hit) {
+  TRect R;
+  GetWindowRect(Wnd, &R);
+  for (int Y = R.Top; Y < R.Top + GetSystemMetrics(SM_CYCAPTION) + 8; ++Y)
+    for (int X = R.Right - 1; X > R.Left; --X)
+      if (SendMessage(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == LRESULT(Hit)) return {X - 3, Y + 3};
+  ADD_FAILURE() << "no caption button " << Hit;
+  return {0, 0};
+}
+
+// The maximize button asks the window manager, which then holds the window maximized; the restore
+// button asks it back, and the window returns where it was.
+TEST_F(X11WindowManagerChild, MaximizeAndRestoreGoThroughTheWindowManager) {
+  if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MaximizeGoesThrough...";
+  Display* D = XOpenDisplay(nullptr);
+  ASSERT_NE(D, nullptr);
+  ASSERT_TRUE(StartWindowManager(D));
+  ASSERT_TRUE(UseX11Backend(nullptr));
+  THeadless::Reset();
+  const TRect Normal = Bounds(60, 60, 300, 200);
+  HWND Form = MakeTop("Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Normal);
+  RunUntil([] { return false; }, 500);
+  const ::Window FormX = FindXWindowDeep(D, DefaultRootWindow(D), "Form");
+  ASSERT_NE(FormX, 0u);
+  EXPECT_FALSE(StateMaximized(D, FormX));
+
+  auto Click = [&](TPoint P) {
+    XTestFakeMotionEvent(D, -1, P.X, P.Y, 0);
+    XTestFakeButtonEvent(D, 1, True, 0);
+    XTestFakeButtonEvent(D, 1, False, 0);
+    XFlush(D);
+  };
+  // Where the X server shows the window, in screen coordinates.
+  auto XRect = [&] {
+    XWindowAttributes A{};
+    XGetWindowAttributes(D, FormX, &A);
+    int X = 0, Y = 0;
+    ::Window Child;
+    XTranslateCoordinates(D, FormX, DefaultRootWindow(D), 0, 0, &X, &Y, &Child);
+    return Bounds(X, Y, A.width, A.height);
+  };
+
+  Click(CaptionButton(Form, HTMAXBUTTON));
+  EXPECT_TRUE(RunUntil([&] { return IsZoomed(Form) && StateMaximized(D, FormX); }))
+      << "zoomed " << IsZoomed(Form) << ", _NET_WM_STATE maximized " << StateMaximized(D, FormX);
+  RunUntil([] { return false; }, 300);
+  TRect R;
+  GetWindowRect(Form, &R);
+  EXPECT_EQ(R, XRect()) << "the window is where the window manager put it";
+  EXPECT_GE(R.Width(), 700);
+
+  Click(CaptionButton(Form, HTMAXBUTTON));
+  EXPECT_TRUE(RunUntil([&] { return !IsZoomed(Form) && !StateMaximized(D, FormX); }));
+  RunUntil([] { return false; }, 300);
+  GetWindowRect(Form, &R);
+  EXPECT_EQ(R, Normal);
+  EXPECT_EQ(XRect(), Normal);
+
+  DestroyWindow(Form);
   XCloseDisplay(D);
   THeadless::Reset();
   UseHeadlessBackend();

@@ -49,6 +49,9 @@ class TBackend {
   // A top-level window enters (On) or leaves the minimized state. Entering, true when a window manager
   // took the window as an icon; false leaves the server to arrange it as a minimized bar itself.
   virtual bool Iconify(HWND Wnd, bool On) = 0;
+  // A top-level window enters (On) or leaves the maximized state. A window manager is asked to hold it
+  // so, as it holds an icon; where it places the window then, the server follows.
+  virtual void Maximize(HWND Wnd, bool On) = 0;
   // Top-level windows that are shown, top of the z-order first.
   virtual void Restack(const std::vector<HWND>& TopFirst) = 0;
 
