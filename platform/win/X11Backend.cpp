@@ -159,6 +159,7 @@ class TX11Backend final : public TBackend {
     AtomMotif = XInternAtom(Dpy, "_MOTIF_WM_HINTS", False);
     AtomNetName = XInternAtom(Dpy, "_NET_WM_NAME", False);
     AtomNetPid = XInternAtom(Dpy, "_NET_WM_PID", False);
+    AtomNetIcon = XInternAtom(Dpy, "_NET_WM_ICON", False);
     AtomNetType = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE", False);
     AtomTypeNormal = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False);
     AtomTypeDialog = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
@@ -288,6 +289,13 @@ class TX11Backend final : public TBackend {
     XStoreName(Dpy, It->second.Id, Name.c_str());
     XChangeProperty(Dpy, It->second.Id, AtomNetName, AtomUtf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(Name.data()), int(Name.size()));
+  }
+
+  void WindowIconsChanged(HWND Wnd) override {
+    auto It = Windows.find(Wnd);
+    if (It == Windows.end()) return;
+    DescribeIcons(It->second, Wnd);
+    XFlush(Dpy);
   }
 
   void Activated(HWND Wnd) override {
@@ -518,6 +526,7 @@ class TX11Backend final : public TBackend {
     auto It = Windows.insert_or_assign(Wnd, TXWindow{Id, R, Role, false, false, false, {}}).first;
     ByX[Id] = Wnd;
     DescribeClient(It->second);
+    DescribeIcons(It->second, Wnd);
     if (Role.Managed) DescribeToWindowManager(It->second, R);
     WindowTitle(Wnd, Title);
     // Windows transient for the one this replaces follow the new one.
@@ -549,6 +558,26 @@ class TX11Backend final : public TBackend {
       XSetTransientForHint(Dpy, X.Id, O->second.Id);
     else
       XDeleteProperty(Dpy, X.Id, XA_WM_TRANSIENT_FOR);
+  }
+
+  // _NET_WM_ICON: each of the window's icons as width, height and ARGB pixels, largest first.
+  void DescribeIcons(const TXWindow& X, HWND Wnd) {
+    std::vector<long> Data;
+    if (const TWnd* W = Find(Wnd))
+      for (HICON I : WindowIcons(W)) {
+        const TCursorRec* R = CursorInfo(I);
+        Data.push_back(R->Width);
+        Data.push_back(R->Height);
+        for (size_t K = 0; K < R->Pixels.size(); ++K) {
+          const bool Transparent = !R->Mask.empty() && R->Mask[K];
+          Data.push_back(Transparent ? 0 : long(0xFF000000u | (R->Pixels[K] & 0xFFFFFF)));
+        }
+      }
+    if (Data.empty())
+      XDeleteProperty(Dpy, X.Id, AtomNetIcon);
+    else
+      XChangeProperty(Dpy, X.Id, AtomNetIcon, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(Data.data()), int(Data.size()));
   }
 
   static bool IsMaximized(HWND Wnd) {
@@ -961,7 +990,7 @@ class TX11Backend final : public TBackend {
   std::string ClipText;
   Atom AtomClipboard, AtomUtf8, AtomTargets, AtomText, AtomProtocols, AtomDelete, AtomMotif, AtomNetName, AtomTransfer;
   Atom AtomNetPid, AtomNetType, AtomTypeNormal, AtomTypeDialog, AtomTypeUtility, AtomNetCheck, AtomWmState,
-      AtomWmSelection, AtomNetState, AtomMaxVert, AtomMaxHorz;
+      AtomWmSelection, AtomNetState, AtomMaxVert, AtomMaxHorz, AtomNetIcon;
 };
 
 }  // namespace

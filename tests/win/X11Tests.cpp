@@ -244,6 +244,36 @@ TEST_F(X11Child, TopLevelWindowsDescribeThemselvesToTheWindowManager) {
   EXPECT_EQ(Property32(D, MainX, "_NET_WM_PID", XA_CARDINAL), long(getpid()));
   EXPECT_EQ(Property32(D, MainX, "_NET_WM_WINDOW_TYPE", XA_ATOM), long(XInternAtom(D, "_NET_WM_WINDOW_TYPE_NORMAL", False)));
 
+  // Its icons, largest first, as ARGB with the transparent pixels clear.
+  auto MakeIcon = [](int Size, DWORD Colour) {
+    std::vector<DWORD> Pixels(size_t(Size * Size), Colour);
+    std::vector<BYTE> Mask(Pixels.size(), 0);
+    Mask[0] = 1;
+    return CreateIconFromPixels(Size, Size, Pixels.data(), Mask.data());
+  };
+  HICON Small = MakeIcon(16, 0x00C04020), Big = MakeIcon(32, 0x002040C0);
+  SendMessage(Main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Small));
+  SendMessage(Main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Big));
+  RunUntil([] { return false; }, 100);
+  {
+    Atom Got;
+    int Format;
+    unsigned long Count = 0, After;
+    unsigned char* Data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(D, MainX, XInternAtom(D, "_NET_WM_ICON", False), 0, 4096, False, XA_CARDINAL, &Got,
+                                 &Format, &Count, &After, &Data),
+              Success);
+    ASSERT_EQ(Count, 2u + 32 * 32 + 2u + 16 * 16);
+    const unsigned long* V = reinterpret_cast<unsigned long*>(Data);
+    EXPECT_EQ(V[0], 32u);
+    EXPECT_EQ(V[1], 32u);
+    EXPECT_EQ(V[2], 0u) << "transparent";
+    EXPECT_EQ(V[3] & 0xFFFFFFFFu, 0xFF2040C0u);
+    EXPECT_EQ(V[2 + 32 * 32], 16u);
+    EXPECT_EQ(V[2 + 32 * 32 + 3] & 0xFFFFFFFFu, 0xFFC04020u);
+    XFree(Data);
+  }
+
   for (const TCase& C : Cases) {
     SCOPED_TRACE(*C.Title ? C.Title : "without a title");
     const ::Window X = FindXWindow(D, *C.Title ? C.Title : ClassName);
@@ -448,12 +478,24 @@ class X11WindowManagerChild : public X11Child {
     const int Failed = posix_spawnp(&WindowManager, "openbox", &Actions, nullptr, const_cast<char**>(Argv), environ);
     posix_spawn_file_actions_destroy(&Actions);
     if (Failed) return false;
+    // Up once it manages a window: a probe mapped gets a WM_STATE. One mapped while it was still
+    // starting may slip past it, so the probe is mapped again until it does.
     const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < Until) {
-      if (Property32(D, DefaultRootWindow(D), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) > 0) return true;
+    const Atom WmState = XInternAtom(D, "WM_STATE", False);
+    const ::Window Probe = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 10, 10, 0, 0, 0);
+    bool Managing = false;
+    for (int Tick = 0; !Managing && std::chrono::steady_clock::now() < Until; ++Tick) {
+      if (Tick % 10 == 0) {
+        XUnmapWindow(D, Probe);
+        XMapWindow(D, Probe);
+        XSync(D, False);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      Managing = Property32(D, Probe, "WM_STATE", WmState) == NormalState;
     }
-    return false;
+    XDestroyWindow(D, Probe);
+    XSync(D, False);
+    return Managing;
   }
   pid_t WindowManager = -1;
 };
@@ -537,6 +579,15 @@ TEST_F(X11WindowManagerChild, MaximizeAndRestoreGoThroughTheWindowManager) {
     return Bounds(X, Y, A.width, A.height);
   };
 
+  // Managed, in place and focused before the user clicks.
+  const Atom WmState = XInternAtom(D, "WM_STATE", False);
+  EXPECT_TRUE(RunUntil([&] {
+    ::Window Focus = 0;
+    int Revert = 0;
+    XGetInputFocus(D, &Focus, &Revert);
+    return Property32(D, FormX, "WM_STATE", WmState) == NormalState && XRect() == Normal && Focus == FormX;
+  })) << "WM_STATE " << Property32(D, FormX, "WM_STATE", WmState) << " at " << XRect().Left << "," << XRect().Top
+      << " " << XRect().Width() << "x" << XRect().Height();
   Click(CaptionButton(Form, HTMAXBUTTON));
   EXPECT_TRUE(RunUntil([&] { return IsZoomed(Form) && StateMaximized(D, FormX); }))
       << "zoomed " << IsZoomed(Form) << ", _NET_WM_STATE maximized " << StateMaximized(D, FormX);

@@ -41,6 +41,8 @@ class TBackend {
   virtual void WindowMoved(HWND Wnd, const TRect& Rect) = 0;
   virtual void WindowDestroyed(HWND Wnd) = 0;
   virtual void WindowTitle(HWND Wnd, const std::string& Title) = 0;
+  // The window's icons changed (WindowIcons).
+  virtual void WindowIconsChanged(HWND Wnd) = 0;
   // A shown top-level window became another kind (its popup bit, caption or owner changed, as when a
   // toolbar is floated or docked): shown anew as that kind, in its place, with what it showed.
   virtual void WindowRoleChanged(HWND Wnd, const TWindowRole& Role) = 0;
