@@ -48,6 +48,19 @@ bool WriteScreenshot(const std::string& FileName, std::string& Reason) {
   return false;
 }
 
+// A failure that ends the program: on the terminal always, and in a message box when there is a
+// screen to show one on, so that a user who started the program from a desktop learns why it ended.
+void ReportFailure(const char* Text) {
+  std::fprintf(stderr, "tallowin: %s\n", Text);
+  if (IsHeadless() || !Application) return;
+  try {
+    Exception Shown(Text);
+    Application->ShowException(Shown);
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "tallowin: the message could not be shown: %s\n", E.what());
+  }
+}
+
 }  // namespace
 
 void RegisterProgramUnits() {
@@ -101,7 +114,7 @@ int RunTallowin(int argc, char** argv) {
       }
     }
   } catch (const std::exception& E) {
-    std::fprintf(stderr, "tallowin: %s\n", E.what());
+    ReportFailure(E.what());
     ExitCode = 1;
   }
   try {

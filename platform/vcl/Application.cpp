@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/base/Resources.h"
+#include "platform/base/Streams.h"
 #include "platform/base/SysUtils.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Dialogs.h"
@@ -33,10 +35,15 @@ using namespace zv::detail;
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FTitle = ChangeFileExt(ExtractFileName(ExeName()), "");
+  FIcon = New<TIcon>();
+  if (FindResource("MAINICON", "ICO")) {
+    TResourceStream Stream("MAINICON", "ICO");
+    FIcon->LoadFromStream(&Stream);
+  }
   InstallKeyHook();
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() { FIcon->Free(); }
 
 void TApplication::BeforeDestruction() {
   CancelHint();

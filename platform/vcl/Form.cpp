@@ -230,6 +230,13 @@ void TCustomForm::CreateParams(TCreateParams& P) {
   if (FWindowState == wsMaximized) P.Style |= WS_MAXIMIZE;
 }
 
+void TCustomForm::CreateWnd() {
+  TWinControl::CreateWnd();
+  // The caption and the window manager show the program's icon.
+  if (Application && FHandle)
+    if (HICON Icon = Application->Icon()->Handle()) SendMessage(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
+}
+
 TRect TCustomForm::ClientRect() {
   if (HandleAllocated()) return TWinControl::ClientRect();
   DWORD Style = 0, ExStyle = 0;

@@ -112,6 +112,7 @@ class TCustomForm : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
   void PaintWindow(HDC DC) override;
@@ -246,6 +247,9 @@ class TApplication : public TComponent {
   bool Active() const noexcept { return FActive; }
   // The hidden application window (timers of the hint machinery, modal state).
   HWND Handle();
+  // The program's icon, from the resource "MAINICON" (type "ICO") when the program has one; forms
+  // without an icon of their own show it.
+  TIcon* Icon() const noexcept { return FIcon; }
 
   // Exceptions escaping a message handler end here: OnException, or a message box (nothing for EAbort).
   void HandleException(TObject* Sender);
@@ -305,6 +309,7 @@ class TApplication : public TComponent {
 
   HWND FHandle = nullptr;
   std::string FTitle;
+  TIcon* FIcon = nullptr;
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
   bool FActive = false;

@@ -533,6 +533,9 @@ class TIcon : public TGraphic {
   HBITMAP MaskBitmap() const noexcept { return FMask; }
   // Copies an image and a mask (nullptr: opaque) of the same size.
   void SetBitmaps(HBITMAP Color, HBITMAP Mask);
+  // The window server's icon of the picture, made on first use and owned by the icon; nullptr when
+  // the icon is empty.
+  HICON Handle();
 
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
@@ -544,6 +547,7 @@ class TIcon : public TGraphic {
   void Clear();
   HBITMAP FColor = nullptr;
   HBITMAP FMask = nullptr;
+  HICON FHandle = nullptr;
   int FWidth = 0;
   int FHeight = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/gdi/Objects.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/GraphicsDib.h"
+#include "platform/win/Input.h"
 
 namespace {
 
@@ -180,6 +181,8 @@ TIcon::TIcon() { FTransparent = true; }
 TIcon::~TIcon() { Clear(); }
 
 void TIcon::Clear() {
+  if (FHandle) DestroyIcon(FHandle);
+  FHandle = nullptr;
   if (FColor) DeleteObject(FColor);
   if (FMask) DeleteObject(FMask);
   FColor = FMask = nullptr;
@@ -230,6 +233,23 @@ void TIcon::SetBitmaps(HBITMAP Color, HBITMAP Mask) {
   FWidth = Image.Width();
   FHeight = Image.Height();
   Changed(this);
+}
+
+HICON TIcon::Handle() {
+  if (FHandle || Empty()) return FHandle;
+  const TSurface* Colour = GetBitmapSurface(FColor);
+  const TSurface* Mask = GetBitmapSurface(FMask);
+  if (!Colour || !Mask) return nullptr;
+  std::vector<DWORD> Pixels(size_t(FWidth) * size_t(FHeight));
+  std::vector<BYTE> Transparent(Pixels.size());
+  for (int Y = 0; Y < FHeight; ++Y)
+    for (int X = 0; X < FWidth; ++X) {
+      const size_t I = size_t(Y) * size_t(FWidth) + size_t(X);
+      Pixels[I] = Colour->Pixel(X, Y) & 0xFFFFFF;
+      Transparent[I] = (Mask->Pixel(X, Y) & 0xFFFFFF) == 0xFFFFFF;
+    }
+  FHandle = CreateIconFromPixels(FWidth, FHeight, Pixels.data(), Transparent.data());
+  return FHandle;
 }
 
 void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {

@@ -137,3 +137,47 @@ BOOL GetCursorHotSpot(HCURSOR Cursor, TPoint* HotSpot) {
   *HotSpot = R->Hot;
   return TRUE;
 }
+
+HICON CreateIconFromPixels(int Width, int Height, const DWORD* Pixels, const BYTE* Mask) {
+  return CreateCursorFromPixels(Width, Height, Pixels, Mask, Width / 2, Height / 2);
+}
+
+BOOL DestroyIcon(HICON Icon) { return DestroyCursor(Icon); }
+
+BOOL DrawIconEx(HDC DC, int X, int Y, HICON Icon, int Width, int Height, UINT, HBRUSH, UINT Flags) {
+  TCursorRec R;
+  {
+    TServerLock L;
+    const TCursorRec* Found = CursorInfo(Icon);
+    if (!Found || Found->ShapeId) return FALSE;
+    R = *Found;
+  }
+  if (Width <= 0) Width = R.Width;
+  if (Height <= 0) Height = R.Height;
+  // The classic pair: AND the mask (white where transparent), then XOR the colour (black there).
+  TSurface Colour(R.Width, R.Height), Mask(R.Width, R.Height);
+  for (int Row = 0; Row < R.Height; ++Row)
+    for (int Col = 0; Col < R.Width; ++Col) {
+      const size_t I = size_t(Row) * size_t(R.Width) + size_t(Col);
+      const bool Transparent = !R.Mask.empty() && R.Mask[I];
+      Colour.Row(Row)[Col] = Transparent ? 0 : R.Pixels[I] & 0xFFFFFF;
+      Mask.Row(Row)[Col] = Transparent ? 0xFFFFFF : 0;
+    }
+  HBITMAP ColourBitmap = CreateBitmapFromSurface(Colour, false);
+  HBITMAP MaskBitmap = CreateBitmapFromSurface(Mask, true);
+  HDC Source = CreateCompatibleDC(nullptr);
+  const COLORREF OldText = SetTextColor(DC, RGB(0, 0, 0));
+  const COLORREF OldBack = SetBkColor(DC, RGB(255, 255, 255));
+  HGDIOBJ Old = SelectObject(Source, MaskBitmap);
+  if (Flags & DI_MASK) StretchBlt(DC, X, Y, Width, Height, Source, 0, 0, R.Width, R.Height, SRCAND);
+  SelectObject(Source, ColourBitmap);
+  if (Flags & DI_IMAGE)
+    StretchBlt(DC, X, Y, Width, Height, Source, 0, 0, R.Width, R.Height, (Flags & DI_MASK) ? SRCINVERT : SRCCOPY);
+  SelectObject(Source, Old);
+  DeleteDC(Source);
+  SetTextColor(DC, OldText);
+  SetBkColor(DC, OldBack);
+  DeleteObject(ColourBitmap);
+  DeleteObject(MaskBitmap);
+  return TRUE;
+}

@@ -207,6 +207,8 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       HICON Old = Slot;
       Slot = reinterpret_cast<HICON>(LParam);
       if ((W->Style & WS_CAPTION) == WS_CAPTION) W->NcDirty = true;
+      if (!W->Parent)
+        if (auto* B = Backend()) B->WindowIconsChanged(Wnd);
       return reinterpret_cast<LRESULT>(Old);
     }
     case WM_QUERYENDSESSION:

@@ -100,6 +100,17 @@ HCURSOR CreateCursorFromPixels(int Width, int Height, const DWORD* Pixels, const
 // missing or unreadable.
 HCURSOR LoadCursorPicture(const char* Resource, int HotX, int HotY);
 BOOL DestroyCursor(HCURSOR Cursor);
+
+// Icons live beside the cursors: pictures of 32-bit pixels (0x00RRGGBB) and a mask (non-zero =
+// transparent, nullptr = opaque), shown in captions and handed to a window manager.
+HICON CreateIconFromPixels(int Width, int Height, const DWORD* Pixels, const BYTE* Mask);
+BOOL DestroyIcon(HICON Icon);
+inline constexpr UINT DI_MASK = 0x0001;
+inline constexpr UINT DI_IMAGE = 0x0002;
+inline constexpr UINT DI_NORMAL = 0x0003;
+// Draws Icon at X, Y stretched to Width x Height (0: its own size); its transparent pixels leave the
+// DC as it was.
+BOOL DrawIconEx(HDC DC, int X, int Y, HICON Icon, int Width, int Height, UINT Step, HBRUSH FlickerFree, UINT Flags);
 HCURSOR SetCursor(HCURSOR Cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL Show);

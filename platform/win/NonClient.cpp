@@ -101,6 +101,9 @@ void DrawCaption(TWnd* W, HDC DC, bool Active) {
   FillSolid(DC, {Cap.Left, Cap.Bottom, Cap.Right, Cap.Bottom + 1}, GetSysColor(COLOR_3DFACE));
 
   const TButtons Btn = CaptionButtons(W);
+  if (!IsRectEmpty(&Btn.Icon))
+    if (HICON Icon = CaptionIcon(W))
+      DrawIconEx(DC, Btn.Icon.Left, Btn.Icon.Top, Icon, Btn.Icon.Width(), Btn.Icon.Height(), 0, nullptr, DI_NORMAL);
   TRect Text = Cap;
   Text.Left += IsRectEmpty(&Btn.Icon) ? 2 : Btn.Icon.Right + 2;
   Text.Right = (!IsRectEmpty(&Btn.Min) ? Btn.Min.Left : !IsRectEmpty(&Btn.Close) ? Btn.Close.Left : Cap.Right) - 2;
@@ -123,6 +126,24 @@ void DrawCaption(TWnd* W, HDC DC, bool Active) {
   Button(Btn.Min, (W->Style & WS_MINIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN, HTMINBUTTON,
          W->Style & WS_MINIMIZEBOX);
 }
+
+}  // namespace
+
+HICON CaptionIcon(const TWnd* W) {
+  for (HICON I : {W->IconSmall, W->Class->IconSm, W->IconBig, W->Class->Icon})
+    if (I && CursorInfo(I)) return I;
+  return nullptr;
+}
+
+std::vector<HICON> WindowIcons(const TWnd* W) {
+  std::vector<HICON> List;
+  for (HICON I : {W->IconBig, W->Class->Icon, W->IconSmall, W->Class->IconSm})
+    if (I && CursorInfo(I) && std::find(List.begin(), List.end(), I) == List.end()) List.push_back(I);
+  std::stable_sort(List.begin(), List.end(), [](HICON A, HICON B) { return CursorInfo(A)->Width > CursorInfo(B)->Width; });
+  return List;
+}
+
+namespace {
 
 void RedrawNow(TWnd* W) {
   if (!IsVisibleChain(W)) return;

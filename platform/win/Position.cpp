@@ -318,6 +318,9 @@ void ShowState(TWnd* W, DWORD State, UINT Flags) {
   }
   if ((Old & WS_MINIMIZE) && !W->Parent)
     if (auto* B = Backend()) B->Iconify(W->Handle, false);
+  // A minimized window keeps what it will be restored to, maximized or not.
+  if (!(State & WS_MINIMIZE) && !W->Parent)
+    if (auto* B = Backend()) B->Maximize(W->Handle, (State & WS_MAXIMIZE) != 0);
   SetWindowPosImpl(W, HWND_TOP, R.Left, R.Top, R.Width(), R.Height(), Flags | SWP_FRAMECHANGED | SWP_STATECHANGED);
 }
 

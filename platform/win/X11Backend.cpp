@@ -159,12 +159,16 @@ class TX11Backend final : public TBackend {
     AtomMotif = XInternAtom(Dpy, "_MOTIF_WM_HINTS", False);
     AtomNetName = XInternAtom(Dpy, "_NET_WM_NAME", False);
     AtomNetPid = XInternAtom(Dpy, "_NET_WM_PID", False);
+    AtomNetIcon = XInternAtom(Dpy, "_NET_WM_ICON", False);
     AtomNetType = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE", False);
     AtomTypeNormal = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False);
     AtomTypeDialog = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     AtomTypeUtility = XInternAtom(Dpy, "_NET_WM_WINDOW_TYPE_UTILITY", False);
     AtomNetCheck = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", False);
     AtomWmState = XInternAtom(Dpy, "WM_STATE", False);
+    AtomNetState = XInternAtom(Dpy, "_NET_WM_STATE", False);
+    AtomMaxVert = XInternAtom(Dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    AtomMaxHorz = XInternAtom(Dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     AtomWmSelection = XInternAtom(Dpy, ("WM_S" + std::to_string(Screen)).c_str(), False);
     AtomTransfer = XInternAtom(Dpy, "ZV_SELECTION", False);
     UseShm = XShmQueryExtension(Dpy);
@@ -203,6 +207,8 @@ class TX11Backend final : public TBackend {
     }
     if (It == Windows.end()) It = CreateXWindow(Wnd, R, Role, Title);
     else TakeRole(It->second, Role);
+    // A window manager reads the state of a window it is about to map from the window itself.
+    if (!It->second.Mapped) DescribeState(It->second, IsMaximized(Wnd));
     It->second.Rect = R;
     XMoveResizeWindow(Dpy, It->second.Id, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                       unsigned(std::max(1, R.Height())));
@@ -232,6 +238,7 @@ class TX11Backend final : public TBackend {
     if (Top) TopWindow = X.Id;
     X.Mapped = Old.Mapped;
     X.Iconic = Old.Iconic;
+    DescribeState(X, IsMaximized(Wnd));
     if (X.Mapped && !X.Iconic) {
       XMapRaised(Dpy, X.Id);
       Exposed(X.Rect);
@@ -274,9 +281,21 @@ class TX11Backend final : public TBackend {
     auto It = Windows.find(Wnd);
     if (It == Windows.end()) return;
     It->second.Title = Title;
-    XStoreName(Dpy, It->second.Id, Title.c_str());
+    // A window without text (a menu, a drop-down) is named for its window class, so that tools and
+    // window managers that list windows can tell it apart.
+    std::string Name = Title;
+    if (Name.empty())
+      if (TWnd* W = Find(Wnd); W && W->Class) Name = W->Class->Name;
+    XStoreName(Dpy, It->second.Id, Name.c_str());
     XChangeProperty(Dpy, It->second.Id, AtomNetName, AtomUtf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Title.data()), int(Title.size()));
+                    reinterpret_cast<const unsigned char*>(Name.data()), int(Name.size()));
+  }
+
+  void WindowIconsChanged(HWND Wnd) override {
+    auto It = Windows.find(Wnd);
+    if (It == Windows.end()) return;
+    DescribeIcons(It->second, Wnd);
+    XFlush(Dpy);
   }
 
   void Activated(HWND Wnd) override {
@@ -303,6 +322,31 @@ class TX11Backend final : public TBackend {
     XIconifyWindow(Dpy, X.Id, Screen);
     XFlush(Dpy);
     return true;
+  }
+
+  void Maximize(HWND Wnd, bool On) override {
+    auto It = Windows.find(Wnd);
+    if (It == Windows.end() || !It->second.Role.Managed || It->second.Maximized == On) return;
+    TXWindow& X = It->second;
+    if (!X.Mapped || !WindowManagerRunning()) {
+      DescribeState(X, On);
+      XFlush(Dpy);
+      return;
+    }
+    // A mapped window's state belongs to the window manager: it is asked (EWMH), and where it puts the
+    // window comes back as a ConfigureNotify the server follows.
+    X.Maximized = On;
+    XEvent E{};
+    E.xclient.type = ClientMessage;
+    E.xclient.window = X.Id;
+    E.xclient.message_type = AtomNetState;
+    E.xclient.format = 32;
+    E.xclient.data.l[0] = On ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    E.xclient.data.l[1] = long(AtomMaxVert);
+    E.xclient.data.l[2] = long(AtomMaxHorz);
+    E.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(Dpy, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &E);
+    XFlush(Dpy);
   }
 
   void Restack(const std::vector<HWND>& TopFirst) override {
@@ -458,6 +502,7 @@ class TX11Backend final : public TBackend {
     TWindowRole Role;     // not managed: override-redirect, no window manager between us and the screen
     bool Mapped = false;  // shown as far as the server knows
     bool Iconic = false;  // the window manager holds it as an icon
+    bool Maximized = false;  // as last told to the window manager
     std::string Title;
   };
 
@@ -478,13 +523,15 @@ class TX11Backend final : public TBackend {
     ::Window Id = XCreateWindow(Dpy, Root, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                                 unsigned(std::max(1, R.Height())), 0, CopyFromParent, InputOutput, CopyFromParent,
                                 CWOverrideRedirect | CWBackPixmap | CWEventMask | (CurrentCursor ? CWCursor : 0), &A);
-    auto It = Windows.insert_or_assign(Wnd, TXWindow{Id, R, Role, false, false, {}}).first;
+    auto It = Windows.insert_or_assign(Wnd, TXWindow{Id, R, Role, false, false, false, {}}).first;
     ByX[Id] = Wnd;
+    DescribeClient(It->second);
+    DescribeIcons(It->second, Wnd);
     if (Role.Managed) DescribeToWindowManager(It->second, R);
     WindowTitle(Wnd, Title);
     // Windows transient for the one this replaces follow the new one.
     for (auto& [H, X] : Windows)
-      if (X.Role.Owner == Wnd && X.Role.Managed) DescribeOwner(X);
+      if (X.Role.Owner == Wnd) DescribeOwner(X);
     return It;
   }
 
@@ -504,13 +551,51 @@ class TX11Backend final : public TBackend {
     if (OwnerChanged) DescribeOwner(X);
   }
 
-  // WM_TRANSIENT_FOR names the owner's X window, or is gone when the window has no shown owner.
+  // WM_TRANSIENT_FOR names the owner's X window, or is gone when the window has no shown owner. Popups
+  // carry it too: a window manager or a compositor stacks and groups them by it.
   void DescribeOwner(const TXWindow& X) {
-    if (!X.Role.Managed) return;
     if (auto O = Windows.find(X.Role.Owner); O != Windows.end())
       XSetTransientForHint(Dpy, X.Id, O->second.Id);
     else
       XDeleteProperty(Dpy, X.Id, XA_WM_TRANSIENT_FOR);
+  }
+
+  // _NET_WM_ICON: each of the window's icons as width, height and ARGB pixels, largest first.
+  void DescribeIcons(const TXWindow& X, HWND Wnd) {
+    std::vector<long> Data;
+    if (const TWnd* W = Find(Wnd))
+      for (HICON I : WindowIcons(W)) {
+        const TCursorRec* R = CursorInfo(I);
+        Data.push_back(R->Width);
+        Data.push_back(R->Height);
+        for (size_t K = 0; K < R->Pixels.size(); ++K) {
+          const bool Transparent = !R->Mask.empty() && R->Mask[K];
+          Data.push_back(Transparent ? 0 : long(0xFF000000u | (R->Pixels[K] & 0xFFFFFF)));
+        }
+      }
+    if (Data.empty())
+      XDeleteProperty(Dpy, X.Id, AtomNetIcon);
+    else
+      XChangeProperty(Dpy, X.Id, AtomNetIcon, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(Data.data()), int(Data.size()));
+  }
+
+  static bool IsMaximized(HWND Wnd) {
+    const TWnd* W = Find(Wnd);
+    return W && (W->Style & WS_MAXIMIZE);
+  }
+
+  // _NET_WM_STATE of a window no window manager holds yet (or none runs): written by us.
+  void DescribeState(TXWindow& X, bool Maximized) {
+    X.Maximized = Maximized;
+    if (!X.Role.Managed) return;
+    if (Maximized) {
+      Atom States[2] = {AtomMaxVert, AtomMaxHorz};
+      XChangeProperty(Dpy, X.Id, AtomNetState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(States),
+                      2);
+    } else {
+      XDeleteProperty(Dpy, X.Id, AtomNetState);
+    }
   }
 
   ::Window FocusWindow() {
@@ -539,6 +624,14 @@ class TX11Backend final : public TBackend {
     WmHints.input = True;
     WmHints.initial_state = NormalState;
     XSetWMHints(Dpy, X.Id, &WmHints);
+    Atom Type = Role.Kind == TWindowRole::Utility  ? AtomTypeUtility
+                : Role.Kind == TWindowRole::Dialog ? AtomTypeDialog
+                                                   : AtomTypeNormal;
+    XChangeProperty(Dpy, X.Id, AtomNetType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Type), 1);
+  }
+
+  // What every window of ours carries, managed or not: the program, the machine and the process.
+  void DescribeClient(const TXWindow& X) {
     std::string Instance = program_invocation_short_name ? program_invocation_short_name : "";
     if (Instance.empty()) Instance = "program";
     std::string Class = Instance;
@@ -556,10 +649,6 @@ class TX11Backend final : public TBackend {
     }
     long Pid = long(getpid());
     XChangeProperty(Dpy, X.Id, AtomNetPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Pid), 1);
-    Atom Type = Role.Kind == TWindowRole::Utility  ? AtomTypeUtility
-                : Role.Kind == TWindowRole::Dialog ? AtomTypeDialog
-                                                   : AtomTypeNormal;
-    XChangeProperty(Dpy, X.Id, AtomNetType, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&Type), 1);
     DescribeOwner(X);
   }
 
@@ -915,7 +1004,7 @@ class TX11Backend final : public TBackend {
   std::string ClipText;
   Atom AtomClipboard, AtomUtf8, AtomTargets, AtomText, AtomProtocols, AtomDelete, AtomMotif, AtomNetName, AtomTransfer;
   Atom AtomNetPid, AtomNetType, AtomTypeNormal, AtomTypeDialog, AtomTypeUtility, AtomNetCheck, AtomWmState,
-      AtomWmSelection;
+      AtomWmSelection, AtomNetState, AtomMaxVert, AtomMaxHorz, AtomNetIcon;
 };
 
 }  // namespace

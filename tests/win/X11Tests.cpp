@@ -5,6 +5,10 @@
 // selected; they do the work and are skipped everywhere else.
 
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,6 +29,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+extern char** environ;
 
 namespace {
 
@@ -184,24 +190,28 @@ long Property32(Display* D, ::Window W, const char* Name, Atom Type) {
   return V;
 }
 
-TEST_F(X11Child, ManagedWindowsDescribeThemselvesToTheWindowManager) {
+// Every top-level window names the program, the process and the window it belongs to, so that a window
+// manager can stack and list it; those it manages say what kind they are.
+TEST_F(X11Child, TopLevelWindowsDescribeThemselvesToTheWindowManager) {
   if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MatchesHeadlessUnderXvfb";
   ASSERT_TRUE(UseX11Backend(nullptr));
   THeadless::Reset();
   HWND Main = MakeTop("Main form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(40, 40, 300, 200));
   struct TCase {
-    const char* Title;
+    const char* Title;  // empty: the window is named for its class
     DWORD Style, ExStyle;
     bool Owned;
     bool Managed;
     const char* Type;
   } Cases[] = {
-      {"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_DLGMODALFRAME, true, true,
+      {"Message box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_DLGMODALFRAME, true, true,
        "_NET_WM_WINDOW_TYPE_DIALOG"},
-      {"Tool window", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_TOOLWINDOW, true, true,
+      {"Floating bar", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_TOOLWINDOW, true, true,
        "_NET_WM_WINDOW_TYPE_UTILITY"},
       {"Another form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, false, true, "_NET_WM_WINDOW_TYPE_NORMAL"},
       {"Drop-down", WS_POPUP | WS_BORDER | WS_VISIBLE, WS_EX_TOOLWINDOW, true, false, nullptr},
+      {"", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, true, false, nullptr},  // a popup menu
+      {"Hint", WS_POPUP | WS_BORDER | WS_VISIBLE, WS_EX_TOOLWINDOW, false, false, nullptr},
   };
   for (const TCase& C : Cases) MakeTop(C.Title, C.Style, Bounds(80, 80, 160, 120), C.ExStyle, C.Owned ? Main : nullptr);
   RunUntil([] { return false; }, 200);
@@ -210,14 +220,17 @@ TEST_F(X11Child, ManagedWindowsDescribeThemselvesToTheWindowManager) {
   ASSERT_NE(D, nullptr);
   const ::Window MainX = FindXWindow(D, "Main form");
   ASSERT_NE(MainX, 0u);
-  XClassHint Class{};
-  ASSERT_TRUE(XGetClassHint(D, MainX, &Class));
   const std::string Instance = program_invocation_short_name;
-  EXPECT_EQ(std::string(Class.res_name), Instance);
-  EXPECT_EQ(Class.res_class[0], char(std::toupper(Instance[0])));
-  EXPECT_EQ(std::string(Class.res_class + 1), Instance.substr(1));
-  XFree(Class.res_name);
-  XFree(Class.res_class);
+  auto ExpectProgramClass = [&](::Window X) {
+    XClassHint Class{};
+    ASSERT_TRUE(XGetClassHint(D, X, &Class));
+    EXPECT_EQ(std::string(Class.res_name), Instance);
+    EXPECT_EQ(Class.res_class[0], char(std::toupper(Instance[0])));
+    EXPECT_EQ(std::string(Class.res_class + 1), Instance.substr(1));
+    XFree(Class.res_name);
+    XFree(Class.res_class);
+  };
+  ExpectProgramClass(MainX);
   XWMHints* Hints = XGetWMHints(D, MainX);
   ASSERT_NE(Hints, nullptr);
   EXPECT_TRUE((Hints->flags & InputHint) && Hints->input);
@@ -231,21 +244,53 @@ TEST_F(X11Child, ManagedWindowsDescribeThemselvesToTheWindowManager) {
   EXPECT_EQ(Property32(D, MainX, "_NET_WM_PID", XA_CARDINAL), long(getpid()));
   EXPECT_EQ(Property32(D, MainX, "_NET_WM_WINDOW_TYPE", XA_ATOM), long(XInternAtom(D, "_NET_WM_WINDOW_TYPE_NORMAL", False)));
 
+  // Its icons, largest first, as ARGB with the transparent pixels clear.
+  auto MakeIcon = [](int Size, DWORD Colour) {
+    std::vector<DWORD> Pixels(size_t(Size * Size), Colour);
+    std::vector<BYTE> Mask(Pixels.size(), 0);
+    Mask[0] = 1;
+    return CreateIconFromPixels(Size, Size, Pixels.data(), Mask.data());
+  };
+  HICON Small = MakeIcon(16, 0x00C04020), Big = MakeIcon(32, 0x002040C0);
+  SendMessage(Main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Small));
+  SendMessage(Main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Big));
+  RunUntil([] { return false; }, 100);
+  {
+    Atom Got;
+    int Format;
+    unsigned long Count = 0, After;
+    unsigned char* Data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(D, MainX, XInternAtom(D, "_NET_WM_ICON", False), 0, 4096, False, XA_CARDINAL, &Got,
+                                 &Format, &Count, &After, &Data),
+              Success);
+    ASSERT_EQ(Count, 2u + 32 * 32 + 2u + 16 * 16);
+    const unsigned long* V = reinterpret_cast<unsigned long*>(Data);
+    EXPECT_EQ(V[0], 32u);
+    EXPECT_EQ(V[1], 32u);
+    EXPECT_EQ(V[2], 0u) << "transparent";
+    EXPECT_EQ(V[3] & 0xFFFFFFFFu, 0xFF2040C0u);
+    EXPECT_EQ(V[2 + 32 * 32], 16u);
+    EXPECT_EQ(V[2 + 32 * 32 + 3] & 0xFFFFFFFFu, 0xFFC04020u);
+    XFree(Data);
+  }
+
   for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Title);
-    const ::Window X = FindXWindow(D, C.Title);
-    ASSERT_NE(X, 0u);
+    SCOPED_TRACE(*C.Title ? C.Title : "without a title");
+    const ::Window X = FindXWindow(D, *C.Title ? C.Title : ClassName);
+    ASSERT_NE(X, 0u) << "no X window of that name";
     XWindowAttributes A;
     ASSERT_TRUE(XGetWindowAttributes(D, X, &A));
     EXPECT_EQ(bool(A.override_redirect), !C.Managed);
-    if (!C.Managed) continue;
-    EXPECT_EQ(Property32(D, X, "_NET_WM_WINDOW_TYPE", XA_ATOM), long(XInternAtom(D, C.Type, False)));
+    ExpectProgramClass(X);
     EXPECT_EQ(Property32(D, X, "_NET_WM_PID", XA_CARDINAL), long(getpid()));
     ::Window For = 0;
     const bool Transient = XGetTransientForHint(D, X, &For);
     EXPECT_EQ(Transient, C.Owned);
     if (C.Owned) {
       EXPECT_EQ(For, MainX);
+    }
+    if (C.Managed) {
+      EXPECT_EQ(Property32(D, X, "_NET_WM_WINDOW_TYPE", XA_ATOM), long(XInternAtom(D, C.Type, False)));
     }
   }
 
@@ -373,10 +418,9 @@ TEST_F(X11Child, FloatedAndDockedWindowsAreShownAnewAsTheirKind) {
       EXPECT_EQ(bool(A.override_redirect), Step.Kind == OverrideRedirect);
       EXPECT_GT(StackIndex(D, BarX), StackIndex(D, OwnerX)) << "above its owner";
       ::Window For = 0;
-      const bool Transient = XGetTransientForHint(D, BarX, &For);
-      EXPECT_EQ(Transient, Step.Kind == Managed);
+      EXPECT_TRUE(XGetTransientForHint(D, BarX, &For));
+      EXPECT_EQ(For, OwnerX);
       if (Step.Kind == Managed) {
-        EXPECT_EQ(For, OwnerX);
         EXPECT_EQ(Property32(D, BarX, "_NET_WM_WINDOW_TYPE", XA_ATOM),
                   long(XInternAtom(D, "_NET_WM_WINDOW_TYPE_UTILITY", False)));
       }
@@ -400,6 +444,167 @@ TEST_F(X11Child, FloatedAndDockedWindowsAreShownAnewAsTheirKind) {
   ASSERT_TRUE(XGetTransientForHint(D, FindXWindow(D, "Toolbar options"), &For));
   EXPECT_EQ(For, FindXWindow(D, "Toolbar"));
 
+  XCloseDisplay(D);
+  THeadless::Reset();
+  UseHeadlessBackend();
+}
+
+// ---- Under a window manager --------------------------------------------------------------------------
+
+TEST(X11, MaximizeGoesThroughTheWindowManagerUnderXvfb) {
+  if (!OnPath("xvfb-run") || !OnPath("openbox"))
+    GTEST_SKIP() << "xvfb-run or openbox is not installed: the window manager test is skipped";
+  const TXvfbRun Run = RunSelfUnderXvfb("800x600x24", "X11WindowManagerChild.*");
+  EXPECT_EQ(Run.Exit, 0) << Run.Output;
+  EXPECT_NE(Run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << Run.Output;
+}
+
+class X11WindowManagerChild : public X11Child {
+ protected:
+  void TearDown() override {
+    if (WindowManager > 0) {
+      kill(WindowManager, SIGTERM);
+      waitpid(WindowManager, nullptr, 0);
+    }
+    X11Child::TearDown();
+  }
+  // Starts openbox on the display and waits until it names its check window on the root.
+  bool StartWindowManager(Display* D) {
+    const char* Argv[] = {"openbox", nullptr};
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+    const int Failed = posix_spawnp(&WindowManager, "openbox", &Actions, nullptr, const_cast<char**>(Argv), environ);
+    posix_spawn_file_actions_destroy(&Actions);
+    if (Failed) return false;
+    // Up once it manages a window: a probe mapped gets a WM_STATE. One mapped while it was still
+    // starting may slip past it, so the probe is mapped again until it does.
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const Atom WmState = XInternAtom(D, "WM_STATE", False);
+    const ::Window Probe = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 10, 10, 0, 0, 0);
+    bool Managing = false;
+    for (int Tick = 0; !Managing && std::chrono::steady_clock::now() < Until; ++Tick) {
+      if (Tick % 10 == 0) {
+        XUnmapWindow(D, Probe);
+        XMapWindow(D, Probe);
+        XSync(D, False);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      Managing = Property32(D, Probe, "WM_STATE", WmState) == NormalState;
+    }
+    XDestroyWindow(D, Probe);
+    XSync(D, False);
+    return Managing;
+  }
+  pid_t WindowManager = -1;
+};
+
+// The X window of ours named Title anywhere below the root (a window manager reparents it into a frame).
+::Window FindXWindowDeep(Display* D, ::Window Under, const std::string& Title) {
+  ::Window Root, Parent, *Kids = nullptr;
+  unsigned Count = 0;
+  ::Window Found = 0;
+  if (!XQueryTree(D, Under, &Root, &Parent, &Kids, &Count)) return 0;
+  for (unsigned I = 0; I < Count && !Found; ++I) {
+    char* Name = nullptr;
+    if (XFetchName(D, Kids[I], &Name) && Name && Title == Name) Found = Kids[I];
+    if (Name) XFree(Name);
+    if (!Found) Found = FindXWindowDeep(D, Kids[I], Title);
+  }
+  if (Kids) XFree(Kids);
+  return Found;
+}
+
+// Whether _NET_WM_STATE holds both maximized states.
+bool StateMaximized(Display* D, ::Window W) {
+  Atom Got;
+  int Format;
+  unsigned long Count, After;
+  unsigned char* Data = nullptr;
+  int Found = 0;
+  const Atom Vert = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom Horz = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM, &Got, &Format, &Count,
+                         &After, &Data) == Success &&
+      Data && Format == 32)
+    for (unsigned long I = 0; I < Count; ++I) {
+      const Atom A = Atom(reinterpret_cast<unsigned long*>(Data)[I]);
+      Found += A == Vert || A == Horz;
+    }
+  if (Data) XFree(Data);
+  return Found == 2;
+}
+
+// The caption button Hit of a top-level window, in screen coordinates.
+TPoint CaptionButton(HWND Wnd, int Hit) {
+  TRect R;
+  GetWindowRect(Wnd, &R);
+  for (int Y = R.Top; Y < R.Top + GetSystemMetrics(SM_CYCAPTION) + 8; ++Y)
+    for (int X = R.Right - 1; X > R.Left; --X)
+      if (SendMessage(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == LRESULT(Hit)) return {X - 3, Y + 3};
+  ADD_FAILURE() << "no caption button " << Hit;
+  return {0, 0};
+}
+
+// The maximize button asks the window manager, which then holds the window maximized; the restore
+// button asks it back, and the window returns where it was.
+TEST_F(X11WindowManagerChild, MaximizeAndRestoreGoThroughTheWindowManager) {
+  if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MaximizeGoesThrough...";
+  Display* D = XOpenDisplay(nullptr);
+  ASSERT_NE(D, nullptr);
+  ASSERT_TRUE(StartWindowManager(D));
+  ASSERT_TRUE(UseX11Backend(nullptr));
+  THeadless::Reset();
+  const TRect Normal = Bounds(60, 60, 300, 200);
+  HWND Form = MakeTop("Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Normal);
+  RunUntil([] { return false; }, 500);
+  const ::Window FormX = FindXWindowDeep(D, DefaultRootWindow(D), "Form");
+  ASSERT_NE(FormX, 0u);
+  EXPECT_FALSE(StateMaximized(D, FormX));
+
+  auto Click = [&](TPoint P) {
+    XTestFakeMotionEvent(D, -1, P.X, P.Y, 0);
+    XTestFakeButtonEvent(D, 1, True, 0);
+    XTestFakeButtonEvent(D, 1, False, 0);
+    XFlush(D);
+  };
+  // Where the X server shows the window, in screen coordinates.
+  auto XRect = [&] {
+    XWindowAttributes A{};
+    XGetWindowAttributes(D, FormX, &A);
+    int X = 0, Y = 0;
+    ::Window Child;
+    XTranslateCoordinates(D, FormX, DefaultRootWindow(D), 0, 0, &X, &Y, &Child);
+    return Bounds(X, Y, A.width, A.height);
+  };
+
+  // Managed, in place and focused before the user clicks.
+  const Atom WmState = XInternAtom(D, "WM_STATE", False);
+  EXPECT_TRUE(RunUntil([&] {
+    ::Window Focus = 0;
+    int Revert = 0;
+    XGetInputFocus(D, &Focus, &Revert);
+    return Property32(D, FormX, "WM_STATE", WmState) == NormalState && XRect() == Normal && Focus == FormX;
+  })) << "WM_STATE " << Property32(D, FormX, "WM_STATE", WmState) << " at " << XRect().Left << "," << XRect().Top
+      << " " << XRect().Width() << "x" << XRect().Height();
+  Click(CaptionButton(Form, HTMAXBUTTON));
+  EXPECT_TRUE(RunUntil([&] { return IsZoomed(Form) && StateMaximized(D, FormX); }))
+      << "zoomed " << IsZoomed(Form) << ", _NET_WM_STATE maximized " << StateMaximized(D, FormX);
+  RunUntil([] { return false; }, 300);
+  TRect R;
+  GetWindowRect(Form, &R);
+  EXPECT_EQ(R, XRect()) << "the window is where the window manager put it";
+  EXPECT_GE(R.Width(), 700);
+
+  Click(CaptionButton(Form, HTMAXBUTTON));
+  EXPECT_TRUE(RunUntil([&] { return !IsZoomed(Form) && !StateMaximized(D, FormX); }));
+  RunUntil([] { return false; }, 300);
+  GetWindowRect(Form, &R);
+  EXPECT_EQ(R, Normal);
+  EXPECT_EQ(XRect(), Normal);
+
+  DestroyWindow(Form);
   XCloseDisplay(D);
   THeadless::Reset();
   UseHeadlessBackend();

@@ -491,7 +491,8 @@ void TParadoxStore::TImpl::Load() {
   // the records it holds must add up to the header's count.
   size_t FileBlocks = Header.FileBlocks;
   if (Header.HeaderSize + uint64_t(FileBlocks) * BlockSize > Db.Size())
-    TableDamaged(Path, "the file is truncated (" + std::to_string(FileBlocks) + " blocks expected)");
+    TableDamaged(Path, "the file is truncated (" + std::to_string(FileBlocks) + (FileBlocks == 1 ? " block" : " blocks") +
+                           " expected)");
   if (Header.RecordCount > uint64_t(FileBlocks) * PerBlock)
     TableDamaged(Path, "the header counts " + std::to_string(Header.RecordCount) + " records, more than its blocks can hold");
   std::vector<uint8_t> Data(FileBlocks * BlockSize);

@@ -41,6 +41,8 @@ class TBackend {
   virtual void WindowMoved(HWND Wnd, const TRect& Rect) = 0;
   virtual void WindowDestroyed(HWND Wnd) = 0;
   virtual void WindowTitle(HWND Wnd, const std::string& Title) = 0;
+  // The window's icons changed (WindowIcons).
+  virtual void WindowIconsChanged(HWND Wnd) = 0;
   // A shown top-level window became another kind (its popup bit, caption or owner changed, as when a
   // toolbar is floated or docked): shown anew as that kind, in its place, with what it showed.
   virtual void WindowRoleChanged(HWND Wnd, const TWindowRole& Role) = 0;
@@ -49,6 +51,9 @@ class TBackend {
   // A top-level window enters (On) or leaves the minimized state. Entering, true when a window manager
   // took the window as an icon; false leaves the server to arrange it as a minimized bar itself.
   virtual bool Iconify(HWND Wnd, bool On) = 0;
+  // A top-level window enters (On) or leaves the maximized state. A window manager is asked to hold it
+  // so, as it holds an icon; where it places the window then, the server follows.
+  virtual void Maximize(HWND Wnd, bool On) = 0;
   // Top-level windows that are shown, top of the z-order first.
   virtual void Restack(const std::vector<HWND>& TopFirst) = 0;
 

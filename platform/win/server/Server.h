@@ -421,6 +421,10 @@ void SendNcPaint(TWnd* W);
 void DefaultNcCalcSize(TWnd* W, TRect* R);
 int DefaultNcHitTest(TWnd* W, TPoint Screen);
 void DrawFrame(TWnd* W, HDC DC, bool Active);
+// The icons a window shows, its own before its class's: the one for its caption (the small one when it
+// has one), and every distinct one, largest first, for a window manager.
+HICON CaptionIcon(const TWnd* W);
+std::vector<HICON> WindowIcons(const TWnd* W);
 void NcLButtonDown(TWnd* W, int Hit, TPoint Screen);
 LRESULT DefSysCommand(TWnd* W, WPARAM Cmd, LPARAM LParam);
 TSystemMenuHandler& SystemMenuHandler();
