@@ -163,6 +163,22 @@ TEST_F(SystemMenu, DeletedEntriesAreGoneFromTheIconPress) {
   EXPECT_FALSE(IsMenu(Fresh));
 }
 
+TEST_F(SystemMenu, CloseChosenByKeyEndsAModalForm) {
+  TModalResult Result = mrNone;
+  Step() = [] {
+    THeadless::KeyPress(VK_SPACE, THeadless::Alt);
+    THeadless::KeyPress(VK_UP);  // from the first entry round to Close
+    THeadless::KeyPress(VK_RETURN);
+  };
+  SetTimer(nullptr, 0, 20, &SystemMenuStepTimer);
+  EXPECT_NO_THROW(Result = Form->ShowModal());
+  EXPECT_EQ(Result, mrCancel);
+  EXPECT_FALSE(Form->Visible());
+  // Enter's release outlives the form it closed and goes to no window: no loop waits for it.
+  EXPECT_FALSE(THeadless::InputPending());
+  EXPECT_NO_THROW(Pump());
+}
+
 TEST_F(SystemMenu, NoneWithoutTheSystemMenuStyle) {
   Form->SetBorderIcons({});
   ShowForm();
