@@ -11,7 +11,7 @@
 namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t DaysFromCivil(int64_t Y, int M, int D) {
+constexpr int64_t DaysFromCivil(int64_t Y, int M, int D) {
   Y -= M <= 2;
   const int64_t Era = (Y >= 0 ? Y : Y - 399) / 400;
   const int64_t YearOfEra = Y - Era * 400;
@@ -32,7 +32,9 @@ void CivilFromDays(int64_t Z, int& Year, int& Month, int& Day) {
   Year = static_cast<int>(YearOfEra + Era * 400 + (Month <= 2));
 }
 
-const int64_t kDayZero = DaysFromCivil(1899, 12, 30);
+// Fixed at compile time: other files' start-up code may encode dates before this file's initialisers run.
+constexpr int64_t kDayZero = DaysFromCivil(1899, 12, 30);
+static_assert(kDayZero == -UnixDateDelta);
 
 // Splits a value into its day number and the milliseconds of its time of day, rounding to the
 // millisecond as a whole (so 23:59:59.9999 becomes midnight of the next day).

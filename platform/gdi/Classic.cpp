@@ -80,14 +80,33 @@ Glyph Triangle(int Rows, int Direction) {
   return G;
 }
 
-const Glyph CheckMark{{"......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#...."}};
-const Glyph CloseGlyph{{"##....##", ".##..##.", "..####..", "...##...", "..####..", ".##..##.", "##....##"}};
-const Glyph MinimizeGlyph{{"......", "......", "......", "......", "......", "......", "######", "######"}};
-const Glyph MaximizeGlyph{{"#########", "#########", "#.......#", "#.......#", "#.......#", "#.......#",
-                           "#.......#", "#.......#", "#########"}};
-const Glyph RestoreGlyph{{"..######", "..######", "..#....#", "######.#", "######.#", "#....###", "#....#..",
-                          "######.."}};
-const Glyph HelpGlyph{{".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##..", "..##.."}};
+// Made on first use: another file's start-up may draw a frame control before this file's initialisers run.
+const Glyph& CheckMark() {
+  static const Glyph G{{"......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#...."}};
+  return G;
+}
+const Glyph& CloseGlyph() {
+  static const Glyph G{{"##....##", ".##..##.", "..####..", "...##...", "..####..", ".##..##.", "##....##"}};
+  return G;
+}
+const Glyph& MinimizeGlyph() {
+  static const Glyph G{{"......", "......", "......", "......", "......", "......", "######", "######"}};
+  return G;
+}
+const Glyph& MaximizeGlyph() {
+  static const Glyph G{{"#########", "#########", "#.......#", "#.......#", "#.......#", "#.......#",
+                         "#.......#", "#.......#", "#########"}};
+  return G;
+}
+const Glyph& RestoreGlyph() {
+  static const Glyph G{{"..######", "..######", "..#....#", "######.#", "######.#", "#....###", "#....#..",
+                         "######.."}};
+  return G;
+}
+const Glyph& HelpGlyph() {
+  static const Glyph G{{".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##..", "..##.."}};
+  return G;
+}
 
 struct EdgeColours {
   COLORREF OuterTopLeft, OuterBottomRight, InnerTopLeft, InnerBottomRight;
@@ -203,7 +222,7 @@ void CheckBox(DCObject* D, HDC DC, const TRect& Area, UINT State) {
   FillLogical(D, Inner, Sys(Grey ? COLOR_BTNFACE : COLOR_WINDOW));
   if (State & DFCS_CHECKED) {
     const COLORREF Ink = Sys(Inactive || ThreeState ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT);
-    DrawGlyph(D, Inner, CheckMark, Ink, false);
+    DrawGlyph(D, Inner, CheckMark(), Ink, false);
   }
 }
 
@@ -306,12 +325,12 @@ BOOL DrawFrameControl(HDC DC, TRect* Rect, UINT Type, UINT State) {
     }
     case DFC_CAPTION: {
       const TRect Inner = ButtonFace(DC, R, State, false);
-      const Glyph* G = &CloseGlyph;
+      const Glyph* G = &CloseGlyph();
       switch (State & 0xFF) {
-        case DFCS_CAPTIONMIN: G = &MinimizeGlyph; break;
-        case DFCS_CAPTIONMAX: G = &MaximizeGlyph; break;
-        case DFCS_CAPTIONRESTORE: G = &RestoreGlyph; break;
-        case DFCS_CAPTIONHELP: G = &HelpGlyph; break;
+        case DFCS_CAPTIONMIN: G = &MinimizeGlyph(); break;
+        case DFCS_CAPTIONMAX: G = &MaximizeGlyph(); break;
+        case DFCS_CAPTIONRESTORE: G = &RestoreGlyph(); break;
+        case DFCS_CAPTIONHELP: G = &HelpGlyph(); break;
         default: break;
       }
       DrawGlyph(D, Inner, *G, Sys(COLOR_BTNTEXT), Inactive, Shift);
@@ -351,7 +370,7 @@ BOOL DrawFrameControl(HDC DC, TRect* Rect, UINT Type, UINT State) {
       // Menu glyphs are black on white so that they can serve as masks.
       FillLogical(D, R, RGB(255, 255, 255));
       switch (State & 0xFF) {
-        case DFCS_MENUCHECK: DrawGlyph(D, R, CheckMark, 0, false); break;
+        case DFCS_MENUCHECK: DrawGlyph(D, R, CheckMark(), 0, false); break;
         case DFCS_MENUBULLET: {
           TRect Dot = CentredSquare(R);
           InflateRect(&Dot, -Dot.Width() * 5 / 16, -Dot.Height() * 5 / 16);

@@ -507,16 +507,28 @@ void TCustomForm::SetWindowFocus() {
   if (Focus) ::SetFocus(Focus);
 }
 
+namespace {
+
+bool FocusWithin(HWND Wnd) {
+  HWND Focus = GetFocus();
+  return Focus && (Focus == Wnd || IsChild(Wnd, Focus));
+}
+
+}  // namespace
+
 void TCustomForm::SetFocus() {
-  if (FActive) return;
+  if (FActive && HandleAllocated() && FocusWithin(FHandle)) return;
   if (!(FVisible && Enabled())) throw EInvalidOperation("Cannot focus a disabled or invisible window");
   SetWindowFocus();
 }
 
 void TCustomForm::FocusControl(TWinControl* Control) {
   bool WasActive = FActive;
+  const bool Unchanged = Control == FActiveControl;
   SetActiveControl(Control);
   if (!WasActive) SetFocus();
+  // An active form can still have lost the focus (disabling a window takes it): give it back.
+  else if (Unchanged && FActive && !Control->Focused()) SetWindowFocus();
 }
 
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {

@@ -267,6 +267,9 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
     if (FHandle) Pixels->CopyFrom(*GetBitmapSurface(FHandle), {0, 0, FWidth, FHeight}, 0, 0);
   }
   ReplaceHandle(Resized, Format);
+  // With no pixels yet the sizes are kept, so that setting the width and then the height makes a bitmap.
+  FWidth = AWidth;
+  FHeight = AHeight;
   Changed(this);
 }
 

@@ -89,6 +89,22 @@ std::int64_t RepeatInterval() {
   return 400 - std::clamp(Speed, 0, 31) * 367 / 31;
 }
 
+// Drops from the front of the input what no loop will ever take: a due key while no window has the focus
+// or is active (it goes to no window of ours, like a key released after its form closed), and an event
+// already routed to a window destroyed since. A loop asked to take such input would only wait in vain.
+void DiscardUntakeableInput() {
+  auto& S = Srv();
+  PromoteDueInput();
+  while (!S.Input.empty()) {
+    const TInputEvent& Ev = S.Input.front();
+    const bool Key = Ev.Kind == TInputKind::KeyDown || Ev.Kind == TInputKind::KeyUp || Ev.Kind == TInputKind::Char;
+    const bool Untakeable = Ev.Routed ? Ev.Dropped || !Find(Ev.Cooked.hwnd)
+                                      : !Ev.Routing && Key && Ev.Time <= NowMs() && !Find(S.Focus) && !Find(S.Active);
+    if (!Untakeable) return;
+    S.Input.erase(S.Input.begin());
+  }
+}
+
 }  // namespace
 
 void KeyRepeatAfter(std::size_t Index) {
@@ -262,6 +278,7 @@ void THeadless::RunFor(DWORD Milliseconds) {
 
 bool THeadless::InputPending() {
   TServerLock L;
+  DiscardUntakeableInput();
   return !Srv().Input.empty();
 }
 

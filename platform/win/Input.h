@@ -65,30 +65,31 @@ struct TRACKMOUSEEVENT {
 // FALSE (and nothing tracked) while the server runs as if the platform had no mouse tracking.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* Event);
 
-// Cursors: the standard shapes by id, and cursors made from our own images with a hot spot.
-const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
-const char* const IDC_IBEAM = MAKEINTRESOURCE(32513);
-const char* const IDC_WAIT = MAKEINTRESOURCE(32514);
-const char* const IDC_CROSS = MAKEINTRESOURCE(32515);
-const char* const IDC_UPARROW = MAKEINTRESOURCE(32516);
-const char* const IDC_SIZE = MAKEINTRESOURCE(32640);
-const char* const IDC_ICON = MAKEINTRESOURCE(32641);
-const char* const IDC_SIZENWSE = MAKEINTRESOURCE(32642);
-const char* const IDC_SIZENESW = MAKEINTRESOURCE(32643);
-const char* const IDC_SIZEWE = MAKEINTRESOURCE(32644);
-const char* const IDC_SIZENS = MAKEINTRESOURCE(32645);
-const char* const IDC_SIZEALL = MAKEINTRESOURCE(32646);
-const char* const IDC_NO = MAKEINTRESOURCE(32648);
-const char* const IDC_HAND = MAKEINTRESOURCE(32649);
-const char* const IDC_APPSTARTING = MAKEINTRESOURCE(32650);
-const char* const IDC_HELP = MAKEINTRESOURCE(32651);
+// Cursors: the standard shapes by id, and cursors made from our own images with a hot spot. The ids are
+// macros, as a pointer constant made by MAKEINTRESOURCE would be set only when its file starts up.
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_UPARROW MAKEINTRESOURCE(32516)
+#define IDC_SIZE MAKEINTRESOURCE(32640)
+#define IDC_ICON MAKEINTRESOURCE(32641)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
+#define IDC_SIZEALL MAKEINTRESOURCE(32646)
+#define IDC_NO MAKEINTRESOURCE(32648)
+#define IDC_HAND MAKEINTRESOURCE(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
+#define IDC_HELP MAKEINTRESOURCE(32651)
 // The drag and multi-drag shapes of the class library.
-const char* const IDC_DRAG = MAKEINTRESOURCE(32700);
-const char* const IDC_MULTIDRAG = MAKEINTRESOURCE(32701);
-const char* const IDC_NODROP = MAKEINTRESOURCE(32702);
-const char* const IDC_HSPLIT = MAKEINTRESOURCE(32703);
-const char* const IDC_VSPLIT = MAKEINTRESOURCE(32704);
-const char* const IDC_SQLWAIT = MAKEINTRESOURCE(32705);
+#define IDC_DRAG MAKEINTRESOURCE(32700)
+#define IDC_MULTIDRAG MAKEINTRESOURCE(32701)
+#define IDC_NODROP MAKEINTRESOURCE(32702)
+#define IDC_HSPLIT MAKEINTRESOURCE(32703)
+#define IDC_VSPLIT MAKEINTRESOURCE(32704)
+#define IDC_SQLWAIT MAKEINTRESOURCE(32705)
 
 // Instance 0 with one of the ids above gives a shared standard cursor (never destroyed).
 HCURSOR LoadCursor(HINSTANCE Instance, LPCSTR Name);

@@ -20,7 +20,11 @@ struct TParams {
   NONCLIENTMETRICS NonClient;
   LOGFONT IconFont;
 };
-TParams Params;
+// Made on first use: another file's start-up may ask for parameters before this file's initialisers run.
+TParams& Params() {
+  static TParams P;
+  return P;
+}
 
 LOGFONT UiFont(bool Bold) {
   LOGFONT F;
@@ -54,7 +58,7 @@ void ResetMetrics() {
   };
   for (auto [I, V] : Classic) Metrics[I] = V;
 
-  Params.Values = {
+  Params().Values = {
       {SPI_GETBEEP, TRUE},
       {SPI_GETBORDER, 1},
       {SPI_GETKEYBOARDSPEED, 31},
@@ -95,7 +99,7 @@ void ResetMetrics() {
       {SPI_GETCARETWIDTH, 1},
       {SPI_GETSCREENSAVETIMEOUT, 0},
   };
-  NONCLIENTMETRICS& M = Params.NonClient;
+  NONCLIENTMETRICS& M = Params().NonClient;
   M = NONCLIENTMETRICS{};
   M.iBorderWidth = 1;
   M.iScrollWidth = 16;
@@ -111,7 +115,7 @@ void ResetMetrics() {
   M.lfMenuFont = UiFont(false);
   M.lfStatusFont = UiFont(false);
   M.lfMessageFont = UiFont(false);
-  Params.IconFont = UiFont(false);
+  Params().IconFont = UiFont(false);
 }
 
 void BroadcastToTopLevels(UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -179,29 +183,29 @@ BOOL SystemParametersInfo(UINT Action, UINT UIParam, void* Param, UINT WinIni) {
       break;
     case SPI_GETNONCLIENTMETRICS:
       if (!Param) return FALSE;
-      *static_cast<NONCLIENTMETRICS*>(Param) = Params.NonClient;
+      *static_cast<NONCLIENTMETRICS*>(Param) = Params().NonClient;
       return TRUE;
     case SPI_SETNONCLIENTMETRICS:
       if (!Param) return FALSE;
-      Params.NonClient = *static_cast<const NONCLIENTMETRICS*>(Param);
+      Params().NonClient = *static_cast<const NONCLIENTMETRICS*>(Param);
       Set = true;
       break;
     case SPI_GETICONTITLELOGFONT:
       if (!Param) return FALSE;
-      *static_cast<LOGFONT*>(Param) = Params.IconFont;
+      *static_cast<LOGFONT*>(Param) = Params().IconFont;
       return TRUE;
     case SPI_SETICONTITLELOGFONT:
       if (!Param) return FALSE;
-      Params.IconFont = *static_cast<const LOGFONT*>(Param);
+      Params().IconFont = *static_cast<const LOGFONT*>(Param);
       Set = true;
       break;
     case SPI_GETICONMETRICS: {
       if (!Param) return FALSE;
       auto* M = static_cast<ICONMETRICS*>(Param);
-      M->iHorzSpacing = Params.Values[SPI_ICONHORIZONTALSPACING];
-      M->iVertSpacing = Params.Values[SPI_ICONVERTICALSPACING];
-      M->iTitleWrap = Params.Values[SPI_GETICONTITLEWRAP];
-      M->lfFont = Params.IconFont;
+      M->iHorzSpacing = Params().Values[SPI_ICONHORIZONTALSPACING];
+      M->iVertSpacing = Params().Values[SPI_ICONVERTICALSPACING];
+      M->iTitleWrap = Params().Values[SPI_GETICONTITLEWRAP];
+      M->lfFont = Params().IconFont;
       return TRUE;
     }
     case SPI_GETANIMATION:
@@ -223,8 +227,8 @@ BOOL SystemParametersInfo(UINT Action, UINT UIParam, void* Param, UINT WinIni) {
       static_cast<int*>(Param)[2] = 1;
       return TRUE;
     default: {
-      auto It = Params.Values.find(Action);
-      if (It != Params.Values.end()) {
+      auto It = Params().Values.find(Action);
+      if (It != Params().Values.end()) {
         if (!Param) return FALSE;
         if (Action == SPI_GETMENUSHOWDELAY || Action == SPI_GETWHEELSCROLLLINES || Action == SPI_GETMOUSEHOVERTIME ||
             Action == SPI_GETMOUSEHOVERWIDTH || Action == SPI_GETMOUSEHOVERHEIGHT || Action == SPI_GETCARETWIDTH ||
@@ -236,8 +240,8 @@ BOOL SystemParametersInfo(UINT Action, UINT UIParam, void* Param, UINT WinIni) {
       }
       // The setting codes of the on/off parameters follow their getting codes: the value in Param
       // (as the platform passes it for the 0x1000 range) or in UIParam.
-      auto Get = Params.Values.find(Action - 1);
-      if (Get == Params.Values.end()) return FALSE;
+      auto Get = Params().Values.find(Action - 1);
+      if (Get == Params().Values.end()) return FALSE;
       Get->second = Action >= 0x1000 ? int(reinterpret_cast<std::intptr_t>(Param)) : int(UIParam);
       Set = true;
       break;
@@ -320,11 +324,15 @@ struct TBlock {
   int Locks = 0;
 };
 std::mutex BlockLock;
-std::set<TBlock*> Blocks;
+// Made on first use, as memory may be allocated by another file's start-up.
+std::set<TBlock*>& Blocks() {
+  static std::set<TBlock*> S;
+  return S;
+}
 
 TBlock* BlockOf(HGLOBAL Mem) {
   auto* B = static_cast<TBlock*>(Mem);
-  return Blocks.count(B) ? B : nullptr;
+  return Blocks().count(B) ? B : nullptr;
 }
 }  // namespace
 
@@ -333,7 +341,7 @@ HGLOBAL GlobalAlloc(UINT, size_t Bytes) {
   auto* B = new TBlock;
   B->Data.assign(Bytes, 0);
   std::lock_guard<std::mutex> G(BlockLock);
-  Blocks.insert(B);
+  Blocks().insert(B);
   return B;
 }
 
@@ -362,7 +370,7 @@ HGLOBAL GlobalFree(HGLOBAL Mem) {
   std::lock_guard<std::mutex> G(BlockLock);
   TBlock* B = BlockOf(Mem);
   if (!B) return Mem;
-  Blocks.erase(B);
+  Blocks().erase(B);
   delete B;
   return nullptr;
 }

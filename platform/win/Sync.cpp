@@ -16,11 +16,18 @@ struct TEvent {
 };
 
 std::mutex EventLock;
-std::condition_variable EventCond;
-std::map<HANDLE, std::shared_ptr<TEvent>> Events;
+// Made on first use: another file's start-up may make an event before this file's initialisers run.
+std::condition_variable& EventCond() {
+  static std::condition_variable C;
+  return C;
+}
+std::map<HANDLE, std::shared_ptr<TEvent>>& Events() {
+  static std::map<HANDLE, std::shared_ptr<TEvent>> M;
+  return M;
+}
 
 void WakeWaiters() {
-  EventCond.notify_all();
+  EventCond().notify_all();
   for (auto& Q : AllQueues())
     if (Q->Waiting) Q->Notify();
 }
@@ -31,8 +38,8 @@ int TakeSignalled(DWORD Count, const HANDLE* Objects, bool WaitAll) {
   std::lock_guard<std::mutex> G(EventLock);
   std::vector<TEvent*> List;
   for (DWORD I = 0; I < Count; ++I) {
-    auto It = Events.find(Objects[I]);
-    if (It == Events.end()) return -2;
+    auto It = Events().find(Objects[I]);
+    if (It == Events().end()) return -2;
     List.push_back(It->second.get());
   }
   if (WaitAll) {
@@ -82,7 +89,7 @@ void WaitSlice(int Ms) {
   TLockReleased Released;
   std::unique_lock<std::mutex> G(EventLock);
   Q.Waiting = true;
-  EventCond.wait_for(G, std::chrono::milliseconds(Ms));
+  EventCond().wait_for(G, std::chrono::milliseconds(Ms));
   Q.Waiting = false;
 }
 
@@ -162,15 +169,15 @@ HANDLE CreateEvent(void*, BOOL ManualReset, BOOL InitialState, LPCSTR) {
   E->Signalled = InitialState;
   auto H = reinterpret_cast<HANDLE>(NextSerial());
   std::lock_guard<std::mutex> G(EventLock);
-  Events[H] = E;
+  Events()[H] = E;
   return H;
 }
 
 BOOL SetEvent(HANDLE Event) {
   {
     std::lock_guard<std::mutex> G(EventLock);
-    auto It = Events.find(Event);
-    if (It == Events.end()) return FALSE;
+    auto It = Events().find(Event);
+    if (It == Events().end()) return FALSE;
     It->second->Signalled = true;
   }
   WakeWaiters();
@@ -179,15 +186,15 @@ BOOL SetEvent(HANDLE Event) {
 
 BOOL ResetEvent(HANDLE Event) {
   std::lock_guard<std::mutex> G(EventLock);
-  auto It = Events.find(Event);
-  if (It == Events.end()) return FALSE;
+  auto It = Events().find(Event);
+  if (It == Events().end()) return FALSE;
   It->second->Signalled = false;
   return TRUE;
 }
 
 BOOL CloseHandle(HANDLE Object) {
   std::lock_guard<std::mutex> G(EventLock);
-  return Events.erase(Object) ? TRUE : FALSE;
+  return Events().erase(Object) ? TRUE : FALSE;
 }
 
 DWORD WaitForSingleObject(HANDLE Object, DWORD Timeout) { return Wait(1, &Object, false, Timeout, 0); }

@@ -158,4 +158,31 @@ TEST_F(Focus, PerformedKeysReachTheControlWithoutDialogHandling) {
   EXPECT_EQ(Log, (std::vector<std::string>{"A key " + std::to_string(VK_TAB), "A key " + std::to_string(VK_DOWN)}));
 }
 
+
+// Disabling the form takes the focus away while the form stays active; asking for the focus again
+// must give it, to the control that had it as much as to another.
+TEST_F(Focus, SetFocusWorksAgainOnceTheFormIsEnabledAgain) {
+  const std::function<void()> Disable[] = {[&] { Form->SetEnabled(false); },
+                                           [&] { EnableWindow(Form->Handle(), FALSE); }};
+  const std::function<void()> Enable[] = {[&] { Form->SetEnabled(true); },
+                                          [&] { EnableWindow(Form->Handle(), TRUE); }};
+  for (int Way = 0; Way < 2; ++Way) {
+    SCOPED_TRACE(Way);
+    B->SetFocus();
+    ASSERT_TRUE(B->Focused());
+    Disable[Way]();
+    EXPECT_EQ(GetFocus(), nullptr);
+    Enable[Way]();
+    Pump();
+    B->SetFocus();
+    EXPECT_TRUE(B->Focused());
+    Disable[Way]();
+    Enable[Way]();
+    Form->SetFocus();
+    EXPECT_TRUE(B->Focused());
+    Key(VK_TAB);
+    EXPECT_TRUE(C->Focused());
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "GraphicsTestUtil.h"
@@ -267,6 +268,30 @@ TEST(BitmapHandle, DormantReleaseAndSize) {
   EXPECT_EQ(TColor(GetBitmapSurface(H)->PixelColor(5, 2)), Pixels[2][5]);
   C->SetHandle(H);  // taken over again
   EXPECT_EQ(C->Width(), 20);
+}
+
+// An empty bitmap keeps a side set on its own, so that setting the other one gives the bitmap both.
+TEST(BitmapHandle, SidesSetOneAtATime) {
+  for (const bool WidthFirst : {true, false}) {
+    SCOPED_TRACE(WidthFirst);
+    TOwned<TBitmap> B(New<TBitmap>());
+    const std::function<void()> SetWidth = [&] { B->SetWidth(16); };
+    const std::function<void()> SetHeight = [&] { B->SetHeight(8); };
+    (WidthFirst ? SetWidth : SetHeight)();
+    EXPECT_EQ(B->Width(), WidthFirst ? 16 : 0);
+    EXPECT_EQ(B->Height(), WidthFirst ? 0 : 8);
+    EXPECT_TRUE(B->Empty());
+    EXPECT_FALSE(B->HandleAllocated());
+    (WidthFirst ? SetHeight : SetWidth)();
+    EXPECT_EQ(B->Width(), 16);
+    EXPECT_EQ(B->Height(), 8);
+    ASSERT_FALSE(B->Empty());
+    EXPECT_EQ(PixelOf(B.get(), 15, 7), clWhite);
+    B->SetHeight(0);
+    EXPECT_EQ(B->Width(), 16);
+    EXPECT_TRUE(B->Empty());
+    EXPECT_FALSE(B->HandleAllocated());
+  }
 }
 
 TEST(BitmapCopies, AssignAndClipboardCopyThePixels) {

@@ -27,6 +27,21 @@ struct TOpened {
   std::vector<std::string> Entries;  // caption, then " (grayed)" when disabled
 };
 
+// The window's system menu as its entries: caption, then " (grayed)" when disabled.
+std::vector<std::string> EntriesOf(HWND Wnd) {
+  std::vector<std::string> Entries;
+  HMENU Menu = GetSystemMenu(Wnd, FALSE);
+  for (int I = 0; I < GetMenuItemCount(Menu); ++I) {
+    char Text[64] = {};
+    GetMenuString(Menu, UINT(I), Text, sizeof Text, MF_BYPOSITION);
+    if (!Text[0]) continue;
+    std::string E = Text;
+    if (GetMenuState(Menu, UINT(I), MF_BYPOSITION) & MF_GRAYED) E += " (grayed)";
+    Entries.push_back(E);
+  }
+  return Entries;
+}
+
 class SystemMenu : public StdCtrlsTest {
  protected:
   void TearDown() override {
@@ -40,15 +55,7 @@ class SystemMenu : public StdCtrlsTest {
       R.MenuWnd = GetOpenMenuWindow();
       if (R.MenuWnd) {
         GetWindowRect(R.MenuWnd, &R.MenuRect);
-        HMENU Menu = GetSystemMenu(Wnd, FALSE);
-        for (int I = 0; I < GetMenuItemCount(Menu); ++I) {
-          char Text[64] = {};
-          GetMenuString(Menu, UINT(I), Text, sizeof Text, MF_BYPOSITION);
-          if (!Text[0]) continue;
-          std::string E = Text;
-          if (GetMenuState(Menu, UINT(I), MF_BYPOSITION) & MF_GRAYED) E += " (grayed)";
-          R.Entries.push_back(E);
-        }
+        R.Entries = EntriesOf(Wnd);
       }
       if (Then)
         Then();
@@ -127,12 +134,28 @@ TEST_F(SystemMenu, EntriesFollowStateAndStyles) {
     F->Show();
     F->SetWindowState(C.State);
     Pump();
+    EXPECT_EQ(EntriesOf(F->Handle()), C.Entries) << C.Name << ", never opened";
     const TOpened Seen = OpenAndLook(F, &AltSpace);
     EXPECT_EQ(Seen.Entries, C.Entries) << C.Name;
     EXPECT_EQ(GetOpenMenuWindow(), nullptr) << C.Name;
     F->Free();
     Pump();
   }
+}
+
+// A program may grey Close itself (the class's CS_NOCLOSE greys it too); opening the menu keeps that.
+TEST_F(SystemMenu, CloseGreyedByTheProgramStaysGreyed) {
+  ShowForm();
+  const std::vector<std::string> Greyed{"&Restore (grayed)", "&Move", "&Size", "Mi&nimize", "Ma&ximize",
+                                        "&Close\tAlt+F4 (grayed)"};
+  EnableMenuItem(GetSystemMenu(Form->Handle(), FALSE), SC_CLOSE, MF_GRAYED);
+  EXPECT_EQ(EntriesOf(Form->Handle()), Greyed);
+  EXPECT_EQ(OpenAndLook(Form, &AltSpace).Entries, Greyed);
+  Form->SetWindowState(wsMaximized);
+  Form->SetWindowState(wsNormal);
+  EXPECT_EQ(EntriesOf(Form->Handle()), Greyed);
+  EnableMenuItem(GetSystemMenu(Form->Handle(), FALSE), SC_CLOSE, MF_ENABLED);
+  EXPECT_EQ(OpenAndLook(Form, &AltSpace).Entries.back(), "&Close\tAlt+F4");
 }
 
 TEST_F(SystemMenu, DeletedEntriesAreGoneFromTheIconPress) {
@@ -161,6 +184,22 @@ TEST_F(SystemMenu, DeletedEntriesAreGoneFromTheIconPress) {
   Form->Free();
   Form = nullptr;
   EXPECT_FALSE(IsMenu(Fresh));
+}
+
+TEST_F(SystemMenu, CloseChosenByKeyEndsAModalForm) {
+  TModalResult Result = mrNone;
+  Step() = [] {
+    THeadless::KeyPress(VK_SPACE, THeadless::Alt);
+    THeadless::KeyPress(VK_UP);  // from the first entry round to Close
+    THeadless::KeyPress(VK_RETURN);
+  };
+  SetTimer(nullptr, 0, 20, &SystemMenuStepTimer);
+  EXPECT_NO_THROW(Result = Form->ShowModal());
+  EXPECT_EQ(Result, mrCancel);
+  EXPECT_FALSE(Form->Visible());
+  // Enter's release outlives the form it closed and goes to no window: no loop waits for it.
+  EXPECT_FALSE(THeadless::InputPending());
+  EXPECT_NO_THROW(Pump());
 }
 
 TEST_F(SystemMenu, NoneWithoutTheSystemMenuStyle) {

@@ -760,6 +760,8 @@ HMENU StandardSystemMenu() {
   return Menu;
 }
 
+// The entries that follow the window's state and styles. Close is the program's to grey; the class's
+// CS_NOCLOSE greys it as well, and nothing here enables it again.
 void EnableSystemCommands(HWND Wnd, HMENU Menu) {
   const DWORD Style = DWORD(GetWindowLong(Wnd, GWL_STYLE));
   const bool Minimized = Style & WS_MINIMIZE, Maximized = Style & WS_MAXIMIZE;
@@ -769,13 +771,12 @@ void EnableSystemCommands(HWND Wnd, HMENU Menu) {
   Enable(SC_SIZE, (Style & WS_THICKFRAME) && !Minimized && !Maximized);
   Enable(SC_MINIMIZE, (Style & WS_MINIMIZEBOX) && !Minimized);
   Enable(SC_MAXIMIZE, (Style & WS_MAXIMIZEBOX) && !Maximized);
-  Enable(SC_CLOSE, !(GetClassLong(Wnd, GCL_STYLE) & CS_NOCLOSE));
+  if (GetClassLong(Wnd, GCL_STYLE) & CS_NOCLOSE) EnableMenuItem(Menu, SC_CLOSE, MF_GRAYED);
 }
 
 UINT TrackSystemMenu(HWND Wnd, TPoint At) {
-  HMENU Own = GetSystemMenu(Wnd, FALSE);
+  HMENU Own = GetSystemMenu(Wnd, FALSE);  // its entries follow the window as it is now
   if (!Own) return 0;
-  EnableSystemCommands(Wnd, Own);
   return UINT(TrackPopupMenu(Own, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, At.X, At.Y, 0,
                              Wnd, nullptr));
 }
@@ -797,6 +798,8 @@ HMENU GetSystemMenu(HWND Wnd, BOOL Revert) {
   if (!IsWindow(Wnd) || !(GetWindowLong(Wnd, GWL_STYLE) & WS_SYSMENU)) return nullptr;
   HMENU& Menu = SystemMenus()[Wnd];
   if (!Menu) Menu = StandardSystemMenu();
+  // States are set whenever the menu is asked for, so that one never opened reports them too.
+  EnableSystemCommands(Wnd, Menu);
   return Menu;
 }
 
