@@ -400,7 +400,9 @@ class TzvDBTreeView : public TCustomzvTreeView {
   void ItemTextSet(const TVITEM* Item);
   void UpdateNodeFromField(TField* Field);
   void InsertedRecordChanged();
-  void LoadSmartLevel();
+  // Answers whether levels read below the top were dropped.
+  bool LoadSmartLevel();
+  bool DropLoadedLevels();
   bool LoadFullQuestion();
   void LoadAncestorsOf(const Variant& Key);
   void BeginLabelEdit(TTreeNode* Node);
