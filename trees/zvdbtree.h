@@ -408,6 +408,8 @@ class TzvDBTreeView : public TCustomzvTreeView {
   void BeginLabelEdit(TTreeNode* Node);
   void EndLabelEdit(TVDISPINFO* Info);
   std::string DisplayLabelEdited();
+  // A node written by the tree shows the images its record holds (what a reload would show).
+  void TakeRecordImages(TzvDBTreeNode* Node);
   void RemoveFailedNode(TzvDBTreeNode* Node);
   void HookEditControl();
   void UnhookEditControl();
