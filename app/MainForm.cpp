@@ -258,13 +258,20 @@ void TMainForm::btnMoreClick(TObject*) { ShowWhenDown(btnMore, MoreForm); }
 
 void TMainForm::btnFindClick(TObject*) { ShowWhenDown(btnFind, FindForm); }
 
-void TMainForm::bntZVWebClick(TObject*) {
-  ShellExecute(Handle(), "OPEN", MakerWebAddress, nullptr, nullptr, SW_SHOWMAXIMIZED);
+namespace {
+
+// Asks the desktop to open Address; a failure reaches the user with the command and its reason.
+void OpenWebPage(HWND Parent, const char* Address) {
+  if (reinterpret_cast<INT_PTR>(ShellExecute(Parent, "OPEN", Address, nullptr, nullptr, SW_SHOWMAXIMIZED)) > 32) return;
+  MessageDlg("The web page " + std::string(Address) + " cannot be opened.\n" + ShellExecuteError(), mtError,
+             TMsgDlgButtons{mbOK}, 0);
 }
 
-void TMainForm::bntZVWeb2Click(TObject*) {
-  ShellExecute(Handle(), "OPEN", MakerSecondWebAddress, nullptr, nullptr, SW_SHOWMAXIMIZED);
-}
+}  // namespace
+
+void TMainForm::bntZVWebClick(TObject*) { OpenWebPage(Handle(), MakerWebAddress); }
+
+void TMainForm::bntZVWeb2Click(TObject*) { OpenWebPage(Handle(), MakerSecondWebAddress); }
 
 void TMainForm::cbImageChange(TObject*) {
   // Only a choice for a node the user selected is written, and never into an empty table.

@@ -4,7 +4,12 @@
 // by a table of its own.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +19,8 @@
 #include "app/FindForm.h"
 #include "app/MainForm.h"
 #include "app/MoreForm.h"
+#include "platform/vcl/Shell.h"
+#include "support/XvfbChild.h"
 #include "tests/app/ProgramFixture.h"
 
 namespace {
@@ -178,6 +185,16 @@ class MainFormWorkKeptTest : public TProgramTest {
     Restart();
     EXPECT_EQ(Now, Shown()) << "the tree after " << After << " and a fresh load of the table";
   }
+  // The pixels of the image drawn left of Node's text.
+  static std::vector<DWORD> IconPixels(TTreeNode* N) {
+    const TRect R = N->DisplayRect(true);
+    const TPoint P = N->TreeView()->ClientToScreen({R.Left, R.Top});
+    auto Shot = THeadless::Screenshot();
+    std::vector<DWORD> V;
+    for (int Y = P.Y; Y < P.Y + (R.Bottom - R.Top); ++Y)
+      for (int X = P.X - 18; X < P.X - 2; ++X) V.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
+    return V;
+  }
   static std::string StatusText() { return MainForm->StatusBar->Panels()->Items(0)->Text(); }
 };
 
@@ -289,6 +306,7 @@ TEST_F(MainFormWorkKeptTest, NodeImagesAreTheirRecordsAtOnce) {
          EXPECT_EQ(Node(31)->ImageIndex(), 1);
          Select(6);
          EXPECT_EQ(Node(31)->ImageIndex(), 1) << "the image stays when another node is selected";
+         EXPECT_EQ(IconPixels(Node(31)), IconPixels(Node(2))) << "drawn as another node of image 1";
        }},
       {"Add Item", [] {
          Select(5);
@@ -332,6 +350,76 @@ TEST_F(MainFormWorkKeptTest, TheStatusBarIsEmptyOnceTheLastNodeIsDeleted) {
     EXPECT_EQ(MainForm->cbImage->ItemIndex(), -1);
     SetMessageDialogResponder({});
   }
+}
+
+// ---- the web page ----
+
+// With a display the Help command runs the desktop's opener; when that cannot run, the user reads the
+// command and the reason instead of nothing happening.
+TEST(MainFormWebPage, AFailureToOpenThePageIsShownUnderXvfb) {
+  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed: the web page test under X11 is skipped";
+  const TXvfbRun Run = RunSelfUnderXvfb("1024x768x24", "MainFormWebPageX11Child.*");
+  EXPECT_EQ(Run.Exit, 0) << Run.Output;
+  EXPECT_NE(Run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << Run.Output;
+}
+
+class MainFormWebPageX11Child : public MainFormWorkKeptTest {};
+
+TEST_F(MainFormWebPageX11Child, TheOpenerOrTheReasonItFailed) {
+  if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by MainFormWebPage";
+  namespace fs = std::filesystem;
+  const fs::path Bin = fs::temp_directory_path() / ("tallowin-opener-" + std::to_string(getpid()));
+  const fs::path Opened = Bin / "opened.txt";
+  auto Opener = [&](const std::string& Script) {
+    fs::remove_all(Bin);
+    fs::create_directories(Bin);
+    if (Script.empty()) return;
+    std::ofstream(Bin / "xdg-open") << Script;
+    fs::permissions(Bin / "xdg-open", fs::perms::owner_all);
+  };
+  struct Case {
+    const char* Name;
+    std::string Script;        // the xdg-open on the PATH; empty: none
+    std::string Message;       // what the user reads; empty: nothing
+  } Cases[] = {
+      {"no opener", "", "xdg-open https://example.org/quendral/: xdg-open was not found on the PATH"},
+      {"an opener that cannot be run", "#!/nonexistent/interpreter\n",
+       "xdg-open https://example.org/quendral/: No such file or directory"},
+      {"an opener", "#!/bin/sh\necho \"$1\" > '" + Opened.string() + "'\n", ""},
+  };
+  FreshApplication();
+  ASSERT_TRUE(UseX11Backend(nullptr));
+  THeadless::Reset();
+  const std::string SavedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  Start();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Opener(C.Script);
+    setenv("PATH", Bin.c_str(), 1);
+    std::vector<std::string> Shown;
+    SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+      Shown.push_back(Info.Text);
+      return mrOk;
+    });
+    MainForm->bntZVWeb->Click();
+    setenv("PATH", SavedPath.c_str(), 1);
+    SetMessageDialogResponder({});
+    if (C.Message.empty()) {
+      EXPECT_TRUE(Shown.empty());
+      const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!fs::exists(Opened) && std::chrono::steady_clock::now() < Until) usleep(10000);
+      std::string Argument;
+      std::getline(std::ifstream(Opened), Argument);
+      EXPECT_EQ(Argument, MakerWebAddress);
+    } else {
+      ASSERT_EQ(Shown.size(), 1u);
+      EXPECT_NE(Shown[0].find(C.Message), std::string::npos) << Shown[0];
+    }
+  }
+  fs::remove_all(Bin);
+  FreshApplication();
+  THeadless::Reset();
+  UseHeadlessBackend();
 }
 
 }  // namespace
