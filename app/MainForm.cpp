@@ -168,7 +168,8 @@ void TMainForm::bsAddNodeClick(TObject*) {
 void TMainForm::bbAddChildClick(TObject*) {
   TTreeNode* Selected = DBTreeView->Selected();
   if (!Selected) return;
-  if (TTreeNode* Node = DBTreeView->Items()->AddChild(Selected, "Child of " + Selected->Text())) Node->SetSelected(true);
+  TTreeNode* Node = DBTreeView->Items()->AddChild(Selected, "Child of " + Selected->Text());
+  if (Node) Node->SetSelected(true);
 }
 
 void TMainForm::bbRenameNodeClick(TObject*) {
@@ -262,7 +263,8 @@ namespace {
 
 // Asks the desktop to open Address; a failure reaches the user with the command and its reason.
 void OpenWebPage(HWND Parent, const char* Address) {
-  if (reinterpret_cast<INT_PTR>(ShellExecute(Parent, "OPEN", Address, nullptr, nullptr, SW_SHOWMAXIMIZED)) > 32) return;
+  HINSTANCE Result = ShellExecute(Parent, "OPEN", Address, nullptr, nullptr, SW_SHOWMAXIMIZED);
+  if (reinterpret_cast<INT_PTR>(Result) > 32) return;
   MessageDlg("The web page " + std::string(Address) + " cannot be opened.\n" + ShellExecuteError(), mtError,
              TMsgDlgButtons{mbOK}, 0);
 }

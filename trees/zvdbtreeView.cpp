@@ -290,7 +290,8 @@ bool TzvDBTreeView::DropLoadedLevels() {
     Node->DeleteChildren();
     Node->SetHasChildren(Had);
     // Collapsed and never expanded: the next expansion asks for the children.
-    if (Node->ItemId() && HandleAllocated()) TreeView_Expand(Handle(), Node->ItemId(), TVE_COLLAPSE | TVE_COLLAPSERESET);
+    if (Node->ItemId() && HandleAllocated())
+      TreeView_Expand(Handle(), Node->ItemId(), TVE_COLLAPSE | TVE_COLLAPSERESET);
     Dropped = true;
   }
   return Dropped;

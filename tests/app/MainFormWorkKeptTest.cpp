@@ -82,8 +82,8 @@ class MainFormWorkKeptTest : public TProgramTest {
   // A click on the node; on the tree's empty area below its rows when the node is selected already (a click
   // on the selected node would edit its label).
   static void Select(int Key) {
-    Click(Tree()->Selected() == Node(Key) ? Tree()->ClientToScreen({Tree()->ClientWidth() - 20, Tree()->ClientHeight() - 20})
-                                         : Centre(Node(Key)));
+    const TPoint Blank = Tree()->ClientToScreen({Tree()->ClientWidth() - 20, Tree()->ClientHeight() - 20});
+    Click(Tree()->Selected() == Node(Key) ? Blank : Centre(Node(Key)));
   }
 
   static TPoint Centre(TzvBarItemLinks* Links, TzvBarItem* Item) {
@@ -101,7 +101,9 @@ class MainFormWorkKeptTest : public TProgramTest {
     ASSERT_NE(Sub->ItemLinks()->BarControl(), nullptr) << Sub->Caption();
     Click(Centre(Sub->ItemLinks(), Item));
   }
-  static void ToolbarCommand(TzvBarItem* Item) { Click(Centre(MainForm->BarManager->Bars()->Items(1)->ItemLinks(), Item)); }
+  static void ToolbarCommand(TzvBarItem* Item) {
+    Click(Centre(MainForm->BarManager->Bars()->Items(1)->ItemLinks(), Item));
+  }
   // Drops the image combo's list from the toolbar and clicks its row Index.
   static void PickImage(int Index) {
     TzvBarItemLinks* Links = MainForm->BarManager->Bars()->Items(1)->ItemLinks();
@@ -232,6 +234,24 @@ TEST_F(MainFormWorkKeptTest, AnEditOpenWhenTheProgramClosesIsPosted) {
     EXPECT_EQ(Application->Terminated(), C.Ends);
     EXPECT_EQ(std::get<1>(Records()[13]), "Abteilungen");
     EXPECT_EQ(MainForm->T1->State(), dsBrowse);
+  }
+}
+
+// Alt+X while the label editor is still open: the typed name is what the user meant to keep.
+TEST_F(MainFormWorkKeptTest, ANameStillBeingTypedIsKeptOnExit) {
+  for (bool DisplayFields : {false, true}) {
+    SCOPED_TRACE(DisplayFields ? "with display fields" : "without display fields");
+    StartOnSample();
+    if (DisplayFields) MenuCommand(MainForm->siOptions, MainForm->btnDisplayField);
+    Select(13);
+    Key(VK_F2);
+    THeadless::KeyPress('A', THeadless::Ctrl);
+    THeadless::TypeText("Abteilungen");
+    Settle();
+    ASSERT_TRUE(Tree()->IsEditing());
+    Key('X', THeadless::Alt);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(std::get<1>(Records()[13]), "Abteilungen");
   }
 }
 
