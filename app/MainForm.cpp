@@ -85,6 +85,9 @@ void TMainForm::Loaded() {
   DS2 = Part<TDataSource>("DS2");
   btnFind = Part<TzvBarButton>("btnFind");
   cbImage = Part<TzvBarImageCombo>("cbImage");
+  // The tree tells no change when the selection goes with its node: the status bar must not go on
+  // naming a deleted node.
+  DBTreeView->OnDeletion = [this](TObject* Sender, TTreeNode* Node) { DBTreeViewDeletion(Sender, Node); };
 }
 
 std::string NodePath(TTreeNode* Node) {
@@ -109,12 +112,19 @@ void TMainForm::FormCreate(TObject*) {
   FImageComboGuard = true;
 }
 
-void TMainForm::DBTreeViewChange(TObject*, TTreeNode*) {
-  TTreeNode* Selected = DBTreeView->Selected();
-  if (StatusBar->Panels()->Count() > 0) StatusBar->Panels()->Items(0)->SetText(NodePath(Selected));
+void TMainForm::DBTreeViewChange(TObject*, TTreeNode*) { ShowSelection(DBTreeView->Selected()); }
+
+void TMainForm::ShowSelection(TTreeNode* Node) {
+  if (StatusBar->Panels()->Count() > 0) StatusBar->Panels()->Items(0)->SetText(NodePath(Node));
   // Showing the node's image is no choice of the user: nothing is written.
   TFlagScope<bool> Showing(FImageComboGuard, false);
-  cbImage->SetItemIndex(Selected ? Selected->ImageIndex() : -1);
+  cbImage->SetItemIndex(Node ? Node->ImageIndex() : -1);
+}
+
+void TMainForm::DBTreeViewDeletion(TObject*, TTreeNode* Node) {
+  if (ComponentState().Contains(csDestroying)) return;
+  // Another node that becomes selected tells its change; when none is left, nothing is.
+  if (Node == DBTreeView->Selected() || !DBTreeView->Selected()) ShowSelection(nullptr);
 }
 
 void TMainForm::DBTreeViewMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
@@ -128,38 +138,38 @@ void TMainForm::DBTreeViewMouseDown(TObject*, TMouseButton Button, TShiftState S
 
 void TMainForm::DBTreeViewAddNewItem(TObject*, TzvDBTreeNode*& DBTreeNode) {
   if (FCarriedImageIndex == -1 || !DBTreeNode) return;
-  DBTreeNode->SetImageIndex(FCarriedImageIndex);
+  const int Image = FCarriedImageIndex;
   FCarriedImageIndex = -1;
-  FGivenCarriedImage = DBTreeNode;
+  // The tree shows each node's image from its record's "Image": the carried one goes there too.
+  if (WriteNodeImage(DBTreeNode, Image)) DBTreeNode->SetImageIndex(Image);
+}
+
+bool TMainForm::WriteNodeImage(TzvDBTreeNode* Node, int Image) {
+  TField* Key = T1->FieldByName("Pr_id");
+  if (!VarEqualSafe(Key->Value(), Node->KeyFieldValue()) && T1->State() == dsBrowse)
+    T1->Locate("Pr_id", Node->KeyFieldValue(), {});
+  if (!VarEqualSafe(Key->Value(), Node->KeyFieldValue())) return false;
+  // A record another control is inserting takes the value with the rest of its fields.
+  const bool Open = T1->State() == dsInsert || T1->State() == dsEdit;
+  if (!Open) T1->Edit();
+  T1->FieldByName("Image")->SetAsInteger(Image);
+  if (!Open) T1->Post();
+  return true;
 }
 
 void TMainForm::DBTreeViewGetSelectedIndex(TObject*, TTreeNode* Node) { Node->SetSelectedIndex(Node->ImageIndex()); }
 
-namespace {
-
-// The carried image wins: the image is cleared only when the new node did not just take it.
-void ShowNewNode(TTreeNode* Node, TTreeNode*& GivenCarriedImage) {
-  if (!Node) return;
-  if (Node != GivenCarriedImage) Node->SetImageIndex(-1);
-  GivenCarriedImage = nullptr;
-  Node->SetSelected(true);
-}
-
-}  // namespace
-
+// A new node shows its record's image: none for a new record, or the carried one written with it.
 void TMainForm::bsAddNodeClick(TObject*) {
-  FGivenCarriedImage = nullptr;
   TTreeNode* Selected = DBTreeView->Selected();
-  TTreeNode* Node = DBTreeView->Items()->Add(Selected, "New Item");
-  ShowNewNode(Node, FGivenCarriedImage);
+  if (TTreeNode* Node = DBTreeView->Items()->Add(Selected, "New Item")) Node->SetSelected(true);
 }
 
 void TMainForm::bbAddChildClick(TObject*) {
   TTreeNode* Selected = DBTreeView->Selected();
   if (!Selected) return;
-  FGivenCarriedImage = nullptr;
   TTreeNode* Node = DBTreeView->Items()->AddChild(Selected, "Child of " + Selected->Text());
-  ShowNewNode(Node, FGivenCarriedImage);
+  if (Node) Node->SetSelected(true);
 }
 
 void TMainForm::bbRenameNodeClick(TObject*) {
@@ -183,6 +193,34 @@ void TMainForm::bbFullCollapsClick(TObject*) {
 }
 
 void TMainForm::bbExitClick(TObject*) { Close(); }
+
+bool TMainForm::CloseQuery() { return TForm::CloseQuery() && PostOpenEdits(); }
+
+bool TMainForm::PostOpenEdits() {
+  try {
+    // A label still being edited is typed text too: it reaches its record first.
+    if (DBTreeView && DBTreeView->IsEditing())
+      if (TTreeNode* Node = DBTreeView->Selected()) Node->EndEdit(false);
+    // Closing a table discards an open edit: every edit left open (a label edit with display fields, a
+    // choice in a lookup editor of another window) is posted while the user can still be told.
+    for (int I = 0; I < ComponentCount(); ++I)
+      if (auto* D = dynamic_cast<TDataSet*>(Components(I)); D && (D->State() == dsEdit || D->State() == dsInsert))
+        D->Post();
+  } catch (...) {
+    Application->HandleException(this);
+    return false;
+  }
+  return true;
+}
+
+void TMainForm::WndProc(TMessage& Message) {
+  // The desktop ending the session asks first: the answer is the close query's, edits posted.
+  if (Message.Msg == WM_QUERYENDSESSION) {
+    Message.Result = CloseQuery() ? TRUE : FALSE;
+    return;
+  }
+  TForm::WndProc(Message);
+}
 
 void TMainForm::btnCustomDrowClick(TObject*) { DBTreeView->Invalidate(); }
 
@@ -221,13 +259,21 @@ void TMainForm::btnMoreClick(TObject*) { ShowWhenDown(btnMore, MoreForm); }
 
 void TMainForm::btnFindClick(TObject*) { ShowWhenDown(btnFind, FindForm); }
 
-void TMainForm::bntZVWebClick(TObject*) {
-  ShellExecute(Handle(), "OPEN", MakerWebAddress, nullptr, nullptr, SW_SHOWMAXIMIZED);
+namespace {
+
+// Asks the desktop to open Address; a failure reaches the user with the command and its reason.
+void OpenWebPage(HWND Parent, const char* Address) {
+  HINSTANCE Result = ShellExecute(Parent, "OPEN", Address, nullptr, nullptr, SW_SHOWMAXIMIZED);
+  if (reinterpret_cast<INT_PTR>(Result) > 32) return;
+  MessageDlg("The web page " + std::string(Address) + " cannot be opened.\n" + ShellExecuteError(), mtError,
+             TMsgDlgButtons{mbOK}, 0);
 }
 
-void TMainForm::bntZVWeb2Click(TObject*) {
-  ShellExecute(Handle(), "OPEN", MakerSecondWebAddress, nullptr, nullptr, SW_SHOWMAXIMIZED);
-}
+}  // namespace
+
+void TMainForm::bntZVWebClick(TObject*) { OpenWebPage(Handle(), MakerWebAddress); }
+
+void TMainForm::bntZVWeb2Click(TObject*) { OpenWebPage(Handle(), MakerSecondWebAddress); }
 
 void TMainForm::cbImageChange(TObject*) {
   // Only a choice for a node the user selected is written, and never into an empty table.

@@ -62,6 +62,10 @@ class TMainForm : public TForm {
   // The image a Ctrl+left press on a node picked up for the next new node; -1 for none.
   int CarriedImageIndex() const noexcept { return FCarriedImageIndex; }
 
+  // Before the window closes (and the program with it), every edit still open on the window's tables is
+  // posted; when one cannot be, the error is shown and the window stays open with the edit kept.
+  bool CloseQuery() override;
+
   // Handlers.
   void FormCreate(TObject* Sender);
   void DBTreeViewChange(TObject* Sender, TTreeNode* Node);
@@ -95,18 +99,23 @@ class TMainForm : public TForm {
 
  protected:
   void Loaded() override;
+  void WndProc(TMessage& Message) override;
 
  private:
   template <class T>
   T* Part(const char* Name);
   // Shows or closes Form as Button says.
   static void ShowWhenDown(TzvBarButton* Button, TForm* Form);
+  // The status bar and the image combo for Node (nullptr: no selection).
+  void ShowSelection(TTreeNode* Node);
+  void DBTreeViewDeletion(TObject* Sender, TTreeNode* Node);
+  // Writes Image into the record of Node; false when that record cannot be reached.
+  bool WriteNodeImage(TzvDBTreeNode* Node, int Image);
+  bool PostOpenEdits();
 
   int FCarriedImageIndex = -1;
   // While False, changes of the image combo are not written.
   bool FImageComboGuard = false;
-  // The node that took the carried image as it was added.
-  TTreeNode* FGivenCarriedImage = nullptr;
 };
 
 // The path of Node from the root, its texts joined by " . "; empty for no node.

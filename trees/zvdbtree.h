@@ -400,12 +400,16 @@ class TzvDBTreeView : public TCustomzvTreeView {
   void ItemTextSet(const TVITEM* Item);
   void UpdateNodeFromField(TField* Field);
   void InsertedRecordChanged();
-  void LoadSmartLevel();
+  // Answers whether levels read below the top were dropped.
+  bool LoadSmartLevel();
+  bool DropLoadedLevels();
   bool LoadFullQuestion();
   void LoadAncestorsOf(const Variant& Key);
   void BeginLabelEdit(TTreeNode* Node);
   void EndLabelEdit(TVDISPINFO* Info);
   std::string DisplayLabelEdited();
+  // A node written by the tree shows the images its record holds (what a reload would show).
+  void TakeRecordImages(TzvDBTreeNode* Node);
   void RemoveFailedNode(TzvDBTreeNode* Node);
   void HookEditControl();
   void UnhookEditControl();

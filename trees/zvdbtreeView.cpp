@@ -278,9 +278,30 @@ bool TzvDBTreeView::LoadFullQuestion() {
   return MessageDlg(LoadStr(SzvTreeSmartLoadQuestion), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrNo;
 }
 
-void TzvDBTreeView::LoadSmartLevel() {
+bool TzvDBTreeView::DropLoadedLevels() {
+  // A reload reads every level afresh: what was read below a node may be stale or incomplete, and a node
+  // left expanded would never ask for its children again.
+  bool Dropped = false;
+  TFlagScope Keep(FCollapsing, true);
+  for (TTreeNode* N = Items()->GetFirstNode(); N; N = N->GetNextSibling()) {
+    auto* Node = dynamic_cast<TzvDBTreeNode*>(N);
+    if (!Node || (Node->Count() == 0 && !Node->Expanded())) continue;
+    const bool Had = Node->HasChildren();
+    Node->DeleteChildren();
+    Node->SetHasChildren(Had);
+    // Collapsed and never expanded: the next expansion asks for the children.
+    if (Node->ItemId() && HandleAllocated())
+      TreeView_Expand(Handle(), Node->ItemId(), TVE_COLLAPSE | TVE_COLLAPSERESET);
+    Dropped = true;
+  }
+  return Dropped;
+}
+
+bool TzvDBTreeView::LoadSmartLevel() {
   TDataSet* D = DataSet();
+  bool Dropped = false;
   if (FDBTreeNodes->Count() > 0) {
+    Dropped = DropLoadedLevels();
     // Refresh what is loaded: every node from its own record.
     std::vector<TzvDBTreeNode*> Loaded(size_t(FDBTreeNodes->Count()));
     for (int I = 0; I < FDBTreeNodes->Count(); ++I) Loaded[size_t(I)] = FDBTreeNodes->Items(I);
@@ -300,9 +321,11 @@ void TzvDBTreeView::LoadSmartLevel() {
       D->Next();
     }
   }
+  return Dropped;
 }
 
 void TzvDBTreeView::LoadNodes() {
+  bool Dropped = false;
   {
     TInternalUpdate Update(this);
     if (!FKeyFieldObj || !FListFieldObj || !FParentFieldObj) {
@@ -330,7 +353,7 @@ void TzvDBTreeView::LoadNodes() {
             FDBTreeNodes->AddAllRecords(D);
           }
         } else {
-          LoadSmartLevel();
+          Dropped = LoadSmartLevel();
         }
       }
       FDBTreeNodes->Reparent();
@@ -338,6 +361,8 @@ void TzvDBTreeView::LoadNodes() {
     }
     SelectCurrentRecord();
   }
+  // The current record's node went with its level: its ancestors are read again.
+  if (Dropped) SelectCurrentRecord();
 }
 
 void TzvDBTreeView::RefreshNodes() {

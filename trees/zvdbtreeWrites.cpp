@@ -130,6 +130,7 @@ void TzvDBTreeView::InsertNodeRecord(TzvDBTreeNode* Node, TzvDBTreeNode* Parent)
       }
       D->Post();
       if (AutoIncKey) Node->SetKeyFieldValue(FKeyFieldObj->Value());
+      TakeRecordImages(Node);
       std::string Text;
       GetDisplayText(Text);
       if (Node->Text() != Text) SetNodeText(Node, Text);
@@ -159,6 +160,15 @@ void TzvDBTreeView::InsertNodeRecord(TzvDBTreeNode* Node, TzvDBTreeNode* Parent)
     SetSelected(Node);
     Node->MakeVisible();
   }
+}
+
+void TzvDBTreeView::TakeRecordImages(TzvDBTreeNode* Node) {
+  if (!FImageIndexFieldObj && !FStateIndexFieldObj) return;
+  if (!VarEqualSafe(FKeyFieldObj->Value(), Node->KeyFieldValue()))
+    DataSetLocate(DataSet(), FKeyField, Node->KeyFieldValue(), {});
+  if (!VarEqualSafe(FKeyFieldObj->Value(), Node->KeyFieldValue())) return;
+  if (FImageIndexFieldObj) Node->SetImageIndex(FImageIndexFieldObj->IsNull() ? -1 : FImageIndexFieldObj->AsInteger());
+  if (FStateIndexFieldObj) Node->SetStateIndex(FStateIndexFieldObj->IsNull() ? -1 : FStateIndexFieldObj->AsInteger());
 }
 
 void TzvDBTreeView::RemoveFailedNode(TzvDBTreeNode* Node) {
@@ -494,6 +504,7 @@ void TzvDBTreeView::NodesCopied(TList* SourceNodes, TList* NewNodes, bool CopyFi
       throw;
     }
     if (!FieldNames.empty()) CopyFieldValues(SourceTree, Source, Node, FieldNames);
+    TakeRecordImages(Node);
     std::string Text;
     GetDisplayText(Text);
     if (Node->Text() != Text) Node->SetText(Text);

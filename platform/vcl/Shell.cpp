@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Shell.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,12 +43,32 @@ std::string FindProgram(const char* Name) {
 
 HINSTANCE Result(INT_PTR Code) { return reinterpret_cast<HINSTANCE>(Code); }
 
+thread_local std::string LastError;
+
+HINSTANCE Failed(INT_PTR Code, std::string Why) {
+  LastError = std::move(Why);
+  return Result(Code);
+}
+
+// Reads the errno an exec that failed wrote; 0 when the pipe closed on a successful exec.
+int ExecError(int Fd) {
+  int Error = 0;
+  ssize_t Got;
+  while ((Got = ::read(Fd, &Error, sizeof Error)) < 0 && errno == EINTR) {
+  }
+  return Got == ssize_t(sizeof Error) ? Error : 0;
+}
+
 }  // namespace
 
+std::string ShellExecuteError() { return LastError; }
+
 HINSTANCE ShellExecute(HWND, const char* Operation, const char* File, const char*, const char*, int) {
+  LastError.clear();
   // Verbs are matched ignoring case, as callers spell them either way.
-  if (Operation && *Operation && ::strcasecmp(Operation, "open") != 0) return Result(SE_ERR_NOASSOC);
-  if (!File || !*File) return Result(SE_ERR_FNF);
+  if (Operation && *Operation && ::strcasecmp(Operation, "open") != 0)
+    return Failed(SE_ERR_NOASSOC, std::string("the operation \"") + Operation + "\" is not supported");
+  if (!File || !*File) return Failed(SE_ERR_FNF, "nothing to open");
   // A leading dash would read as an option of the opener.
   std::string Target = File;
   if (Target[0] == '-') Target = "./" + Target;
@@ -56,24 +77,46 @@ HINSTANCE ShellExecute(HWND, const char* Operation, const char* File, const char
     Record().push_back(Target);
     return Result(33);
   }
+  const std::string Command = "xdg-open " + Target;
   const std::string Program = FindProgram("xdg-open");
-  if (Program.empty()) return Result(SE_ERR_NOASSOC);
+  if (Program.empty())
+    return Failed(SE_ERR_NOASSOC, Command + ": xdg-open was not found on the PATH (the package xdg-utils has it)");
   char* const Argv[] = {const_cast<char*>("xdg-open"), Target.data(), nullptr};
+  // An exec that fails writes its errno into the pipe; a successful one closes it.
+  int Pipe[2];
+  if (::pipe2(Pipe, O_CLOEXEC) != 0) return Failed(SE_ERR_OOM, Command + ": " + std::strerror(errno));
   // Fork twice so the opener is nobody's child to wait for; the first child is reaped at once.
   const pid_t Child = ::fork();
-  if (Child < 0) return Result(SE_ERR_OOM);
+  if (Child < 0) {
+    const int Error = errno;
+    ::close(Pipe[0]);
+    ::close(Pipe[1]);
+    return Failed(SE_ERR_OOM, Command + ": " + std::strerror(Error));
+  }
   if (Child == 0) {
+    ::close(Pipe[0]);
     const pid_t Grandchild = ::fork();
     if (Grandchild == 0) {
       ::execv(Program.c_str(), Argv);
+      const int Error = errno;
+      (void)!::write(Pipe[1], &Error, sizeof Error);
       ::_exit(127);
+    }
+    if (Grandchild < 0) {
+      const int Error = errno;
+      (void)!::write(Pipe[1], &Error, sizeof Error);
     }
     ::_exit(Grandchild < 0 ? 1 : 0);
   }
+  ::close(Pipe[1]);
+  const int Error = ExecError(Pipe[0]);
+  ::close(Pipe[0]);
   int Status = 0;
   while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return Result(SE_ERR_OOM);
+  if (Error) return Failed(SE_ERR_OOM, Command + ": " + std::strerror(Error));
+  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+    return Failed(SE_ERR_OOM, Command + ": the process could not be started");
   return Result(33);
 }
 

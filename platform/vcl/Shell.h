@@ -18,6 +18,10 @@ inline constexpr INT_PTR SE_ERR_NOASSOC = 31;
 HINSTANCE ShellExecute(HWND Wnd, const char* Operation, const char* File, const char* Parameters,
                        const char* Directory, int ShowCmd);
 
+// Why the last ShellExecute of this thread failed: the command it tried and the reason ("xdg-open URL:
+// xdg-open was not found on the PATH"); empty after a success.
+std::string ShellExecuteError();
+
 // What the headless backend was asked to open since the last clear, oldest first.
 std::vector<std::string> ShellOpenRecord();
 void ClearShellOpenRecord();

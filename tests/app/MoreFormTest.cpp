@@ -164,4 +164,27 @@ TEST_F(MoreFormTest, EverySelectedNodeShowsItsOwnImage) {
   }
 }
 
+// A choice in the lookup editor leaves the main window's record open; closing this window and then the
+// program by their close keys writes it to Data.db.
+TEST_F(MoreFormTest, AChoiceInTheLookupEditorIsSavedWhenTheProgramCloses) {
+  MainForm->T1->Locate("Pr_id", 9, {});
+  Pump();
+  DropAndSelect(MoreForm->zvDBLookupTreeView, "Backend Team");
+  Key(VK_RETURN);
+  ASSERT_EQ(MainForm->T1->FieldByName("Pr_name")->AsString(), "Backend Team");
+  THeadless::KeyPress(VK_F4, THeadless::Alt);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(MoreForm->Handle()));
+  EXPECT_FALSE(Application->Terminated());
+  THeadless::KeyPress(VK_F4, THeadless::Alt);
+  Pump();
+  EXPECT_TRUE(Application->Terminated());
+  TOwned<TTable> T(New<TTable>(nullptr));
+  T->SetDatabaseName(ExeFolder());
+  T->SetTableName("Data.db");
+  T->Open();
+  ASSERT_TRUE(T->Locate("Pr_id", 9, {}));
+  EXPECT_EQ(T->FieldByName("Pr_name")->AsString(), "Backend Team");
+}
+
 }  // namespace

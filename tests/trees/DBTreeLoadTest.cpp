@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DBTreeFixture.h"
 
 namespace {
@@ -288,6 +290,56 @@ TEST_P(DBTreeLevels, ExpandingLoadsChildrenAndCollapsingDropsThem) {
   EXPECT_EQ(RecordCount(), 6);
 }
 
+// A reload starts the loaded levels afresh: a node expanded before it shows collapsed, keeps its button and
+// reads its children again when expanded, whatever the reload left out or brought in.
+TEST_P(DBTreeLevels, AReloadShowsAnExpandedNodeCollapsedAndExpandingReadsItsChildrenAgain) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Reload;
+    TLines Expanded;  // the outline once Root1 is expanded again
+  } Cases[] = {
+      {"a filter set and cleared",
+       [&] {
+         D->SetFilter("Pr_id <> 3");
+         D->SetFiltered(true);
+         D->SetFiltered(false);
+       },
+       {"Root1", "  C1", "  C2", "Root2"}},
+      {"display fields", [&] { Tree->SetDisplayField("Pr_name"); }, {"Root1", "  C1", "  C2", "Root2"}},
+      {"another record edited elsewhere",
+       [&] {
+         D->Locate("Pr_id", 2, {});
+         D->Edit();
+         D->FieldByName("Pr_name")->SetAsString("Root2x");
+         D->Post();
+       },
+       {"Root1", "  C1", "  C2", "Root2x"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form->Free();
+    Form = NewForm(50, 20, 320, 700);
+    BindTree(MakeTreeMemDataSet(Form, LevelRows()), GetParam().Options, "0");
+    ClickNode(Node(1));
+    Key(VK_RIGHT);
+    ASSERT_EQ(Outline(Tree), (TLines{"Root1", "  C1", "  C2", "Root2"}));
+    const int Records = RecordCount();
+    C.Reload();
+    Pump();
+    TLines Collapsed = C.Expanded;
+    std::erase_if(Collapsed, [](const std::string& Line) { return Line[0] == ' '; });
+    EXPECT_EQ(Outline(Tree), Collapsed);
+    EXPECT_FALSE(Node(1)->Expanded());
+    EXPECT_FALSE(Node(1)->ChildLoaded());
+    EXPECT_TRUE(Node(1)->HasChildren()) << "the button stays";
+    EXPECT_EQ(RecordCount(), Records) << "no record goes with the dropped nodes";
+    ClickNode(Node(1));
+    Key(VK_RIGHT);
+    EXPECT_EQ(Outline(Tree), C.Expanded);
+    EXPECT_TRUE(Node(1)->ChildLoaded());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Options, DBTreeLevels,
     testing::Values(TLevelCase{"CheckingChildren", SmartOptions, false},
@@ -514,3 +566,4 @@ TEST_F(DBTreeTest, TheSelectionIsFramedWhileTheTreeHasNoFocus) {
 }
 
 }  // namespace
+

@@ -273,9 +273,11 @@ TEST_F(DBTreeTest, ACopyDroppedAtTheTopLevelNamesItselfAsParent) {
   EXPECT_EQ(ParentOf(31), Variant(31));
   EXPECT_EQ(ParentOf(32), Variant(31));
   EXPECT_EQ(NameOf(33), Variant("Design Tools"));
-  // Copies show their images only after the next reload.
-  EXPECT_EQ(Node(33)->ImageIndex(), 0);
+  // Copies show their records' images at once, as a reload shows them.
+  EXPECT_EQ(Node(31)->ImageIndex(), 1);
+  EXPECT_EQ(Node(33)->ImageIndex(), 2);
   Tree->SetOptions(Tree->Options() + TzvDBTreeViewOptions{trCheckHasChildren});
+  EXPECT_EQ(Node(31)->ImageIndex(), 1);
   EXPECT_EQ(Node(33)->ImageIndex(), 2);
 }
 
