@@ -641,7 +641,7 @@ TEST_F(MainWindowBarsTest, ThePopupOpensAtThePointerAndACtrlPressCarriesAnImage)
   Settle();
   Command(MainForm->bsAddNode, ToolbarButton);
   Command(MainForm->bsAddNode, ToolbarButton);
-  // The node shows the image; its record keeps none, as the handler only sets the node's image.
+  // The first new node carries the image, into its record too; the carry ends with it.
   EXPECT_EQ(Node(31)->ImageIndex(), 2) << "the carried image";
   EXPECT_EQ(Node(32)->ImageIndex(), -1) << "the next one has none";
 }
