@@ -64,6 +64,8 @@ void TzvInplaceMemoEdit::InitFromContainer() {
   std::string Value;
   GetContainerEditText(Value);
   const std::string Adjusted = AdjustLineBreaks(Value);
+  // A text with proper line breaks that the window took already is not laid out a second time.
+  if (Adjusted == Value && Text() == Value) return;
   if (SendMessage(Handle(), WM_SETTEXT, 0, LPARAM(Adjusted.c_str())) == 0) {
     SetTextTooLarge(true);
     SetText(Format("(%s)", {LoadStr(SMemoTooLarge)}));
