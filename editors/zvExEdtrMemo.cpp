@@ -40,6 +40,12 @@ void TzvInplaceMemoEdit::CreateParams(TCreateParams& P) {
 
 bool TzvInplaceMemoEdit::CanModify() { return !FTextTooLarge && TzvInplaceTextEdit::CanModify(); }
 
+void TzvInplaceMemoEdit::SetReadOnly(bool Value) {
+  TzvInplaceTextEdit::SetReadOnly(Value);
+  // The message in place of a text too large stays read-only whatever the flag says.
+  if (FTextTooLarge && HandleAllocated()) SendMessage(Handle(), EM_SETREADONLY, TRUE, 0);
+}
+
 void TzvInplaceMemoEdit::UpdateLayout() {
   // The client area: scroll bars lie outside the text.
   const int W = ClientWidth(), H = ClientHeight();

@@ -83,6 +83,7 @@ class TzvInplaceMemoEdit : public TzvInplaceTextEdit {
   virtual bool GetWordWrap() { return true; }
 
   bool CanModify() override;
+  void SetReadOnly(bool Value) override;
   void UpdateLayout() override;
   void GetEditValue(std::string& Text) override;
   void InitFromContainer() override;

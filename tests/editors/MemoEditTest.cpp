@@ -204,6 +204,13 @@ TEST_F(MemoEditTest, ATextTooLargeShowsTheMessageAndIsNeverStoredOverTheValue) {
   Pump();
   EXPECT_EQ(E->Text(), "(Text exceeds memo capacity)");
   EXPECT_TRUE(Host->Logged("KeyDown:13"));
+  // Clearing the editor's read-only flag leaves the message read-only.
+  E->SetReadOnly(false);
+  THeadless::KeyPress(VK_BACK);
+  THeadless::KeyPress(VK_HOME);
+  THeadless::KeyPress(VK_DELETE);
+  Pump();
+  EXPECT_EQ(E->Text(), "(Text exceeds memo capacity)");
   ASSERT_TRUE(Host->EndEdit(E));
   EXPECT_EQ(Host->Stored, Large);
 
