@@ -371,3 +371,73 @@ void BM_SpinStepByUp(benchmark::State& State) {
 BENCHMARK(BM_SpinStepByUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- the memo editor ----
+
+namespace {
+
+// 20,000 lines of 48 characters and a line break: 1,000,000 characters.
+std::string MemoText() {
+  std::string Text;
+  Text.reserve(1000000);
+  for (int I = 0; I < 20000; ++I) {
+    std::string Line = "Line " + std::to_string(I) + " ";
+    Line.resize(48, 'x');
+    Text += Line + "\r\n";
+  }
+  return Text;
+}
+
+// A memo shown over a tall cell with both scroll bars, as a grid shows a memo column.
+class TBenchMemo : public TzvInplaceMemoEdit {
+ public:
+  using TzvInplaceMemoEdit::TzvInplaceMemoEdit;
+  TScrollStyle GetScrollBars() override { return ssBoth; }
+};
+
+constexpr TRect MemoCell{2, 2, 602, 242};
+
+void BM_MemoLoad(benchmark::State& State) {
+  TBenchForm<TBenchMemo> B("", "");
+  B.Host->Text = MemoText();
+  THeapMeter Heap;
+  for (auto _ : State) {
+    B.Edit->InitFromContainer();
+    B.Edit->ShowInRect(MemoCell);
+    Application->ProcessMessages();
+  }
+  if (B.Edit->TextTooLarge() || B.Edit->Text().size() != B.Host->Text.size()) State.SkipWithError("the memo did not load");
+  State.counters["kept_bytes_per_character"] = Heap.KeptBytes() / double(B.Host->Text.size());
+}
+BENCHMARK(BM_MemoLoad)->Unit(benchmark::kMillisecond);
+
+void BM_MemoKeystrokeInTheMiddle(benchmark::State& State) {
+  TBenchForm<TBenchMemo> B("", "");
+  B.Host->Text = MemoText();
+  B.Edit->InitFromContainer();
+  B.Edit->ShowInRect(MemoCell);
+  const LRESULT Middle = SendMessage(B.Edit->Handle(), EM_LINEINDEX, 10000, 0);
+  B.Edit->SetSelStart(int(Middle) + 10);
+  Application->ProcessMessages();
+  // A letter, then Backspace: the text keeps its size from one keystroke to the next.
+  bool Letter = true;
+  auto Keystroke = [&] {
+    if (Letter)
+      THeadless::TypeText("a");
+    else
+      THeadless::KeyPress(VK_BACK);
+    Letter = !Letter;
+    Application->ProcessMessages();
+  };
+  for (int I = 0; I < 20; ++I) Keystroke();
+  THeapMeter Heap;
+  long long Calls = 0;
+  for (auto _ : State) {
+    Keystroke();
+    ++Calls;
+  }
+  State.counters["kept_bytes_per_keystroke"] = Heap.KeptBytes() / double(Calls);
+}
+BENCHMARK(BM_MemoKeystrokeInTheMiddle)->Unit(benchmark::kMillisecond);
+
+}  // namespace

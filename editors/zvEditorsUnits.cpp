@@ -15,4 +15,7 @@ void RegisterEditorUnits() {
 
   // The calendar, the date, spin and time editors.
   RegisterDateEditorUnits();
+
+  // The hyperlink editor's hand cursor.
+  RegisterUnit("zvExEdtrHyperLink", {"zvExEdtr", "Controls"}, InitializeHyperLinkCursor, FinalizeHyperLinkCursor);
 }

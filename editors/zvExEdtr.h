@@ -7,6 +7,7 @@
 
 #include "editors/zvCntner.h"
 #include "editors/zvEditor.h"
+#include "editors/zvExEdtrTextKinds.h"  // the hyperlink, currency and memo editors
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ShortCuts.h"
 

@@ -89,6 +89,8 @@ TEST_F(FormatTest, FloatToStrF) {
       {1234.5678, ffGeneral, 4, 0, "1235"},
       {1234.5678, ffGeneral, 15, 0, "1234.5678"},
       {1234.5678, ffGeneral, 3, 2, "1.23E03"},
+      {1E5, ffGeneral, 15, 0, "100000"},
+      {1.0 / 7, ffGeneral, 13, 0, "0.1428571428571"},
       {1234.5678, ffExponent, 4, 2, "1.235E+03"},
       {-0.000123, ffExponent, 3, 0, "-1.23E-4"},
       {2.5, ffGeneral, 1, 0, "3"},
@@ -234,6 +236,8 @@ TEST_F(FormatTest, TextToFloat) {
       {"5.", true, 5},         {"1E-2", true, 0.01},      {"1e-400", true, 0}, {"", false, 0},
       {"abc", false, 0},       {"1e", false, 0},          {"1,5", false, 0},   {"1,000", false, 0},
       {"1e400", false, 0},     {".", false, 0},           {"- 1", false, 0},   {"1.5x", false, 0},
+      {"1.", true, 1},         {"-", false, 0},           {"+", false, 0},     {"1E", false, 0},
+      {"E5", false, 0},        {"1,234", false, 0},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Text);

@@ -643,6 +643,43 @@ TEST_F(EditCtl, HandlingRightButtonUpSuppressesTheMenu) {
   EXPECT_EQ(TextOf(W), "hello");
 }
 
+// A subclass that logs the clipboard messages and swallows WM_PASTE: the keys must come through them.
+std::vector<UINT> ClipboardMessages;
+LRESULT WatchClipboard(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT WatchClipboard(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_CUT || Msg == WM_COPY || Msg == WM_PASTE) ClipboardMessages.push_back(Msg);
+  if (Msg == WM_PASTE) return 0;
+  return CallWindowProc(PreviousProc, Wnd, Msg, WParam, LParam);
+}
+
+TEST_F(EditCtl, ClipboardKeysSendTheirMessagesToTheWindow) {
+  const struct {
+    const char* Name;
+    UINT Key, Mods, Message;
+    const char* Expected;  // the text after the key, from "hello world" with "hello" selected
+  } Cases[] = {
+      {"Ctrl+V", 'V', C, WM_PASTE, "hello world"},   {"Shift+Ins", VK_INSERT, S, WM_PASTE, "hello world"},
+      {"Ctrl+X", 'X', C, WM_CUT, " world"},          {"Shift+Del", VK_DELETE, S, WM_CUT, " world"},
+      {"Ctrl+C", 'C', C, WM_COPY, "hello world"},    {"Ctrl+Ins", VK_INSERT, C, WM_COPY, "hello world"},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();  // nothing to copy from unless the key copies
+    CloseClipboard();
+    HWND W = Make(Single, "hello world");
+    PreviousProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(W, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchClipboard)));
+    ClipboardMessages.clear();
+    SendMessage(W, EM_SETSEL, 0, 5);
+    Key(K.Key, K.Mods);
+    EXPECT_EQ(ClipboardMessages, std::vector<UINT>{K.Message});
+    // A swallowed paste pastes nothing; cut and copy still do their work through the message.
+    EXPECT_EQ(TextOf(W), K.Expected);
+    EXPECT_EQ(IsClipboardFormatAvailable(CF_TEXT) != 0, K.Message != WM_PASTE);
+    DestroyWindow(W);
+  }
+}
+
 TEST_F(EditCtl, SelectionHidesWithoutTheFocusUnlessNoHideSel) {
   HWND Hiding = Make(Single, "WWWWWW", {10, 10, 110, 31});
   HWND Showing = Make(Single | ES_NOHIDESEL, "WWWWWW", {10, 40, 110, 61});

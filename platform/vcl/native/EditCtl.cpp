@@ -1071,7 +1071,7 @@ void KeyDown(HWND Wnd, UINT Key) {
     }
     case VK_DELETE:
       if (Shift) {
-        Cut(Wnd);
+        SendMessage(Wnd, WM_CUT, 0, 0);
       } else if (!Ctrl) {
         if (ReadOnly(*E)) {
           MessageBeep(0);
@@ -1086,9 +1086,9 @@ void KeyDown(HWND Wnd, UINT Key) {
       return;
     case VK_INSERT:
       if (Ctrl)
-        Copy(*E);
+        SendMessage(Wnd, WM_COPY, 0, 0);
       else if (Shift)
-        Paste(Wnd);
+        SendMessage(Wnd, WM_PASTE, 0, 0);
       return;
     default: return;
   }
@@ -1098,9 +1098,10 @@ void Char(HWND Wnd, char32_t Ch) {
   TEditData* E = Get(Wnd);
   if (!E) return;
   switch (Ch) {
-    case 0x03: Copy(*E); return;
-    case 0x16: Paste(Wnd); return;
-    case 0x18: Cut(Wnd); return;
+    // The clipboard keys go through the messages, as a subclass that watches them expects.
+    case 0x03: SendMessage(Wnd, WM_COPY, 0, 0); return;
+    case 0x16: SendMessage(Wnd, WM_PASTE, 0, 0); return;
+    case 0x18: SendMessage(Wnd, WM_CUT, 0, 0); return;
     case 0x1A: Undo(Wnd); return;
     case 0x08:
       if (ReadOnly(*E)) {
