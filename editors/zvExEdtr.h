@@ -349,3 +349,7 @@ class TzvInplaceDateEdit : public TzvInplaceDropDownEdit {
 
   TzvGridDatePopup* FDatePopup = nullptr;
 };
+
+// ==== the calc editor ====
+
+#include "editors/zvExEdtr/CalcEdit.h"
