@@ -82,6 +82,8 @@ TCustomzvCalculator::TCustomzvCalculator(TComponent* AOwner) : TzvInplacePopupCo
     FButtons[I].Color = CalcButtonLooks[I].Color;
   }
   FButtons[cbDecimal].Text = std::string(1, FormatSettings().DecimalSeparator);
+  // The capture is taken by a press on a button only, and given back when its tracking ends.
+  FControlStyle.Exclude(csCaptureMouse);
   SetColor(clBtnFace);
   SetCtl3D(false);
   SetParentColor(false);
