@@ -7,6 +7,7 @@
 
 #include "EditorsFixture.h"
 #include "editors/zvCalc.h"
+#include "platform/base/TypInfo.h"
 #include "platform/gdi/Colors.h"
 #include "platform/vcl/Clipbrd.h"
 
@@ -85,6 +86,29 @@ class CalculatorTest : public EditorsTest {
   TForm* Form = nullptr;
   TTestCalculator* Calc = nullptr;
 };
+
+TEST_F(CalculatorTest, CreationDefaultsAndThePublishedTabStop) {
+  EXPECT_EQ(Calc->Color(), clBtnFace);
+  EXPECT_FALSE(Calc->Ctl3D());
+  EXPECT_FALSE(Calc->ParentColor());
+  EXPECT_TRUE(Calc->TabStop());
+  EXPECT_EQ(Calc->ButtonStyle(), bsStandard);
+  EXPECT_EQ(Calc->Precision(), 13);
+  EXPECT_EQ(Calc->LastOperator(), cbEqual);
+  EXPECT_EQ(Calc->Button(cbDecimal).Text, ".");
+  EXPECT_EQ(Calc->Button(cbRev).Text, "1/x");
+  EXPECT_EQ(Calc->Button(cbRev).Color, TColor(0x800000));
+  EXPECT_EQ(CalcErrorText(), "Error");
+  // TabStop is written only when it is off.
+  const TPropInfo* TabStop = GetPropInfo(TTestCalculator::StaticClass(), "TabStop");
+  ASSERT_NE(TabStop, nullptr);
+  EXPECT_TRUE(TabStop->IsDefault(Calc));
+  const LONG_PTR Style = GetWindowLongPtr(Calc->Handle(), GWL_STYLE);
+  EXPECT_NE(Style & WS_TABSTOP, 0);
+  EXPECT_NE(Style & WS_CLIPCHILDREN, 0);
+  Calc->SetTabStop(false);
+  EXPECT_FALSE(TabStop->IsDefault(Calc));
+}
 
 TEST_F(CalculatorTest, KeysToDisplay) {
   struct Case {
