@@ -213,9 +213,8 @@ void TCustomzvCalculator::ShowText(const std::string& Text) {
 
 double TCustomzvCalculator::GetValue() {
   if (FState == 2) return 0;
-  std::string Text = Trim(DisplayText());
-  if (Text.empty()) Text = "0";
-  return StrToFloat(Text);
+  const std::string Text = Trim(DisplayText());
+  return Text.empty() ? 0.0 : StrToFloat(Text);
 }
 
 void TCustomzvCalculator::SetValue(double Value) {
@@ -276,12 +275,9 @@ void TCustomzvCalculator::DoButton(TzvCalcButtonKind Kind) {
     }
     case cbBack: {
       StartEntry();
-      std::string Text = DisplayText();
-      if (Text.size() <= 1 || (Text.size() == 2 && Text[0] == '-'))
-        Text = "0";
-      else
-        Text.pop_back();
-      ShowText(Text);
+      const std::string Text = DisplayText();
+      const bool LastDigit = Text.size() <= 1 || (Text.size() == 2 && Text[0] == '-');
+      ShowText(LastDigit ? std::string(1, '0') : Text.substr(0, Text.size() - 1));
       return;
     }
     case cbSign: SetValue(-GetValue()); return;
