@@ -441,3 +441,43 @@ void BM_MemoKeystrokeInTheMiddle(benchmark::State& State) {
 BENCHMARK(BM_MemoKeystrokeInTheMiddle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- the drop-down calculator ----
+
+#include "editors/zvCalc.h"
+
+namespace {
+
+class TBenchCalculator : public TCustomzvCalculator {
+ public:
+  using TCustomzvCalculator::TCustomzvCalculator;
+  std::string Display = "1234.5";
+  void GetDisplayText(std::string& Text) override { Text = Display; }
+  void SetDisplayText(const std::string& Text) override { Display = Text; }
+};
+
+// Every button drawn through the shared bitmap and copied, the rest filled; 1 the base size, 2 double.
+void BM_CalculatorFullPaint(benchmark::State& State) {
+  InitializeOnce();
+  TForm* Form = New<TForm>(Application, 0);
+  Form->SetBounds(0, 0, 600, 400);
+  auto* Calc = New<TBenchCalculator>(Form);
+  Calc->SetParent(Form);
+  const int Size = int(State.range(0));
+  Calc->SetBounds(10, 10, 204 * Size, 134 * Size);
+  Form->Show();
+  Application->ProcessMessages();
+  Calc->Repaint();
+  const int Objects = GdiObjectCount();
+  THeapMeter Heap;
+  for (auto _ : State) Calc->Repaint();
+  const double Kept = Heap.KeptBytes();
+  State.counters["gdi_objects_change"] = double(GdiObjectCount() - Objects);
+  State.counters["kept_bytes"] = Kept;
+  State.counters["client_width"] = Calc->ClientWidth();
+  Form->Free();
+  Application->ProcessMessages();
+}
+BENCHMARK(BM_CalculatorFullPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

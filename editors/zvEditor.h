@@ -119,6 +119,8 @@ class TzvInplaceMaskEdit : public TzvInplaceTextEdit {
   void CMWantSpecialKey(TMessage& Message) override;
   // After a rejected value: the next entry keeps the value the editing started from.
   void EnterReEnterState() { FMaskState.Include(msReEnter); }
+  // The text Esc brings back under a mask (the calc editor points it at the start of editing).
+  void SetOldValue(const std::string& Value) { FOldValue = Value; }
   bool IsDesigning() const;
 
  private:

@@ -1,5 +1,6 @@
 // The editors' units.
 
+#include "editors/zvCalc.h"
 #include "editors/zvCntner.h"
 #include "editors/zvEditor.h"
 #include "editors/zvExEdtr.h"
@@ -12,6 +13,9 @@ void RegisterEditorUnits() {
   RegisterUnit("zvCntner", {"Controls", "Forms", "StdCtrls"}, {});
   RegisterUnit("zvEditor", {"zvCntner", "Clipbrd"}, {});
   RegisterUnit("zvExEdtr", {"zvEditor", "zvHalftone"}, InitializeExEdtr, FinalizeExEdtr);
+
+  // The drop-down calculator.
+  RegisterUnit("zvCalc", {"zvCntner", "Clipbrd"}, InitializeCalc, FinalizeCalc);
 
   // The calendar, the date, spin and time editors.
   RegisterDateEditorUnits();

@@ -350,3 +350,7 @@ class TzvInplaceDateEdit : public TzvInplaceDropDownEdit {
 
   TzvGridDatePopup* FDatePopup = nullptr;
 };
+
+// ==== the calc editor ====
+
+#include "editors/zvExEdtr/CalcEdit.h"
