@@ -349,3 +349,6 @@ class TzvInplaceDateEdit : public TzvInplaceDropDownEdit {
 
   TzvGridDatePopup* FDatePopup = nullptr;
 };
+
+// The image and pick editors with their popup lists.
+#include "editors/zvExEdtrLists.h"
