@@ -217,6 +217,7 @@ void TzvInplaceImageEdit::FillImageList() {
   TStrings* Items = List->Items();
   Items->BeginUpdate();
   Items->Clear();
+  SendMessage(List->Handle(), LB_INITSTORAGE, WPARAM(Count), 0);
   for (int I = 0; I < Count; ++I) {
     int Image = DefaultImages ? I : (I < IndexCount ? StrToIntDef(Indexes->Strings(I), -1) : -1);
     if (Image < 0) Image = -2;

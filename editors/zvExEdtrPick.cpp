@@ -220,6 +220,7 @@ void TzvInplacePickEdit::DropDown() {
   List->SetBounds(List->Left(), List->Top(), 64, 64);
   List->HandleNeeded();
   const int FrameHeight = List->Height() - List->ClientHeight();
+  SendMessage(List->Handle(), LB_INITSTORAGE, WPARAM(Items->Count()), 0);
   List->Items()->Assign(Items);
   const int Rows = std::min(Items->Count(), GetDropDownRows());
   List->SetBounds(List->Left(), List->Top(), Width(), Rows * List->ItemHeight() + FrameHeight);
