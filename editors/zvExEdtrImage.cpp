@@ -149,6 +149,11 @@ void TzvPopupImageListBox::WndProc(TMessage& M) {
     M.Result = MA_NOACTIVATE;
     return;
   }
+  // The editor's close destroys the window only while its mark stands: a drop-down in between keeps it.
+  if (M.Msg == WM_CLOSE) {
+    if (!PopupCloseMarked(Handle())) return;
+    SetPopupCloseMark(Handle(), false);
+  }
   TCustomzvImageListBox::WndProc(M);
   // A top-level list has no parent to reflect WM_MEASUREITEM back to it: it measures its new items itself.
   if ((M.Msg == LB_ADDSTRING || M.Msg == LB_INSERTSTRING) && M.Result >= 0 && HandleAllocated()) {

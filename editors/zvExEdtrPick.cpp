@@ -59,6 +59,11 @@ void TPopupListbox::WndProc(TMessage& M) {
     M.Result = MA_NOACTIVATE;
     return;
   }
+  // The editor's close destroys the window only while its mark stands: a drop-down in between keeps it.
+  if (M.Msg == WM_CLOSE) {
+    if (!PopupCloseMarked(Handle())) return;
+    SetPopupCloseMark(Handle(), false);
+  }
   TCustomListBox::WndProc(M);
 }
 

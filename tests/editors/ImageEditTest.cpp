@@ -349,7 +349,10 @@ TEST_F(ImageEditTest, ReadOnlyOrNoValuesOpensNothingAndArrowsMoveBetweenColumns)
   EXPECT_EQ(E->ButtonClicks, 0);
   THeadless::KeyPress(VK_LEFT);
   THeadless::KeyPress(VK_RIGHT);
+  // A plain window: characters type nothing into the value.
+  THeadless::TypeText("x");
   Pump();
+  EXPECT_EQ(E->GetUnmaskedText(), "two");
   EXPECT_EQ(E->FocusMoves, (std::vector<bool>{true, false}));
   EXPECT_EQ(E->Perform(WM_GETDLGCODE, 0, 0) & (DLGC_WANTARROWS | DLGC_WANTALLKEYS), DLGC_WANTARROWS | DLGC_WANTALLKEYS);
   E->Free();

@@ -304,3 +304,61 @@ TEST_F(PickEditTest, ScreenshotOpenList) {
 }
 
 }  // namespace
+
+namespace {
+
+class TClosingImageEdit : public TzvInplaceImageEdit {
+  ZV_CLASS(TClosingImageEdit, TzvInplaceImageEdit)
+  explicit TClosingImageEdit(TComponent* AOwner) : TzvInplaceImageEdit(AOwner) { Values->SetCommaText("a,b,c"); }
+  ~TClosingImageEdit() override { Values->Free(); }
+  TStringList* Values = New<TStringList>();
+  TStrings* GetValues() override { return Values; }
+  TStrings* GetImageIndexes() override { return Values; }
+  TStrings* GetDescriptions() override { return Values; }
+};
+
+// Hiding the editor while its list is open destroys the list's window, unless a drop-down came before
+// the close arrived; either way the next drop-down shows a list.
+TEST_F(PickEditTest, HidingWhileOpenDestroysTheListUnlessADropDownCameBetween) {
+  auto* Pick = OpenPick("a,b,c", "a");
+  auto* Image = New<TClosingImageEdit>(Host);
+  Image->SetContainer(Host);
+  Image->SetParent(Host);
+  Image->InitFromContainer();
+  const std::pair<TzvInplaceDropDownEdit*, TWinControl*> Kinds[] = {{Pick, Pick->PickList()},
+                                                                     {Image, Image->ImageListBox()}};
+  for (const auto& [E, List] : Kinds) {
+    SCOPED_TRACE(E->ClassName());
+    Host->Editor = E;
+    E->ShowInRect({20, 30, 160, 48});
+    Pump();
+    THeadless::KeyPress(VK_F4);
+    Pump();
+    ASSERT_TRUE(E->Dropped());
+    const HWND First = List->Handle();
+    E->HideEditWindow();
+    Pump();
+    EXPECT_FALSE(IsWindow(First));
+    E->ShowInRect({20, 30, 160, 48});
+    Pump();
+    THeadless::KeyPress(VK_F4);
+    Pump();
+    EXPECT_TRUE(E->Dropped());
+    EXPECT_TRUE(IsWindowVisible(List->Handle()));
+    // Hidden and shown again with a drop-down before the close arrives: the window stays.
+    const HWND Second = List->Handle();
+    E->HideEditWindow();
+    E->ShowInRect({20, 30, 160, 48});
+    E->DropDown();
+    Pump();
+    EXPECT_TRUE(IsWindow(Second));
+    EXPECT_TRUE(IsWindowVisible(Second));
+    E->CloseUp(false);
+    E->HideEditWindow();
+    Pump();
+  }
+  Image->Free();
+  Pick->Free();
+}
+
+}  // namespace
