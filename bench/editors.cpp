@@ -481,3 +481,157 @@ void BM_CalculatorFullPaint(benchmark::State& State) {
 BENCHMARK(BM_CalculatorFullPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- the pick and image editors ----
+
+#include "editors/zvExEdtrLists.h"
+#include "platform/base/SysUtils.h"
+
+namespace {
+
+class TBenchPickEdit : public TzvInplacePickEdit {
+ public:
+  using TzvInplacePickEdit::TzvInplacePickEdit;
+  TStringList* Items = nullptr;
+  std::string Field;
+  TStrings* GetItems() override { return Items; }
+  void GetValueDisplayText(std::string& Text) override { Text = Field; }
+  void StoreValue(const Variant& Value) override { Field = VarToStr(Value); }
+};
+
+// 100,000 six-digit items in no order, every first digit among them.
+TStringList* PickItems() {
+  auto* Items = New<TStringList>();
+  Items->SetCapacity(100000);
+  char Text[16];
+  for (int I = 0; I < 100000; ++I) {
+    std::snprintf(Text, sizeof Text, "%06lld", (I * 7919LL) % 1000000);
+    Items->Add(Text);
+  }
+  return Items;
+}
+
+void BM_PickKeystroke100000(benchmark::State& State) {
+  TStringList* Items = PickItems();
+  TBenchForm<TBenchPickEdit> B("", "");
+  B.Edit->Items = Items;
+  long long StringBytes = 0;
+  for (int I = 0; I < Items->Count(); ++I) StringBytes += (long long)Items->Strings(I).size() + 1;
+  // The first character opens the list over every item.
+  const long long BeforeOpen = Live;
+  THeadless::TypeText("5");
+  Application->ProcessMessages();
+  const double ListBytes = double(Live - BeforeOpen);
+  if (!B.Edit->Dropped()) State.SkipWithError("the list did not open");
+  int N = 0;
+  auto Keystroke = [&] {
+    B.Edit->SelectAll();
+    THeadless::TypeText(std::string(1, char('0' + ++N % 10)));
+    Application->ProcessMessages();
+  };
+  for (int I = 0; I < 20; ++I) Keystroke();
+  THeapMeter Heap;
+  for (auto _ : State) Keystroke();
+  State.counters["kept_bytes"] = Heap.KeptBytes();
+  State.counters["list_bytes_per_item_beyond_strings"] = (ListBytes - double(StringBytes)) / Items->Count();
+  B.Edit->CloseUp(false);
+  B.Edit->Free();
+  Items->Free();
+}
+BENCHMARK(BM_PickKeystroke100000)->Unit(benchmark::kMillisecond);
+
+// The search alone, over the same items, and what it leaves held.
+void BM_PickFindItemByPrefix100000(benchmark::State& State) {
+  TStringList* Items = PickItems();
+  TBenchForm<TBenchPickEdit> B("", "");
+  B.Edit->Items = Items;
+  int N = 0;
+  THeapMeter Heap;
+  for (auto _ : State) benchmark::DoNotOptimize(B.Edit->FindItemByPrefix(std::to_string(++N % 10) + "4"));
+  State.counters["kept_bytes"] = Heap.KeptBytes();
+  B.Edit->Free();
+  Items->Free();
+}
+BENCHMARK(BM_PickFindItemByPrefix100000)->Unit(benchmark::kMillisecond);
+
+class TBenchImageEdit : public TzvInplaceImageEdit {
+ public:
+  using TzvInplaceImageEdit::TzvInplaceImageEdit;
+  TStringList *Values = nullptr, *Indexes = nullptr, *Descriptions = nullptr;
+  TCustomImageList* Images = nullptr;
+  TStrings* GetValues() override { return Values; }
+  TStrings* GetImageIndexes() override { return Indexes; }
+  TStrings* GetDescriptions() override { return Descriptions; }
+  TCustomImageList* GetImages() override { return Images; }
+  bool GetDefaultImages() override { return false; }
+};
+
+// What a first drop-down leaves held by an editor over Values: the list's window and its items.
+double FirstDropDownBytes(TBenchHost* Host, TCustomImageList* Images, TStringList* Values, TStringList* Indexes,
+                          TStringList* Descriptions) {
+  auto* Edit = New<TBenchImageEdit>(Host);
+  Edit->Values = Values;
+  Edit->Indexes = Indexes;
+  Edit->Descriptions = Descriptions;
+  Edit->Images = Images;
+  Edit->SetContainer(Host);
+  Edit->SetParent(Host);
+  Edit->InitFromContainer();
+  Edit->ShowInRect({2, 42, 982, 60});
+  Application->ProcessMessages();
+  const long long Before = Live;
+  Edit->DropDown();
+  Application->ProcessMessages();
+  const double Bytes = double(Live - Before);
+  Edit->CloseUp(false);
+  Edit->Free();
+  Application->ProcessMessages();
+  return Bytes;
+}
+
+void BM_ImageListFillAndShow1000(benchmark::State& State) {
+  auto* Values = New<TStringList>();
+  auto* Indexes = New<TStringList>();
+  auto* Descriptions = New<TStringList>();
+  for (int I = 0; I < 1000; ++I) {
+    Values->Add(std::to_string(I));
+    Indexes->Add(std::to_string(I % 16));
+    Descriptions->Add("Description of value " + std::to_string(I));
+  }
+  TBenchForm<TBenchImageEdit> B("", "500");
+  auto* Images = New<TImageList>(B.Form);
+  auto* Picture = New<TBitmap>();
+  Picture->SetSize(16 * 16, 16);
+  Images->Add(Picture, nullptr);
+  Picture->Free();
+  B.Edit->Values = Values;
+  B.Edit->Indexes = Indexes;
+  B.Edit->Descriptions = Descriptions;
+  B.Edit->Images = Images;
+  B.Edit->InitFromContainer();
+
+  // Per value: a first drop-down over 1,000 values against one over ten (the window's share).
+  auto* Ten = New<TStringList>();
+  for (int I = 0; I < 10; ++I) Ten->Add(Descriptions->Strings(I));
+  const double TenBytes = FirstDropDownBytes(B.Host, Images, Ten, Ten, Ten);
+  const double AllBytes = FirstDropDownBytes(B.Host, Images, Values, Indexes, Descriptions);
+  Ten->Free();
+
+  for (auto _ : State) {
+    B.Edit->DropDown();
+    Application->ProcessMessages();
+    State.PauseTiming();
+    B.Edit->CloseUp(false);
+    Application->ProcessMessages();
+    State.ResumeTiming();
+  }
+  State.counters["first_drop_down_bytes_ten_values"] = TenBytes;
+  State.counters["bytes_per_value"] = (AllBytes - TenBytes) / 990;
+  B.Edit->Free();
+  Values->Free();
+  Indexes->Free();
+  Descriptions->Free();
+}
+BENCHMARK(BM_ImageListFillAndShow1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -354,3 +354,6 @@ class TzvInplaceDateEdit : public TzvInplaceDropDownEdit {
 // ==== the calc editor ====
 
 #include "editors/zvExEdtr/CalcEdit.h"
+
+// The image and pick editors with their popup lists.
+#include "editors/zvExEdtrLists.h"

@@ -259,7 +259,9 @@ struct TCaret {
 struct TServer {
   // Windows; changed under both locks, read under either: other threads posting messages take TableLock.
   std::mutex TableLock;
-  std::vector<TWndRef> Table;  // by serial
+  // By serial. A deque grows in small blocks: each window ever made costs its slot and no more, where a
+  // vector would now and then double its whole table.
+  std::deque<TWndRef> Table;
   std::vector<TWnd*> TopLevels;  // top of the z-order first
   std::vector<std::shared_ptr<TClassRec>> Classes;
   ATOM NextAtom = 0xC000;
