@@ -16,6 +16,8 @@ enum TzvPopupBorder { pbDefault, pbSingle, pbFrame3D };
 // Where a popup of that size opens under an editor (screen rectangle) inside the work area: below the
 // editor at its left edge, kept inside horizontally, above the editor when there is no room below.
 TPoint PopupPosition(const TRect& EditorRect, TSize PopupSize, const TRect& WorkArea);
+// The keys that open and close a drop-down: Alt+Down, Alt+Up and F4 without Alt.
+bool IsDropDownKey(WORD Key, TShiftState Shift);
 
 class TzvInplaceDropDownEdit : public TzvInplaceMaskEdit {
   ZV_CLASS(TzvInplaceDropDownEdit, TzvInplaceMaskEdit)

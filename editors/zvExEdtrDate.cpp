@@ -146,8 +146,7 @@ void TzvInplaceDateEdit::ValidateEdit() {
 }
 
 void TzvInplaceDateEdit::KeyDown(WORD& Key, TShiftState Shift) {
-  const bool Alt = Shift.Contains(ssAlt);
-  if (((Key == VK_DOWN || Key == VK_UP) && Alt) || (Key == VK_F4 && !Alt)) {
+  if (IsDropDownKey(Key, Shift)) {
     DropDown();
     Key = 0;
     return;

@@ -59,11 +59,16 @@ void TzvInplaceDropDownEdit::PlacePopup(TWinControl* APopup) {
   }
 }
 
+bool IsDropDownKey(WORD Key, TShiftState Shift) {
+  const bool Alt = Shift.Contains(ssAlt);
+  return ((Key == VK_DOWN || Key == VK_UP) && Alt) || (Key == VK_F4 && !Alt);
+}
+
 // ---- slots ----
 
 void TzvInplaceDropDownEdit::HandleDropDownKey(WORD& Key, TShiftState Shift) {
   const bool Alt = Shift.Contains(ssAlt);
-  if (((Key == VK_DOWN || Key == VK_UP) && Alt) || (Key == VK_F4 && !Alt)) {
+  if (IsDropDownKey(Key, Shift)) {
     if (FDropped)
       CloseUp(true);
     else

@@ -33,6 +33,19 @@ class TImageListMeasureScope {
 
 }  // namespace
 
+bool PopupListAnswers(HWND List, TMessage& M) {
+  if (M.Msg == WM_MOUSEACTIVATE) {
+    M.Result = MA_NOACTIVATE;
+    return true;
+  }
+  if (M.Msg == WM_CLOSE) {
+    // A drop-down since the close was posted keeps the list.
+    if (!PopupCloseMarked(List)) return true;
+    SetPopupCloseMark(List, false);
+  }
+  return false;
+}
+
 void PopupListCreateParams(TWinControl* List, bool Flat, TCreateParams& P) {
   P.Style &= ~(WS_CHILD | WS_CHILDWINDOW | WS_BORDER | WS_DLGFRAME);
   P.ExStyle &= ~WS_EX_CLIENTEDGE;
@@ -144,16 +157,7 @@ void TzvPopupImageListBox::CreateWnd() {
 }
 
 void TzvPopupImageListBox::WndProc(TMessage& M) {
-  // A click in the list leaves the editor's form active.
-  if (M.Msg == WM_MOUSEACTIVATE) {
-    M.Result = MA_NOACTIVATE;
-    return;
-  }
-  // The editor's close destroys the window only while its mark stands: a drop-down in between keeps it.
-  if (M.Msg == WM_CLOSE) {
-    if (!PopupCloseMarked(Handle())) return;
-    SetPopupCloseMark(Handle(), false);
-  }
+  if (PopupListAnswers(Handle(), M)) return;
   TCustomzvImageListBox::WndProc(M);
   // A top-level list has no parent to reflect WM_MEASUREITEM back to it: it measures its new items itself.
   if ((M.Msg == LB_ADDSTRING || M.Msg == LB_INSERTSTRING) && M.Result >= 0 && HandleAllocated()) {

@@ -14,6 +14,9 @@
 // The window of both popup lists, top-level from creation: a topmost tool window owned by the form of
 // the list's owner editor, with a single border when flat, else a raised frame.
 void PopupListCreateParams(TWinControl* List, bool Flat, TCreateParams& Params);
+// What both popup lists answer before their class does: a click leaves the editor's form active, and the
+// editor's close destroys the window only while its mark stands. True when the message is answered.
+bool PopupListAnswers(HWND List, TMessage& M);
 // The widest of the texts in the list's font, at least AtLeast.
 int WidestListText(TCustomListBox* List, TStrings* Texts, int AtLeast);
 

@@ -54,16 +54,7 @@ void TPopupListbox::CreateWnd() {
 }
 
 void TPopupListbox::WndProc(TMessage& M) {
-  // A click in the list leaves the editor's form active.
-  if (M.Msg == WM_MOUSEACTIVATE) {
-    M.Result = MA_NOACTIVATE;
-    return;
-  }
-  // The editor's close destroys the window only while its mark stands: a drop-down in between keeps it.
-  if (M.Msg == WM_CLOSE) {
-    if (!PopupCloseMarked(Handle())) return;
-    SetPopupCloseMark(Handle(), false);
-  }
+  if (PopupListAnswers(Handle(), M)) return;
   TCustomListBox::WndProc(M);
 }
 

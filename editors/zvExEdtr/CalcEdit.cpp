@@ -31,8 +31,7 @@ void TzvInplaceCalcEdit::RestoreStartOnEscape() {
 }
 
 void TzvInplaceCalcEdit::KeyDown(WORD& Key, TShiftState Shift) {
-  const bool Alt = Shift.Contains(ssAlt);
-  if (((Key == VK_DOWN || Key == VK_UP) && Alt) || (Key == VK_F4 && !Alt)) {
+  if (IsDropDownKey(Key, Shift)) {
     DropDown();
     Key = 0;
     return;
@@ -98,8 +97,7 @@ void TzvPopupCalculator::SetDisplayText(const std::string& Text) {
 }
 
 void TzvPopupCalculator::KeyDown(WORD& Key, TShiftState Shift) {
-  const bool Alt = Shift.Contains(ssAlt);
-  if (((Key == VK_DOWN || Key == VK_UP) && Alt) || (Key == VK_F4 && !Alt)) {
+  if (IsDropDownKey(Key, Shift)) {
     ClosePopup();
     if (FEditor) FEditor->RestoreStartOnEscape();
     return;
