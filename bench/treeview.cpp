@@ -11,6 +11,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/native/TreeViewCtl.h"
+#include "platform/win/Headless.h"
 
 namespace {
 
@@ -250,6 +251,29 @@ void BM_PaintScreenCallback(benchmark::State& State) {
   Destroy(T);
 }
 BENCHMARK(BM_PaintScreenCallback)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One screen painted and copied off the screen, at 10k, 100k and 1M callback items (roots of 99 children,
+// all expanded, the middle on top): the paint must not follow the item count.
+void BM_PaintAndCopyCallback(benchmark::State& State) {
+  TTree T = MakeWindow();
+  CallbackTree = T.Tree;
+  const int Items = int(State.range(0)), Parents = Items / 100;
+  for (int R = 0; R < Parents; ++R) {
+    HTREEITEM Root = InsertCallback(T.Tree, TVI_ROOT, R * 100);
+    T.Parents.push_back(Root);
+    for (int C = 1; C < 100; ++C) T.Last = InsertCallback(T.Tree, Root, R * 100 + C);
+  }
+  ExpandAll(T);
+  TreeView_SelectSetFirstVisible(T.Tree, T.Parents[T.Parents.size() / 2]);
+  UpdateWindow(T.Tree);
+  for (auto _ : State) {
+    InvalidateRect(T.Tree, nullptr, FALSE);
+    UpdateWindow(T.Tree);
+    benchmark::DoNotOptimize(THeadless::WindowScreenshot(T.Tree));
+  }
+  Destroy(T);
+}
+BENCHMARK(BM_PaintAndCopyCallback)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // ---- the class library's tree view ----
 
