@@ -1,7 +1,9 @@
 // Input on a tree list: Down pressed through a million expanded nodes (1,000 roots x 1,000 children) on a
 // 1024 x 768 control with eight columns in two bands, each key and its paint run by the message loop; one
 // typed character of an incremental search that matches nothing over the million nodes (every node
-// visited, collapsed ones included); and SaveAllToStrings of 100,000 rows of five columns.
+// visited, collapsed ones included); one typed character that finds the last of a million expanded nodes
+// (measured 28.6 ms, from 87.8 ms while the scroll to it walked every row between); and SaveAllToStrings
+// of 100,000 rows of five columns.
 //
 // Run each benchmark in a fresh process (--benchmark_filter) with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians, and FONTCONFIG_FILE=tests/fonts.conf. The counters

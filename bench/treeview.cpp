@@ -1,6 +1,8 @@
 // The tree-view control with a million items: adding them, expanding and collapsing all, painting one
 // screen, selecting the last item; adding and painting a million items whose text the parent supplies; and the class library's tree view adding a million nodes under
 // BeginUpdate, FullExpand and FullCollapse. Run with FONTCONFIG_FILE=tests/fonts.conf for the test fonts.
+// One screen of callback items painted and copied, at 10k, 100k and 1M items: measured 0.53-0.68 ms, from
+// 1.39-1.62 ms while every paint measured every text again (medians of 5 runs on a busy machine).
 
 #include <benchmark/benchmark.h>
 
