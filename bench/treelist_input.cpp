@@ -1,7 +1,9 @@
 // Input on a tree list: Down pressed through a million expanded nodes (1,000 roots x 1,000 children) on a
 // 1024 x 768 control with eight columns in two bands, each key and its paint run by the message loop; one
 // typed character of an incremental search that matches nothing over the million nodes (every node
-// visited, collapsed ones included); and SaveAllToStrings of 100,000 rows of five columns.
+// visited, collapsed ones included); one typed character that finds the last of a million expanded nodes
+// (measured 28.6 ms, from 87.8 ms while the scroll to it walked every row between); and SaveAllToStrings
+// of 100,000 rows of five columns.
 //
 // Run each benchmark in a fresh process (--benchmark_filter) with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians, and FONTCONFIG_FILE=tests/fonts.conf. The counters
@@ -131,6 +133,42 @@ void BM_SearchWithoutAMatch(benchmark::State& State) {
   Tree->Owner()->Free();
 }
 BENCHMARK(BM_SearchWithoutAMatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One typed character that finds the last of a million expanded nodes: the search walks every node and
+// the top row moves from the first page to the last.
+class TSearchTreeList : public TBenchTreeList {
+  ZV_CLASS(TSearchTreeList, TBenchTreeList)
+  using TBenchTreeList::TBenchTreeList;
+
+ public:
+  TzvTreeListNode* Target = nullptr;
+  std::string GetNodeText(TzvTreeListNode* Node, int Column) override {
+    return Node == Target ? std::string("Zulu") : Texts[size_t(Column) % Texts.size()];
+  }
+};
+
+void BM_SearchToTheLast(benchmark::State& State) {
+  auto* Tree = treelistbench::NewBenchTree<TSearchTreeList>([](TSearchTreeList* T) { T->SetShowGrid(true); });
+  treelistbench::AddBenchNodes(Tree, 1000, 999, true);
+  Tree->Target = Tree->Items(999)->GetLastChild();
+  Tree->SetTLOptions(tloEditing);
+  Tree->SetTLOptionsEx(DefaultTLOptionsEx | tlxAutoSearch);
+  Tree->SetFocus();
+  for (auto _ : State) {
+    State.PauseTiming();
+    THeadless::KeyDown(VK_ESCAPE);
+    THeadless::KeyUp(VK_ESCAPE);
+    Tree->SetFocusedNode(Tree->GetFirstNode(), 0, true);
+    Tree->SetTopVisibleIndex(0);
+    Application->ProcessMessages();
+    State.ResumeTiming();
+    THeadless::TypeText("z");
+    Application->ProcessMessages();
+  }
+  if (Tree->FocusedNode() != Tree->Target) State.SkipWithError("the search did not reach the last node");
+  Tree->Owner()->Free();
+}
+BENCHMARK(BM_SearchToTheLast)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SaveAllToStrings(benchmark::State& State) {
   TBenchTreeList* Tree = MakeTree(100000, 0, false);

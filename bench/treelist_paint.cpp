@@ -26,6 +26,7 @@
 #include "platform/base/Modules.h"
 #include "platform/gdi/Objects.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Headless.h"
 #include "platform/win/Windows.h"
 #include "treelist/zvTL.h"
 #include "TreeListBench.h"
@@ -69,7 +70,19 @@ void BM_PaintWholeControl(benchmark::State& State) {
   State.counters["gdi_left"] = GdiObjectCount() - Objects;
   Tree->Owner()->Free();
 }
-BENCHMARK(BM_PaintWholeControl)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWholeControl)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The whole control painted and copied off the screen.
+void BM_PaintAndCopy(benchmark::State& State) {
+  TBenchTreeList* Tree = MakeTree(int(State.range(0)));
+  for (auto _ : State) {
+    Tree->Invalidate();
+    Tree->UpdateNow();
+    benchmark::DoNotOptimize(THeadless::WindowScreenshot(Tree->Handle()));
+  }
+  Tree->Owner()->Free();
+}
+BENCHMARK(BM_PaintAndCopy)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollOneRow(benchmark::State& State) {
   TBenchTreeList* Tree = MakeTree(int(State.range(0)));

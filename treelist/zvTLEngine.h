@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/base/Alignment.h"
 #include "platform/vcl/ImgList.h"
@@ -224,7 +225,9 @@ class TCustomzvTreeList : public TCustomzvContainer {
 
   // Rows and scrolling arithmetic.
   int CalcPageRows(TzvTreeListNode* TopNode, int Height, int& RowCount, int& FullRowCount);
-  int GetScrollDistance(int Delta);
+  // Pixels the rows move when the top moves up by Delta rows (down when negative); nullopt past Limit rows,
+  // where the move repaints everything instead.
+  std::optional<int> GetScrollDistance(int Delta, int Limit);
   int GetTopIndexForLastRow(int Index);
   void SetNewItemRowActive(bool Value);
   void InvalidateArea(const TRect& Rect);

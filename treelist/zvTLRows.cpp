@@ -300,7 +300,8 @@ int TCustomzvTreeList::CalcVisibleRowCount() {
   return CalcPageRows(FTopVisibleNode, Rows.Height(), FVisibleRowCount, FPageRowCount);
 }
 
-int TCustomzvTreeList::GetScrollDistance(int Delta) {
+std::optional<int> TCustomzvTreeList::GetScrollDistance(int Delta, int Limit) {
+  if (std::abs(Delta) > Limit) return std::nullopt;
   int Distance = 0;
   if (Delta < 0) {
     TzvTreeListNode* N = FTopVisibleNode;
@@ -340,17 +341,19 @@ void TCustomzvTreeList::SetTopVisibleIndex(int Value) {
   CalcPageRows(GetVisibleNode(std::min(Value, Count - 1)), Rows.Height(), RowCount, FullRowCount);
   if (Value + FullRowCount > Count) Value = std::max(Count - FullRowCount, 0);
   if (Value == Old) return;
-  int Distance = GetScrollDistance(Old - Value);
+  // A move of more than a page repaints everything: the rows it passes are not walked. The page after
+  // the move is known only then; a move within it whose distance was not walked repaints everything too.
+  const std::optional<int> Distance = GetScrollDistance(Old - Value, std::max(FPageRowCount, FullRowCount));
   SetTopVisibleNode(GetVisibleNode(Value));
   UpdateScrollBars();
   if (FLockCount > 0) return;
-  if (Old < 0 || std::abs(Old - Value) > FPageRowCount) {
+  if (Old < 0 || std::abs(Old - Value) > FPageRowCount || !Distance) {
     Invalidate();
     return;
   }
   {
     TFeedbackScope Lifted(this);
-    ScrollRows(Distance);
+    ScrollRows(*Distance);
   }
   // The dotted focus mark is dotted from the window's origin, so a moved one is drawn afresh.
   InvalidateNode(FFocusedNode, false);

@@ -72,6 +72,7 @@ class Layouter {
       const size_t End = Tab == std::string::npos ? S.size() : Tab;
       if (End > Start) {
         ExtTextOut(FDC, X + Pos, Y, 0, nullptr, S.data() + Start, UINT(End - Start), nullptr);
+        if (Tab == std::string::npos) break;  // the last run: nothing follows it to place
         Pos += Measure(S.substr(Start, End - Start));
       }
       if (Tab == std::string::npos) break;
@@ -256,8 +257,6 @@ int DrawTextImpl(HDC DC, std::string& Text, TRect* Rect, UINT Format) {
   const int Width = Rect->Right - Rect->Left;
   std::vector<Line> Lines = LayoutLines(DC, Lay, Text, Format, Width);
   const int LineH = Lay.LineHeight();
-  int MaxWidth = 0;
-  for (const auto& L : Lines) MaxWidth = std::max(MaxWidth, Lay.Width(L.Text));
   const int Height = int(Lines.size()) * LineH;
 
   if (Format & DT_MODIFYSTRING && (Format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) {
@@ -266,6 +265,8 @@ int DrawTextImpl(HDC DC, std::string& Text, TRect* Rect, UINT Format) {
     Text = Joined;
   }
   if (Format & DT_CALCRECT) {
+    int MaxWidth = 0;
+    for (const auto& L : Lines) MaxWidth = std::max(MaxWidth, Lay.Width(L.Text));
     Rect->Right = Rect->Left + MaxWidth;
     Rect->Bottom = Rect->Top + Height;
     return Height;
@@ -284,12 +285,12 @@ int DrawTextImpl(HDC DC, std::string& Text, TRect* Rect, UINT Format) {
   for (size_t I = 0; I < Lines.size(); ++I) {
     const int LineY = Y + int(I) * LineH;
     if ((Format & DT_EDITCONTROL) && I > 0 && LineY + LineH > Rect->Bottom) break;  // no partial last line
-    const int W = Lay.Width(Lines[I].Text);
+    // Only a centred or right-aligned line needs its width.
     int X = Rect->Left;
     if (Format & DT_CENTER)
-      X = Rect->Left + (Width - W) / 2;
+      X = Rect->Left + (Width - Lay.Width(Lines[I].Text)) / 2;
     else if (Format & DT_RIGHT)
-      X = Rect->Right - W;
+      X = Rect->Right - Lay.Width(Lines[I].Text);
     Lay.Draw(X, LineY, Lines[I].Text);
     UnderlinePrefix(DC, Lay, X, LineY, Lines[I]);
   }

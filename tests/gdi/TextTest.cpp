@@ -328,4 +328,36 @@ TEST(DrawTextLayout, ExpandTabsToEightAverageCharacters) {
   EXPECT_EQ(R.Right, 8 * T.tmAveCharWidth + Dc.Extent("b"));
 }
 
+// Drawn runs land where TextOut puts each one at its tab stop, the run after two tabs and the last too.
+TEST(DrawTextLayout, TabbedRunsDrawAtTheirStops) {
+  for (const char* Text : {"ab\tcd", "ab\t\tcd", "abcdefghijk\tW"}) {
+    SCOPED_TRACE(Text);
+    TextDC Drawn(240, 20), Placed(240, 20);
+    SetBkMode(Drawn, TRANSPARENT);
+    SetBkMode(Placed, TRANSPARENT);
+    TRect R{3, 0, 240, 20};
+    DrawText(Drawn, Text, -1, &R, DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    TEXTMETRIC T;
+    GetTextMetrics(Placed, &T);
+    const int Tab = 8 * T.tmAveCharWidth;
+    const std::string S = Text;
+    int X = 0;
+    for (size_t Start = 0;;) {
+      const size_t End = std::min(S.find('\t', Start), S.size());
+      if (End > Start) {
+        TextOut(Placed, 3 + X, 0, S.data() + Start, int(End - Start));
+        X += Placed.Extent(S.substr(Start, End - Start).c_str());
+      }
+      if (End == S.size()) break;
+      X = (X / Tab + 1) * Tab;
+      Start = End + 1;
+    }
+    int Differ = 0;
+    for (int Y = 0; Y < 20; ++Y)
+      for (int Px = 0; Px < 240; ++Px) Differ += Drawn.At(Px, Y) != Placed.At(Px, Y);
+    EXPECT_EQ(Differ, 0);
+    EXPECT_GT(Drawn.Ink().Right, Tab);
+  }
+}
+
 }  // namespace

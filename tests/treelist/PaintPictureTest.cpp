@@ -32,30 +32,41 @@ struct TScrollCase {
   const char* Name;
   UINT Message;
   WPARAM Code;
+  int StartTop;  // the top row before the scroll
 };
 
+// Moves within a page scroll the pixels already shown; longer ones repaint: either way the picture is the
+// one a full repaint makes.
 TEST_F(PaintPictureTest, DottedLinesAfterScrollingEqualAFullRepaint) {
   const TScrollCase Cases[] = {
-      {"one row down", WM_VSCROLL, SB_LINEDOWN},
-      {"one step right", WM_HSCROLL, SB_LINERIGHT},
+      {"one row down", WM_VSCROLL, SB_LINEDOWN, 0},
+      {"one step right", WM_HSCROLL, SB_LINERIGHT, 0},
+      {"a page down", WM_VSCROLL, SB_PAGEDOWN, 0},
+      {"a page up", WM_VSCROLL, SB_PAGEUP, 50},
+      {"far down", WM_VSCROLL, SB_BOTTOM, 3},
+      {"far up", WM_VSCROLL, SB_TOP, 100},
   };
   for (const auto& C : Cases) {
     // Bands wider than the tree, so that it scrolls sideways too.
     Make({120, 200}, 250, 200);
     Tree->Font()->SetSize(9);       // a '0' of odd width: an odd step sideways
     Tree->SetDefaultRowHeight(19);  // and an odd step down
-    Deep(10);
+    Deep(30);
+    Tree->SetTopVisibleIndex(C.StartTop);
     // A focused row on screen before and after: its dotted mark is dotted from the window's origin.
-    Tree->SetFocusedNode(Tree->GetVisibleNode(3), 0, false);
+    Tree->SetFocusedNode(Tree->GetVisibleNode(C.StartTop + 3), 0, false);
     FocusTree();
     Capture();
+    const int Top = Tree->TopVisibleIndex();
     Tree->Perform(C.Message, C.Code, 0);
     Pump();
     Shot = THeadless::Screenshot();
-    if (C.Message == WM_VSCROLL)
+    if (C.Message == WM_HSCROLL)
+      ASSERT_EQ(Tree->LeftCoord() % 2, 1) << C.Name << ": an odd step shows a dot out of step";
+    else if (C.Code == SB_LINEDOWN)
       ASSERT_EQ(Tree->TopVisibleIndex(), 1) << C.Name;
     else
-      ASSERT_EQ(Tree->LeftCoord() % 2, 1) << C.Name << ": an odd step shows a dot out of step";
+      ASSERT_NE(Tree->TopVisibleIndex(), Top) << C.Name;
     const int W = Tree->ClientWidth(), H = Tree->ClientHeight();
     auto Scrolled = Area(0, 0, W, H);
     Tree->Invalidate();

@@ -50,9 +50,12 @@ TEST_F(TreeListTest, SetTopVisibleIndexClampsWithMixedRowHeights) {
   EXPECT_EQ(Tree->TopVisibleIndex(), 0);
   Tree->SetTopVisibleIndex(4);
   EXPECT_EQ(Tree->TopVisibleIndex(), 4);
-  EXPECT_EQ(Tree->GetScrollDistance(-2), -(Tree->CalcRowHeight(Tree->GetVisibleNode(4)) +
-                                          Tree->CalcRowHeight(Tree->GetVisibleNode(5))));
-  EXPECT_EQ(Tree->GetScrollDistance(1), Tree->CalcRowHeight(Tree->GetVisibleNode(3)));
+  EXPECT_EQ(Tree->GetScrollDistance(-2, 2), -(Tree->CalcRowHeight(Tree->GetVisibleNode(4)) +
+                                             Tree->CalcRowHeight(Tree->GetVisibleNode(5))));
+  EXPECT_EQ(Tree->GetScrollDistance(1, 5), Tree->CalcRowHeight(Tree->GetVisibleNode(3)));
+  // Past the limit nothing is walked: the move repaints instead.
+  EXPECT_EQ(Tree->GetScrollDistance(-3, 2), std::nullopt);
+  EXPECT_EQ(Tree->GetScrollDistance(4, 3), std::nullopt);
   int Min = -1, Max = -1, Pos = -1, Page = -1;
   UINT Mask = 0;
   Tree->GetVertScrollInfo(Min, Max, Pos, Page, Mask);

@@ -3,6 +3,9 @@
 
 #include "TreeViewCtlTestFixture.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace {
 
 // Four 16 x 16 images: red, green, blue and yellow squares with a black frame.
@@ -195,6 +198,161 @@ TEST_F(TreeViewPaintTest, AChangeAfterAnyPaintPathInvalidatesItsRow) {
     EXPECT_EQ(THeadless::WindowScreenshot(Tree)->PixelColor(Label.Left + 1, Label.Top + 1),
               GetSysColor(COLOR_HIGHLIGHT));
   }
+}
+
+// Texts the parent answers for are measured once and kept; what is kept must never show: the screen of a
+// tree of callback texts matches, pixel for pixel, a tree holding the same texts itself, through changes of
+// text (told by TVM_SETITEM or only by a repaint of the row), weight and font, and every label is exactly
+// as wide as its text.
+TEST_F(TreeViewPaintTest, CallbackTextsPaintAsOwnTextsThroughChanges) {
+  const DWORD Style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+  SetWindowPos(Parent, nullptr, 20, 20, 440, 220, SWP_NOZORDER);
+  HWND Reference = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | Style, 220, 10, 200, 160, Parent,
+                                  reinterpret_cast<HMENU>(INT_PTR(8)), nullptr, nullptr);
+  ASSERT_TRUE(Reference);
+  std::vector<std::string> Texts;  // by lParam
+  Answer = [&](NMHDR* H) -> LRESULT {
+    auto* D = reinterpret_cast<TVDISPINFO*>(H);
+    if (H->code == TVN_GETDISPINFO && (D->item.mask & TVIF_TEXT))
+      std::snprintf(D->item.pszText, std::size_t(D->item.cchTextMax), "%s", Texts[std::size_t(D->item.lParam)].c_str());
+    return 0;
+  };
+  std::vector<std::pair<HTREEITEM, HTREEITEM>> Pairs;  // (callback, reference) by lParam
+  auto Node = [&](std::size_t ParentIndex, const std::string& Text) {
+    TVINSERTSTRUCT I;
+    I.hInsertAfter = TVI_LAST;
+    I.item.mask = TVIF_TEXT | TVIF_PARAM;
+    I.item.lParam = LPARAM(Texts.size());
+    Texts.push_back(Text);
+    I.hParent = ParentIndex == SIZE_MAX ? TVI_ROOT : Pairs[ParentIndex].first;
+    I.item.pszText = LPSTR_TEXTCALLBACK;
+    HTREEITEM C = TreeView_InsertItem(Tree, &I);
+    std::string Own = Text;
+    I.hParent = ParentIndex == SIZE_MAX ? TVI_ROOT : Pairs[ParentIndex].second;
+    I.item.pszText = Own.data();
+    Pairs.emplace_back(C, TreeView_InsertItem(Reference, &I));
+    return Pairs.size() - 1;
+  };
+  // Three levels, lines and buttons, texts of many widths.
+  const std::size_t Countries = Node(SIZE_MAX, "Countries");
+  const std::size_t Europe = Node(Countries, "Europe");
+  Node(Europe, "France");
+  const std::size_t Germany = Node(Europe, "Germany");
+  const std::size_t Italy = Node(Europe, "Italy and its islands");
+  const std::size_t Asia = Node(Countries, "Asia");
+  Node(Asia, "Japan");
+  Node(SIZE_MAX, "Customers");
+  const std::size_t Orders = Node(SIZE_MAX, "Orders");
+  Node(Orders, "2024");
+  for (std::size_t P : {Countries, Europe, Orders}) {
+    TreeView_Expand(Tree, Pairs[P].first, TVE_EXPAND);
+    TreeView_Expand(Reference, Pairs[P].second, TVE_EXPAND);
+  }
+  auto Select = [&](std::size_t I) {
+    TreeView_SelectItem(Tree, Pairs[I].first);
+    TreeView_SelectItem(Reference, Pairs[I].second);
+  };
+  auto Focused = [](HWND W) {
+    SetFocus(W);
+    UpdateWindow(W);
+    return THeadless::WindowScreenshot(W);
+  };
+  // Each label's rectangle against the text measured afresh in the item's weight.
+  auto ExpectLabelsFit = [&](HWND W) {
+    HFONT Font = reinterpret_cast<HFONT>(SendMessage(W, WM_GETFONT, 0, 0));
+    if (!Font) Font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONT LF;
+    GetObject(Font, sizeof(LF), &LF);
+    LF.lfWeight = FW_BOLD;
+    HFONT Bold = CreateFontIndirect(&LF);
+    HDC DC = CreateCompatibleDC(nullptr);
+    for (HTREEITEM H = TreeView_GetFirstVisible(W); H; H = TreeView_GetNextVisible(W, H)) {
+      TVITEM V;
+      V.mask = TVIF_STATE | TVIF_PARAM;
+      V.hItem = H;
+      V.stateMask = TVIS_BOLD;
+      TreeView_GetItem(W, &V);
+      const std::string& S = Texts[std::size_t(V.lParam)];
+      SelectObject(DC, (V.state & TVIS_BOLD) ? Bold : Font);
+      TSize Size;
+      GetTextExtentPoint32(DC, S.data(), int(S.size()), &Size);
+      TRect R;
+      ASSERT_TRUE(TreeView_GetItemRect(W, H, &R, TRUE));
+      EXPECT_EQ(R.Width(), Size.cx + 4) << S;
+    }
+    DeleteDC(DC);
+    DeleteObject(Bold);
+  };
+  auto ExpectSameScreens = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    for (bool WithFocus : {false, true}) {
+      SetFocus(Parent);
+      UpdateWindow(Tree);
+      UpdateWindow(Reference);
+      auto A = WithFocus ? Focused(Tree) : THeadless::WindowScreenshot(Tree);
+      auto B = WithFocus ? Focused(Reference) : THeadless::WindowScreenshot(Reference);
+      ASSERT_EQ(A->Width(), B->Width());
+      ASSERT_EQ(A->Height(), B->Height());
+      int Differ = 0;
+      for (int Y = 0; Y < A->Height(); ++Y)
+        for (int X = 0; X < A->Width(); ++X) Differ += A->PixelColor(X, Y) != B->PixelColor(X, Y);
+      EXPECT_EQ(Differ, 0) << (WithFocus ? "focused" : "unfocused");
+    }
+    ExpectLabelsFit(Tree);
+    ExpectLabelsFit(Reference);
+  };
+  Select(Germany);
+  ExpectSameScreens("as inserted");
+
+  // A new text told the way a node tells it: the callback stays, the item is set again.
+  auto SetOwn = [&](std::size_t I, const std::string& Text) {
+    Texts[I] = Text;
+    std::string S = Text;
+    TVITEM V;
+    V.mask = TVIF_TEXT;
+    V.hItem = Pairs[I].second;
+    V.pszText = S.data();
+    TreeView_SetItem(Reference, &V);
+  };
+  SetOwn(Germany, "Federal Republic of Germany");
+  TVITEM V;
+  V.mask = TVIF_TEXT;
+  V.hItem = Pairs[Germany].first;
+  V.pszText = LPSTR_TEXTCALLBACK;
+  TreeView_SetItem(Tree, &V);
+  ExpectSameScreens("longer text, item set again");
+
+  // A shorter answer of which only a repaint of the item's row tells.
+  Select(Italy);
+  UpdateWindow(Tree);
+  SetOwn(Italy, "Italy");
+  TRect Row;
+  ASSERT_TRUE(TreeView_GetItemRect(Tree, Pairs[Italy].first, &Row, FALSE));
+  InvalidateRect(Tree, &Row, FALSE);
+  ExpectSameScreens("shorter text, row repainted");
+
+  // Bold, then plain again: the width follows the weight, in both trees.
+  for (UINT State : {UINT(TVIS_BOLD), 0u}) {
+    for (auto [W, H] : {std::pair{Tree, Pairs[Italy].first}, std::pair{Reference, Pairs[Italy].second}}) {
+      TVITEM B;
+      B.mask = TVIF_STATE;
+      B.hItem = H;
+      B.stateMask = TVIS_BOLD;
+      B.state = State;
+      TreeView_SetItem(W, &B);
+    }
+    ExpectSameScreens(State ? "bold" : "plain again");
+  }
+
+  // A larger font, then the default one again.
+  HFONT Big = CreateFont(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+  for (HFONT F : {Big, static_cast<HFONT>(nullptr)}) {
+    SendMessage(Tree, WM_SETFONT, reinterpret_cast<WPARAM>(F), TRUE);
+    SendMessage(Reference, WM_SETFONT, reinterpret_cast<WPARAM>(F), TRUE);
+    ExpectSameScreens(F ? "larger font" : "default font");
+  }
+  DestroyWindow(Reference);
+  DeleteObject(Big);
 }
 
 TEST_F(TreeViewPaintTest, ClassicLookScreenshot) {

@@ -629,6 +629,7 @@ BOOL TTreeViewCtl::SetItem(const TVITEM* V) {
     const UINT Mask = V->stateMask;
     const UINT New = (Item.State & ~Mask) | (V->state & Mask);
     const UINT Changed = Item.State ^ New;
+    if (Changed & TVIS_BOLD) FItems.SetTextWidth(I, -1);  // measured in the other weight
     Item.State = std::uint16_t((New & ~UINT(TVIS_EXPANDED | TVIS_DROPHILITED)) | (Item.State & (TVIS_EXPANDED | TVIS_DROPHILITED)));
     if (Changed & TVIS_DROPHILITED) SetDropHilite((New & TVIS_DROPHILITED) ? I : None);
     if (Changed & TVIS_EXPANDED) SetExpandedState(I, New & TVIS_EXPANDED);
@@ -906,16 +907,31 @@ TTreeViewCtl::TItemGeometry TTreeViewCtl::Geometry(TIndex I, int Row, HDC Measur
   return G;
 }
 
+namespace {
+
+// Tells apart the texts (and faces) a callback item's width was measured for: FNV-1a over the text,
+// the weight folded in.
+std::uint32_t WidthKey(const std::string& Text, bool Bold) noexcept {
+  std::uint32_t H = Bold ? 0x9E3779B9u : 2166136261u;
+  for (const char C : Text) H = (H ^ static_cast<unsigned char>(C)) * 16777619u;
+  return H ^ std::uint32_t(Text.size());
+}
+
+}  // namespace
+
 int TTreeViewCtl::TextWidth(TIndex I, const std::string& Text) {
   const TTreeItems::TItem& Item = FItems[I];
-  if (!Item.TextCallback) {
-    const int Known = FItems.TextWidth(I);
-    if (Known >= 0) return Known;
-  }
-  SelectObject(FMeasureDC, (Item.State & TVIS_BOLD) ? BoldFont() : Font());
+  const bool Bold = Item.State & TVIS_BOLD;
+  const std::uint32_t Key = Item.TextCallback ? WidthKey(Text, Bold) : 0;
+  const int Known = Item.TextCallback ? FItems.CallbackWidth(I, Key) : FItems.TextWidth(I);
+  if (Known >= 0) return Known;
+  SelectObject(FMeasureDC, Bold ? BoldFont() : Font());
   TSize S;
   GetTextExtentPoint32(FMeasureDC, Text.data(), int(Text.size()), &S);
-  if (!Item.TextCallback) FItems.SetTextWidth(I, S.cx);
+  if (Item.TextCallback)
+    FItems.SetCallbackWidth(I, Key, S.cx);
+  else
+    FItems.SetTextWidth(I, S.cx);
   return S.cx;
 }
 
@@ -1124,6 +1140,8 @@ void TTreeViewCtl::InvalidateFrom(TIndex I) {
 }
 
 void TTreeViewCtl::InvalidateItem(TIndex I) {
+  // A repaint asked for an item may be for a new answer to its text callback: measure it afresh.
+  if (I != None && FItems[I].TextCallback) FItems.ForgetCallbackWidth(I);
   if (!FRedraw) return;
   const int Invalid = FInvalid.From(FWnd);
   if (Invalid == 0) return;

@@ -146,6 +146,7 @@ void TTreeItems::Free(TIndex I) {
   // Inside a detached subtree an item leaves its parent's list; the top already left.
   if (!FItems[I].Detached) Unlink(I);
   SetText(I, {});
+  ForgetCallbackWidth(I);
   TItem& Item = FItems[I];
   const std::uint32_t Generation = Item.Generation >= MaxGeneration ? 1 : Item.Generation + 1;
   Item = TItem{};
@@ -163,6 +164,7 @@ void TTreeItems::Clear() {
   FFree.clear();
   FFree.shrink_to_fit();
   FTextPages.clear();
+  FWidthPages.clear();
   FCount = 0;
   Reset();
   FItems[Root].Generation = Max >= MaxGeneration ? 1 : Max + 1;
@@ -242,6 +244,26 @@ void TTreeItems::ResetTextWidths() noexcept {
   for (auto& Page : FTextPages)
     if (Page)
       for (TOwnText& Own : Page->Entries) Own.Width = -1;
+  FWidthPages.clear();
+}
+
+int TTreeItems::CallbackWidth(TIndex I, std::uint32_t Key) const noexcept {
+  const std::size_t Page = I >> TextPageBits;
+  if (Page >= FWidthPages.size() || !FWidthPages[Page]) return -1;
+  const TCallbackWidth& Entry = (*FWidthPages[Page])[I & (TextPageSize - 1)];
+  return Entry.Key == Key ? Entry.Width : -1;
+}
+
+void TTreeItems::SetCallbackWidth(TIndex I, std::uint32_t Key, int Width) {
+  const std::size_t Page = I >> TextPageBits;
+  if (Page >= FWidthPages.size()) FWidthPages.resize(Page + 1);
+  if (!FWidthPages[Page]) FWidthPages[Page] = std::make_unique<TWidthPage>();
+  (*FWidthPages[Page])[I & (TextPageSize - 1)] = {Key, Width};
+}
+
+void TTreeItems::ForgetCallbackWidth(TIndex I) noexcept {
+  const std::size_t Page = I >> TextPageBits;
+  if (Page < FWidthPages.size() && FWidthPages[Page]) (*FWidthPages[Page])[I & (TextPageSize - 1)] = {};
 }
 
 bool TTreeItems::Visible(TIndex I) const noexcept {

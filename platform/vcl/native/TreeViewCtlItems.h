@@ -83,7 +83,13 @@ class TTreeItems {
   // Measured width of the own text, -1 unknown. An empty text keeps no width.
   int TextWidth(TIndex I) const noexcept;
   void SetTextWidth(TIndex I, int Width) noexcept;
+  // Forgets every measured width, own and callback texts alike (the font changed).
   void ResetTextWidths() noexcept;
+  // Measured width of a callback item's text, kept with a key of the text and font it was measured for
+  // (the answer to the callback may change unannounced); -1 unknown or measured for another key.
+  int CallbackWidth(TIndex I, std::uint32_t Key) const noexcept;
+  void SetCallbackWidth(TIndex I, std::uint32_t Key, int Width);
+  void ForgetCallbackWidth(TIndex I) noexcept;
 
   // A new item under Parent after Prev (Root: first). Prev must be a child of Parent.
   TIndex Insert(TIndex Parent, TIndex Prev);
@@ -171,6 +177,14 @@ class TTreeItems {
   // The entry of slot I when its page exists (pages are owned, so a const store still hands it out).
   TOwnText* OwnText(TIndex I) const noexcept;
 
+  // Callback texts' widths by slot, a page allocated when one of its items is first measured: only
+  // items that were shown get one.
+  struct TCallbackWidth {
+    std::uint32_t Key = 0;
+    int Width = -1;
+  };
+  using TWidthPage = std::array<TCallbackWidth, TextPageSize>;
+
   void Reset();
   void AddRows(TIndex I, std::int64_t Delta) noexcept;
   void Unlink(TIndex I) noexcept;
@@ -178,6 +192,7 @@ class TTreeItems {
   TItemPages FItems;
   std::vector<TIndex> FFree;
   std::vector<std::unique_ptr<TTextPage>> FTextPages;
+  std::vector<std::unique_ptr<TWidthPage>> FWidthPages;
   std::size_t FCount = 0;
 };
 
