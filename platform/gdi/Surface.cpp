@@ -67,7 +67,7 @@ std::unique_ptr<TSurface> FromCairo(cairo_surface_t* Img) {
     cairo_surface_destroy(Img);
     return nullptr;
   }
-  auto Out = std::make_unique<TSurface>(W, H);
+  auto Out = std::make_unique<TSurface>(W, H, TSurface::NoFill);  // painted black whole just below
   cairo_surface_t* Dst = Wrap(*Out);
   cairo_t* Cr = cairo_create(Dst);
   cairo_set_source_rgb(Cr, 0, 0, 0);

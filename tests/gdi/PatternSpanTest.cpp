@@ -80,4 +80,48 @@ TEST(PatternSpans, NarrowBlitsMatchTheWideOnes) {
   }
 }
 
+// Region fills with a patterned brush: the whole rectangle at once against one column at a time.
+TEST(PatternSpans, WideFillsMatchColumnByColumn) {
+  const std::vector<BrushKind> Brushes{{"tree dots", TreeDots, OPAQUE},
+                                       {"colour pattern", ColourPattern, OPAQUE},
+                                       {"hatch, transparent", Hatch, TRANSPARENT}};
+  for (const auto& K : Brushes) {
+    for (int Rop2 : {R2_COPYPEN, R2_XORPEN, R2_MASKPEN}) {
+      for (TPoint Org : {TPoint{0, 0}, TPoint{5, 3}}) {
+        TMemoryDC Whole(40, 24), Columns(40, 24);
+        Noise(*Whole.Surface());
+        Noise(*Columns.Surface());
+        HBRUSH B = K.Make();
+        for (HDC Dc : {Whole.DC, Columns.DC}) {
+          SelectObject(Dc, B);
+          SetBrushOrgEx(Dc, Org.X, Org.Y, nullptr);
+          SetTextColor(Dc, RGB(128, 128, 128));
+          SetBkColor(Dc, RGB(250, 240, 230));
+          SetBkMode(Dc, K.BkMode);
+          SetROP2(Dc, Rop2);
+        }
+        // Two spans a row (the second region rectangle beside the first), of 29 and 8 pixels.
+        HRGN Rgn = CreateRectRgn(3, 2, 32, 21);
+        HRGN Second = CreateRectRgn(33, 2, 41, 21);
+        CombineRgn(Rgn, Rgn, Second, RGN_OR);
+        PaintRgn(Whole, Rgn);
+        for (int X = 3; X < 41; ++X) {
+          HRGN Column = CreateRectRgn(X, 2, X + 1, 21);
+          CombineRgn(Column, Column, Rgn, RGN_AND);
+          PaintRgn(Columns, Column);
+          DeleteObject(Column);
+        }
+        DeleteObject(Second);
+        DeleteObject(Rgn);
+        for (HDC Dc : {Whole.DC, Columns.DC}) SelectObject(Dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(B);
+        for (int Y = 0; Y < 24; ++Y)
+          for (int X = 0; X < 40; ++X)
+            ASSERT_EQ(Whole.At(X, Y), Columns.At(X, Y))
+                << K.Name << " rop2 " << Rop2 << " org " << Org.X << "," << Org.Y << " at " << X << "," << Y;
+      }
+    }
+  }
+}
+
 }  // namespace
