@@ -72,18 +72,6 @@ void BM_PaintWholeControl(benchmark::State& State) {
 }
 BENCHMARK(BM_PaintWholeControl)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The whole control painted and copied off the screen.
-void BM_PaintAndCopy(benchmark::State& State) {
-  TBenchTreeList* Tree = MakeTree(int(State.range(0)));
-  for (auto _ : State) {
-    Tree->Invalidate();
-    Tree->UpdateNow();
-    benchmark::DoNotOptimize(THeadless::WindowScreenshot(Tree->Handle()));
-  }
-  Tree->Owner()->Free();
-}
-BENCHMARK(BM_PaintAndCopy)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
 void BM_ScrollOneRow(benchmark::State& State) {
   TBenchTreeList* Tree = MakeTree(int(State.range(0)));
   const int Top = Tree->TopVisibleIndex();
@@ -101,5 +89,58 @@ void BM_ScrollOneRow(benchmark::State& State) {
   Tree->Owner()->Free();
 }
 BENCHMARK(BM_ScrollOneRow)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A tree list with the focus in a cell on screen, as a user leaves it.
+TBenchTreeList* MakeFocusedTree(int Nodes) {
+  TBenchTreeList* Tree = MakeTree(Nodes);
+  Tree->SetFocus();
+  Tree->SetFocusedNode(Tree->TopVisibleNode(), 2, false);
+  Application->ProcessMessages();
+  return Tree;
+}
+
+// The paint alone, each one the first after a copy of the screen (as a comparison that copies every
+// frame sees it).
+void BM_PaintAfterCopy(benchmark::State& State) {
+  TBenchTreeList* Tree = MakeFocusedTree(int(State.range(0)));
+  HWND Wnd = Tree->Handle();
+  TSurface Shot(0, 0);
+  for (auto _ : State) {
+    State.PauseTiming();
+    THeadless::WindowScreenshot(Wnd, Shot);
+    State.ResumeTiming();
+    Tree->Invalidate();
+    Tree->UpdateNow();
+  }
+  Tree->Owner()->Free();
+}
+BENCHMARK(BM_PaintAfterCopy)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// One screen painted and copied out, into the same surface each time.
+void BM_PaintAndCopy(benchmark::State& State) {
+  TBenchTreeList* Tree = MakeFocusedTree(int(State.range(0)));
+  HWND Wnd = Tree->Handle();
+  TSurface Shot(0, 0);
+  for (auto _ : State) {
+    Tree->Invalidate();
+    Tree->UpdateNow();
+    THeadless::WindowScreenshot(Wnd, Shot);
+  }
+  Tree->Owner()->Free();
+}
+BENCHMARK(BM_PaintAndCopy)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same with a fresh surface per copy.
+void BM_PaintAndCopyFresh(benchmark::State& State) {
+  TBenchTreeList* Tree = MakeFocusedTree(int(State.range(0)));
+  HWND Wnd = Tree->Handle();
+  for (auto _ : State) {
+    Tree->Invalidate();
+    Tree->UpdateNow();
+    benchmark::DoNotOptimize(THeadless::WindowScreenshot(Wnd));
+  }
+  Tree->Owner()->Free();
+}
+BENCHMARK(BM_PaintAndCopyFresh)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

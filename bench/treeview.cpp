@@ -1,5 +1,5 @@
 // The tree-view control with a million items: adding them, expanding and collapsing all, painting one
-// screen, selecting the last item; adding and painting a million items whose text the parent supplies; and the class library's tree view adding a million nodes under
+// screen (and painting and copying it out at three sizes), selecting the last item; adding and painting a million items whose text the parent supplies; and the class library's tree view adding a million nodes under
 // BeginUpdate, FullExpand and FullCollapse. Run with FONTCONFIG_FILE=tests/fonts.conf for the test fonts.
 // One screen of callback items painted and copied, at 10k, 100k and 1M items: measured 0.53-0.68 ms, from
 // 1.39-1.62 ms while every paint measured every text again (medians of 5 runs on a busy machine).
@@ -276,6 +276,65 @@ void BM_PaintAndCopyCallback(benchmark::State& State) {
   Destroy(T);
 }
 BENCHMARK(BM_PaintAndCopyCallback)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Roots x Children x GrandChildren items, expanded, scrolled to the middle, one selected on screen.
+TTree MakeShaped(int R, int C, int G) {
+  TTree T = MakeWindow();
+  char Text[32];
+  for (int I = 0; I < R; ++I) {
+    std::snprintf(Text, sizeof(Text), "Root %d", I);
+    HTREEITEM Root = Insert(T.Tree, TVI_ROOT, Text);
+    T.Parents.push_back(Root);
+    for (int J = 0; J < C; ++J) {
+      std::snprintf(Text, sizeof(Text), "Child %d.%d", I, J);
+      HTREEITEM Child = Insert(T.Tree, Root, Text);
+      T.Parents.push_back(Child);
+      for (int K = 0; K < G; ++K) {
+        std::snprintf(Text, sizeof(Text), "Item %d.%d.%d", I, J, K);
+        T.Last = Insert(T.Tree, Child, Text);
+      }
+    }
+  }
+  ExpandAll(T);
+  TreeView_SelectSetFirstVisible(T.Tree, T.Parents[T.Parents.size() / 2]);
+  TreeView_SelectItem(T.Tree, TreeView_GetNextVisible(T.Tree, TreeView_GetFirstVisible(T.Tree)));
+  UpdateWindow(T.Tree);
+  return T;
+}
+
+// 10,010 / 100,010 / 1,000,100 items.
+TTree MakeSized(int Size) {
+  switch (Size) {
+    case 10000: return MakeShaped(10, 10, 99);
+    case 100000: return MakeShaped(10, 100, 99);
+    default: return MakeShaped(Roots, Children, GrandChildren);
+  }
+}
+
+// One screen painted and copied out, into the same surface each time.
+void BM_PaintAndCopy(benchmark::State& State) {
+  TTree T = MakeSized(int(State.range(0)));
+  TSurface Shot(0, 0);
+  for (auto _ : State) {
+    InvalidateRect(T.Tree, nullptr, FALSE);
+    UpdateWindow(T.Tree);
+    THeadless::WindowScreenshot(T.Tree, Shot);
+  }
+  Destroy(T);
+}
+BENCHMARK(BM_PaintAndCopy)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same with a fresh surface per copy.
+void BM_PaintAndCopyFresh(benchmark::State& State) {
+  TTree T = MakeSized(int(State.range(0)));
+  for (auto _ : State) {
+    InvalidateRect(T.Tree, nullptr, FALSE);
+    UpdateWindow(T.Tree);
+    benchmark::DoNotOptimize(THeadless::WindowScreenshot(T.Tree));
+  }
+  Destroy(T);
+}
+BENCHMARK(BM_PaintAndCopyFresh)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // ---- the class library's tree view ----
 

@@ -208,8 +208,20 @@ BOOL Transfer(const Blit& B, int X, int Y, int W, int H, int SX, int SY, int SW,
         if (Simple) {
           // One row of the pattern period and straight pointers: the common blits stay tight.
           if (NeedPattern && (I == 0)) {
-            Pattern.RowPeriod(Yd, PatRow.data(), PatSkip.get());
-            RowHasSkips = std::any_of(PatSkip.get(), PatSkip.get() + PatRow.size(), [](bool B) { return B; });
+            // A lone span narrower than the period (a dotted vertical line) samples only its own phases.
+            const int Period = int(PatRow.size());
+            if (Band.Xs.size() == 2 && X1 - X0 < Period) {
+              RowHasSkips = false;
+              for (int Xd = X0, Ph = Pattern.Phase(X0); Xd < X1; ++Xd, Ph = Ph + 1 == Period ? 0 : Ph + 1) {
+                bool Skip = false;
+                PatRow[size_t(Ph)] = Pattern.At(Xd, Yd, Skip);
+                PatSkip[size_t(Ph)] = Skip;
+                RowHasSkips = RowHasSkips || Skip;
+              }
+            } else {
+              Pattern.RowPeriod(Yd, PatRow.data(), PatSkip.get());
+              RowHasSkips = std::any_of(PatSkip.get(), PatSkip.get() + PatRow.size(), [](bool B) { return B; });
+            }
           }
           if (TwoOperand != TwoOperandOp::None && !(TwoOperand == TwoOperandOp::Pattern && RowHasSkips)) {
             TransferTwoOperandRow(TwoOperand, Row + X0, X1 - X0,

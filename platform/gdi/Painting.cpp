@@ -128,13 +128,25 @@ void FillRegionWith(DCObject* D, const TRegionData& Area, const BrushSampler& S,
   if (Clip.IsEmpty()) return;
   TSurface& Surf = *D->Surface;
   const bool Copy = Rop2 == R2_COPYPEN;
+  // Spans of a period or more take the pattern's row once and repeat it (a dotted line as one run).
+  const int Period = S.Period();
+  DWORD Values[64];
+  bool Skips[64];
+  const bool Runs = Period <= 64 && S.Type != BrushSampler::Kind::Solid;
   for (const auto& B : Clip.Bands()) {
     for (int Y = B.Top; Y < B.Bottom; ++Y) {
       DWORD* Row = Surf.Row(Y);
+      bool HaveRow = false;
       for (size_t I = 0; I + 1 < B.Xs.size(); I += 2) {
         const int X0 = B.Xs[I], X1 = B.Xs[I + 1];
         if (S.Type == BrushSampler::Kind::Solid && Copy) {
           std::fill(Row + X0, Row + X1, S.Solid);
+          continue;
+        }
+        if (Runs && X1 - X0 >= Period) {
+          if (!HaveRow) S.RowPeriod(Y, Values, Skips), HaveRow = true;
+          for (int X = X0, Ph = S.Phase(X0); X < X1; ++X, Ph = Ph + 1 == Period ? 0 : Ph + 1)
+            if (!Skips[Ph]) Row[X] = Copy ? Values[Ph] : Rop2Apply(Rop2, Values[Ph], Row[X]);
           continue;
         }
         bool Skip = false;

@@ -438,13 +438,23 @@ BOOL DrawFocusRect(HDC DC, const TRect* R) {
   const TRect S = D->ToSurface(*R);
   TRect Inner = S;
   InflateRect(&Inner, -1, -1);
-  // Every other pixel of the frame, counted from the DC's own origin, inverted.
-  const TRegionData Frame = TRegionData(S).Subtract(TRegionData(Inner));
+  // Every other pixel of the frame, counted from the DC's own origin, inverted: the frame's edges clipped,
+  // then every second pixel of each span.
+  const TRegionData Area = TRegionData(S).Subtract(TRegionData(Inner)).Intersect(D->EffectiveClip());
+  if (Area.IsEmpty()) return TRUE;
+  const DWORD Ink = DeviceColor(D, RGB(255, 255, 255));
   const int Ox = D->Origin.X, Oy = D->Origin.Y;
-  const TRegionData Dots = Frame.Intersect(PixelsWhere(S, [&](double X, double Y) {
-    return ((int(X) - Ox + int(Y) - Oy) & 1) == 0;
-  }));
-  FillRegionWith(D, Dots, SolidSampler(D, RGB(255, 255, 255)), R2_XORPEN);
+  TSurface& Surf = *D->Surface;
+  for (const auto& B : Area.Bands()) {
+    for (int Y = B.Top; Y < B.Bottom; ++Y) {
+      DWORD* Row = Surf.Row(Y);
+      for (size_t I = 0; I + 1 < B.Xs.size(); I += 2) {
+        const int X1 = B.Xs[I + 1];
+        for (int X = B.Xs[I] + ((B.Xs[I] - Ox + Y - Oy) & 1); X < X1; X += 2) Row[X] = (Row[X] ^ Ink) & 0xFFFFFF;
+      }
+    }
+  }
+  Surf.AddDamage(Area.Box());
   return TRUE;
 }
 

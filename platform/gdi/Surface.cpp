@@ -67,7 +67,7 @@ std::unique_ptr<TSurface> FromCairo(cairo_surface_t* Img) {
     cairo_surface_destroy(Img);
     return nullptr;
   }
-  auto Out = std::make_unique<TSurface>(W, H);
+  auto Out = std::make_unique<TSurface>(W, H, TSurface::NoFill);  // painted black whole just below
   cairo_surface_t* Dst = Wrap(*Out);
   cairo_t* Cr = cairo_create(Dst);
   cairo_set_source_rgb(Cr, 0, 0, 0);
@@ -94,6 +94,13 @@ TSurface::TSurface(int Width, int Height) {
   FPixels.assign(size_t(Width) * size_t(Height), 0);
 }
 
+TSurface::TSurface(int Width, int Height, TNoFill) {
+  ClampSize(Width, Height);
+  FWidth = Width;
+  FHeight = Height;
+  FPixels.resize(size_t(Width) * size_t(Height));
+}
+
 DWORD TSurface::Pixel(int X, int Y) const noexcept {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return 0;
   return FPixels[size_t(Y) * FWidth + X] & 0xFFFFFF;
@@ -109,12 +116,25 @@ COLORREF TSurface::PixelColor(int X, int Y) const noexcept { return PixelToColor
 void TSurface::Resize(int Width, int Height) {
   ClampSize(Width, Height);
   if (Width == FWidth && Height == FHeight) return;
-  std::vector<DWORD> New(size_t(Width) * size_t(Height), 0);
+  decltype(FPixels) New(size_t(Width) * size_t(Height), 0);
   const int W = std::min(Width, FWidth), H = std::min(Height, FHeight);
   for (int Y = 0; Y < H; ++Y) std::copy_n(FPixels.data() + size_t(Y) * FWidth, W, New.data() + size_t(Y) * Width);
   FPixels.swap(New);
   FWidth = Width;
   FHeight = Height;
+  FDamage = BoundsRect();
+}
+
+void TSurface::Reshape(int Width, int Height) {
+  ClampSize(Width, Height);
+  if (Width != FWidth || Height != FHeight) {
+    // A fresh buffer rather than a resize: a resize would copy the old pixels for nothing.
+    decltype(FPixels) New;
+    New.resize(size_t(Width) * size_t(Height));
+    FPixels.swap(New);
+    FWidth = Width;
+    FHeight = Height;
+  }
   FDamage = BoundsRect();
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Types.h"
@@ -14,6 +15,10 @@ class TSurface {
  public:
   // Width and height are clamped to 0..MaxSide; the pixels start black.
   TSurface(int Width, int Height);
+  // The same, with the pixels left unset: for a surface that is about to be overwritten whole.
+  struct TNoFill {};
+  static constexpr TNoFill NoFill{};
+  TSurface(int Width, int Height, TNoFill);
   static constexpr int MaxSide = 32767;
   // Largest pixel count a single surface may hold (keeps file data from asking for huge buffers).
   static constexpr long long MaxPixels = 64LL * 1024 * 1024;
@@ -35,6 +40,8 @@ class TSurface {
 
   // Changes the size; keeps the overlapping pixels, new ones black.
   void Resize(int Width, int Height);
+  // Changes the size with the pixels left unset, keeping the buffer when the size is unchanged.
+  void Reshape(int Width, int Height);
   void Fill(DWORD Value) noexcept;
   void Fill(const TRect& R, DWORD Value) noexcept;
   // Plain copy of a rectangle of Src to (X, Y), clipped to both surfaces.
@@ -55,7 +62,26 @@ class TSurface {
  private:
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<DWORD> FPixels;
+  // Grows without zeroing: every constructor and resize that promises black fills explicitly.
+  template <class T>
+  struct TNoInitAlloc : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = TNoInitAlloc<U>;
+    };
+    TNoInitAlloc() = default;
+    template <class U>
+    TNoInitAlloc(const TNoInitAlloc<U>&) noexcept {}
+    template <class U>
+    void construct(U* P) noexcept {
+      ::new (static_cast<void*>(P)) U;
+    }
+    template <class U, class... A>
+    void construct(U* P, A&&... Args) {
+      ::new (static_cast<void*>(P)) U(std::forward<A>(Args)...);
+    }
+  };
+  std::vector<DWORD, TNoInitAlloc<DWORD>> FPixels;
   TRect FDamage{};
 };
 

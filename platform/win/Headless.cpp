@@ -64,9 +64,18 @@ void SettleWorkers() {
   }
 }
 
+// Pixels of R outside Src stay black.
+void CopyInto(TSurface& Out, const TSurface& Src, const TRect& R) {
+  Out.Reshape(R.Width(), R.Height());
+  TRect Inside{};
+  const TRect B = Src.BoundsRect();
+  if (!IntersectRect(&Inside, &R, &B) || !EqualRect(&Inside, &R)) Out.Fill(0);
+  Out.CopyFrom(Src, R, 0, 0);
+}
+
 std::unique_ptr<TSurface> CopyOf(const TSurface& Src, const TRect& R) {
-  auto Out = std::make_unique<TSurface>(R.Width(), R.Height());
-  Out->CopyFrom(Src, R, 0, 0);
+  auto Out = std::make_unique<TSurface>(0, 0);
+  CopyInto(*Out, Src, R);
   return Out;
 }
 
@@ -384,6 +393,17 @@ std::unique_ptr<TSurface> THeadless::WindowScreenshot(HWND Wnd) {
   EnsureSurface(Top);
   TPoint O = SurfaceOrigin(W);
   return CopyOf(*Top->Surface, Bounds(O.X, O.Y, W->Rect.Width(), W->Rect.Height()));
+}
+
+bool THeadless::WindowScreenshot(HWND Wnd, TSurface& Into) {
+  TServerLock L;
+  TWnd* W = Find(Wnd);
+  if (!W) return false;
+  TWnd* Top = TopLevelOf(W);
+  EnsureSurface(Top);
+  TPoint O = SurfaceOrigin(W);
+  CopyInto(Into, *Top->Surface, Bounds(O.X, O.Y, W->Rect.Width(), W->Rect.Height()));
+  return true;
 }
 
 bool THeadless::SaveScreenshot(const std::string& FileName) { return Screenshot()->SavePng(FileName); }

@@ -67,6 +67,9 @@ class THeadless {
   // The composed screen, and one window's pixels (its frame included) as it drew them.
   static std::unique_ptr<TSurface> Screenshot();
   static std::unique_ptr<TSurface> WindowScreenshot(HWND Wnd);
+  // The same into a surface of the caller's, whose buffer is kept when its size already fits; false (and
+  // Into unchanged) for an unknown window.
+  static bool WindowScreenshot(HWND Wnd, TSurface& Into);
   static bool SaveScreenshot(const std::string& FileName);
   static bool SaveWindowScreenshot(HWND Wnd, const std::string& FileName);
 
