@@ -235,6 +235,12 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
   bool Terminated() const noexcept { return FTerminated; }
+  // The session ending: WM_QUERYENDSESSION to the thread's top-level windows; when all agree,
+  // WM_ENDSESSION and Terminate, else WM_ENDSESSION(FALSE) to those asked. True when it ends.
+  bool EndSession();
+  // SIGTERM, SIGHUP and SIGINT end the session as above, on this thread, instead of killing the
+  // process (Run turns this on; off again when the application goes).
+  void WatchSessionSignals(bool On);
   // Handles the messages waiting now, and returns.
   void ProcessMessages();
   // Handles one message, waiting for it when none waits (idle work runs first).
