@@ -50,7 +50,8 @@ constexpr UINT CM_SESSIONSIGNAL = CM_BASE + 90;
 int SignalPipe[2] = {-1, -1};
 const int SessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 struct sigaction OldActions[std::size(SessionSignals)];
-std::thread SignalWatcher;
+// Never destroyed while it runs: a process that exits from elsewhere must not end in std::terminate.
+std::thread* SignalWatcher = nullptr;
 bool InEndSession = false;
 
 void OnSessionSignal(int) {
@@ -65,10 +66,16 @@ BOOL CollectTopLevel(HWND Wnd, LPARAM Param) {
   return TRUE;
 }
 
+// The X server went away: the windows store what they can, without a word, before the process ends.
+void OnDisplayLost() {
+  if (Application && GetWindowThreadProcessId(Application->Handle(), nullptr) == GetCurrentThreadId())
+    Application->EndSession(true);
+}
+
 }  // namespace
 
-bool TApplication::EndSession() {
-  if (InEndSession) return false;  // a second signal while the first is asked about
+bool TApplication::EndSession(bool Forced) {
+  if (InEndSession && !Forced) return false;  // a second signal while the first is asked about
   InEndSession = true;
   std::vector<HWND> Windows;
   EnumThreadWindows(GetCurrentThreadId(), CollectTopLevel, reinterpret_cast<LPARAM>(&Windows));
@@ -77,27 +84,27 @@ bool TApplication::EndSession() {
   for (HWND W : Windows) {
     if (!IsWindow(W)) continue;
     Asked.push_back(W);
-    if (!SendMessage(W, WM_QUERYENDSESSION, 0, 0)) {
+    if (!Forced && !SendMessage(W, WM_QUERYENDSESSION, 0, 0)) {
       Agreed = false;
       break;
     }
   }
   for (HWND W : Asked)
-    if (IsWindow(W)) SendMessage(W, WM_ENDSESSION, Agreed ? TRUE : FALSE, 0);
+    if (IsWindow(W)) SendMessage(W, WM_ENDSESSION, Agreed ? TRUE : FALSE, Forced ? ENDSESSION_CRITICAL : 0);
   InEndSession = false;
   if (Agreed) Terminate();
   return Agreed;
 }
 
 void TApplication::WatchSessionSignals(bool On) {
-  if (On == SignalWatcher.joinable()) return;
+  if (On == (SignalWatcher != nullptr)) return;
   if (On) {
     if (SignalPipe[0] < 0) {
       if (pipe2(SignalPipe, O_CLOEXEC) != 0) return;
       fcntl(SignalPipe[1], F_SETFL, O_NONBLOCK);
     }
     const HWND Target = Handle();
-    SignalWatcher = std::thread([Target] {
+    SignalWatcher = new std::thread([Target] {
       char C = 0;
       for (;;) {
         const ssize_t N = read(SignalPipe[0], &C, 1);
@@ -111,11 +118,15 @@ void TApplication::WatchSessionSignals(bool On) {
     sigemptyset(&A.sa_mask);
     A.sa_flags = SA_RESTART;
     for (std::size_t I = 0; I < std::size(SessionSignals); ++I) sigaction(SessionSignals[I], &A, &OldActions[I]);
+    SetDisplayLostHandler(&OnDisplayLost);
   } else {
+    SetDisplayLostHandler(nullptr);
     for (std::size_t I = 0; I < std::size(SessionSignals); ++I) sigaction(SessionSignals[I], &OldActions[I], nullptr);
     const char Stop = 0;
     (void)!write(SignalPipe[1], &Stop, 1);
-    SignalWatcher.join();
+    SignalWatcher->join();
+    delete SignalWatcher;
+    SignalWatcher = nullptr;
   }
 }
 

@@ -58,16 +58,45 @@ std::string ReadFile(const fs::path& Path) {
   return S.str();
 }
 
-pid_t StartProgram(const std::string& ErrorFile) {
+pid_t StartProgram(const std::string& ErrorFile, char** Environment = environ) {
   std::string Exe = (ProgramFolder() / "tallowin").string();
   char* Argv[] = {Exe.data(), nullptr};
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_addopen(&Actions, 2, ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t Pid = -1;
-  if (posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv, environ) != 0) Pid = -1;
+  if (posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv, Environment) != 0) Pid = -1;
   posix_spawn_file_actions_destroy(&Actions);
   return Pid;
+}
+
+// An X server of the test's own, so that it can be killed under the program: its pid and display name.
+struct TXServer {
+  pid_t Pid = -1;
+  std::string Name;
+};
+
+TXServer StartXvfb() {
+  TXServer S;
+  int Fds[2];
+  if (pipe(Fds) != 0) return S;
+  std::string Exe = "Xvfb", Fd = std::to_string(Fds[1]), DisplayFd = "-displayfd", ScreenArg = "-screen",
+              Zero = "0", Geometry = "1024x768x24", NoTcp = "-nolisten", Tcp = "tcp";
+  char* Argv[] = {Exe.data(),  DisplayFd.data(), Fd.data(),   ScreenArg.data(), Zero.data(),
+                  Geometry.data(), NoTcp.data(),     Tcp.data(), nullptr};
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addclose(&Actions, Fds[0]);
+  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawnp(&S.Pid, "Xvfb", &Actions, nullptr, Argv, environ) != 0) S.Pid = -1;
+  posix_spawn_file_actions_destroy(&Actions);
+  close(Fds[1]);
+  std::string Number;
+  char C;
+  while (S.Pid > 0 && read(Fds[0], &C, 1) == 1 && C != '\n') Number += C;
+  close(Fds[0]);
+  if (!Number.empty()) S.Name = ":" + Number;
+  return S;
 }
 
 // The exit status; -1 when killed by a signal, -2 when still running after Seconds (it is killed then).
@@ -158,6 +187,41 @@ TEST(SessionEndX11Child, TheTypedLabelIsStoredAndTheProgramEndsWithStatus0) {
         << "the typed label is not in Data.db";
   }
   XCloseDisplay(D);
+  fs::remove(ProgramFolder() / "Data.db");
+}
+
+// The X server goes away under the program: nothing can be shown, yet the label being typed is stored
+// before the program ends (status 1: it did not end as the user asked).
+TEST(SessionEnd, ALostDisplayStoresTheTypedLabel) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the lost-display test is skipped";
+  const TXServer Server = StartXvfb();
+  ASSERT_FALSE(Server.Name.empty()) << "Xvfb did not start";
+  Display* D = XOpenDisplay(Server.Name.c_str());
+  ASSERT_NE(D, nullptr);
+  MakeSampleTable(ProgramFolder().string());
+  std::vector<std::string> Env;
+  for (char** E = environ; *E; ++E)
+    if (std::string(*E).rfind("DISPLAY=", 0) != 0) Env.push_back(*E);
+  Env.push_back("DISPLAY=" + Server.Name);
+  std::vector<char*> EnvP;
+  for (std::string& E : Env) EnvP.push_back(E.data());
+  EnvP.push_back(nullptr);
+  const std::string ErrorFile = (ProgramFolder() / "lost.stderr").string();
+  const pid_t Pid = StartProgram(ErrorFile, EnvP.data());
+  ASSERT_GT(Pid, 0);
+  EXPECT_NE(WaitForFocusedWindow(D, Pid), 0u) << "no main window with the keyboard; " << ReadFile(ErrorFile);
+  Key(D, XK_Home);
+  Key(D, XK_F2);
+  Key(D, XK_a, true);
+  Key(D, XK_A, false, true);
+  for (const char* C = "bteilungen"; *C; ++C) Key(D, XStringToKeysym(std::string(1, *C).c_str()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  XCloseDisplay(D);
+  kill(Server.Pid, SIGKILL);
+  waitpid(Server.Pid, nullptr, 0);
+  EXPECT_EQ(WaitForExit(Pid, 30), 1) << ReadFile(ErrorFile);
+  EXPECT_NE(ReadFile(ProgramFolder() / "Data.db").find("Abteilungen"), std::string::npos)
+      << "the typed label is not in Data.db; " << ReadFile(ErrorFile);
   fs::remove(ProgramFolder() / "Data.db");
 }
 
