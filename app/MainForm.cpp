@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include <cstdio>
+
 #include <vector>
 
 #include "app/FindForm.h"
@@ -217,6 +219,22 @@ void TMainForm::WndProc(TMessage& Message) {
   // The desktop ending the session asks first: the answer is the close query's, edits posted.
   if (Message.Msg == WM_QUERYENDSESSION) {
     Message.Result = CloseQuery() ? TRUE : FALSE;
+    return;
+  }
+  // The display went away: nobody can be asked or told, but what was typed still reaches the table.
+  if (Message.Msg == WM_ENDSESSION && Message.WParam && (Message.LParam & ENDSESSION_CRITICAL)) {
+    try {
+      if (DBTreeView && DBTreeView->IsEditing())
+        if (TTreeNode* Node = DBTreeView->Selected()) Node->EndEdit(false);
+    } catch (const std::exception& E) {
+      std::fprintf(stderr, "tallowin: %s\n", E.what());
+    }
+    for (int I = 0; I < ComponentCount(); ++I)
+      if (auto* D = dynamic_cast<TDataSet*>(Components(I)); D && (D->State() == dsEdit || D->State() == dsInsert)) try {
+          D->Post();
+        } catch (const std::exception& E) {
+          std::fprintf(stderr, "tallowin: %s: %s\n", D->Name().c_str(), E.what());
+        }
     return;
   }
   TForm::WndProc(Message);

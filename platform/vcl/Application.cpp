@@ -1,7 +1,13 @@
 // TApplication: the message loop, exceptions escaping message handlers, activation and modal state.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <thread>
 
 #include "platform/base/Resources.h"
 #include "platform/base/Streams.h"
@@ -33,6 +39,97 @@ void HandleWindowException(TObject* Sender) {
 
 using namespace zv::detail;
 
+namespace {
+
+// Posted to the application window when a signal says the session ends.
+constexpr UINT CM_SESSIONSIGNAL = CM_BASE + 90;
+
+// The self-pipe of the session signals: the handler may only write; a watcher thread reads and posts.
+// Byte 1 is a signal, byte 0 stops the watcher. Kept open for the process's life, so a late signal
+// never writes to a closed or reused descriptor.
+int SignalPipe[2] = {-1, -1};
+const int SessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
+struct sigaction OldActions[std::size(SessionSignals)];
+// Never destroyed while it runs: a process that exits from elsewhere must not end in std::terminate.
+std::thread* SignalWatcher = nullptr;
+bool InEndSession = false;
+
+void OnSessionSignal(int) {
+  const int Saved = errno;
+  const char C = 1;
+  (void)!write(SignalPipe[1], &C, 1);
+  errno = Saved;
+}
+
+BOOL CollectTopLevel(HWND Wnd, LPARAM Param) {
+  reinterpret_cast<std::vector<HWND>*>(Param)->push_back(Wnd);
+  return TRUE;
+}
+
+// The X server went away: the windows store what they can, without a word, before the process ends.
+void OnDisplayLost() {
+  if (Application && GetWindowThreadProcessId(Application->Handle(), nullptr) == GetCurrentThreadId())
+    Application->EndSession(true);
+}
+
+}  // namespace
+
+bool TApplication::EndSession(bool Forced) {
+  if (InEndSession && !Forced) return false;  // a second signal while the first is asked about
+  InEndSession = true;
+  std::vector<HWND> Windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectTopLevel, reinterpret_cast<LPARAM>(&Windows));
+  std::vector<HWND> Asked;
+  bool Agreed = true;
+  for (HWND W : Windows) {
+    if (!IsWindow(W)) continue;
+    Asked.push_back(W);
+    if (!Forced && !SendMessage(W, WM_QUERYENDSESSION, 0, 0)) {
+      Agreed = false;
+      break;
+    }
+  }
+  for (HWND W : Asked)
+    if (IsWindow(W)) SendMessage(W, WM_ENDSESSION, Agreed ? TRUE : FALSE, Forced ? ENDSESSION_CRITICAL : 0);
+  InEndSession = false;
+  if (Agreed) Terminate();
+  return Agreed;
+}
+
+void TApplication::WatchSessionSignals(bool On) {
+  if (On == (SignalWatcher != nullptr)) return;
+  if (On) {
+    if (SignalPipe[0] < 0) {
+      if (pipe2(SignalPipe, O_CLOEXEC) != 0) return;
+      fcntl(SignalPipe[1], F_SETFL, O_NONBLOCK);
+    }
+    const HWND Target = Handle();
+    SignalWatcher = new std::thread([Target] {
+      char C = 0;
+      for (;;) {
+        const ssize_t N = read(SignalPipe[0], &C, 1);
+        if (N < 0 && errno == EINTR) continue;
+        if (N != 1 || C == 0) return;
+        PostMessage(Target, CM_SESSIONSIGNAL, 0, 0);
+      }
+    });
+    struct sigaction A {};
+    A.sa_handler = OnSessionSignal;
+    sigemptyset(&A.sa_mask);
+    A.sa_flags = SA_RESTART;
+    for (std::size_t I = 0; I < std::size(SessionSignals); ++I) sigaction(SessionSignals[I], &A, &OldActions[I]);
+    SetDisplayLostHandler(&OnDisplayLost);
+  } else {
+    SetDisplayLostHandler(nullptr);
+    for (std::size_t I = 0; I < std::size(SessionSignals); ++I) sigaction(SessionSignals[I], &OldActions[I], nullptr);
+    const char Stop = 0;
+    (void)!write(SignalPipe[1], &Stop, 1);
+    SignalWatcher->join();
+    delete SignalWatcher;
+    SignalWatcher = nullptr;
+  }
+}
+
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FTitle = ChangeFileExt(ExtractFileName(ExeName()), "");
   FIcon = New<TIcon>();
@@ -46,6 +143,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
 TApplication::~TApplication() { FIcon->Free(); }
 
 void TApplication::BeforeDestruction() {
+  WatchSessionSignals(false);
   CancelHint();
   FreeAndNil(FHintWindow);
   for (TCustomForm* F : std::vector<TCustomForm*>(FReleased)) F->RemoveFreeNotification(this);
@@ -93,6 +191,7 @@ void TApplication::WndProc(TMessage& M) {
         return;
       }
       case WM_ACTIVATEAPP: SetActiveState(M.WParam != 0); break;
+      case CM_SESSIONSIGNAL: EndSession(); return;
       default: break;
     }
     M.Result = DefWindowProc(FHandle, M.Msg, M.WParam, M.LParam);
@@ -130,6 +229,7 @@ void TApplication::ControlDestroyed(TControl* Control) {
 // ---- the loop ----
 
 void TApplication::Run() {
+  WatchSessionSignals(true);
   if (FMainForm) FMainForm->SetVisible(true);
   while (!FTerminated) {
     try {

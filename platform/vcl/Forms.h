@@ -235,6 +235,13 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
   bool Terminated() const noexcept { return FTerminated; }
+  // The session ending: WM_QUERYENDSESSION to the thread's top-level windows; when all agree,
+  // WM_ENDSESSION and Terminate, else WM_ENDSESSION(FALSE) to those asked. True when it ends.
+  // Forced (the display is gone): no question, WM_ENDSESSION(TRUE, ENDSESSION_CRITICAL) only.
+  bool EndSession(bool Forced = false);
+  // SIGTERM, SIGHUP and SIGINT end the session as above, on this thread, instead of killing the
+  // process, and a lost display ends it forced (Run turns this on; off again when the application goes).
+  void WatchSessionSignals(bool On);
   // Handles the messages waiting now, and returns.
   void ProcessMessages();
   // Handles one message, waiting for it when none waits (idle work runs first).

@@ -10,6 +10,7 @@
 namespace zv::win {
 
 std::unique_ptr<TBackend> CreateX11Backend(const char* Display);
+void SetX11DisplayLostHandler(void (*Handler)());
 
 namespace {
 
@@ -461,6 +462,8 @@ bool UseX11Backend(const char* Display) {
   EnsureScreen();
   return true;
 }
+
+void SetDisplayLostHandler(void (*Handler)()) { SetX11DisplayLostHandler(Handler); }
 
 void UseHeadlessBackend() {
   TServerLock L;

@@ -96,5 +96,8 @@ class THeadless {
 // Chooses the backend: the X11 backend on the given display (nullptr: $DISPLAY), false and headless kept
 // when the display cannot be opened. Call before creating windows.
 bool UseX11Backend(const char* Display = nullptr);
+// Called on the thread that found the display connection gone (the X server went away), just before
+// the process ends with status 1; nothing can be shown any more.
+void SetDisplayLostHandler(void (*Handler)());
 void UseHeadlessBackend();
 bool IsHeadless();

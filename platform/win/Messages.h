@@ -24,6 +24,8 @@ inline constexpr UINT WM_QUERYOPEN = 0x0013;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 inline constexpr UINT WM_ENDSESSION = 0x0016;
+// WM_ENDSESSION's LParam: the session ends whatever the answer; nothing may be shown any more.
+inline constexpr LPARAM ENDSESSION_CRITICAL = 0x40000000;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_WININICHANGE = 0x001A;
 inline constexpr UINT WM_SETTINGCHANGE = 0x001A;

@@ -5,12 +5,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -132,11 +134,36 @@ unsigned FontCursorOf(int Id) {
   }
 }
 
+void (*DisplayLost)() = nullptr;
+
+// Xlib calls this once the connection is gone and ends the process if it returns. Requests on the dead
+// display return at once from here on, so the handler may still let the program store its work.
+void OnConnectionLost(Display*, void*) {
+  static bool Once = false;
+  if (!Once) {
+    Once = true;
+    if (DisplayLost) DisplayLost();
+  }
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+// Xlib's own handler would end the process here; returning lets it call the exit handler above.
+int ReportConnectionLost(Display* D) {
+  std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown).\n", DisplayString(D));
+  return 0;
+}
+
 class TX11Backend final : public TBackend {
  public:
   explicit TX11Backend(Display* D) : Dpy(D) {
     // A request about a window that just went away must not end the program.
     XSetErrorHandler(&TrapErrors);
+    XSetIOErrorHandler(&ReportConnectionLost);
+    XSetIOErrorExitHandler(Dpy, &OnConnectionLost, nullptr);
+    // A write to the X server that went away must reach the handler above as EPIPE, not kill the process.
+    struct sigaction Pipe {};
+    if (sigaction(SIGPIPE, nullptr, &Pipe) == 0 && Pipe.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
     Screen = DefaultScreen(Dpy);
     Root = RootWindow(Dpy, Screen);
     Start = std::chrono::steady_clock::now();
@@ -1008,6 +1035,8 @@ class TX11Backend final : public TBackend {
 };
 
 }  // namespace
+
+void SetX11DisplayLostHandler(void (*Handler)()) { DisplayLost = Handler; }
 
 std::unique_ptr<TBackend> CreateX11Backend(const char* DisplayName) {
   Display* D = XOpenDisplay(DisplayName);
