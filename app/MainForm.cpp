@@ -198,16 +198,34 @@ void TMainForm::bbExitClick(TObject*) { Close(); }
 
 bool TMainForm::CloseQuery() { return TForm::CloseQuery() && PostOpenEdits(); }
 
+void TMainForm::EndLabelEdit() {
+  // A label still being edited is typed text too: it reaches its record first.
+  if (DBTreeView && DBTreeView->IsEditing())
+    if (TTreeNode* Node = DBTreeView->Selected()) Node->EndEdit(false);
+}
+
+namespace {
+
+bool HasOpenEdit(TDataSet* D) { return D->State() == dsEdit || D->State() == dsInsert; }
+
+}  // namespace
+
+std::vector<TDataSet*> TMainForm::OpenEdits() {
+  // Closing a table discards an open edit: a label edit with display fields, or a choice in a lookup
+  // editor of another window, leaves one behind.
+  std::vector<TDataSet*> Open;
+  for (int I = 0; I < ComponentCount(); ++I)
+    if (auto* D = dynamic_cast<TDataSet*>(Components(I)); D && HasOpenEdit(D)) Open.push_back(D);
+  return Open;
+}
+
 bool TMainForm::PostOpenEdits() {
+  // Posted while the user can still be told.
   try {
-    // A label still being edited is typed text too: it reaches its record first.
-    if (DBTreeView && DBTreeView->IsEditing())
-      if (TTreeNode* Node = DBTreeView->Selected()) Node->EndEdit(false);
-    // Closing a table discards an open edit: every edit left open (a label edit with display fields, a
-    // choice in a lookup editor of another window) is posted while the user can still be told.
-    for (int I = 0; I < ComponentCount(); ++I)
-      if (auto* D = dynamic_cast<TDataSet*>(Components(I)); D && (D->State() == dsEdit || D->State() == dsInsert))
-        D->Post();
+    EndLabelEdit();
+    // A post may take another dataset's edit with it.
+    for (TDataSet* D : OpenEdits())
+      if (HasOpenEdit(D)) D->Post();
   } catch (...) {
     Application->HandleException(this);
     return false;
@@ -224,17 +242,15 @@ void TMainForm::WndProc(TMessage& Message) {
   // The display went away: nobody can be asked or told, but what was typed still reaches the table.
   if (Message.Msg == WM_ENDSESSION && Message.WParam && (Message.LParam & ENDSESSION_CRITICAL)) {
     try {
-      if (DBTreeView && DBTreeView->IsEditing())
-        if (TTreeNode* Node = DBTreeView->Selected()) Node->EndEdit(false);
+      EndLabelEdit();
     } catch (const std::exception& E) {
       std::fprintf(stderr, "tallowin: %s\n", E.what());
     }
-    for (int I = 0; I < ComponentCount(); ++I)
-      if (auto* D = dynamic_cast<TDataSet*>(Components(I)); D && (D->State() == dsEdit || D->State() == dsInsert)) try {
-          D->Post();
-        } catch (const std::exception& E) {
-          std::fprintf(stderr, "tallowin: %s: %s\n", D->Name().c_str(), E.what());
-        }
+    for (TDataSet* D : OpenEdits()) try {
+        if (HasOpenEdit(D)) D->Post();
+      } catch (const std::exception& E) {
+        std::fprintf(stderr, "tallowin: %s: %s\n", D->Name().c_str(), E.what());
+      }
     return;
   }
   TForm::WndProc(Message);

@@ -3,6 +3,7 @@
 // the path of the selected node, and its commands on a menu bar, a toolbar and a popup menu.
 
 #include <string>
+#include <vector>
 
 #include "bars/zvBar.h"
 #include "bars/zvBarExtItems.h"
@@ -112,6 +113,8 @@ class TMainForm : public TForm {
   // Writes Image into the record of Node; false when that record cannot be reached.
   bool WriteNodeImage(TzvDBTreeNode* Node, int Image);
   bool PostOpenEdits();
+  void EndLabelEdit();
+  std::vector<TDataSet*> OpenEdits();
 
   int FCarriedImageIndex = -1;
   // While False, changes of the image combo are not written.
