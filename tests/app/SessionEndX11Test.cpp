@@ -22,6 +22,7 @@
 
 #include "platform/db/paradox/SampleTable.h"
 #include "support/XvfbChild.h"
+#include "tests/app/ProgramProcess.h"
 
 // X11 last: it defines macros such as None and Bool.
 #include <X11/Xatom.h>
@@ -29,34 +30,20 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "support/XProperties.h"
+
 extern char** environ;
 
 namespace session_end_x11_test {
 
 namespace fs = std::filesystem;
 
-// A folder of its own with the program in it: the program opens the Data.db beside itself.
+
 fs::path ProgramFolder() {
-  static const fs::path Folder = [] {
-    const fs::path F = fs::read_symlink("/proc/self/exe").parent_path() / "session-end";
-    fs::create_directories(F);
-    const fs::path Exe = F / "tallowin";
-    std::error_code Ignored;
-    fs::remove(Exe, Ignored);
-    std::error_code Linked;
-    fs::create_hard_link(ZV_TALLOWIN, Exe, Linked);
-    if (Linked) fs::copy_file(ZV_TALLOWIN, Exe);
-    return F;
-  }();
+  static const fs::path Folder = ProgramFolderNamed("session-end");
   return Folder;
 }
 
-std::string ReadFile(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
 
 pid_t StartProgram(const std::string& ErrorFile, char** Environment = environ) {
   std::string Exe = (ProgramFolder() / "tallowin").string();
@@ -99,34 +86,7 @@ TXServer StartXvfb() {
   return S;
 }
 
-// The exit status; -1 when killed by a signal, -2 when still running after Seconds (it is killed then).
-int WaitForExit(pid_t Pid, int Seconds) {
-  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-  int Result = 0;
-  while (waitpid(Pid, &Result, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > Until) {
-      kill(Pid, SIGKILL);
-      waitpid(Pid, &Result, 0);
-      return -2;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(Result) ? WEXITSTATUS(Result) : -1;
-}
 
-long Property32(Display* D, ::Window W, const char* Name, Atom Type) {
-  Atom Got;
-  int Format;
-  unsigned long Count, After;
-  unsigned char* Data = nullptr;
-  long V = -1;
-  if (XGetWindowProperty(D, W, XInternAtom(D, Name, False), 0, 1, False, Type, &Got, &Format, &Count, &After, &Data) ==
-          Success &&
-      Data && Count == 1)
-    V = long(*reinterpret_cast<unsigned long*>(Data));
-  if (Data) XFree(Data);
-  return V;
-}
 
 // The shown main window of process Pid once it has the keyboard, or 0 after 30 s.
 ::Window WaitForFocusedWindow(Display* D, pid_t Pid) {
@@ -169,11 +129,11 @@ TEST(SessionEndX11Child, TheTypedLabelIsStoredAndTheProgramEndsWithStatus0) {
   for (int Signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(Signal));
     MakeSampleTable(ProgramFolder().string());
-    ASSERT_EQ(ReadFile(ProgramFolder() / "Data.db").find("Abteilungen"), std::string::npos);
+    ASSERT_EQ(ReadWholeFile(ProgramFolder() / "Data.db").find("Abteilungen"), std::string::npos);
     const std::string ErrorFile = (ProgramFolder() / "tallowin.stderr").string();
     const pid_t Pid = StartProgram(ErrorFile);
     ASSERT_GT(Pid, 0);
-    EXPECT_NE(WaitForFocusedWindow(D, Pid), 0u) << "no main window with the keyboard; " << ReadFile(ErrorFile);
+    EXPECT_NE(WaitForFocusedWindow(D, Pid), 0u) << "no main window with the keyboard; " << ReadWholeFile(ErrorFile);
     // The first node, its label edited and typed over but not confirmed.
     Key(D, XK_Home);
     Key(D, XK_F2);
@@ -182,8 +142,8 @@ TEST(SessionEndX11Child, TheTypedLabelIsStoredAndTheProgramEndsWithStatus0) {
     for (const char* C = "bteilungen"; *C; ++C) Key(D, XStringToKeysym(std::string(1, *C).c_str()));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(Pid, Signal);
-    EXPECT_EQ(WaitForExit(Pid, 30), 0) << ReadFile(ErrorFile);
-    EXPECT_NE(ReadFile(ProgramFolder() / "Data.db").find("Abteilungen"), std::string::npos)
+    EXPECT_EQ(WaitForExit(Pid, 30), 0) << ReadWholeFile(ErrorFile);
+    EXPECT_NE(ReadWholeFile(ProgramFolder() / "Data.db").find("Abteilungen"), std::string::npos)
         << "the typed label is not in Data.db";
   }
   XCloseDisplay(D);
@@ -209,7 +169,7 @@ TEST(SessionEnd, ALostDisplayStoresTheTypedLabel) {
   const std::string ErrorFile = (ProgramFolder() / "lost.stderr").string();
   const pid_t Pid = StartProgram(ErrorFile, EnvP.data());
   ASSERT_GT(Pid, 0);
-  EXPECT_NE(WaitForFocusedWindow(D, Pid), 0u) << "no main window with the keyboard; " << ReadFile(ErrorFile);
+  EXPECT_NE(WaitForFocusedWindow(D, Pid), 0u) << "no main window with the keyboard; " << ReadWholeFile(ErrorFile);
   Key(D, XK_Home);
   Key(D, XK_F2);
   Key(D, XK_a, true);
@@ -219,9 +179,9 @@ TEST(SessionEnd, ALostDisplayStoresTheTypedLabel) {
   XCloseDisplay(D);
   kill(Server.Pid, SIGKILL);
   waitpid(Server.Pid, nullptr, 0);
-  EXPECT_EQ(WaitForExit(Pid, 30), 1) << ReadFile(ErrorFile);
-  EXPECT_NE(ReadFile(ProgramFolder() / "Data.db").find("Abteilungen"), std::string::npos)
-      << "the typed label is not in Data.db; " << ReadFile(ErrorFile);
+  EXPECT_EQ(WaitForExit(Pid, 30), 1) << ReadWholeFile(ErrorFile);
+  EXPECT_NE(ReadWholeFile(ProgramFolder() / "Data.db").find("Abteilungen"), std::string::npos)
+      << "the typed label is not in Data.db; " << ReadWholeFile(ErrorFile);
   fs::remove(ProgramFolder() / "Data.db");
 }
 

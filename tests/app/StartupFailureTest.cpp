@@ -26,6 +26,7 @@
 #include "platform/db/paradox/ParadoxStore.h"
 #include "platform/db/paradox/SampleTable.h"
 #include "support/XvfbChild.h"
+#include "tests/app/ProgramProcess.h"
 
 // X11 last: it defines macros such as None and Bool.
 #include <X11/Xatom.h>
@@ -33,6 +34,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "support/XProperties.h"
 
 extern char** environ;
 
@@ -42,19 +45,9 @@ namespace fs = std::filesystem;
 
 const char* const Title = "VarnekDBTree Demo";
 
-// A folder of its own with the program in it: the program opens the Data.db beside itself.
+
 fs::path ProgramFolder() {
-  static const fs::path Folder = [] {
-    const fs::path F = fs::read_symlink("/proc/self/exe").parent_path() / "startup-failure";
-    fs::create_directories(F);
-    const fs::path Exe = F / "tallowin";
-    std::error_code Ignored;
-    fs::remove(Exe, Ignored);
-    std::error_code Linked;
-    fs::create_hard_link(ZV_TALLOWIN, Exe, Linked);
-    if (Linked) fs::copy_file(ZV_TALLOWIN, Exe);
-    return F;
-  }();
+  static const fs::path Folder = ProgramFolderNamed("startup-failure");
   return Folder;
 }
 
@@ -81,27 +74,7 @@ TRunning StartProgram(const std::vector<std::string>& Args, const std::string& N
   return R;
 }
 
-// The exit status, or -1 when the program did not end in time (it is killed then).
-int WaitForExit(pid_t Pid, int Seconds = 30) {
-  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-  int Result = 0;
-  while (waitpid(Pid, &Result, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > Until) {
-      kill(Pid, SIGKILL);
-      waitpid(Pid, &Result, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(Result) ? WEXITSTATUS(Result) : -1;
-}
 
-std::string ReadFile(const std::string& Path) {
-  std::ifstream In(Path);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
 
 // Lines the program wrote (the sanitizers may add their own).
 int ProgramLines(const std::string& Error) {
@@ -187,7 +160,7 @@ TEST(StartupFailure, HeadlessTellsStderrAndEndsWithStatus1) {
                                     "headless");
     ASSERT_GT(P.Pid, 0);
     EXPECT_EQ(WaitForExit(P.Pid), 1);
-    const std::string Error = ReadFile(P.ErrorFile);
+    const std::string Error = ReadWholeFile(P.ErrorFile);
     EXPECT_TRUE(std::regex_search(Error, std::regex(C.Message))) << Error;
     EXPECT_EQ(ProgramLines(Error), 1) << Error;
     EXPECT_FALSE(fs::exists(ProgramFolder() / "unused.png"));
@@ -204,19 +177,6 @@ TEST(StartupFailure, ShownInAMessageBoxUnderXvfb) {
   EXPECT_NE(Run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << Run.Output;
 }
 
-long Property32(Display* D, ::Window W, const char* Name, Atom Type) {
-  Atom Got;
-  int Format;
-  unsigned long Count, After;
-  unsigned char* Data = nullptr;
-  long V = -1;
-  if (XGetWindowProperty(D, W, XInternAtom(D, Name, False), 0, 1, False, Type, &Got, &Format, &Count, &After, &Data) ==
-          Success &&
-      Data && Count == 1)
-    V = long(*reinterpret_cast<unsigned long*>(Data));
-  if (Data) XFree(Data);
-  return V;
-}
 
 // A shown X window of process Pid of the given window type, or 0 once Seconds have passed.
 ::Window WaitForWindow(Display* D, pid_t Pid, const char* Type, int Seconds = 30) {
@@ -273,12 +233,12 @@ TEST(StartupFailureX11Child, TheMessageBoxAppearsAndEnterEndsTheProgram) {
     if (IsHeldCase(C)) {
       First = StartProgram({}, "first");
       ASSERT_GT(First.Pid, 0);
-      ASSERT_NE(WaitForWindow(D, First.Pid, "_NET_WM_WINDOW_TYPE_NORMAL"), 0u) << ReadFile(First.ErrorFile);
+      ASSERT_NE(WaitForWindow(D, First.Pid, "_NET_WM_WINDOW_TYPE_NORMAL"), 0u) << ReadWholeFile(First.ErrorFile);
     }
     const TRunning P = StartProgram({}, "x11");
     ASSERT_GT(P.Pid, 0);
     const ::Window Box = WaitForWindow(D, P.Pid, "_NET_WM_WINDOW_TYPE_DIALOG");
-    EXPECT_NE(Box, 0u) << "no message box appeared; stderr: " << ReadFile(P.ErrorFile);
+    EXPECT_NE(Box, 0u) << "no message box appeared; stderr: " << ReadWholeFile(P.ErrorFile);
     if (Box) {
       EXPECT_EQ(NameOf(D, Box), Title);
       EXPECT_TRUE(WaitForFocus(D, Box)) << "the message box has not the keyboard";
@@ -287,7 +247,7 @@ TEST(StartupFailureX11Child, TheMessageBoxAppearsAndEnterEndsTheProgram) {
       XFlush(D);
     }
     EXPECT_EQ(WaitForExit(P.Pid, Box ? 30 : 1), 1);
-    const std::string Error = ReadFile(P.ErrorFile);
+    const std::string Error = ReadWholeFile(P.ErrorFile);
     EXPECT_TRUE(std::regex_search(Error, std::regex(C.Message))) << Error;
     EXPECT_EQ(ProgramLines(Error), 1) << Error;
     if (First.Pid > 0) {

@@ -30,6 +30,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "support/XProperties.h"
+
 extern char** environ;
 
 namespace {
@@ -175,20 +177,6 @@ TEST_F(X11Child, SceneAndInput) {
   return Found;
 }
 
-// A 32-bit property's first value, or -1.
-long Property32(Display* D, ::Window W, const char* Name, Atom Type) {
-  Atom Got;
-  int Format;
-  unsigned long Count, After;
-  unsigned char* Data = nullptr;
-  long V = -1;
-  if (XGetWindowProperty(D, W, XInternAtom(D, Name, False), 0, 1, False, Type, &Got, &Format, &Count, &After, &Data) ==
-          Success &&
-      Data && Count == 1)
-    V = long(*reinterpret_cast<unsigned long*>(Data));
-  if (Data) XFree(Data);
-  return V;
-}
 
 // Every top-level window names the program, the process and the window it belongs to, so that a window
 // manager can stack and list it; those it manages say what kind they are.
