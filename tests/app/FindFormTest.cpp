@@ -26,10 +26,6 @@ class FindFormTest : public TProgramTest {
     FindForm->Show();
     Pump();
   }
-  void TearDown() override {
-    TProgramTest::TearDown();
-    FindForm = nullptr;
-  }
   static int CurrentId() { return MainForm->T1->FieldByName("Pr_id")->AsInteger(); }
   static void Type(const std::string& Text) {
     FindForm->SerachEdit->SetFocus();

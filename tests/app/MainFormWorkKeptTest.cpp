@@ -31,24 +31,10 @@ using TRecords = std::map<int, TRecord>;
 
 class MainFormWorkKeptTest : public TProgramTest {
  protected:
-  void TearDown() override {
-    TProgramTest::TearDown();
-    MoreForm = nullptr;
-    FindForm = nullptr;
-  }
-
-  void Start() {
-    Application->CreateForm(MainForm);
-    Application->CreateForm(MoreForm);
-    Application->CreateForm(FindForm);
-    MainForm->Show();
-    Settle();
-  }
+  void Start() { StartProgram(); }
   // The program again on what Data.db holds now.
   void Restart() {
     FreshApplication();
-    MoreForm = nullptr;
-    FindForm = nullptr;
     Start();
   }
   // The program again on a fresh sample table.
@@ -56,11 +42,6 @@ class MainFormWorkKeptTest : public TProgramTest {
     FreshApplication();
     MakeSampleTable(ExeFolder());
     Start();
-  }
-  static void Settle() {
-    Pump();
-    THeadless::RunFor(GetDoubleClickTime() + 1);
-    Pump();
   }
   static void Click(TPoint P, UINT Modifiers = 0) {
     THeadless::Click(P.X, P.Y, VK_LBUTTON, Modifiers);

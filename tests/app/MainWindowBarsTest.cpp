@@ -26,29 +26,14 @@ class MainWindowBarsTest : public TProgramTest {
   void TearDown() override {
     if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
     TProgramTest::TearDown();
-    MoreForm = nullptr;
-    FindForm = nullptr;
   }
 
-  void Start() {
-    Application->CreateForm(MainForm);
-    Application->CreateForm(MoreForm);
-    Application->CreateForm(FindForm);
-    MainForm->Show();
-    Settle();
-  }
+  void Start() { StartProgram(); }
   // The program again from a fresh sample table.
   void Restart() {
     FreshApplication();
-    MoreForm = nullptr;
-    FindForm = nullptr;
     MakeSampleTable(ExeFolder());
     Start();
-  }
-  static void Settle() {
-    Pump();
-    THeadless::RunFor(GetDoubleClickTime() + 1);
-    Pump();
   }
 
   static TzvBar* MenuBar() { return MainForm->BarManager->Bars()->Items(0); }

@@ -26,10 +26,6 @@ class MoreFormTest : public TProgramTest {
     MoreForm->Show();
     Pump();
   }
-  void TearDown() override {
-    TProgramTest::TearDown();
-    MoreForm = nullptr;
-  }
   static void Key(UINT VirtKey) {
     THeadless::KeyPress(VirtKey);
     Pump();

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/FindForm.h"
 #include "app/MainForm.h"
+#include "app/MoreForm.h"
 #include "support/FreshApplication.h"
 #include "app/Program.h"
 #include "platform/base/Modules.h"
@@ -35,12 +37,29 @@ class TProgramTest : public ::testing::Test {
   void TearDown() override {
     SetMessageDialogResponder({});
     FreshApplication();
-    MainForm = nullptr;
     std::error_code Ignored;
     std::filesystem::remove(ExeFolder() + "Data.db", Ignored);
   }
+  // A new application; the program's windows went with the old one.
   static void FreshApplication() {
     RenewApplication();
+    MainForm = nullptr;
+    MoreForm = nullptr;
+    FindForm = nullptr;
   }
   static void Pump() { Application->ProcessMessages(); }
+  // Messages handled and the double-click time over, so that the next click is one of its own.
+  static void Settle() {
+    Pump();
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    Pump();
+  }
+  // The program's windows made as its main block makes them, the main window shown.
+  static void StartProgram() {
+    Application->CreateForm(MainForm);
+    Application->CreateForm(MoreForm);
+    Application->CreateForm(FindForm);
+    MainForm->Show();
+    Settle();
+  }
 };

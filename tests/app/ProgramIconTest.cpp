@@ -6,14 +6,7 @@
 
 namespace {
 
-class ProgramIconTest : public TProgramTest {
- protected:
-  void TearDown() override {
-    TProgramTest::TearDown();
-    MoreForm = nullptr;
-    FindForm = nullptr;
-  }
-};
+class ProgramIconTest : public TProgramTest {};
 
 // The top-left corner of the caption's icon slot (where a click opens the system menu), on the screen.
 TPoint IconSlot(HWND Wnd) {

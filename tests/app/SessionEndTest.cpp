@@ -22,22 +22,11 @@ class SessionEndTest : public TProgramTest {
   void TearDown() override {
     if (Application) Application->WatchSessionSignals(false);
     TProgramTest::TearDown();
-    MoreForm = nullptr;
-    FindForm = nullptr;
   }
   void StartOnSample() {
     FreshApplication();
     MakeSampleTable(ExeFolder());
-    Application->CreateForm(MainForm);
-    Application->CreateForm(MoreForm);
-    Application->CreateForm(FindForm);
-    MainForm->Show();
-    Settle();
-  }
-  static void Settle() {
-    Pump();
-    THeadless::RunFor(GetDoubleClickTime() + 1);
-    Pump();
+    StartProgram();
   }
   static void Key(UINT Vk, UINT Modifiers = 0) {
     THeadless::KeyPress(Vk, Modifiers);

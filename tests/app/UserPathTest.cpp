@@ -97,11 +97,6 @@ class UserPathTest : public TProgramTest {
     MainForm->Show();
     Pump();
   }
-  static void Settle() {
-    Pump();
-    THeadless::RunFor(GetDoubleClickTime() + 1);
-    Pump();
-  }
   static void Click(TPoint P) {
     THeadless::Click(P.X, P.Y);
     Settle();
