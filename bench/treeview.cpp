@@ -99,24 +99,27 @@ void FillCallback(TTree& T) {
   }
 }
 
-void Fill(TTree& T) {
+// Roots x Children x GrandChildren items with texts of their own.
+void FillShaped(TTree& T, int R, int C, int G) {
   char Text[32];
-  T.Parents.reserve(Roots + Roots * Children);
-  for (int R = 0; R < Roots; ++R) {
-    std::snprintf(Text, sizeof(Text), "Root %d", R);
+  T.Parents.reserve(size_t(R + R * C));
+  for (int I = 0; I < R; ++I) {
+    std::snprintf(Text, sizeof(Text), "Root %d", I);
     HTREEITEM Root = Insert(T.Tree, TVI_ROOT, Text);
     T.Parents.push_back(Root);
-    for (int C = 0; C < Children; ++C) {
-      std::snprintf(Text, sizeof(Text), "Child %d.%d", R, C);
+    for (int J = 0; J < C; ++J) {
+      std::snprintf(Text, sizeof(Text), "Child %d.%d", I, J);
       HTREEITEM Child = Insert(T.Tree, Root, Text);
       T.Parents.push_back(Child);
-      for (int G = 0; G < GrandChildren; ++G) {
-        std::snprintf(Text, sizeof(Text), "Item %d.%d.%d", R, C, G);
+      for (int K = 0; K < G; ++K) {
+        std::snprintf(Text, sizeof(Text), "Item %d.%d.%d", I, J, K);
         T.Last = Insert(T.Tree, Child, Text);
       }
     }
   }
 }
+
+void Fill(TTree& T) { FillShaped(T, Roots, Children, GrandChildren); }
 
 void Destroy(TTree& T) {
   DestroyWindow(T.Parent);
@@ -280,21 +283,7 @@ BENCHMARK(BM_PaintAndCopyCallback)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
 // Roots x Children x GrandChildren items, expanded, scrolled to the middle, one selected on screen.
 TTree MakeShaped(int R, int C, int G) {
   TTree T = MakeWindow();
-  char Text[32];
-  for (int I = 0; I < R; ++I) {
-    std::snprintf(Text, sizeof(Text), "Root %d", I);
-    HTREEITEM Root = Insert(T.Tree, TVI_ROOT, Text);
-    T.Parents.push_back(Root);
-    for (int J = 0; J < C; ++J) {
-      std::snprintf(Text, sizeof(Text), "Child %d.%d", I, J);
-      HTREEITEM Child = Insert(T.Tree, Root, Text);
-      T.Parents.push_back(Child);
-      for (int K = 0; K < G; ++K) {
-        std::snprintf(Text, sizeof(Text), "Item %d.%d.%d", I, J, K);
-        T.Last = Insert(T.Tree, Child, Text);
-      }
-    }
-  }
+  FillShaped(T, R, C, G);
   ExpandAll(T);
   TreeView_SelectSetFirstVisible(T.Tree, T.Parents[T.Parents.size() / 2]);
   TreeView_SelectItem(T.Tree, TreeView_GetNextVisible(T.Tree, TreeView_GetFirstVisible(T.Tree)));
