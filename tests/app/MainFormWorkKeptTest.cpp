@@ -47,10 +47,6 @@ class MainFormWorkKeptTest : public TProgramTest {
     THeadless::Click(P.X, P.Y, VK_LBUTTON, Modifiers);
     Settle();
   }
-  static void Key(UINT Vk, UINT Modifiers = 0) {
-    THeadless::KeyPress(Vk, Modifiers);
-    Settle();
-  }
 
   static TzvDBTreeView* Tree() { return MainForm->DBTreeView; }
   static TzvDBTreeNode* Node(int Key) { return Tree()->DBTreeNodes()->FindNodeByKey(Key); }
@@ -119,13 +115,6 @@ class MainFormWorkKeptTest : public TProgramTest {
     Pump();
     THeadless::KeyUp(VK_CONTROL);
     Settle();
-  }
-  // F2, the whole label typed over, Enter.
-  static void Rename(const std::string& Text) {
-    Key(VK_F2);
-    THeadless::KeyPress('A', THeadless::Ctrl);
-    THeadless::TypeText(Text);
-    Key(VK_RETURN);
   }
   // The point of the main window's close box.
   static TPoint CloseBox() {

@@ -54,10 +54,6 @@ class MainWindowBarsTest : public TProgramTest {
     THeadless::Click(P.X, P.Y, Button);
     Settle();
   }
-  static void Key(UINT Vk, UINT Modifiers = 0) {
-    THeadless::KeyPress(Vk, Modifiers);
-    Settle();
-  }
   // The menu window of a sub item's links while it is open.
   static TzvBarSubMenuControl* OpenMenu(TzvBarSubItem* Sub) {
     auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(Sub->ItemLinks()->BarControl());

@@ -54,6 +54,17 @@ class TProgramTest : public ::testing::Test {
     THeadless::RunFor(GetDoubleClickTime() + 1);
     Pump();
   }
+  static void Key(UINT Vk, UINT Modifiers = 0) {
+    THeadless::KeyPress(Vk, Modifiers);
+    Settle();
+  }
+  // F2, the whole label typed over, Enter.
+  static void Rename(const std::string& Text) {
+    Key(VK_F2);
+    THeadless::KeyPress('A', THeadless::Ctrl);
+    THeadless::TypeText(Text);
+    Key(VK_RETURN);
+  }
   // The program's windows made as its main block makes them, the main window shown.
   static void StartProgram() {
     Application->CreateForm(MainForm);

@@ -28,10 +28,6 @@ class SessionEndTest : public TProgramTest {
     MakeSampleTable(ExeFolder());
     StartProgram();
   }
-  static void Key(UINT Vk, UINT Modifiers = 0) {
-    THeadless::KeyPress(Vk, Modifiers);
-    Settle();
-  }
   // The rename of node 13 left open in the table, as the label edit with display fields leaves it.
   static void LeaveRenameOpen() {
     MainForm->T1->Locate("Pr_id", 13, {});

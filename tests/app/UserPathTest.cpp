@@ -101,16 +101,6 @@ class UserPathTest : public TProgramTest {
     THeadless::Click(P.X, P.Y);
     Settle();
   }
-  static void Key(UINT Vk) {
-    THeadless::KeyPress(Vk);
-    Settle();
-  }
-  static void Rename(const std::string& Text) {
-    Key(VK_F2);
-    THeadless::KeyPress('A', THeadless::Ctrl);
-    THeadless::TypeText(Text);
-    Key(VK_RETURN);
-  }
 
   // What a full repaint of the main window shows: the reference for what the screen should show.
   static TShot Repainted() {
