@@ -3,8 +3,6 @@
 
 #include <malloc.h>
 
-#include <algorithm>
-
 #include "DropDownHost.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,19 +64,14 @@ TEST_F(DropDownEditTest, PopupWindowsDestroyedAndMadeAgainLeaveNothingBehind) {
   Host->Log.reserve(16);
   for (int I = 0; I < 5; ++I) Cycle();
   const int Windows = TopLevelWindows(), Objects = GdiObjectCount();
-  // Handles are never reused: the window server's table by serial keeps a small slot for each window
-  // ever made, and one popup window is made per cycle. The table doubles when the windows made in the
-  // whole test run pass a power of two, which can fall in any stretch of 200 cycles but not in two
-  // stretches in a row; a leak shows in both.
-  std::ptrdiff_t Grown[2] = {};
-  for (std::ptrdiff_t& Stretch : Grown) {
-    const std::size_t Heap = LiveHeap();
-    for (int I = 0; I < 200; ++I) Cycle();
-    Stretch = std::ptrdiff_t(LiveHeap()) - std::ptrdiff_t(Heap);
-  }
+  const std::size_t Heap = LiveHeap();
+  for (int I = 0; I < 200; ++I) Cycle();
   EXPECT_EQ(TopLevelWindows(), Windows);
   EXPECT_EQ(GdiObjectCount(), Objects);
-  EXPECT_LE(std::min(Grown[0], Grown[1]), 200 * 32) << Grown[0] << " and " << Grown[1] << " bytes more";
+  // Handles are never reused: the window server's table by serial keeps a small slot for each window
+  // ever made, and one popup window is made per cycle.
+  const auto Grown = std::ptrdiff_t(LiveHeap()) - std::ptrdiff_t(Heap);
+  EXPECT_LE(Grown, 200 * 32) << Grown << " bytes more";
 }
 
 }  // namespace
