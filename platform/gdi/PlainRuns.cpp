@@ -283,12 +283,15 @@ PangoFont* FontFor(const std::vector<PangoFontset*>& Sets, char C) {
 
 TPlainRuns::TPlainRuns(PangoContext* Context, const PangoFontDescription* Desc, std::function<int(char)> Advance)
     : FMeasure(std::move(Advance)) {
-  // Itemizing asks the font map under the context's language, or a language of the text's script.
+  // Itemizing asks the font map under the context's language, or else under the sample language of the
+  // text's script: Latin's, or for a text of digits and punctuation alone the stand-in "xx".
   std::vector<PangoFontset*> Sets;
-  for (PangoLanguage* Language :
-       {pango_context_get_language(Context), pango_script_get_sample_language(PANGO_SCRIPT_LATIN)}) {
-    if (PangoFontset* Set = pango_context_load_fontset(Context, Desc, Language)) Sets.push_back(Set);
+  for (PangoLanguage* Language : {pango_context_get_language(Context),
+                                  pango_script_get_sample_language(PANGO_SCRIPT_LATIN), pango_language_from_string("xx")}) {
+    if (PangoFontset* Set = Language ? pango_context_load_fontset(Context, Desc, Language) : nullptr) Sets.push_back(Set);
   }
+  // A run of blanks alone takes the font the description loads.
+  PangoFont* Base = pango_context_load_font(Context, Desc);
   TCandidates C;
   C.Glyph.assign(Count, -1);
   C.Kerned.assign(std::size_t(Count) * Count, false);
@@ -301,7 +304,8 @@ TPlainRuns::TPlainRuns(PangoContext* Context, const PangoFontDescription* Desc, 
     for (int I = 0; I < Count; ++I) {
       PangoFont* F = FontFor(Sets, char(First + I));
       hb_codepoint_t G = 0;
-      if (F == Main && hb_font_get_nominal_glyph(Hb, hb_codepoint_t(First + I), &G)) {
+      const bool Blank = First + I == ' ';
+      if (F == Main && (!Blank || Base == Main) && hb_font_get_nominal_glyph(Hb, hb_codepoint_t(First + I), &G)) {
         const hb_ot_layout_glyph_class_t Class = hb_ot_layout_get_glyph_class(Face, G);
         if (Class == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED || Class == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH)
           C.Glyph[std::size_t(I)] = int(G);
@@ -318,14 +322,11 @@ TPlainRuns::TPlainRuns(PangoContext* Context, const PangoFontDescription* Desc, 
     hb_set_destroy(Touched);
   }
   if (Main) g_object_unref(Main);
+  if (Base) g_object_unref(Base);
   for (PangoFontset* Set : Sets) g_object_unref(Set);
   if (!Readable) return;
   for (std::size_t I = 0; I < C.Count(); ++I) FPlain[I] = C.Glyph[I] >= 0;
   for (std::size_t I = 0; I < C.Kerned.size(); ++I) FKerned[I] = C.Kerned[I];
-}
-
-bool TPlainRuns::IsKernedPair(char A, char B) const noexcept {
-  return InRange(A) && InRange(B) && FKerned[std::size_t(Index(A)) * Count + std::size_t(Index(B))];
 }
 
 bool TPlainRuns::IsPlain(std::string_view S) const noexcept {

@@ -26,14 +26,11 @@ class TPlainRuns {
   // The width of a plain S in pango units.
   int Width(std::string_view S);
 
-  // Plain characters and kerned pairs, for tests.
-  bool IsPlainChar(char C) const noexcept { return InRange(C) && FPlain[Index(C)]; }
-  bool IsKernedPair(char A, char B) const noexcept;
-
  private:
   static constexpr int First = 0x20, Count = 0x7F - 0x20;
   static bool InRange(char C) noexcept { return C >= First && C < First + Count; }
   static int Index(char C) noexcept { return C - First; }
+  bool IsPlainChar(char C) const noexcept { return InRange(C) && FPlain[std::size_t(Index(C))]; }
 
   int AdvanceOf(char C);
 
