@@ -12,6 +12,7 @@
 #include <hb.h>
 #include <pango/pangocairo.h>
 
+#include <bit>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -117,7 +118,7 @@ bool GlyphClass(const TTableBytes& T, std::size_t At, unsigned Glyph, unsigned& 
   return false;
 }
 
-unsigned ValueRecordSize(unsigned Format) { return 2 * unsigned(__builtin_popcount(Format & 0xFF)); }
+unsigned ValueRecordSize(unsigned Format) { return 2 * unsigned(std::popcount(Format & 0xFFu)); }
 
 // The candidates: glyph of each character (or none), and the kerned pairs found so far.
 struct TCandidates {
