@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gdi/Internal.h"
+#include "platform/gdi/PlainRuns.h"
 
 using namespace zv::detail;
 
@@ -168,12 +169,47 @@ struct FontInfo {
 
   // Width of S in pango units, unscaled.
   int RawWidth(const std::string& S) {
+    if (FromAdvances(S)) return Plain().Width(S);
+    return ShapedWidth(S);
+  }
+
+  // Whether S may be measured from the advances: shaping would not move a character of it.
+  bool FromAdvances(const std::string& S);
+
+  // Width of S in pango units, shaped: the layout keeps S, ready to draw.
+  int ShapedWidth(const std::string& S) {
     pango_layout_set_text(Layout, S.data(), int(S.size()));
     PangoRectangle Log;
     pango_layout_get_extents(Layout, nullptr, &Log);
     return Log.width;
   }
+
+  // What of printable ASCII this font measures without shaping.
+  TPlainRuns& Plain();
+
+ private:
+  std::unique_ptr<TPlainRuns> FPlain;
+  int FTextsMeasured = 0;
 };
+
+namespace {
+bool MeasureFromAdvances = true;
+}  // namespace
+
+// Reading the font's tables costs what shaping a hundred texts does: a font is read once it has
+// measured that many.
+constexpr int TextsBeforeReading = 100;
+
+bool FontInfo::FromAdvances(const std::string& S) {
+  if (!MeasureFromAdvances || (!FPlain && ++FTextsMeasured < TextsBeforeReading)) return false;
+  return Plain().IsPlain(S);
+}
+
+TPlainRuns& FontInfo::Plain() {
+  if (!FPlain)
+    FPlain = std::make_unique<TPlainRuns>(P().Context, Desc, [this](char C) { return ShapedWidth(std::string(1, C)); });
+  return *FPlain;
+}
 
 }  // namespace zv::detail
 
@@ -232,7 +268,7 @@ std::shared_ptr<FontInfo> BuildFont(const LOGFONT& L) {
   if (L.lfWidth > 0 && Natural > 0) F->ScaleX = L.lfWidth / Natural;
   T.tmAveCharWidth = LONG(std::lround(Natural * F->ScaleX));
   int Max = 0;
-  for (const char* S : {"W", "M", "@", "m", "w"}) Max = std::max(Max, F->RawWidth(S));
+  for (const char* S : {"W", "M", "@", "m", "w"}) Max = std::max(Max, F->ShapedWidth(S));
   T.tmMaxCharWidth = LONG(std::ceil(Max * F->ScaleX / PANGO_SCALE));
   F->Underline = L.lfUnderline != 0;
   F->StrikeOut = L.lfStrikeOut != 0;
@@ -276,19 +312,27 @@ std::string TextArg(const char* Text, int Count) {
 std::vector<int> CharExtents(DCObject* D, FontInfo& F, const std::string& S) {
   std::vector<int> R;
   if (S.empty()) return R;
-  const size_t Chars = CharStarts(S).size() - 1;
-  R.reserve(Chars);
-  pango_layout_set_text(F.Layout, S.data(), int(S.size()));
   const int Extra = D->State.CharExtra;
-  PangoLayoutIter* It = pango_layout_get_iter(F.Layout);
-  do {
-    PangoRectangle Char;
-    pango_layout_iter_get_char_extents(It, &Char);
-    if (R.size() < Chars)
-      R.push_back(int(std::lround((Char.x + Char.width) * F.ScaleX / PANGO_SCALE)) + Extra * int(R.size() + 1));
-  } while (pango_layout_iter_next_char(It));
-  pango_layout_iter_free(It);
-  while (R.size() < Chars) R.push_back(R.empty() ? 0 : R.back());
+  auto Add = [&](int Right) { R.push_back(int(std::lround(Right * F.ScaleX / PANGO_SCALE)) + Extra * int(R.size() + 1)); };
+  if (F.FromAdvances(S)) {
+    // One byte per character, each where shaping would place it: after the advances before it.
+    std::vector<int> Right(S.size());
+    F.Plain().RightEdges(S, Right.data());
+    R.reserve(S.size());
+    for (int X : Right) Add(X);
+  } else {
+    const size_t Chars = CharStarts(S).size() - 1;
+    R.reserve(Chars);
+    pango_layout_set_text(F.Layout, S.data(), int(S.size()));
+    PangoLayoutIter* It = pango_layout_get_iter(F.Layout);
+    do {
+      PangoRectangle Char;
+      pango_layout_iter_get_char_extents(It, &Char);
+      if (R.size() < Chars) Add(Char.x + Char.width);
+    } while (pango_layout_iter_next_char(It));
+    pango_layout_iter_free(It);
+    while (R.size() < Chars) R.push_back(R.empty() ? 0 : R.back());
+  }
   // Keep the extents non-decreasing (combining marks, shaping).
   for (size_t I = 1; I < R.size(); ++I) R[I] = std::max(R[I], R[I - 1]);
   return R;
@@ -310,6 +354,8 @@ void SetColor(cairo_t* Cr, DWORD Pixel) {
 }
 
 }  // namespace
+
+void SetMeasureFromAdvances(bool On) { MeasureFromAdvances = On; }
 
 BOOL GetTextMetrics(HDC DC, TEXTMETRIC* Metric) {
   DCObject* D = FindDC(DC);
@@ -397,7 +443,9 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rect, const cha
     const std::vector<int> Ext = CharExtents(D, F, S);
     for (size_t I = 0; I < Chars; ++I) Left[I + 1] = Ext[I];
   }
-  const int Width = Natural ? int(std::lround(F.RawWidth(S) * F.ScaleX / PANGO_SCALE)) : Left[Chars];
+  // Shaped here, not from the advances: the layout shaped is the one drawn below.
+  // Shaped here, not from the advances: the layout shaped is the one drawn below.
+  const int Width = Natural ? int(std::lround(F.ShapedWidth(S) * F.ScaleX / PANGO_SCALE)) : Left[Chars];
 
   const UINT Align = D->State.TextAlign;
   TPoint Ref{X, Y};

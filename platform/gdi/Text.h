@@ -90,6 +90,10 @@ BOOL GetTextExtentPoint(HDC DC, const char* Text, int Count, TSize* Size);
 // Fit: how many characters fit in MaxExtent; Dx: the extent after each character.
 BOOL GetTextExtentExPoint(HDC DC, const char* Text, int Count, int MaxExtent, int* Fit, int* Dx, TSize* Size);
 BOOL GetTextMetrics(HDC DC, TEXTMETRIC* Metric);
+// Printable ASCII that a font's shaping cannot move (no substitution, no kerned pair) is measured from
+// the font's advances, which gives what shaping gives at a fraction of the cost. Off, every text is
+// shaped: for tests that compare the two. On from the start.
+void SetMeasureFromAdvances(bool On);
 BOOL GetCharWidth(HDC DC, UINT First, UINT Last, int* Widths);
 BOOL GetCharWidth32(HDC DC, UINT First, UINT Last, int* Widths);
 int GetTextFace(HDC DC, int Count, char* Face);

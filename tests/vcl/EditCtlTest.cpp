@@ -854,4 +854,108 @@ TEST_F(EditCtl, ColoursComeFromTheParent) {
   DeleteObject(Yellow);
 }
 
+// Plain text is measured from the font's advances rather than shaped. A memo laid out that way must
+// look, scroll and answer exactly as one laid out by shaping every piece: several fonts, tabs, kerned
+// pairs, letters beyond ASCII, wrapped and not, scrolled to the middle and to the end with a selection.
+TEST_F(EditCtl, MemoMeasuredFromAdvancesLooksAndAnswersAsShaped) {
+  std::string Text;
+  for (int I = 0; I < 400; ++I) {
+    const std::string N = std::to_string(I);
+    if (I % 13 == 12)
+      Text += "";
+    else if (I % 7 == 0)
+      for (int K = 0; K < 10; ++K) Text += "Wave To AVAT Ly " + N + ", ";
+    else if (I % 5 == 1)
+      Text += "Col\t" + N + "\tTe\tx\t\tYo.";
+    else if (I % 11 == 3)
+      Text += "Caf\xC3\xA9 na\xC3\xAFve \xE2\x80\x94 line " + N + " fi fl";
+    else
+      Text += "Line " + N + " the quick brown fox jumps over the lazy dog";
+    Text += "\r\n";
+  }
+  const std::size_t Chars = std::size_t(std::count_if(Text.begin(), Text.end(), [](char C) { return (C & 0xC0) != 0x80; }));
+  struct TFace {
+    const char* Name;
+    int Height;
+    int Weight;
+    bool Italic;
+  };
+  const TFace Faces[] = {{"MS Sans Serif", -11, FW_NORMAL, false},
+                         {"Times New Roman", -15, FW_NORMAL, true},
+                         {"Verdana", -12, FW_BOLD, false},
+                         {"Courier New", -13, FW_NORMAL, false}};
+  const DWORD Styles[] = {ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL,
+                          ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | ES_NOHIDESEL};
+  struct TPlace {
+    const char* Name;
+    LRESULT Line;  // the selection starts 12 characters into it and runs 150 characters
+  };
+  const TPlace Places[] = {{"middle", 200}, {"end", 398}};
+  // What a memo shows and answers.
+  struct TState {
+    LRESULT Lines = 0, First = 0;
+    SCROLLINFO Vert{}, Horz{};
+    std::vector<LRESULT> Positions, Chars;
+  };
+  auto StateOf = [&](HWND W) {
+    TState S;
+    S.Lines = SendMessage(W, EM_GETLINECOUNT, 0, 0);
+    S.First = SendMessage(W, EM_GETFIRSTVISIBLELINE, 0, 0);
+    for (SCROLLINFO* SI : {&S.Vert, &S.Horz}) {
+      SI->fMask = SIF_ALL;
+      GetScrollInfo(W, SI == &S.Vert ? SB_VERT : SB_HORZ, SI);
+    }
+    for (std::size_t C = 0; C <= Chars; C += 97) S.Positions.push_back(SendMessage(W, EM_POSFROMCHAR, C, 0));
+    for (int Y = 0; Y < 200; Y += 7)
+      for (int X = 0; X < 300; X += 11) S.Chars.push_back(SendMessage(W, EM_CHARFROMPOS, 0, MAKELPARAM(X, Y)));
+    return S;
+  };
+  auto Differing = [](HWND A, HWND B) {
+    TRect RA, RB;
+    GetWindowRect(A, &RA);
+    GetWindowRect(B, &RB);
+    auto Shot = THeadless::Screenshot();
+    int Differ = 0;
+    for (int Y = 0; Y < RA.Height(); ++Y)
+      for (int X = 0; X < RA.Width(); ++X)
+        Differ += Shot->PixelColor(RA.Left + X, RA.Top + Y) != Shot->PixelColor(RB.Left + X, RB.Top + Y);
+    return Differ;
+  };
+  for (const TFace& Face : Faces) {
+    HFONT F = CreateFont(Face.Height, 0, 0, 0, Face.Weight, Face.Italic, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, Face.Name);
+    for (DWORD Style : Styles)
+      for (const TPlace& Place : Places) {
+        SCOPED_TRACE(std::string(Face.Name) + (Style & WS_HSCROLL ? " unwrapped " : " wrapped ") + Place.Name);
+        HWND Memo[2] = {};
+        for (bool FromAdvances : {true, false}) {
+          SetMeasureFromAdvances(FromAdvances);
+          HWND W = MakeChild(EditClassName, Style, "", FromAdvances ? TRect{10, 10, 310, 210} : TRect{320, 10, 620, 210});
+          SendMessage(W, WM_SETFONT, reinterpret_cast<WPARAM>(F), TRUE);
+          SendMessage(W, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text.c_str()));
+          const LRESULT Start = SendMessage(W, EM_LINEINDEX, WPARAM(Place.Line), 0) + 12;
+          SendMessage(W, EM_SETSEL, WPARAM(Start), Start + 150);
+          SendMessage(W, EM_SCROLLCARET, 0, 0);
+          Pump();
+          Memo[FromAdvances ? 0 : 1] = W;
+        }
+        const TState Fast = StateOf(Memo[0]), Shaped = StateOf(Memo[1]);
+        EXPECT_EQ(Differing(Memo[0], Memo[1]), 0);
+        EXPECT_EQ(Fast.Lines, Shaped.Lines);
+        EXPECT_EQ(Fast.First, Shaped.First);
+        EXPECT_GT(Fast.First, 150);
+        for (auto [A, B] : {std::pair{Fast.Vert, Shaped.Vert}, std::pair{Fast.Horz, Shaped.Horz}}) {
+          EXPECT_EQ(A.nMax, B.nMax);
+          EXPECT_EQ(A.nPage, B.nPage);
+          EXPECT_EQ(A.nPos, B.nPos);
+        }
+        EXPECT_EQ(Fast.Positions, Shaped.Positions);
+        EXPECT_EQ(Fast.Chars, Shaped.Chars);
+        SetMeasureFromAdvances(true);
+        DestroyWindow(Memo[0]);
+        DestroyWindow(Memo[1]);
+      }
+    DeleteObject(F);
+  }
+}
+
 }  // namespace
