@@ -591,6 +591,7 @@ class TPictureDialogForm : public TCommonDialogForm {
     SetClientHeight(300);
     FFolderLabel = Place<TLabel>(this, 8, 8, 424, 13);
     FFolderLabel->SetAutoSize(false);
+    FFolderLabel->SetBounds(8, 8, Save ? 424 : 572, 13);  // the empty caption had sized it to nothing
     FFolders = Place<TListBox>(this, 8, 40, 180, 180);
     LabelFor(this, "F&olders:", FFolders, 8, 24);
     FFiles = Place<TListBox>(this, 196, 40, 236, 180);
