@@ -186,6 +186,8 @@ void TzvPopupToolBar::LayoutButtons() {
     SetClientWidth(W);
     SetClientHeight(H * Count);
   }
+  // A captioned window has a least width: stacked buttons then fill what the window got.
+  if (!Horizontal) W = std::max(W, ClientWidth());
   int Position = 0;
   for (int I = 0; I < 7; ++I) {
     TSpeedButton* B = FButtonList[I];

@@ -442,3 +442,35 @@ TEST_F(GraphicEditTest, SettingsDefaultsAndAssign) {
 }
 
 }  // namespace
+
+namespace {
+
+// The graphic editor with its toolbox at the right and below, written beside the test program for a
+// person to look at; the toolbox's glyphs are checked to be drawn.
+TEST_F(GraphicEditTest, Pictures) {
+  for (TzvPopupToolBarAlignment Alignment : {ptaRight, ptaBottom}) {
+    Settings->SetAlignment(Alignment);
+    auto* E = New<TTestGraphicEdit>(Host);
+    E->Settings = Settings.get();
+    E->Value = BitmapValue(clTeal);
+    E->SetContainer(Host);
+    E->SetParent(Host);
+    E->InitFromContainer();
+    E->ShowInRect({40, 30, 120, 70});
+    E->SetFocus();
+    Pump();
+    ASSERT_TRUE(THeadless::SaveScreenshot(NextToProgram(Alignment == ptaRight ? "editors_graphic_right.png" : "editors_graphic_bottom.png")));
+    auto Shot = THeadless::Screenshot();
+    const TRect Box = ToolBoxRect(E);
+    int Black = 0;
+    for (int Y = Box.Top; Y < Box.Bottom; ++Y)
+      for (int X = Box.Left; X < Box.Right; ++X) Black += Shot->PixelColor(X, Y) == COLORREF(clBlack);
+    EXPECT_GT(Black, 50);
+    const TPoint Inside = E->ClientToScreen({5, 5});
+    EXPECT_EQ(Shot->PixelColor(Inside.X, Inside.Y), COLORREF(clTeal));
+    E->Free();
+    Pump();
+  }
+}
+
+}  // namespace
