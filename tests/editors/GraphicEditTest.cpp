@@ -8,6 +8,7 @@
 
 #include "EditorHost.h"
 #include "editors/zvExEdtr.h"
+#include "platform/base/Filer.h"
 #include "platform/base/Streams.h"
 #include "platform/gdi/Objects.h"
 #include "platform/vcl/Clipbrd.h"
@@ -401,6 +402,46 @@ TEST_F(GraphicEditTest, AnUnreadableValuePaintsEmptyAndIsNeitherCopiedNorSaved) 
   EXPECT_EQ(Clipboard()->AsText(), "kept");
   EXPECT_EQ(Dialogs, 0);
   EXPECT_TRUE(E->Log.empty());
+}
+
+// A column-like component that publishes the toolbox's settings.
+class TToolBoxColumn : public TComponent {
+  ZV_CLASS(TToolBoxColumn, TComponent)
+  explicit TToolBoxColumn(TComponent* AOwner) : TComponent(AOwner), FSettings(New<TzvPopupToolBarWindow>()) {}
+  ~TToolBoxColumn() override { FSettings->Free(); }
+  static void Publish(TPropertyList& L) {
+    L.Property("PopupToolBar", &TToolBoxColumn::PopupToolBar, &TToolBoxColumn::SetPopupToolBar);
+  }
+  TzvPopupToolBarWindow* PopupToolBar() const noexcept { return FSettings; }
+  void SetPopupToolBar(TzvPopupToolBarWindow* Value) { FSettings->Assign(Value); }
+
+ private:
+  TzvPopupToolBarWindow* FSettings;
+};
+
+TEST_F(GraphicEditTest, SettingsStreamInsideAColumn) {
+  TOwned<TToolBoxColumn> Column(New<TToolBoxColumn>(nullptr));
+  Column->SetName("Column1");
+  EXPECT_EQ(WriteComponent(Column.get()).find("PopupToolBar"), std::string::npos);  // defaults stay out
+  TzvPopupToolBarWindow* S = Column->PopupToolBar();
+  S->SetAlignment(ptaLeft);
+  S->SetButtons({ptbCut, ptbCustom});
+  S->SetShowCaptions(false);
+  S->SetCustomButtonCaption("Scan");
+  S->CustomButtonGlyph()->SetSize(3, 2);
+  S->SetVisible(false);
+  const std::string Text = WriteComponent(Column.get());
+  TOwned<TToolBoxColumn> Copy(New<TToolBoxColumn>(nullptr));
+  ReadComponent(Text, Copy.get());
+  TzvPopupToolBarWindow* C = Copy->PopupToolBar();
+  EXPECT_EQ(C->Alignment(), ptaLeft) << Text;
+  EXPECT_EQ(C->Buttons(), (TzvPopupToolBarButtons{ptbCut, ptbCustom}));
+  EXPECT_FALSE(C->ShowCaptions());
+  EXPECT_EQ(C->CustomButtonCaption(), "Scan");
+  ASSERT_TRUE(C->HasCustomButtonGlyph());
+  EXPECT_EQ(C->CustomButtonGlyph()->Width(), 3);
+  EXPECT_FALSE(C->Visible());
+  EXPECT_EQ(WriteComponent(Copy.get()), Text);
 }
 
 TEST_F(GraphicEditTest, SettingsDefaultsAndAssign) {

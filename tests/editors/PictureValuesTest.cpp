@@ -383,6 +383,18 @@ TEST_F(PictureFieldsTest, BlobIconsByFieldType) {
   Images->Draw(Cell->Canvas(), 0, 0, 5);
   EXPECT_EQ(PixelAt(Cell.get(), 0, 0), clAqua);      // the grey corner shows the cell
   EXPECT_EQ(PixelAt(Cell.get(), 1, 1), clBlack);     // the picture's frame
+
+  // All eight on a window-coloured strip, magnified, for a person to look at.
+  TOwned<TBitmap> Strip(New<TBitmap>());
+  Strip->SetSize(8 * 20 + 4, 20);
+  Strip->Canvas()->Brush()->SetColor(clWindow);
+  Strip->Canvas()->FillRect({0, 0, Strip->Width(), 20});
+  for (int I = 0; I < 8; ++I) Images->Draw(Strip->Canvas(), 2 + I * 20, 2, I);
+  TSurface Large(Strip->Width() * 3, 60);
+  const TSurface& Small = *GetBitmapSurface(Strip->Handle());
+  for (int Y = 0; Y < Large.Height(); ++Y)
+    for (int X = 0; X < Large.Width(); ++X) Large.Row(Y)[X] = Small.Row(Y / 3)[X / 3];
+  EXPECT_TRUE(Large.SavePng(NextToProgram("editors_blob_icons.png")));
 }
 
 }  // namespace
