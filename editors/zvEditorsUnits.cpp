@@ -6,13 +6,27 @@
 #include "editors/zvExEdtr.h"
 #include "editors/zvGrDate.h"
 #include "editors/zvHalftone.h"
+#include "editors/zvExEdtr/Pictures.h"
 #include "platform/base/Modules.h"
+#include "platform/db/Fields.h"
 
 void RegisterEditorUnits() {
   RegisterUnit("zvHalftone", {"Controls"}, InitializeHalftone, FinalizeHalftone);
   RegisterUnit("zvCntner", {"Controls", "Forms", "StdCtrls"}, {});
   RegisterUnit("zvEditor", {"zvCntner", "Clipbrd"}, {});
   RegisterUnit("zvExEdtr", {"zvEditor", "zvHalftone"}, InitializeExEdtr, FinalizeExEdtr);
+
+  // The graphic editor's toolbox texts.
+  RegisterUnit("zvExEdtrGraphic", {"zvExEdtr", "Buttons", "Clipbrd"}, InitializeGraphicEdit, {});
+
+  // Pictures in blob fields: the blob icons, and graphic fields taking bitmaps by Assign.
+  RegisterUnit("zvBlobPictures", {"zvExEdtr", "ImgList"}, [] {
+    CreateBlobImages();
+    SetGraphicFieldAssignHook(AssignGraphicToField);
+  }, [] {
+    SetGraphicFieldAssignHook(nullptr);
+    FreeBlobImages();
+  });
 
   // The drop-down calculator.
   RegisterUnit("zvCalc", {"zvCntner", "Clipbrd"}, InitializeCalc, FinalizeCalc);

@@ -236,6 +236,16 @@ class TX11Backend final : public TBackend {
     else TakeRole(It->second, Role);
     // A window manager reads the state of a window it is about to map from the window itself.
     if (!It->second.Mapped) DescribeState(It->second, IsMaximized(Wnd));
+    // Shown without activation (a tool box beside an editor): a user time of 0 asks the window manager
+    // not to give it the focus when it maps it, so the active window stays active.
+    const Atom UserTime = XInternAtom(Dpy, "_NET_WM_USER_TIME", False);
+    if (TWnd* W = Find(Wnd); W && W->ShownNoActivate) {
+      const long Zero = 0;
+      XChangeProperty(Dpy, It->second.Id, UserTime, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&Zero), 1);
+    } else {
+      XDeleteProperty(Dpy, It->second.Id, UserTime);
+    }
     It->second.Rect = R;
     XMoveResizeWindow(Dpy, It->second.Id, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                       unsigned(std::max(1, R.Height())));
@@ -498,7 +508,42 @@ class TX11Backend final : public TBackend {
       Text = ClipText;
       return true;
     }
-    XConvertSelection(Dpy, AtomClipboard, AtomUtf8, AtomTransfer, Utility, CurrentTime);
+    Atom Type = None;
+    std::vector<BYTE> Data;
+    if (!ConvertClipboard(AtomUtf8, Type, Data) || (Type != AtomUtf8 && Type != XA_STRING)) return false;
+    Text.assign(Data.begin(), Data.end());
+    return true;
+  }
+
+  bool ClipboardOffers(const std::string& MimeType) override {
+    ::Window Owner = XGetSelectionOwner(Dpy, AtomClipboard);
+    if (Owner == None || Owner == Utility) return false;
+    Atom Type = None;
+    std::vector<BYTE> Data;
+    if (!ConvertClipboard(AtomTargets, Type, Data, 32) || Type != XA_ATOM) return false;
+    const Atom Wanted = XInternAtom(Dpy, MimeType.c_str(), False);
+    for (std::size_t I = 0; I + sizeof(Atom) <= Data.size(); I += sizeof(Atom)) {
+      Atom A;
+      std::memcpy(&A, Data.data() + I, sizeof(Atom));
+      if (A == Wanted) return true;
+    }
+    return false;
+  }
+
+  bool GetClipboardData(const std::string& MimeType, std::vector<BYTE>& Data) override {
+    ::Window Owner = XGetSelectionOwner(Dpy, AtomClipboard);
+    if (Owner == None || Owner == Utility) return false;
+    const Atom Wanted = XInternAtom(Dpy, MimeType.c_str(), False);
+    Atom Type = None;
+    return ConvertClipboard(Wanted, Type, Data) && Type == Wanted;
+  }
+
+ private:
+  // Asks the selection's owner for Target and reads the answer (items of ItemBits bits, as Xlib hands
+  // them: 32-bit items as longs); false when it does not answer within a second. At most 16 MB; larger
+  // transfers (the incremental protocol) are not taken.
+  bool ConvertClipboard(Atom Target, Atom& Type, std::vector<BYTE>& Out, int ItemBits = 8) {
+    XConvertSelection(Dpy, AtomClipboard, Target, AtomTransfer, Utility, CurrentTime);
     XFlush(Dpy);
     const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     XEvent E;
@@ -508,21 +553,21 @@ class TX11Backend final : public TBackend {
       poll(&Fd, 1, 10);
     }
     if (E.xselection.property == None) return false;
-    Atom Type;
     int Format;
     unsigned long Count, After;
     unsigned char* Data = nullptr;
-    // At most 16 MB of text; larger transfers (the incremental protocol) are not taken.
     if (XGetWindowProperty(Dpy, Utility, AtomTransfer, 0, 4L << 20, True, AnyPropertyType, &Type, &Format, &Count,
                            &After, &Data) != Success)
       return false;
-    const bool Ok = Data && Format == 8 && (Type == AtomUtf8 || Type == XA_STRING);
-    if (Ok) Text.assign(reinterpret_cast<char*>(Data), Count);
+    const bool Ok = Data && Format == ItemBits;
+    if (Ok) {
+      const std::size_t Bytes = Format == 32 ? Count * sizeof(long) : Count * std::size_t(Format / 8);
+      Out.assign(Data, Data + Bytes);
+    }
     if (Data) XFree(Data);
     return Ok;
   }
 
- private:
   struct TXWindow {
     ::Window Id = 0;
     TRect Rect{};
