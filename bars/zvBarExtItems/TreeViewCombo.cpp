@@ -173,8 +173,9 @@ void TzvBarTreeView::WndProc(TMessage& M) {
       return;
     }
     case WM_LBUTTONUP: {
-      if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+      // The band's close button holds the capture itself.
       if (FBand.Pressed) break;
+      if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
       const TPoint P{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
       if (FCombo && !FCombo->ChooseByDblClick() && OnNode(P.X, P.Y)) ChooseSelected();
       return;
@@ -198,7 +199,13 @@ void TzvBarTreeView::WndProc(TMessage& M) {
   Host.Open = BandShown();
   Host.Inherited = [this](TMessage& Message) { inherited::WndProc(Message); };
   Host.Close = [this] {
-    if (FCombo && FCombo->BarManager()) FCombo->BarManager()->CloseActiveMenus();
+    TzvBarTreeViewCombo* Combo = FCombo;
+    if (!Combo) return;
+    TzvBarItemLink* Link = Combo->ActiveLink();
+    if (TzvBarManager* M = Combo->BarManager()) M->CloseActiveMenus();
+    // On a toolbar no menu holds the drop-down: its combo control closes it.
+    if (Link && Link == Combo->ActiveLink())
+      if (auto* Control = dynamic_cast<TCustomzvBarComboControl*>(Link->Control())) Control->SetDroppedDown(false);
   };
   if (!DropDownBandMessage(FBand, Host, M)) inherited::WndProc(M);
 }
@@ -452,7 +459,11 @@ void TzvBarTreeViewCombo::DoClick() {
   FOK->SetParent(Form);
   FOK->SetCaption(LoadStr(SzvBarOKText));
   FOK->SetDefault(true);
-  FOK->SetModalResult(mrOk);
+  // OK asks the veto as a double click and Enter do; without a selection it just closes.
+  FOK->OnClick = [this, Form](TObject*) {
+    TTreeNode* Node = FDialogTree ? FDialogTree->Selected() : nullptr;
+    if (!Node || CanSelectNode(Node)) Form->SetModalResult(mrOk);
+  };
   FCancel = New<TButton>(Form);
   FCancel->SetParent(Form);
   FCancel->SetCaption(LoadStr(SzvBarCancelText));
