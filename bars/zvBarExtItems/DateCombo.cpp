@@ -222,9 +222,14 @@ void TzvBarDateNavigator::MeasureFont() {
 void TzvBarDateNavigator::UpdateSize() {
   if (FInUpdateSize || !HandleAllocated()) return;
   TFlagScope Sizing(FInUpdateSize, true);
-  const TRect Client = ClientRect();
   const TSize Size = Layout().ClientSize();
-  const int W = (Width() - Client.Width()) + Size.cx, H = (Height() - Client.Height()) + Size.cy;
+  // The frame from the styles: a window sized 0 x 0 (as the dialog places it) has lost its client area,
+  // so its window and client sizes no longer tell the frame.
+  TRect Frame{0, 0, Size.cx, Size.cy};
+  AdjustWindowRectEx(&Frame, DWORD(GetWindowLong(Handle(), GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLong(Handle(), GWL_EXSTYLE)));
+  if (FFlat) InflateRect(&Frame, 1, 1);
+  const int W = Frame.Width(), H = Frame.Height();
   if (FIsDropDown)
     SetWindowPos(Handle(), nullptr, 0, 0, W, H, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   else

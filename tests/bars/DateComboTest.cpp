@@ -289,6 +289,10 @@ TEST_P(DateComboTest, TheDialogFromARotatedToolbar) {
         EXPECT_EQ(Form()->Caption(), "Select the date");
         EXPECT_EQ(Edit()->Text(), Expected(EncodeDate(2024, 3, 5)));
         EXPECT_FALSE(Navigator()->Layout().ButtonsShown()) << "the dialog's navigator has no band";
+        // Placed at 0 x 0, it takes back its whole size, frame included.
+        const TSize Size = Navigator()->Layout().ClientSize();
+        EXPECT_EQ(Navigator()->ClientWidth(), Size.cx);
+        EXPECT_EQ(Navigator()->ClientHeight(), Size.cy);
         ClearEdit();
         THeadless::TypeText(DMY ? "17.4.2024" : "4/17/2024");
       },
