@@ -33,7 +33,7 @@ bool TryValueOfText(const TzvBarSpinEdit* Edit, const std::string& S, double& Va
 
 }  // namespace
 
-TzvBarSpinEdit::TzvBarSpinEdit(TComponent* AOwner) : TzvBarEdit(AOwner) { FText = "0"; }
+TzvBarSpinEdit::TzvBarSpinEdit(TComponent* AOwner) : TzvBarEdit(AOwner) { FText.push_back('0'); }
 
 void TzvBarSpinEdit::Publish(TPropertyList& L) {
   using C = TzvBarSpinEdit;
