@@ -483,6 +483,27 @@ class TzvBarTreeViewCombo : public TCustomzvBarCombo {
   void SetStateImages(TCustomImageList* Value);
   TTreeNodes* Items() const;
   void SetItems(TTreeNodes* Value);
+  // The drop-down tree's settings.
+  int Indent() const { return FTreeView ? FTreeView->Indent() : -1; }
+  void SetIndent(int Value) {
+    if (FTreeView) FTreeView->SetIndent(Value);
+  }
+  bool ShowButtons() const { return FTreeView && FTreeView->ShowButtons(); }
+  void SetShowButtons(bool Value) {
+    if (FTreeView) FTreeView->SetShowButtons(Value);
+  }
+  bool ShowLines() const { return FTreeView && FTreeView->ShowLines(); }
+  void SetShowLines(bool Value) {
+    if (FTreeView) FTreeView->SetShowLines(Value);
+  }
+  bool ShowRoot() const { return FTreeView && FTreeView->ShowRoot(); }
+  void SetShowRoot(bool Value) {
+    if (FTreeView) FTreeView->SetShowRoot(Value);
+  }
+  TSortType SortType() const { return FTreeView ? FTreeView->SortType() : stNone; }
+  void SetSortType(TSortType Value) {
+    if (FTreeView) FTreeView->SetSortType(Value);
+  }
   TTreeNode* SelectedNode() const noexcept { return FSelectedNode; }
   void SetSelectedNode(TTreeNode* Value);
   // The drop-down tree.

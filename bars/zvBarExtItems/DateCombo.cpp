@@ -281,6 +281,7 @@ void TzvBarDateNavigator::CreateParams(TCreateParams& Params) {
     Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
     Params.WindowClass.style |= CS_SAVEBITS;
     TCustomForm* Form = FCombo && FCombo->BarManager() ? FCombo->BarManager()->OwnerForm() : nullptr;
+    if (!Form && Parent()) Form = GetParentForm(this);
     Params.WndParent = Form && Form->HandleAllocated() ? Form->Handle() : nullptr;
   }
   if (!FFlat) Params.ExStyle |= WS_EX_CLIENTEDGE;

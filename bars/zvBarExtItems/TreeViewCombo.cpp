@@ -64,6 +64,7 @@ void TzvBarTreeView::CreateParams(TCreateParams& P) {
   P.ExStyle = (P.ExStyle & ~WS_EX_CLIENTEDGE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   P.WindowClass.style |= CS_SAVEBITS;
   TCustomForm* Form = FCombo && FCombo->BarManager() ? FCombo->BarManager()->OwnerForm() : nullptr;
+  if (!Form && Parent()) Form = GetParentForm(this);
   P.WndParent = Form && Form->HandleAllocated() ? Form->Handle() : nullptr;
 }
 
@@ -243,8 +244,13 @@ void TzvBarTreeViewCombo::Publish(TPropertyList& L) {
   L.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth, 150);
   L.Property("FullExpand", &C::FullExpand, &C::SetFullExpand, false);
   L.Property("Images", &C::Images, &C::SetImages);
+  L.Property<C>("Indent", [](C& Self) { return Self.Indent(); }, &C::SetIndent);
   L.Property<C>("Items", [](C& Self) -> TTreeNodes* { return Self.Items(); }, &C::SetItems);
+  L.Property("ShowButtons", &C::ShowButtons, &C::SetShowButtons, true);
   L.Property("ShowEditor", &C::ShowEditor, &C::SetShowEditor, false);
+  L.Property("ShowLines", &C::ShowLines, &C::SetShowLines, true);
+  L.Property("ShowRoot", &C::ShowRoot, &C::SetShowRoot, true);
+  L.Property("SortType", &C::SortType, &C::SetSortType, stNone);
   L.Property("StateImages", &C::StateImages, &C::SetStateImages);
   L.Property("OnCanSelectNode", &C::OnCanSelectNode);
 }

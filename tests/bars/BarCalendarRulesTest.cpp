@@ -81,3 +81,27 @@ TEST_F(BarCalendarRulesTest, TheNavigatorAndTheGridPopupShareSizeGridHitsAndPixe
   EXPECT_EQ(Dialog->ClientHeight(), Nav->ClientHeight() - Nav->Layout().ButtonsRegionHeight);
   EXPECT_EQ(Dialog->ClientWidth(), Nav->ClientWidth());
 }
+
+// Without a combo the drop-down windows are owned by their parent's form all the same, so that freeing the
+// form takes every window with it.
+TEST_F(BarCalendarRulesTest, DropDownWindowsWithoutAComboGoWithTheirForm) {
+  TForm* Other = NewForm();
+  Other->SetBounds(300, 300, 200, 150);
+  Other->Show();
+  for (int I = 0; I < 2; ++I) {
+    auto* Nav = New<TzvBarDateNavigator>(Other);
+    Nav->SetIsDropDown(true);
+    Nav->SetParent(Other);
+    auto* Tree = New<TzvBarTreeView>(Other);
+    Tree->SetIsDropDown(true);
+    Tree->SetParent(Other);
+    for (TWinControl* C : {static_cast<TWinControl*>(Nav), static_cast<TWinControl*>(Tree)}) {
+      C->HandleNeeded();
+      EXPECT_EQ(GetWindow(C->Handle(), GW_OWNER), Other->Handle());
+    }
+  }
+  THeadless::ProcessMessages();
+  const HWND Wnd = Other->Handle();
+  Other->Free();
+  EXPECT_FALSE(IsWindow(Wnd));
+}
