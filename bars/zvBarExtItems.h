@@ -445,6 +445,7 @@ class TzvBarTreeView : public TCustomTreeView {
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void Change(TTreeNode* Node) override;
+  void Delete(TTreeNode* Node) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void DblClick() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -132,6 +132,12 @@ void TzvBarTreeView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   if (Button == mbLeft && FCombo && !FCombo->ChooseByDblClick() && OnNode(X, Y)) ChooseSelected();
 }
 
+void TzvBarTreeView::Delete(TTreeNode* Node) {
+  // The combo's choice goes with its node.
+  if (FIsDropDown && FCombo && Node == FCombo->FSelectedNode) FCombo->FSelectedNode = nullptr;
+  inherited::Delete(Node);
+}
+
 void TzvBarTreeView::Change(TTreeNode* Node) {
   inherited::Change(Node);
   if (!FIsDropDown || !FCombo || !Node) return;
@@ -223,18 +229,9 @@ TzvBarTreeViewCombo::TzvBarTreeViewCombo(TComponent* AOwner) : TCustomzvBarCombo
   FTreeView->SetIsDropDown(true);
   FTreeView->SetCombo(this);
   FTreeView->FreeNotification(this);
-  // The tree tells when the selected node goes.
-  FTreeView->OnDeletion = [this](TObject*, TTreeNode* Node) {
-    if (Node == FSelectedNode) FSelectedNode = nullptr;
-  };
 }
 
-TzvBarTreeViewCombo::~TzvBarTreeViewCombo() {
-  if (FTreeView) {
-    FTreeView->OnDeletion = nullptr;
-    FreeAndNil(FTreeView);
-  }
-}
+TzvBarTreeViewCombo::~TzvBarTreeViewCombo() { FreeAndNil(FTreeView); }
 
 void TzvBarTreeViewCombo::Publish(TPropertyList& L) {
   using C = TzvBarTreeViewCombo;

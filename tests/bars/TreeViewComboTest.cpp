@@ -136,7 +136,11 @@ TEST_F(TreeViewComboTest, TheChosenDuplicateStaysWithItsImageAndFollowsRenameAnd
   Gamma->SetText("Omega");
   EXPECT_EQ(Combo->Text(), "Omega");
   EXPECT_EQ(Combo->SelectedNode(), Gamma);
+  // The user's own deletion handler leaves the combo's tracking alone.
+  int Deleted = 0;
+  Tree()->OnDeletion = [&](TObject*, TTreeNode*) { ++Deleted; };
   Gamma->Delete();
+  EXPECT_EQ(Deleted, 1);
   EXPECT_EQ(Combo->SelectedNode(), nullptr);
   EXPECT_EQ(Combo->Text(), "Omega");
 }
