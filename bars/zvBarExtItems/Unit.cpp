@@ -19,6 +19,9 @@ std::string ClearText;
 
 namespace {
 
+// The customize entry of the toolbars list, made by the manager.
+constexpr int CustomizeEntryText = 39300;
+
 const TResourceStringEntry ExtItemStrings[] = {
     {SzvBarColorFirst + 0, "Black"},    {SzvBarColorFirst + 1, "Maroon"},   {SzvBarColorFirst + 2, "Green"},
     {SzvBarColorFirst + 3, "Olive"},    {SzvBarColorFirst + 4, "Navy"},     {SzvBarColorFirst + 5, "Purple"},
@@ -27,6 +30,8 @@ const TResourceStringEntry ExtItemStrings[] = {
     {SzvBarColorFirst + 12, "Blue"},    {SzvBarColorFirst + 13, "Fuchsia"}, {SzvBarColorFirst + 14, "Aqua"},
     {SzvBarColorFirst + 15, "White"},   {SzvBarAutoColorText, "(automatic)"},
     {SzvBarCustomColorText, "(custom)"}, {SzvBarTodayText, "Today"},      {SzvBarClearText, "Clear"},
+    {SzvBarSelectDateCaption, "Select the date"}, {SzvBarTreeChooserCaption, "Select item"},
+    {CustomizeEntryText, "&Customize..."},
     {SzvBarOKText, "OK"},               {SzvBarCancelText, "Cancel"},     {SzvBarImageChooserCaption, "Select item"},
 };
 
@@ -35,14 +40,18 @@ struct TExtClass {
   TzvBarItemControlClass Control;
 };
 
-// In registration order; the kinds still to come take their places between these.
+// In registration order.
 std::vector<TExtClass> ExtClasses() {
   return {
       {TzvBarStatic::StaticClass(), BarItemControlClass<TzvBarStaticControl>()},
       {TzvBarLargeButton::StaticClass(), BarItemControlClass<TzvBarLargeButtonControl>()},
       {TzvBarColorCombo::StaticClass(), BarItemControlClass<TzvBarColorComboControl>()},
       {TzvBarFontNameCombo::StaticClass(), BarItemControlClass<TzvBarComboControl>()},
+      {TzvBarDateCombo::StaticClass(), BarItemControlClass<TCustomzvBarComboControl>()},
+      {TzvBarTreeViewCombo::StaticClass(), BarItemControlClass<TzvBarTreeViewComboControl>()},
       {TzvBarImageCombo::StaticClass(), BarItemControlClass<TzvBarImageComboControl>()},
+      {TzvBarToolbarsListItem::StaticClass(), BarItemControlClass<TzvBarToolbarsListItemControl>()},
+      {TzvBarSpinEdit::StaticClass(), BarItemControlClass<TzvBarSpinEditControl>()},
   };
 }
 

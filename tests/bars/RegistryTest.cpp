@@ -17,7 +17,7 @@ class TOtherButton : public TzvBarButton {
 
 TEST_F(BarTest, RegistryAnswersByExactClass) {
   int Addable = GetAddableItemClassCount();
-  EXPECT_EQ(Addable, 12);  // the bar unit's seven, then the extended kinds
+  EXPECT_EQ(Addable, 16);  // the bar unit's seven, then the extended kinds
   EXPECT_EQ(GetAddableItemClass(0), TzvBarButton::StaticClass());
   EXPECT_EQ(GetAddableItemClass(6), TzvBarContainerItem::StaticClass());
   EXPECT_EQ(GetAddableItemClass(Addable), nullptr);

@@ -15,7 +15,9 @@ void ExpectUnitStarted() {
                           TzvBarSubItem::StaticClass(),  TzvBarListItem::StaticClass(),
                           TzvBarContainerItem::StaticClass(), TzvBarStatic::StaticClass(),
                           TzvBarLargeButton::StaticClass(), TzvBarColorCombo::StaticClass(),
-                          TzvBarFontNameCombo::StaticClass(), TzvBarImageCombo::StaticClass()};
+                          TzvBarFontNameCombo::StaticClass(), TzvBarDateCombo::StaticClass(),
+                          TzvBarTreeViewCombo::StaticClass(), TzvBarImageCombo::StaticClass(),
+                          TzvBarToolbarsListItem::StaticClass(), TzvBarSpinEdit::StaticClass()};
   ASSERT_EQ(GetAddableItemClassCount(), int(std::size(Order)));
   for (int I = 0; I < int(std::size(Order)); ++I) EXPECT_EQ(GetAddableItemClass(I), Order[I]) << I;
   EXPECT_EQ(GetItemControlClass(TzvBarListItem::StaticClass()).Class, TzvBarContainerItemControl::StaticClass());
@@ -23,6 +25,11 @@ void ExpectUnitStarted() {
   EXPECT_EQ(GetItemControlClass(TzvBarEdit::StaticClass()).Class, TzvBarEditControl::StaticClass());
   EXPECT_EQ(GetItemControlClass(TCustomzvBarCombo::StaticClass()).Class, TCustomzvBarComboControl::StaticClass());
   EXPECT_EQ(GetItemControlClass(TzvBarCombo::StaticClass()).Class, TzvBarComboControl::StaticClass());
+  EXPECT_EQ(GetItemControlClass(TzvBarDateCombo::StaticClass()).Class, TCustomzvBarComboControl::StaticClass());
+  EXPECT_EQ(GetItemControlClass(TzvBarTreeViewCombo::StaticClass()).Class, TzvBarTreeViewComboControl::StaticClass());
+  EXPECT_EQ(GetItemControlClass(TzvBarToolbarsListItem::StaticClass()).Class,
+            TzvBarToolbarsListItemControl::StaticClass());
+  EXPECT_EQ(GetItemControlClass(TzvBarSpinEdit::StaticClass()).Class, TzvBarSpinEditControl::StaticClass());
   EXPECT_EQ(GetClass("TzvBarContainerItem"), TzvBarContainerItem::StaticClass());
   EXPECT_NE(BarManagers, nullptr);
   EXPECT_NE(BarControlList, nullptr);

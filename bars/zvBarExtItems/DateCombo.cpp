@@ -1,0 +1,774 @@
+// The date combo: its value held in Text as the weekday and the locale's short date, the one-month navigator
+// that drops down from it, the "Select the date" dialog on a click, and the unit's twins of the calendar
+// routines. Layout, hit tests and painting are the editors' calendar rules, fed the unit's own values.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "bars/zvBarExtItems.h"
+#include "platform/base/FormatSettings.h"
+#include "platform/base/Guards.h"
+#include "platform/base/StringTable.h"
+#include "platform/base/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Windows.h"
+
+// ---- routines ----
+
+void zvBarExtItems::PrevMonth(std::uint16_t& Year, std::uint16_t& Month) { ::PrevMonth(Year, Month); }
+void zvBarExtItems::NextMonth(std::uint16_t& Year, std::uint16_t& Month) { ::NextMonth(Year, Month); }
+void zvBarExtItems::AddMonths(std::uint16_t& Year, std::uint16_t& Month, int Delta) { ::AddMonths(Year, Month, Delta); }
+int zvBarExtItems::GetDatePart(int Part, TDateTime Date) { return ::GetDatePart(Part, Date); }
+bool zvBarExtItems::IsLeapYear(int Year) { return ::IsLeapYear(Year); }
+int zvBarExtItems::DaysPerMonth(int Year, int Month) { return ::DaysPerMonth(Year, Month); }
+int zvBarExtItems::ClampDay(int Year, int Month, int Day) { return ::ClampDay(Year, Month, Day); }
+
+int BarDayNumber(TDateTime Value) { return int(std::trunc(Value + 1e-11)); }
+
+TDateTime TextToBarDate(const std::string& S) {
+  std::string Text = S;
+  std::replace(Text.begin(), Text.end(), '.', ' ');
+  TDateTime Value = 0;
+  return TryParseDateText(Text, Value) ? Value : NullDate;
+}
+
+std::string LocaleDateText(TDateTime Value) {
+  if (Value == NullDate) return {};
+  try {
+    return DateToStr(Value);
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+namespace {
+
+constexpr UINT_PTR PrevArrowTimer = 1;
+constexpr UINT_PTR NextArrowTimer = 2;
+constexpr UINT ArrowRepeatInterval = 170;
+
+bool InCalendarYears(TDateTime Date) { return Date >= MinCalendarDate && Date <= MaxCalendarDate; }
+
+bool IsDayName(const std::string& Word) {
+  const TFormatSettings& F = FormatSettings();
+  for (size_t I = 0; I < 7; ++I)
+    if (AnsiCompareText(Word, F.ShortDayNames[I]) == 0 || AnsiCompareText(Word, F.LongDayNames[I]) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- TzvBarCustomCalendar ----
+
+TzvBarCustomCalendar::TzvBarCustomCalendar(TComponent* AOwner) : TCustomControl(AOwner) {
+  FControlStyle.Include(csDoubleClicks);
+  const TDateTime Today = ::Date();
+  FFirstDate = Today;
+  FSelAnchor = Today;
+  FSelFinish = Today;
+}
+
+void TzvBarCustomCalendar::SetFlat(bool Value) {
+  if (FFlat == Value) return;
+  FFlat = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+TDateTime TzvBarCustomCalendar::GetSelStart() {
+  if (FSelFinish == NullDate) return FSelAnchor;
+  return FSelAnchor < FSelFinish ? FSelAnchor : FSelFinish;
+}
+
+TDateTime TzvBarCustomCalendar::GetSelFinish() { return FSelAnchor > FSelFinish ? FSelAnchor : FSelFinish; }
+
+void TzvBarCustomCalendar::SetFirstDate(TDateTime Value) { FFirstDate = Value; }
+
+void TzvBarCustomCalendar::StartSelection(TDateTime Value) {
+  FSelAnchor = Value;
+  FSelFinish = NullDate;
+  SetSelFinish(Value);
+}
+
+void TzvBarCustomCalendar::SetSelFinish(TDateTime Value) {
+  if (Value == FSelFinish) return;
+  ScrollToSelection();
+  FSelFinish = Value;
+  ScrollToSelection();
+  if (HandleAllocated()) Repaint();
+}
+
+void TzvBarCustomCalendar::CancelTracking() {}
+
+void TzvBarCustomCalendar::DoDateSelected() {
+  if (OnDateSelected) OnDateSelected(this);
+}
+
+void TzvBarCustomCalendar::RestoreSelFinish(TDateTime Value) {
+  if (Value == GetSelFinish() || Value == NullDate) return;
+  const TDateTime Before = FSelFinish;
+  SetSelFinish(Value);
+  if (FSelFinish == Before && HandleAllocated()) Repaint();
+}
+
+bool TzvBarCustomCalendar::InClient(int X, int Y) {
+  const TRect R = ClientRect();
+  return PtInRect(&R, {X, Y});
+}
+
+void TzvBarCustomCalendar::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TzvBarCustomCalendar::CreateWnd() {
+  inherited::CreateWnd();
+  Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TzvBarCustomCalendar::WndProc(TMessage& M) {
+  switch (M.Msg) {
+    case WM_ERASEBKGND: M.Result = 1; return;
+    case WM_CANCELMODE:
+      inherited::WndProc(M);
+      CancelTracking();
+      return;
+    case WM_CAPTURECHANGED: {
+      inherited::WndProc(M);
+      const auto NewCapture = reinterpret_cast<HWND>(M.LParam);
+      if (NewCapture && HandleAllocated() && NewCapture != Handle()) CancelTracking();
+      return;
+    }
+    default: break;
+  }
+  inherited::WndProc(M);
+}
+
+void TzvBarCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Shift.Contains(ssDouble)) return;
+  inherited::MouseDown(Button, Shift, X, Y);
+  const TDateTime D = GetDateAtPos({X, Y});
+  if (Button == mbLeft) {
+    FSaveSelStart = GetSelStart();
+    if (D != NullDate) StartSelection(D);
+  }
+}
+
+void TzvBarCustomCalendar::MouseMove(TShiftState Shift, int X, int Y) {
+  inherited::MouseMove(Shift, X, Y);
+  // Only a press that began here drags the selection.
+  if (!HandleAllocated() || GetCapture() != Handle()) return;
+  const TDateTime D = GetDateAtPos({X, Y});
+  if (D != NullDate)
+    SetSelFinish(D);
+  else if (!InClient(X, Y))
+    RestoreSelFinish(FSaveSelStart);
+}
+
+// ---- TzvBarDateNavigator ----
+
+TzvBarDateNavigator::TzvBarDateNavigator(TComponent* AOwner) : TzvBarCustomCalendar(AOwner) {
+  FVisible = false;
+  int Y = 0, M = 0, D = 0;
+  DecodeDate(FFirstDate, Y, M, D);
+  FFirstDate = EncodeDate(Y, M, 1);
+  FWidth = 20;
+  FHeight = 20;
+}
+
+TzvCalendarLayout TzvBarDateNavigator::Layout() const {
+  TzvCalendarLayout L;
+  L.ColWidth = FColWidth;
+  L.SideWidth = FSideWidth;
+  L.RowHeight = FRowHeight;
+  L.HeaderHeight = FHeaderHeight;
+  L.DaysOfWeekHeight = FDaysOfWeekHeight;
+  L.TodayButtonWidth = FTodayButtonWidth;
+  L.ClearButtonWidth = FClearButtonWidth;
+  L.ButtonsOffset = FButtonsOffset;
+  L.ButtonsHeight = FButtonsHeight;
+  L.ButtonsRegionHeight = FButtonsRegionHeight;
+  L.ColCount = FColCount;
+  L.RowCount = FRowCount;
+  L.FirstDay = StartOfWeek;
+  L.Flat = FFlat;
+  L.ShowTodayButton = FShowTodayButton;
+  L.ShowClearButton = FShowClearButton;
+  // The button band belongs to the drop-down alone.
+  L.HasButtonBand = FIsDropDown;
+  L.TodayCaption = TodayText;
+  L.ClearCaption = ClearText;
+  return L;
+}
+
+void TzvBarDateNavigator::MeasureFont() {
+  TzvCalendarLayout L = Layout();
+  Canvas()->SetFont(Font());
+  L.Measure(Canvas(), Font()->Size());
+  FColWidth = L.ColWidth;
+  FSideWidth = L.SideWidth;
+  FRowHeight = L.RowHeight;
+  FHeaderHeight = L.HeaderHeight;
+  FDaysOfWeekHeight = L.DaysOfWeekHeight;
+  FTodayButtonWidth = L.TodayButtonWidth;
+  FClearButtonWidth = L.ClearButtonWidth;
+  FButtonsOffset = L.ButtonsOffset;
+  FButtonsHeight = L.ButtonsHeight;
+  FButtonsRegionHeight = L.ButtonsRegionHeight;
+}
+
+void TzvBarDateNavigator::UpdateSize() {
+  if (FInUpdateSize || !HandleAllocated()) return;
+  TFlagScope Sizing(FInUpdateSize, true);
+  const TSize Size = Layout().ClientSize();
+  // The frame from the styles: a window sized 0 x 0 (as the dialog places it) has lost its client area,
+  // so its window and client sizes no longer tell the frame.
+  TRect Frame{0, 0, Size.cx, Size.cy};
+  AdjustWindowRectEx(&Frame, DWORD(GetWindowLong(Handle(), GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLong(Handle(), GWL_EXSTYLE)));
+  if (FFlat) InflateRect(&Frame, 1, 1);
+  const int W = Frame.Width(), H = Frame.Height();
+  if (FIsDropDown)
+    SetWindowPos(Handle(), nullptr, 0, 0, W, H, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  else
+    SetBounds(Left(), Top(), W, H);
+}
+
+TDateTime TzvBarDateNavigator::GetFirstDate() { return Layout().FirstGridDate(FFirstDate); }
+
+TDateTime TzvBarDateNavigator::GetMonthEndDate() {
+  int Y = 0, M = 0, D = 0;
+  DecodeDate(FFirstDate, Y, M, D);
+  return FFirstDate + DaysPerMonth(Y, M) - 1;
+}
+
+TDateTime TzvBarDateNavigator::GetLastDate() { return GetFirstDate() + 41; }
+
+void TzvBarDateNavigator::SetFirstDate(TDateTime Value) {
+  if (!InCalendarYears(Value)) return;
+  inherited::SetFirstDate(BarDayNumber(Value) - GetDatePart(3, Value) + 1);
+}
+
+void TzvBarDateNavigator::SetSelFinish(TDateTime Value) {
+  if (Value != FSelFinish) FSelAnchor = Value;
+  inherited::SetSelFinish(Value);
+}
+
+void TzvBarDateNavigator::ScrollToSelection() {
+  if (!InCalendarYears(FSelAnchor)) return;
+  if (GetFirstDate() > FSelAnchor) {
+    int Y = 0, M = 0, D = 0;
+    DecodeDate(FSelAnchor, Y, M, D);
+    std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
+    zvBarExtItems::PrevMonth(Year, Month);
+    if (Year >= 1) SetFirstDate(EncodeDate(Year, Month, zvBarExtItems::ClampDay(Year, Month, D)));
+  }
+  if (GetLastDate() < FSelAnchor) SetFirstDate(BarDayNumber(FSelAnchor));
+}
+
+TDateTime TzvBarDateNavigator::GetDateAtPos(TPoint P) {
+  const TRect Client = ClientRect();
+  return Layout().DateAtPos(P, Client.Width(), Client.Height(), FFirstDate);
+}
+
+void TzvBarDateNavigator::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  if (FIsDropDown) {
+    // Top-level from creation and owned by the manager's form, as the editors' popups are.
+    Params.Style = WS_POPUP | WS_DLGFRAME;
+    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    Params.WindowClass.style |= CS_SAVEBITS;
+    TCustomForm* Form = FCombo && FCombo->BarManager() ? FCombo->BarManager()->OwnerForm() : nullptr;
+    if (!Form && Parent()) Form = GetParentForm(this);
+    Params.WndParent = Form && Form->HandleAllocated() ? Form->Handle() : nullptr;
+  }
+  if (!FFlat) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TzvBarDateNavigator::CreateWnd() {
+  inherited::CreateWnd();
+  TzvBarItemLink* Link = FCombo ? FCombo->ActiveLink() : nullptr;
+  TCustomzvBarControl* Bar = Link && Link->Links() ? Link->Links()->BarControl() : nullptr;
+  if (Bar && Bar->GetEditFontHandle()) Font()->SetHandle(CopyFontHandle(Bar->GetEditFontHandle()));
+  Font()->SetColor(clWindowText);
+  Canvas()->SetFont(Font());
+  if (FIsDropDown) {
+    // Drawn as focused while the focus stays in the combo's edit.
+    TMessage M{WM_SETFOCUS, 0, 0, 0};
+    DefaultHandler(M);
+  }
+}
+
+void TzvBarDateNavigator::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+      inherited::WndProc(Message);
+      if (FFlat && Message.LParam) InflateRect(reinterpret_cast<TRect*>(Message.LParam), -1, -1);
+      return;
+    case WM_NCPAINT:
+      inherited::WndProc(Message);
+      if (FFlat && HandleAllocated()) PaintFlatCalendarBorder(Handle());
+      return;
+    case WM_SIZE:
+      inherited::WndProc(Message);
+      UpdateSize();
+      return;
+    case CM_FONTCHANGED:
+      inherited::WndProc(Message);
+      if (HandleAllocated()) {
+        MeasureFont();
+        Perform(WM_SIZE, 0, 0);
+      }
+      return;
+    case WM_MOUSEACTIVATE:
+      if (FIsDropDown) {
+        Message.Result = MA_NOACTIVATE;
+        return;
+      }
+      break;
+    case WM_TIMER:
+      if (Message.WParam == PrevArrowTimer || Message.WParam == NextArrowTimer) {
+        ArrowTimer(Message.WParam);
+        return;
+      }
+      break;
+    case WM_DESTROY: StopArrowTimer(); break;
+    default: break;
+  }
+  inherited::WndProc(Message);
+}
+
+void TzvBarDateNavigator::Paint() {
+  const TRect Client = ClientRect();
+  TzvCalendarPaintState S;
+  S.FirstDate = FFirstDate;
+  S.SelStart = GetSelStart();
+  S.SelFinish = GetSelFinish();
+  S.Today = ::Date();
+  S.TodayPressed = FTodayButtonActive && FTodayButtonPressed;
+  S.ClearPressed = FClearButtonActive && FClearButtonPressed;
+  PaintCalendar(Canvas(), Layout(), S, Client.Width(), Client.Height());
+}
+
+void TzvBarDateNavigator::ScrollPrevMonth() {
+  TDateTime First = 0;
+  if (!ShiftMonth(FFirstDate, -1, First)) return;
+  SetFirstDate(First);
+  Repaint();
+}
+
+void TzvBarDateNavigator::ScrollNextMonth() {
+  TDateTime First = 0;
+  if (!ShiftMonth(FFirstDate, 1, First)) return;
+  SetFirstDate(First);
+  Repaint();
+}
+
+void TzvBarDateNavigator::ArrowTimer(UINT_PTR Id) {
+  TPoint P{};
+  GetCursorPos(&P);
+  P = ScreenToClient(P);
+  const TzvCalendarLayout L = Layout();
+  const TRect Client = ClientRect();
+  const TRect R = Id == PrevArrowTimer ? L.PrevArrowRect() : L.NextArrowRect(Client.Width());
+  if (!PtInRect(&R, P)) return;
+  if (Id == PrevArrowTimer)
+    ScrollPrevMonth();
+  else
+    ScrollNextMonth();
+}
+
+void TzvBarDateNavigator::StopArrowTimer() {
+  if (FTimer == 0) return;
+  if (HandleAllocated()) KillTimer(Handle(), FTimer);
+  FTimer = 0;
+}
+
+void TzvBarDateNavigator::FreeMonthList() {
+  if (!FListBox) return;
+  auto* List = FListBox;
+  FListBox = nullptr;
+  List->Free();
+}
+
+void TzvBarDateNavigator::StopTracking() {
+  StopArrowTimer();
+  FreeMonthList();
+  FTodayButtonActive = FTodayButtonPressed = false;
+  FClearButtonActive = FClearButtonPressed = false;
+}
+
+void TzvBarDateNavigator::CancelTracking() {
+  // Only a press in progress has anything to cancel: the release lands outside and puts the selection back.
+  if (!HandleAllocated() || !(GetKeyState(VK_LBUTTON) < 0 || FTimer || FListBox || FTodayButtonActive ||
+                              FClearButtonActive))
+    return;
+  SendMessage(Handle(), WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+  StopTracking();
+}
+
+void TzvBarDateNavigator::OpenMonthList(int X, int Y) {
+  (void)X, (void)Y;
+  FListBoxDelta = 0;
+  FreeMonthList();
+  FListBox = New<zvBarExtItems::TAMonthListBox>(this, this, FHeaderHeight, FColWidth);
+  FListBox->SetFont(Font());
+  FListBox->Perform(CM_FONTCHANGED, 0, 0);
+  int Year = 0, Month = 0, Day = 0;
+  DecodeDate(FFirstDate, Year, Month, Day);
+  int Index = Year * 12 + (Month - 1) - 3;
+  Index = std::clamp(Index, 12, 9999 * 12 + 5);
+  FListBox->SetTopDate(EncodeDate(Index / 12, Index % 12 + 1, 1));
+  const TRect Client = ClientRect();
+  const TRect Name = Layout().MonthNameRect(Client.Width());
+  const TPoint TopLeft = ClientToScreen({Name.Left, Name.Top});
+  const TPoint BottomRight = ClientToScreen({Name.Right, Name.Bottom});
+  FListBox->SetBounds((TopLeft.X + BottomRight.X - FListBox->Width()) / 2,
+                      (TopLeft.Y + BottomRight.Y) / 2 - FListBox->Height() / 2, FListBox->Width(),
+                      FListBox->Height());
+  ShowWindow(FListBox->Handle(), SW_SHOWNOACTIVATE);
+  FListBox->Update();
+}
+
+void TzvBarDateNavigator::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TRect Client = ClientRect();
+  const TzvCalendarLayout L = Layout();
+  const TPoint P{X, Y};
+  if (Button == mbLeft && L.ButtonsShown()) {
+    const TRect Today = L.TodayButtonRect(Client.Width(), Client.Height());
+    const TRect Clear = L.ClearButtonRect(Client.Width(), Client.Height());
+    if (FShowTodayButton && PtInRect(&Today, P)) {
+      FTodayButtonActive = FTodayButtonPressed = true;
+      InvalidateRect(Handle(), &Today, FALSE);
+      return;
+    }
+    if (FShowClearButton && PtInRect(&Clear, P)) {
+      FClearButtonActive = FClearButtonPressed = true;
+      InvalidateRect(Handle(), &Clear, FALSE);
+      return;
+    }
+    if (Y >= Client.Height() - FButtonsRegionHeight) return;
+  }
+  inherited::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || Shift.Contains(ssDouble)) return;
+  const TRect Name = L.MonthNameRect(Client.Width());
+  if (PtInRect(&Name, P)) {
+    OpenMonthList(X, Y);
+    return;
+  }
+  const TRect Prev = L.PrevArrowRect();
+  const TRect Next = L.NextArrowRect(Client.Width());
+  UINT_PTR Id = 0;
+  if (PtInRect(&Prev, P)) {
+    ScrollPrevMonth();
+    Id = PrevArrowTimer;
+  } else if (PtInRect(&Next, P)) {
+    ScrollNextMonth();
+    Id = NextArrowTimer;
+  }
+  if (Id != 0 && FTimer == 0) FTimer = SetTimer(Handle(), Id, ArrowRepeatInterval, nullptr) ? Id : 0;
+}
+
+void TzvBarDateNavigator::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FTimer != 0) return;
+  if (FListBox) {
+    const TPoint P = FListBox->ScreenToClient(ClientToScreen({X, Y}));
+    FListBox->MouseMove(Shift, P.X, P.Y);
+    return;
+  }
+  const TRect Client = ClientRect();
+  const TzvCalendarLayout L = Layout();
+  auto Track = [&](bool& Pressed, const TRect& R) {
+    const bool On = PtInRect(&R, {X, Y});
+    if (On == Pressed) return;
+    Pressed = On;
+    InvalidateRect(Handle(), &R, FALSE);
+  };
+  if (FTodayButtonActive) return Track(FTodayButtonPressed, L.TodayButtonRect(Client.Width(), Client.Height()));
+  if (FClearButtonActive) return Track(FClearButtonPressed, L.ClearButtonRect(Client.Width(), Client.Height()));
+  inherited::MouseMove(Shift, X, Y);
+}
+
+void TzvBarDateNavigator::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FTimer != 0) {
+    StopArrowTimer();
+    return;
+  }
+  if (FListBox) {
+    const TDateTime D = FListBox->ListDate();
+    FreeMonthList();
+    TDateTime First = 0;
+    if (D != NullDate && ShiftMonth(D, -FListBoxDelta, First)) {
+      SetFirstDate(First);
+      Repaint();
+    }
+    return;
+  }
+  if (FTodayButtonActive) {
+    const bool On = FTodayButtonPressed;
+    FTodayButtonActive = FTodayButtonPressed = false;
+    if (!On) return;
+    StartSelection(::Date());
+  } else if (FClearButtonActive) {
+    const bool On = FClearButtonPressed;
+    FClearButtonActive = FClearButtonPressed = false;
+    if (!On) return;
+    StartSelection(NullDate);
+  }
+  inherited::MouseUp(Button, Shift, X, Y);
+  if (Shift.Contains(ssDouble)) return;
+  const TRect Client = ClientRect();
+  const TzvCalendarLayout L = Layout();
+  const TPoint P{X, Y};
+  const TRect Today = L.TodayButtonRect(Client.Width(), Client.Height());
+  const TRect Clear = L.ClearButtonRect(Client.Width(), Client.Height());
+  const bool Chosen = InClient(X, Y) && (GetDateAtPos(P) != NullDate ||
+                                         (L.ButtonsShown() && FShowTodayButton && PtInRect(&Today, P)) ||
+                                         (L.ButtonsShown() && FShowClearButton && PtInRect(&Clear, P)));
+  // The choice may close the drop-down and destroy this window: nothing of it is touched afterwards.
+  if (Chosen)
+    DoDateSelected();
+  else
+    RestoreSelFinish(FSaveSelStart);
+}
+
+void TzvBarDateNavigator::DblClick() {
+  inherited::DblClick();
+  if (FIsDropDown || !HandleAllocated()) return;
+  const TPoint P = ScreenToClient(Mouse()->CursorPos());
+  if (GetDateAtPos(P) == NullDate) return;
+  if (TCustomForm* Form = GetParentForm(this)) Form->SetModalResult(mrOk);
+}
+
+void TzvBarDateNavigator::MoveSelection(TDateTime Target) {
+  if (!InCalendarYears(Target)) return;
+  StartSelection(Target);
+}
+
+void TzvBarDateNavigator::KeyDown(WORD& Key, TShiftState Shift) {
+  inherited::KeyDown(Key, Shift);
+  if (!FIsDropDown) return;
+  const TDateTime Sel = GetSelStart();
+  const bool CtrlOnly = Shift == TShiftState{ssCtrl};
+  const TzvCalendarLayout L = Layout();
+  switch (Key) {
+    case VK_RETURN:
+      if (!FListBox) DoDateSelected();
+      return;
+    case VK_UP: MoveSelection(Sel - 7); return;
+    case VK_DOWN: MoveSelection(Sel + 7); return;
+    case VK_LEFT: MoveSelection(Sel - 1); return;
+    case VK_RIGHT: MoveSelection(Sel + 1); return;
+    default: break;
+  }
+  if (!InCalendarYears(Sel)) return;
+  int Y = 0, M = 0, D = 0;
+  DecodeDate(Sel, Y, M, D);
+  switch (Key) {
+    case VK_PRIOR:
+    case VK_NEXT: {
+      const int Months = Y * 12 + (M - 1) + (Key == VK_PRIOR ? -1 : 1);
+      if (Months < 12 || Months > 9999 * 12 + 11) return;
+      std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
+      if (Key == VK_PRIOR)
+        zvBarExtItems::PrevMonth(Year, Month);
+      else
+        zvBarExtItems::NextMonth(Year, Month);
+      MoveSelection(EncodeDate(Year, Month, zvBarExtItems::ClampDay(Year, Month, D)));
+      return;
+    }
+    case VK_HOME: MoveSelection(CtrlOnly ? Sel - (D - 1) : Sel - L.DayColumn(Sel)); return;
+    case VK_END:
+      MoveSelection(CtrlOnly ? Sel + (zvBarExtItems::DaysPerMonth(Y, M) - D) : Sel + 6 - L.DayColumn(Sel));
+      return;
+    default: break;
+  }
+}
+
+// ---- TzvBarDateCombo ----
+
+TzvBarDateCombo::TzvBarDateCombo(TComponent* AOwner) : TCustomzvBarCombo(AOwner) {
+  try {
+    Glyph()->LoadFromResourceName(nullptr, "ZVBARDATECOMBO");
+  } catch (...) {
+  }
+  SetDate(::Date());
+  FNavigator = New<TzvBarDateNavigator>(this);
+  FNavigator->SetCombo(this);
+  FNavigator->SetIsDropDown(true);
+  FNavigator->FreeNotification(this);
+}
+
+TzvBarDateCombo::~TzvBarDateCombo() { FreeAndNil(FNavigator); }
+
+void TzvBarDateCombo::Publish(TPropertyList& L) {
+  using C = TzvBarDateCombo;
+  L.Property("ShowTodayButton", &C::ShowTodayButton, &C::SetShowTodayButton, true);
+  L.Property("ShowClearButton", &C::ShowClearButton, &C::SetShowClearButton, true);
+}
+
+void TzvBarDateCombo::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FNavigator) FNavigator = nullptr;
+}
+
+std::string TzvBarDateCombo::DateText(TDateTime Value) {
+  if (Value == NullDate) return {};
+  std::string Text = LocaleDateText(Value);
+  if (Text.empty()) return {};
+  return FormatDateTime("ddd ", Value) + Text;
+}
+
+TDateTime TzvBarDateCombo::DateOfText(const std::string& S) {
+  std::string Rest = S;
+  // Every text the combo writes starts with a day name; a typed date may hold blanks of its own.
+  const size_t Start = Rest.find_first_not_of(' ');
+  if (Start != std::string::npos) {
+    const size_t Blank = Rest.find(' ', Start);
+    if (Blank != std::string::npos && IsDayName(Rest.substr(Start, Blank - Start))) Rest.erase(0, Blank + 1);
+  }
+  return TextToBarDate(Rest);
+}
+
+void TzvBarDateCombo::SetText(const std::string& Value) { inherited::SetText(DateText(DateOfText(Value))); }
+
+bool TzvBarDateCombo::CheckKeyForDropDownWindow(WORD Key, TShiftState Shift) {
+  return Key == VK_RETURN || inherited::CheckKeyForDropDownWindow(Key, Shift);
+}
+
+HWND TzvBarDateCombo::GetDropDownWindow() {
+  HWND Window = inherited::GetDropDownWindow();
+  if (!Window && FNavigator && FNavigator->Parent() && FNavigator->HandleAllocated()) Window = FNavigator->Handle();
+  return Window;
+}
+
+void TzvBarDateCombo::DropDown(int X, int Y) {
+  TzvBarManager* M = BarManager();
+  TCustomForm* Form = M ? M->OwnerForm() : nullptr;
+  if (!Form || !FNavigator) return;
+  TDateTime D = Date();
+  if (D == NullDate) D = ::Date();
+  FNavigator->SetFirstDate(D);
+  FNavigator->StartSelection(D);
+  FNavigator->OnDateSelected = [this](TObject* Sender) { DateChosen(Sender); };
+  FNavigator->SetShowTodayButton(FShowTodayButton);
+  FNavigator->SetShowClearButton(FShowClearButton);
+  FNavigator->SetParent(Form);
+  FNavigator->HandleNeeded();
+  inherited::DropDown(X, Y);
+}
+
+void TzvBarDateCombo::CloseUp() {
+  if (FNavigator && FNavigator->HandleAllocated() && IsWindowVisible(FNavigator->Handle())) {
+    if (GetCapture() == FNavigator->Handle()) ReleaseCapture();
+    FNavigator->StopTracking();
+  }
+  inherited::CloseUp();
+  if (FNavigator) FNavigator->SetParent(nullptr);
+}
+
+void TzvBarDateCombo::DateChosen(TObject*) {
+  const TDateTime Chosen = FNavigator ? FNavigator->GetSelStart() : NullDate;
+  if (TzvBarItemLink* Link = ActiveLink()) {
+    (Link->SourceLink() ? Link->SourceLink() : Link)->BumpUsage(true);
+    if (TzvBarManager* M = BarManager()) M->CloseActiveMenus();
+  }
+  SetDate(Chosen);
+}
+
+void TzvBarDateCombo::EditChanged() {
+  if (!FEdit || !FDialogNavigator) return;
+  const std::string S = FEdit->Text();
+  const TDateTime D = DateOfText(S);
+  // A half-typed text leaves the calendar alone.
+  if (D == NullDate && !S.empty()) return;
+  FDialogNavigator->StartSelection(D);
+}
+
+void TzvBarDateCombo::ShowSelectedDate() {
+  if (FEdit && FDialogNavigator) FEdit->SetText(DateText(FDialogNavigator->GetSelStart()));
+}
+
+void TzvBarDateCombo::DialogButtonClick(TObject* Sender) {
+  auto* Button = dynamic_cast<TComponent*>(Sender);
+  if (!Button || !FDialogNavigator) return;
+  FDialogNavigator->StartSelection(Button->Tag() == 1 ? ::Date() : NullDate);
+  ShowSelectedDate();
+}
+
+void TzvBarDateCombo::DoClick() {
+  inherited::DoClick();
+  if (OnClick || ReadOnly()) return;
+  TzvBarManager* M = BarManager();
+  TForm* Form = New<TForm>(nullptr, 0);
+  FForm = Form;
+  TScopeExit Done([this, Form] {
+    FForm = nullptr;
+    FEdit = nullptr;
+    FDialogNavigator = nullptr;
+    Form->Free();
+  });
+  Form->SetBorderStyle(bsDialog);
+  Form->SetCaption(LoadStr(SzvBarSelectDateCaption));
+  if (M) Form->Font()->Assign(M->Font());
+  Form->SetPosition(poScreenCenter);
+
+  FEdit = New<TEdit>(Form);
+  FEdit->SetParent(Form);
+  FEdit->OnChange = [this](TObject*) { EditChanged(); };
+  FEdit->HandleNeeded();
+
+  auto* Nav = New<TzvBarDateNavigator>(Form);
+  FDialogNavigator = Nav;
+  Nav->SetParent(Form);
+  Nav->SetFlat(false);
+  Nav->SetVisible(true);
+  Nav->SetCombo(this);
+  Nav->OnDateSelected = [this](TObject*) { ShowSelectedDate(); };
+  Nav->HandleNeeded();
+
+  auto AddButton = [Form](const std::string& Caption) {
+    auto* B = New<TButton>(Form);
+    B->SetParent(Form);
+    B->SetCaption(Caption);
+    return B;
+  };
+  TButton* OK = AddButton(LoadStr(SzvBarOKText));
+  OK->SetDefault(true);
+  OK->SetModalResult(mrOk);
+  TButton* Cancel = AddButton(LoadStr(SzvBarCancelText));
+  Cancel->SetCancel(true);
+  Cancel->SetModalResult(mrCancel);
+  TButton* Today = nullptr;
+  TButton* Clear = nullptr;
+  if (FShowTodayButton) {
+    Today = AddButton(TodayText);
+    Today->SetTag(1);
+    Today->OnClick = [this](TObject* Sender) { DialogButtonClick(Sender); };
+  }
+  if (FShowClearButton) {
+    Clear = AddButton(ClearText);
+    Clear->SetTag(2);
+    Clear->OnClick = [this](TObject* Sender) { DialogButtonClick(Sender); };
+  }
+
+  const TzvCalendarLayout L = Nav->Layout();
+  const int W = MulDiv(L.TodayButtonWidth, 3, 2);
+  const int H = MulDiv(L.ButtonsHeight, 7, 6);
+  const int G = L.ButtonsHeight / 4;
+  Form->SetClientWidth(Nav->Width() + W + 3 * G);
+  Form->SetClientHeight(3 * G + FEdit->Height() + Nav->Height());
+  FEdit->SetBounds(G, G, Nav->Width(), FEdit->Height());
+  // The navigator takes its own size back at once.
+  Nav->SetBounds(G, FEdit->Top() + FEdit->Height() + G, 0, 0);
+  OK->SetBounds(FEdit->Left() + FEdit->Width() + G, G, W, H);
+  Cancel->SetBounds(OK->Left(), OK->Top() + OK->Height() + G, W, H);
+  const int CH = Form->ClientHeight();
+  if (Today) Today->SetBounds(OK->Left(), CH - 2 * G - 2 * H, W, H);
+  if (Clear) Clear->SetBounds(OK->Left(), CH - G - H, W, H);
+
+  FEdit->SetText(DateText(Date()));
+  if (Form->ShowModal() == mrOk) SetDate(DateOfText(FEdit->Text()));
+}
