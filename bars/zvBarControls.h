@@ -295,6 +295,7 @@ class TzvBarControl : public TCustomzvBarControl {
   bool FHasCaption = true;
   int FLastHitTest = 0;
   bool FRecreating = false;
+  bool FCreatingWindow = false;
   int FDockMinLength = 0, FDockMaxLength = 0;
   bool FLiveMoving = false;
   bool FTruncated = false;

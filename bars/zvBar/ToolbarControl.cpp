@@ -75,7 +75,12 @@ void TzvBarControl::CreateParams(TCreateParams& P) {
 }
 
 void TzvBarControl::CreateWnd() {
-  inherited::CreateWnd();
+  {
+    // The font taken at creation needs no rebuild: one made now would free the controls a dock
+    // layout may be measuring (its measuring is what asked for this window).
+    TFlagScope Creating(FCreatingWindow, true);
+    inherited::CreateWnd();
+  }
   SendMessage(Handle(), WM_NCACTIVATE, 1, 0);
 }
 
@@ -1487,11 +1492,11 @@ void TzvBarControl::WMWindowPosChanged(TMessage& M) {
 void TzvBarControl::WMDestroy(TMessage& M) {
   if (HandleAllocated()) KillTimer(Handle(), 1);
   inherited::WMDestroy(M);
-  // The window went while its form lives on (the form's window is being made anew): the bar comes back
-  // with the form's new window.
+  // A floating window that went while its form lives on (the form's window is being made anew) comes
+  // back with the form's new window; docked windows are the dock's children and are made again with it.
   TzvBarManager* Mgr = BarManager();
   TCustomForm* Form = Mgr ? Mgr->OwnerForm() : nullptr;
-  if (!FRecreating && FBar && Mgr && !Mgr->IsDestroying() && Form && !Form->ComponentState().Contains(csDestroying) &&
+  if (!FRecreating && FBar && FDockingStyle == dsNone && Mgr && !Mgr->IsDestroying() && Form && !Form->ComponentState().Contains(csDestroying) &&
       !ComponentState().Contains(csDestroying))
     Mgr->AddBarToRestore(FBar);
 }
@@ -1659,7 +1664,7 @@ void TzvBarControl::WndProc(TMessage& M) {
         Canvas()->SetFont(Font());
       }
       CalcDrawingConsts();
-      if (!FRecreating && HandleAllocated()) {
+      if (!FRecreating && !FCreatingWindow && HandleAllocated()) {
         SelectItemByMouse(nullptr);
         Rebuild();
       }
