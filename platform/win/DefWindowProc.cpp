@@ -148,6 +148,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_GETTEXTLENGTH: return LRESULT(W->Text.size());
     case WM_CLOSE: DestroyWindow(Wnd); return 0;
     case WM_SYSCOMMAND: return DefSysCommand(W, WParam, LParam);
+    case WM_WINDOWMANAGERCOMMAND: return SendTo(Wnd, WM_SYSCOMMAND, WParam, LParam);
     case WM_NCLBUTTONDOWN: NcLButtonDown(W, int(INT_PTR(WParam)), LParamToPoint(LParam)); return 0;
     case WM_NCLBUTTONDBLCLK:
       if (WParam == HTCAPTION && (W->Style & WS_MAXIMIZEBOX))

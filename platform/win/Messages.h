@@ -212,6 +212,9 @@ inline constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 inline constexpr UINT WM_PALETTEISCHANGING = 0x0310;
 inline constexpr UINT WM_PALETTECHANGED = 0x0311;
 inline constexpr UINT WM_HOTKEY = 0x0312;
+// The platform's own: a system command the window manager started, posted by the X11 backend; the default
+// window procedure sends it on as WM_SYSCOMMAND, so that hooks on sent messages see it.
+inline constexpr UINT WM_WINDOWMANAGERCOMMAND = 0x03FE;
 inline constexpr UINT WM_PRINT = 0x0317;
 inline constexpr UINT WM_PRINTCLIENT = 0x0318;
 inline constexpr UINT WM_USER = 0x0400;
