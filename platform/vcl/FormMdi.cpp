@@ -82,10 +82,17 @@ bool TCustomForm::MDIChildMessage(TMessage& M) {
   if (!Client) return false;
   switch (M.Msg) {
     case WM_MOUSEACTIVATE:
-      // A press anywhere in a child makes it the active one.
+      // A press in a child of an inactive frame makes it the active one as the frame activates.
       SendMessage(Client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(FHandle), 0);
       M.Result = MA_ACTIVATE;
       return true;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      // Within the active frame a press on the child's frame or client area does it; the press goes on.
+      SendMessage(Client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(FHandle), 0);
+      return false;
     case WM_SYSCOMMAND:
       switch (M.WParam & 0xFFF0) {
         case SC_MAXIMIZE: SendMessage(Client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(FHandle), 0); return true;
