@@ -246,6 +246,30 @@ TEST_F(MDITest, TheMenuBarsCaptionButtonsActOnReleaseOverThePressedOne) {
   EXPECT_TRUE(IsZoomed(Second->Handle()));
 }
 
+// The picture: the frame with a maximized child, whose caption buttons end the frame's main menu bar;
+// a close greyed by the child's system menu is drawn without the black glyph.
+TEST_F(MDITest, TheFramesMenuBarDrawsTheMaximizedChildsCaptionButtons) {
+  ClickAt(CaptionButtonPoint(Second->Handle(), HTMAXBUTTON));
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(THeadless::SaveScreenshot("mdi.png"));
+  TzvBarControl* Bar = FrameMenu->Control();
+  auto GlyphPixels = [Bar](int Index) {
+    TRect R = Bar->MDIButtonRect(Index);
+    TPoint O = Bar->ClientToScreen(TPoint{R.Left, R.Top});
+    auto Shot = THeadless::Screenshot();
+    int Black = 0;
+    for (int Y = 2; Y < R.Height() - 2; ++Y)
+      for (int X = 2; X < R.Width() - 2; ++X) Black += Shot->PixelColor(O.X + X, O.Y + Y) == RGB(0, 0, 0);
+    return Black;
+  };
+  for (int I = 0; I < 3; ++I) EXPECT_GT(GlyphPixels(I), 4) << I;
+  EnableMenuItem(GetSystemMenu(Second->Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  InvalidateRect(Bar->Handle(), nullptr, TRUE);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(GlyphPixels(2), 0);
+  EXPECT_GT(GlyphPixels(1), 4);
+}
+
 TEST_F(MDITest, KeysGoToTheActiveChildsBarsOrToTheFramesWhenItsMenuIsMerged) {
   // The child shows its own main menu: Alt+T opens its Tools.
   THeadless::KeyPress('T', THeadless::Alt);
