@@ -217,6 +217,10 @@ class TzvBarManager : public TComponent {
   HWND ActiveMDIChild() const noexcept { return FActiveMDIChild; }
   // The active MDI child was maximized at the last look (the main menu bar shows its buttons then).
   bool ChildZoomed() const noexcept { return FChildZoomed; }
+  // Copies the maximized (or, with AlwaysMerge, any) child's main menu links to the end of the main menu
+  // bar and hides the child's bar (Merge), or removes them and shows it again; the main menu bar's lock
+  // is released at the end unless KeepLocked.
+  void MergeChildMenu(HWND Child, bool Merge, bool KeepLocked);
   const std::vector<TzvBar*>& BarsToRestore() const noexcept { return FBarsToRestore; }
   // A bar whose window went while its form lives on, shown again when the form's window is made again.
   void AddBarToRestore(TzvBar* ABar);
@@ -269,7 +273,6 @@ class TzvBarManager : public TComponent {
   void SetStyleMetrics();
   bool IsDockColorStored() const { return !FAutoDockColor; }
   void ReadDockControlHeights(TReader* Reader);
-  void MergeChildMenu(HWND Child, bool Merge, bool KeepLocked);
   void ShowHelpFor(TzvBarItemControl* AControl);
   void ShowBarWindowHelp(TCustomzvBarControl* ABar);
   void AnswerHelp(const HELPINFO* Info);
