@@ -81,6 +81,9 @@ struct TMDIForms {
 void BM_MergeChildMenu50(benchmark::State& State) {
   Start();
   TMDIForms F;
+  // One round first: lists and caches reach their working size.
+  F.FrameManager->MergeChildMenu(F.Child->Handle(), true, false);
+  F.FrameManager->MergeChildMenu(F.Child->Handle(), false, false);
   const size_t Before = HeapInUse();
   for (auto _ : State) {
     F.FrameManager->MergeChildMenu(F.Child->Handle(), true, false);
@@ -95,6 +98,9 @@ BENCHMARK(BM_MergeChildMenu50)->Unit(benchmark::kMicrosecond);
 void BM_UnmergeChildMenu50(benchmark::State& State) {
   Start();
   TMDIForms F;
+  // One round first: lists and caches reach their working size.
+  F.FrameManager->MergeChildMenu(F.Child->Handle(), true, false);
+  F.FrameManager->MergeChildMenu(F.Child->Handle(), false, false);
   const size_t Before = HeapInUse();
   for (auto _ : State) {
     State.PauseTiming();
