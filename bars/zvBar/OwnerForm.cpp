@@ -21,7 +21,7 @@ bool InActiveChain(TCustomzvBarControl* C) {
   return false;
 }
 
-TCustomzvBarControl* BarControlOfWindow(HWND Wnd) {
+TCustomzvBarControl* BarControlWithHandle(HWND Wnd) {
   if (!Wnd || !BarControlList) return nullptr;
   for (TCustomzvBarControl* C : *BarControlList)
     if (C->HandleAllocated() && C->Handle() == Wnd) return C;
@@ -79,7 +79,7 @@ void TzvBarManager::OwnerFormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       const bool Active = LOWORD(WParam) != WA_INACTIVE;
       HWND Other = reinterpret_cast<HWND>(LParam);
       if (!Active)
-        if (TCustomzvBarControl* C = BarControlOfWindow(Other); C && C->BarManager() == this && InActiveChain(C)) break;
+        if (TCustomzvBarControl* C = BarControlWithHandle(Other); C && C->BarManager() == this && InActiveChain(C)) break;
       ActivateFloatingBars(Active, Other);
       if (FInActivation) break;
       if (FOwnerForm->FormStyle() == fsMDIForm && (!Active || !IsCustomizing()))
@@ -209,7 +209,7 @@ void TzvBarManager::AnswerHelp(const HELPINFO* Info) {
       return;
     }
   } else {
-    TCustomzvBarControl* Bar = BarControlOfWindow(reinterpret_cast<HWND>(Info->hItemHandle));
+    TCustomzvBarControl* Bar = BarControlWithHandle(reinterpret_cast<HWND>(Info->hItemHandle));
     if (!Bar) return;
     Taken = Bar->ItemAtPos(Bar->ScreenToClient(Info->MousePos));
     if (!Taken) return;

@@ -8,11 +8,11 @@ namespace {
 
 constexpr const char* ActiveProp = "zvMDIActive";
 
-bool IsChildOf(HWND Client, HWND Wnd) { return Wnd && IsWindow(Wnd) && GetParent(Wnd) == Client; }
+bool IsClientChild(HWND Client, HWND Wnd) { return Wnd && IsWindow(Wnd) && GetParent(Wnd) == Client; }
 
 HWND ActiveChild(HWND Client) {
   HWND A = reinterpret_cast<HWND>(GetProp(Client, ActiveProp));
-  return IsChildOf(Client, A) ? A : nullptr;
+  return IsClientChild(Client, A) ? A : nullptr;
 }
 
 // The first child in z-order other than Except, preferring one that is not minimized.
@@ -29,7 +29,7 @@ HWND NextChild(HWND Client, HWND Except) {
 // The activation messages in the order Win32 sends them: the new child hears WM_CHILDACTIVATE, then the
 // old one is deactivated and the new one activated, each with WM_NCACTIVATE and WM_MDIACTIVATE
 // (WParam the child losing activation, LParam the one gaining it).
-void Activate(HWND Client, HWND New) {
+void ActivateChild(HWND Client, HWND New) {
   HWND Old = ActiveChild(Client);
   if (Old == New) return;
   const bool WasMaximized = Old && New && IsZoomed(Old);
@@ -59,10 +59,10 @@ void Activate(HWND Client, HWND New) {
 
 // Maximizing or restoring counts as activating the child again, as Win32 tells a sized child.
 void ChangeState(HWND Client, HWND Child, int Show) {
-  if (!IsChildOf(Client, Child)) return;
+  if (!IsClientChild(Client, Child)) return;
   ShowWindow(Child, Show);
   if (ActiveChild(Client) != Child)
-    Activate(Client, Child);
+    ActivateChild(Client, Child);
   else if (IsWindow(Child))
     SendMessage(Child, WM_CHILDACTIVATE, 0, 0);
 }
@@ -76,16 +76,16 @@ LRESULT MDIClientProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     case WM_MDIACTIVATE: {
       HWND Child = reinterpret_cast<HWND>(WParam);
-      if (IsChildOf(Wnd, Child)) Activate(Wnd, Child);
+      if (IsClientChild(Wnd, Child)) ActivateChild(Wnd, Child);
       return 0;
     }
     case WM_MDIMAXIMIZE: ChangeState(Wnd, reinterpret_cast<HWND>(WParam), SW_MAXIMIZE); return 0;
     case WM_MDIRESTORE: ChangeState(Wnd, reinterpret_cast<HWND>(WParam), SW_RESTORE); return 0;
     case WM_MDIDESTROY: {
       HWND Child = reinterpret_cast<HWND>(WParam);
-      if (!IsChildOf(Wnd, Child)) return 0;
+      if (!IsClientChild(Wnd, Child)) return 0;
       // The next child is active before the closing one hears WM_DESTROY.
-      if (ActiveChild(Wnd) == Child) Activate(Wnd, NextChild(Wnd, Child));
+      if (ActiveChild(Wnd) == Child) ActivateChild(Wnd, NextChild(Wnd, Child));
       DestroyWindow(Child);
       return 0;
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-TPoint CaptionButtonPoint(HWND Wnd, int Hit) {
+TPoint ChildCaptionButton(HWND Wnd, int Hit) {
   TRect R{};
   GetWindowRect(Wnd, &R);
   for (int Y = R.Top; Y < std::min<int>(R.Bottom, R.Top + 40); Y += 2)
@@ -22,12 +22,12 @@ TPoint CaptionButtonPoint(HWND Wnd, int Hit) {
   return {};
 }
 
-void ClickAt(TPoint P) {
+void ClickScreen(TPoint P) {
   THeadless::Click(P.X, P.Y);
   THeadless::RunFor(50);
 }
 
-bool Shown(TzvBar* Bar) {
+bool BarShown(TzvBar* Bar) {
   TzvBarControl* C = Bar->Control();
   return C && C->HandleAllocated() && IsWindowVisible(C->Handle());
 }
@@ -108,7 +108,7 @@ TEST_F(MDITest, TheActiveChildsMenuMergesIntoTheFramesAsTheUserMaximizesSwitches
        {true, false, true},
        false},
       {"second child maximized from its caption",
-       [this] { ClickAt(CaptionButtonPoint(Second->Handle(), HTMAXBUTTON)); },
+       [this] { ClickScreen(ChildCaptionButton(Second->Handle(), HTMAXBUTTON)); },
        {"File Window Tools", "File Window Tools", "File Window Tools*"},
        {true, false, true},
        {false, false, false},
@@ -122,14 +122,14 @@ TEST_F(MDITest, TheActiveChildsMenuMergesIntoTheFramesAsTheUserMaximizesSwitches
        {false, false, false},
        {true, false, true},
        true},
-      {"restored from the menu bar's button", [this] { ClickAt(MenuBarButton(1)); },
+      {"restored from the menu bar's button", [this] { ClickScreen(MenuBarButton(1)); },
        {"File Window", "File Window Edit View", "File Window"},
        {true, false, true},
        {true, false, true},
        false},
       {"first child closed from its caption: the second is active",
        [this] {
-         ClickAt(CaptionButtonPoint(First->Handle(), HTCLOSE));
+         ClickScreen(ChildCaptionButton(First->Handle(), HTCLOSE));
          THeadless::RunFor(20);
          First = nullptr;
        },
@@ -139,8 +139,8 @@ TEST_F(MDITest, TheActiveChildsMenuMergesIntoTheFramesAsTheUserMaximizesSwitches
        false},
       {"maximized, then closed from the menu bar's close button",
        [this] {
-         ClickAt(CaptionButtonPoint(Second->Handle(), HTMAXBUTTON));
-         ClickAt(MenuBarButton(2));
+         ClickScreen(ChildCaptionButton(Second->Handle(), HTMAXBUTTON));
+         ClickScreen(MenuBarButton(2));
          THeadless::RunFor(20);
          Second = nullptr;
        },
@@ -180,10 +180,10 @@ TEST_F(MDITest, TheActiveChildsMenuMergesIntoTheFramesAsTheUserMaximizesSwitches
       std::erase(Titles, '&');
       EXPECT_EQ(Titles, S.Titles[Mode]);
       if (First) {
-        EXPECT_EQ(Shown(FirstMenu), S.FirstBarShown[Mode]);
+        EXPECT_EQ(BarShown(FirstMenu), S.FirstBarShown[Mode]);
       }
       if (Second) {
-        EXPECT_EQ(Shown(SecondMenu), S.SecondBarShown[Mode]);
+        EXPECT_EQ(BarShown(SecondMenu), S.SecondBarShown[Mode]);
       }
       EXPECT_EQ(FrameMenu->Control()->ShowsMDIButtons(), S.Buttons);
       EXPECT_EQ(FrameManager->ActiveMDIChild(), reinterpret_cast<HWND>(SendMessage(Frame->ClientHandle(), WM_MDIGETACTIVE, 0, 0)));
@@ -196,7 +196,7 @@ TEST_F(MDITest, TheActiveChildsMenuMergesIntoTheFramesAsTheUserMaximizesSwitches
 }
 
 TEST_F(MDITest, TheMenuBarsCaptionButtonsActOnReleaseOverThePressedOne) {
-  ClickAt(CaptionButtonPoint(Second->Handle(), HTMAXBUTTON));
+  ClickScreen(ChildCaptionButton(Second->Handle(), HTMAXBUTTON));
   ASSERT_TRUE(IsZoomed(Second->Handle()));
   TzvBarControl* Bar = FrameMenu->Control();
   ASSERT_TRUE(Bar->ShowsMDIButtons());
@@ -223,16 +223,16 @@ TEST_F(MDITest, TheMenuBarsCaptionButtonsActOnReleaseOverThePressedOne) {
   // A greyed close button takes no press.
   EnableMenuItem(GetSystemMenu(Second->Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   EXPECT_FALSE(Bar->MDIButtonEnabled(2));
-  ClickAt(MenuBarButton(2));
+  ClickScreen(MenuBarButton(2));
   EXPECT_EQ(Frame->MDIChildCount(), 2);
 
   // Restore released on itself reaches the child.
-  ClickAt(MenuBarButton(1));
+  ClickScreen(MenuBarButton(1));
   EXPECT_FALSE(IsZoomed(Second->Handle()));
   EXPECT_FALSE(FrameMenu->Control()->ShowsMDIButtons());
 
   // Cancel mode while one is held lets it go.
-  ClickAt(CaptionButtonPoint(Second->Handle(), HTMAXBUTTON));
+  ClickScreen(ChildCaptionButton(Second->Handle(), HTMAXBUTTON));
   TPoint C = MenuBarButton(0);
   THeadless::MouseMove(C.X, C.Y);
   THeadless::MouseDown();
@@ -249,7 +249,7 @@ TEST_F(MDITest, TheMenuBarsCaptionButtonsActOnReleaseOverThePressedOne) {
 // The picture: the frame with a maximized child, whose caption buttons end the frame's main menu bar;
 // a close greyed by the child's system menu is drawn without the black glyph.
 TEST_F(MDITest, TheFramesMenuBarDrawsTheMaximizedChildsCaptionButtons) {
-  ClickAt(CaptionButtonPoint(Second->Handle(), HTMAXBUTTON));
+  ClickScreen(ChildCaptionButton(Second->Handle(), HTMAXBUTTON));
   THeadless::ProcessMessages();
   EXPECT_TRUE(THeadless::SaveScreenshot("mdi.png"));
   TzvBarControl* Bar = FrameMenu->Control();
@@ -281,7 +281,7 @@ TEST_F(MDITest, KeysGoToTheActiveChildsBarsOrToTheFramesWhenItsMenuIsMerged) {
   THeadless::RunFor(20);
   ASSERT_EQ(ActiveBarControl(), nullptr);
   // Maximized, its menu is merged and its own bar hidden: the frame's bar takes the key.
-  ClickAt(CaptionButtonPoint(Second->Handle(), HTMAXBUTTON));
+  ClickScreen(ChildCaptionButton(Second->Handle(), HTMAXBUTTON));
   THeadless::KeyPress('T', THeadless::Alt);
   THeadless::RunFor(20);
   ASSERT_NE(ActiveBarControl(), nullptr);

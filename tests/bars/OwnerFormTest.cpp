@@ -12,14 +12,14 @@
 
 namespace {
 
-bool Shown(TzvBar* Bar) {
+bool BarWindowShown(TzvBar* Bar) {
   TzvBarControl* C = Bar->Control();
   return C && C->HandleAllocated() && IsWindowVisible(C->Handle());
 }
 
 // A point of the window's caption button answering Hit (HTMINBUTTON, HTCLOSE, ...), found as the pointer
 // would find it.
-TPoint CaptionButtonPoint(HWND Wnd, int Hit) {
+TPoint FormCaptionButton(HWND Wnd, int Hit) {
   TRect R{};
   GetWindowRect(Wnd, &R);
   for (int Y = R.Top; Y < std::min<int>(R.Bottom, R.Top + 40); Y += 2)
@@ -29,7 +29,7 @@ TPoint CaptionButtonPoint(HWND Wnd, int Hit) {
   return {};
 }
 
-void ClickAt(TPoint P) {
+void ClickScreenAt(TPoint P) {
   THeadless::Click(P.X, P.Y);
   THeadless::RunFor(50);
 }
@@ -108,11 +108,11 @@ TEST_F(OwnerFormTest, FloatingBarsFollowWhatTheUserDoesWithTheForm) {
   };
   const std::vector<Case> Cases = {
       {"minimized from the caption",
-       [this] { ClickAt(CaptionButtonPoint(Form->Handle(), HTMINBUTTON)); }, false, false},
+       [this] { ClickScreenAt(FormCaptionButton(Form->Handle(), HTMINBUTTON)); }, false, false},
       {"minimized and restored",
        [this] {
-         ClickAt(CaptionButtonPoint(Form->Handle(), HTMINBUTTON));
-         ClickAt(CaptionButtonPoint(Form->Handle(), HTMINBUTTON));
+         ClickScreenAt(FormCaptionButton(Form->Handle(), HTMINBUTTON));
+         ClickScreenAt(FormCaptionButton(Form->Handle(), HTMINBUTTON));
        },
        true, true},
       {"second form activated",
@@ -123,17 +123,17 @@ TEST_F(OwnerFormTest, FloatingBarsFollowWhatTheUserDoesWithTheForm) {
          THeadless::RunFor(20);
          TRect R{};
          GetWindowRect(Second->Handle(), &R);
-         ClickAt({R.Left + 100, R.Top + 100});
+         ClickScreenAt({R.Left + 100, R.Top + 100});
        },
        false, false},
       {"floating bar clicked",
        [this] {
          TRect R{};
          GetWindowRect(Floating->Control()->Handle(), &R);
-         ClickAt({R.Right - 6, R.Bottom - 6});
+         ClickScreenAt({R.Right - 6, R.Bottom - 6});
        },
        true, true},
-      {"menu opened", [this] { ClickAt(LinkPoint(Menu->ItemLinks()->Items(0))); }, true, true},
+      {"menu opened", [this] { ClickScreenAt(LinkPoint(Menu->ItemLinks()->Items(0))); }, true, true},
       {"another application", [] { THeadless::ActivateOtherApplication(), THeadless::RunFor(20); },
        false, false},
       {"another application and back",
@@ -148,10 +148,10 @@ TEST_F(OwnerFormTest, FloatingBarsFollowWhatTheUserDoesWithTheForm) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     SetUp();
-    ASSERT_TRUE(Shown(Floating));
+    ASSERT_TRUE(BarWindowShown(Floating));
     C.Act();
-    EXPECT_EQ(Shown(Floating), C.FloatingShown);
-    EXPECT_FALSE(Shown(Hidden));
+    EXPECT_EQ(BarWindowShown(Floating), C.FloatingShown);
+    EXPECT_FALSE(BarWindowShown(Hidden));
     EXPECT_EQ(CaptionLooksActive(), C.CaptionActive);
     if (C.FloatingShown) {
       EXPECT_NE(GetActiveWindow(), Floating->Control()->Handle());
@@ -164,7 +164,7 @@ TEST_F(OwnerFormTest, AMessageBoxKeepsTheFloatingBarsAndAnotherProgramClearsTheH
   bool ShownDuringBox = false;
   bool BoxActive = false;
   SetMessageDialogResponder([&](const TMessageDialogInfo&) {
-    ShownDuringBox = Shown(Floating);
+    ShownDuringBox = BarWindowShown(Floating);
     BoxActive = GetActiveWindow() != Form->Handle();
     return mrOk;
   });
@@ -273,7 +273,7 @@ TEST_F(OwnerFormTest, F1OnMenuEntriesAsksForTheNearestHelpUpTheOpeners) {
     if (C.HelpIcon) Form->SetBorderIcons({biSystemMenu, biHelp});
     THeadless::ProcessMessages();
     // File opened by a click, then Down onto Recent and Right into its menu, onto First.
-    ClickAt(LinkPoint(Menu->ItemLinks()->Items(0)));
+    ClickScreenAt(LinkPoint(Menu->ItemLinks()->Items(0)));
     THeadless::KeyPress(VK_DOWN);
     THeadless::KeyPress(VK_RIGHT);
     THeadless::RunFor(20);
@@ -291,7 +291,7 @@ TEST_F(OwnerFormTest, F1OnMenuEntriesAsksForTheNearestHelpUpTheOpeners) {
   SetUp();
   Form->SetBorderIcons({biSystemMenu, biHelp});
   Open->SetHelpContext(55);
-  ClickAt(LinkPoint(Menu->ItemLinks()->Items(0)));
+  ClickScreenAt(LinkPoint(Menu->ItemLinks()->Items(0)));
   TzvBarItemLink* OpenLink = File->ItemLinks()->Items(1);
   TPoint P = LinkPoint(OpenLink);
   THeadless::MouseMove(P.X, P.Y);
@@ -305,17 +305,17 @@ TEST_F(OwnerFormTest, F1OnMenuEntriesAsksForTheNearestHelpUpTheOpeners) {
 
 TEST_F(OwnerFormTest, TheFormsWindowMadeAgainBringsItsFloatingBarsBack) {
   TzvBar* Second = NewBar("Second", dsNone, 2);
-  ASSERT_TRUE(Shown(Second));
+  ASSERT_TRUE(BarWindowShown(Second));
   std::vector<std::string> Back;
   Manager->OnBarVisibleChange = [&](TObject*, TzvBar* Bar) {
     if (Bar->Visible()) Back.push_back(Bar->Caption());
   };
   Form->SetBorderStyle(bsSingle);
   THeadless::RunFor(20);
-  EXPECT_TRUE(Shown(Floating));
-  EXPECT_TRUE(Shown(Second));
-  EXPECT_FALSE(Shown(Hidden));
-  EXPECT_TRUE(Shown(Docked));
+  EXPECT_TRUE(BarWindowShown(Floating));
+  EXPECT_TRUE(BarWindowShown(Second));
+  EXPECT_FALSE(BarWindowShown(Hidden));
+  EXPECT_TRUE(BarWindowShown(Docked));
   EXPECT_EQ(GetWindow(Floating->Control()->Handle(), GW_OWNER), Form->Handle());
   // Shown again last to first: the bars went in the order of their windows, top first.
   ASSERT_GE(Back.size(), 2u);
