@@ -168,6 +168,16 @@ class TzvBarControl : public TCustomzvBarControl {
   bool CanClose() const;
   // The close button of a main menu bar when the manager shows one (client coordinates; empty without).
   TRect LoneCloseButtonRect() const;
+  // The minimize, restore and close buttons of a maximized MDI child on the frame's main menu bar.
+  bool ShowsMDIButtons() const;
+  bool ShowsLoneCloseButton() const;
+  int MDIButtonWidth() const noexcept { return FMDIButtonWidth; }
+  int MDIButtonHeight() const noexcept { return FMDIButtonHeight; }
+  // Index 0 minimize, 1 restore, 2 close (client coordinates; empty when not shown).
+  TRect MDIButtonRect(int Index) const;
+  int MDIButtonAt(TPoint P) const;
+  // The child's system menu greys the command (restore never is).
+  bool MDIButtonEnabled(int Index) const;
   // Edit-width sizing while customizing: armed by the cursor on a selected edit's edge; the width its
   // frame shows (0 while none does).
   bool EditSizing() const noexcept { return FEditSizing; }
@@ -258,7 +268,12 @@ class TzvBarControl : public TCustomzvBarControl {
   void DrawCloseButton(HDC DC, bool Pushed);
   void RunCloseButtonLoop();
   void DrawLoneCloseButton(HDC DC);
-  void SetLoneCloseButtonHot(bool Value);
+  void DrawMDIButtons(HDC DC);
+  void SetMDIButtonHot(bool Value);
+  void ReleaseMDIButton();
+  HWND MDIChild() const;
+  int MDIAreaWidth() const;
+  int MDIAreaHeight() const;
   void ToggleDocking();
   // Live moving: the window of the other kind made and parked, the parked one freed at the end.
   void MakeKeptWindows();
@@ -280,12 +295,13 @@ class TzvBarControl : public TCustomzvBarControl {
   bool FHasCaption = true;
   int FLastHitTest = 0;
   bool FRecreating = false;
+  bool FCreatingWindow = false;
   int FDockMinLength = 0, FDockMaxLength = 0;
   bool FLiveMoving = false;
   bool FTruncated = false;
   bool FInLayout = false;
   HWND FDockedHandle = nullptr, FFloatingHandle = nullptr;  // kept while live moving
-  bool FCloseButtonDown = false, FCloseButtonHot = false;
+  int FMDIButtonWidth = 0, FMDIButtonHeight = 0;
   bool FEditSizing = false, FEditSizingFromRight = false;
   int FEditSizingWidth = 0;
   TRect FEditSizingFrame{};  // screen rectangle of the inverted frame, empty when none shows

@@ -206,6 +206,26 @@ class TzvBarManager : public TComponent {
   void CalcMetrics();
   void UpdateMenuFont();
 
+  // ---- floating bars and MDI ----
+  // Shows the floating bars (Active) or hides them unless OtherWindow keeps them (a window of ours that
+  // is no form: a bar, a menu, a combo's list, a message box).
+  void ActivateFloatingBars(bool Active, HWND OtherWindow);
+  // Moves floating bars back into the work area of the owner form's monitor.
+  void CheckBarsInWorkArea();
+  // The active MDI child of an MDI owner form; nullptr when none.
+  HWND GetMDIActiveChild() const;
+  HWND ActiveMDIChild() const noexcept { return FActiveMDIChild; }
+  // The active MDI child was maximized at the last look (the main menu bar shows its buttons then).
+  bool ChildZoomed() const noexcept { return FChildZoomed; }
+  // Copies the maximized (or, with AlwaysMerge, any) child's main menu links to the end of the main menu
+  // bar and hides the child's bar (Merge), or removes them and shows it again; the main menu bar's lock
+  // is released at the end unless KeepLocked.
+  void MergeChildMenu(HWND Child, bool Merge, bool KeepLocked);
+  const std::vector<TzvBar*>& BarsToRestore() const noexcept { return FBarsToRestore; }
+  // A bar whose window went while its form lives on, shown again when the form's window is made again.
+  void AddBarToRestore(TzvBar* ABar);
+  void RemoveBarToRestore(TzvBar* ABar);
+
   // ---- virtual and dynamic operations ----
   virtual void DoClickItem(TzvBarItem* ClickedItem);
   virtual bool CanDocking(TzvBar* ABar, TzvBarDockingStyle AStyle);
@@ -217,9 +237,9 @@ class TzvBarManager : public TComponent {
   virtual void DoShowCustomizingPopup(TzvBarItemLinks* PopupItemLinks);
   virtual void DoShowToolbarsPopup(TzvBarItemLinks* PopupItemLinks);
   // Messages sent to the owner form, and the MDI children's changes, as the window-procedure hook hands
-  // them on; the reactions come with the floating bars and the MDI merge.
-  virtual void OwnerFormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) { (void)Msg, (void)WParam, (void)LParam; }
-  virtual void UpdateMDIMerge() {}
+  // them on: floating bars follow the form, the active MDI child's main menu merges into the main menu.
+  virtual void OwnerFormMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
+  virtual void UpdateMDIMerge();
 
   void DefineProperties(TFiler* Filer) override;
   void Loaded() override;
@@ -253,6 +273,9 @@ class TzvBarManager : public TComponent {
   void SetStyleMetrics();
   bool IsDockColorStored() const { return !FAutoDockColor; }
   void ReadDockControlHeights(TReader* Reader);
+  void ShowHelpFor(TzvBarItemControl* AControl);
+  void ShowBarWindowHelp(TCustomzvBarControl* ABar);
+  void AnswerHelp(const HELPINFO* Info);
   void WriteDockControlHeights(TWriter* Writer);
 
   bool FAllowCallFromAnotherForm = false;

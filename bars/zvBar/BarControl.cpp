@@ -484,6 +484,8 @@ void TCustomzvBarControl::WMKeyDown(TMessage& M) {
   } else if (Key == VK_MENU || (Key == VK_F10 && BarManager() && BarManager()->UseF10ForMenu())) {
     M.WParam = 0;
     CloseAll();
+  } else if (Key == VK_F1) {
+    DefaultHandler(M);  // help on the entry: the request goes up to the form's manager
   }
 }
 

@@ -91,6 +91,7 @@ void TzvBar::BeforeDestruction() {
   }
   SetVisible(false);
   if (M && M->FMainMenuBar == this) M->FMainMenuBar = nullptr;
+  if (M) M->RemoveBarToRestore(this);
   inherited::BeforeDestruction();
 }
 
@@ -397,10 +398,9 @@ void TzvBar::ShowWindow() {
   TCustomForm* Form = M->OwnerForm();
   bool FormActive = Form && Form->HandleAllocated() && IsWindowVisible(Form->Handle()) &&
                     GetActiveWindow() == Form->Handle();
+  // Otherwise the form's next activation shows it with the other floating bars.
   if (FormActive || M->IsCustomizing())
     SetWindowPos(C->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  else
-    M->FBarsToRestore.push_back(this);  // shown when the form is next activated
 }
 
 // ---- TzvBars ----

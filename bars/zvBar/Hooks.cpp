@@ -123,10 +123,15 @@ bool RunAccelerator(TzvBarManager* M, WORD Key) {
 TzvBarManager* KeyTargetManager() {
   auto* Form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
   if (!Form || Form->ComponentState().Contains(csDesigning)) return nullptr;
-  // No MDI forms exist here, so the active form is the one whose manager counts, or the main form's.
+  // An MDI frame stands for its active child.
+  if (Form->FormStyle() == fsMDIForm)
+    if (TCustomForm* Child = Form->ActiveMDIChild()) Form = Child;
   TzvBarManager* M = ManagerOfForm(Form);
   TCustomForm* Main = Application ? Application->MainForm() : nullptr;
-  if (!M && Main && Main != Form) {
+  if (Form->FormStyle() == fsMDIChild && !(M && MainMenuBarShown(M)))
+    return Main ? ManagerOfForm(Main) : nullptr;
+  const bool Plain = Form->FormStyle() == fsNormal || Form->FormStyle() == fsStayOnTop;
+  if (Plain && !M && Main && Main != Form) {
     TzvBarManager* MainManager = ManagerOfForm(Main);
     if (MainManager && MainManager->AllowCallFromAnotherForm() && Main->HandleAllocated() &&
         IsWindowEnabled(Main->Handle()))

@@ -9,6 +9,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/gdi/Classic.h"
 #include "platform/gdi/Objects.h"
+#include "platform/vcl/native/MenuCtl.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Windows.h"
 
@@ -74,7 +75,12 @@ void TzvBarControl::CreateParams(TCreateParams& P) {
 }
 
 void TzvBarControl::CreateWnd() {
-  inherited::CreateWnd();
+  {
+    // The font taken at creation needs no rebuild: one made now would free the controls a dock
+    // layout may be measuring (its measuring is what asked for this window).
+    TFlagScope Creating(FCreatingWindow, true);
+    inherited::CreateWnd();
+  }
   SendMessage(Handle(), WM_NCACTIVATE, 1, 0);
 }
 
@@ -110,7 +116,11 @@ bool TzvBarControl::IsCustomizable() const {
   return inherited::IsCustomizable() || (FBar && FBar->AllowCustomizing());
 }
 
-void TzvBarControl::CalcDrawingConsts() { inherited::CalcDrawingConsts(); }
+void TzvBarControl::CalcDrawingConsts() {
+  inherited::CalcDrawingConsts();
+  FMDIButtonWidth = GetSystemMetrics(SM_CXMENUSIZE) - 2;
+  FMDIButtonHeight = GetSystemMetrics(SM_CYMENUSIZE) - 4;
+}
 
 void TzvBarControl::SetDockingStyle(TzvBarDockingStyle Value) {
   if (Value != FDockingStyle) FTruncated = false;
@@ -124,26 +134,105 @@ bool TzvBarControl::HasChevron() const {
   return FTruncated || (M && M->Style() == bmsEnhanced && FBar && FBar->AllowQuickCustomizing());
 }
 
+// ---- the MDI buttons and the lone close button ----
+
+// One button of one main menu bar is held at a time.
+bool MDIButtonDown = false;
+bool MDIButtonHot = false;
+int MDIButtonIndex = 0;  // -1 for the lone close button
+
 namespace {
 
-// The lone close button of the main menu bar takes one button of room at the end.
-int CloseButtonWidth(const TzvBarControl* C) {
-  TzvBarManager* M = C->BarManager();
-  bool Shows = M && C->Bar() && C->Bar()->IsMainMenu() && M->ShowCloseButton();
-  return Shows ? GetSystemMetrics(SM_CXMENUSIZE) - 2 : 0;
-}
-
-int CloseButtonHeight(const TzvBarControl* C) {
-  TzvBarManager* M = C->BarManager();
-  bool Shows = M && C->Bar() && C->Bar()->IsMainMenu() && M->ShowCloseButton();
-  return Shows ? GetSystemMetrics(SM_CYMENUSIZE) - 4 : 0;
-}
+constexpr WPARAM MDICommands[3] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
 
 }  // namespace
 
+HWND TzvBarControl::MDIChild() const {
+  TzvBarManager* M = BarManager();
+  return M ? M->ActiveMDIChild() : nullptr;
+}
+
+bool TzvBarControl::ShowsMDIButtons() const {
+  TzvBarManager* M = BarManager();
+  HWND Child = MDIChild();
+  return FBar && FBar->IsMainMenu() && M && M->ChildZoomed() && Child && IsWindow(Child) &&
+         (GetWindowLong(Child, GWL_STYLE) & WS_SYSMENU);
+}
+
+bool TzvBarControl::ShowsLoneCloseButton() const {
+  TzvBarManager* M = BarManager();
+  return FBar && FBar->IsMainMenu() && M && M->ShowCloseButton() && !ShowsMDIButtons();
+}
+
+// The room the buttons take at the end of the bar: three buttons along it, else one.
+int TzvBarControl::MDIAreaWidth() const {
+  const bool MDI = ShowsMDIButtons();
+  if (!MDI && !ShowsLoneCloseButton()) return 0;
+  return MDI && !IsVertical() ? 3 * FMDIButtonWidth + 2 : FMDIButtonWidth;
+}
+
+int TzvBarControl::MDIAreaHeight() const {
+  const bool MDI = ShowsMDIButtons();
+  if (!MDI && !ShowsLoneCloseButton()) return 0;
+  return MDI && IsVertical() ? 3 * FMDIButtonHeight + 2 : FMDIButtonHeight;
+}
+
+TRect TzvBarControl::MDIButtonRect(int Index) const {
+  if (!HandleAllocated() || !ShowsMDIButtons() || Index < 0 || Index > 2) return TRect{};
+  TRect C = const_cast<TzvBarControl*>(this)->ClientRect();
+  const int W = FMDIButtonWidth, H = FMDIButtonHeight;
+  const int Gap = Index == 2 ? 2 : 0;  // the close button stands apart
+  if (IsVertical()) {
+    int L = (C.Width() - W) / 2;
+    int T = C.Height() + Index * H - MDIAreaHeight() + Gap;
+    return TRect{L, T, L + W, T + H};
+  }
+  int L = C.Width() + Index * W - MDIAreaWidth() + Gap;
+  int T = FDockingStyle == dsNone ? C.Bottom - H : (C.Height() - H) / 2;
+  return TRect{L, T, L + W, T + H};
+}
+
+int TzvBarControl::MDIButtonAt(TPoint P) const {
+  for (int I = 0; I < 3; ++I)
+    if (TRect R = MDIButtonRect(I); PtInRect(&R, P)) return I;
+  return -1;
+}
+
+bool TzvBarControl::MDIButtonEnabled(int Index) const {
+  if (Index == 1) return true;
+  HWND Child = MDIChild();
+  HMENU Menu = Child ? GetSystemMenu(Child, FALSE) : nullptr;
+  return !Menu || !(GetMenuState(Menu, UINT(MDICommands[Index]), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+}
+
+void TzvBarControl::DrawMDIButtons(HDC DC) {
+  if (!ShowsMDIButtons()) return;
+  static constexpr UINT Glyphs[3] = {DFCS_CAPTIONMIN, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
+  for (int I = 0; I < 3; ++I) {
+    TRect R = MDIButtonRect(I);
+    UINT State = Glyphs[I];
+    if (MDIButtonDown && MDIButtonHot && MDIButtonIndex == I) State |= DFCS_PUSHED;
+    if (!MDIButtonEnabled(I)) State |= DFCS_INACTIVE;
+    DrawFrameControl(DC, &R, DFC_CAPTION, State);
+  }
+}
+
+void TzvBarControl::SetMDIButtonHot(bool Value) {
+  if (MDIButtonHot == Value) return;
+  MDIButtonHot = Value;
+  TRect R = MDIButtonIndex < 0 ? LoneCloseButtonRect() : MDIButtonRect(MDIButtonIndex);
+  if (HandleAllocated()) InvalidateRect(Handle(), &R, FALSE);
+}
+
+void TzvBarControl::ReleaseMDIButton() {
+  MDIButtonDown = false;
+  KeysBlocked = false;
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+}
+
 TRect TzvBarControl::LoneCloseButtonRect() const {
-  int W = CloseButtonWidth(this), H = CloseButtonHeight(this);
-  if (W == 0 || !HandleAllocated()) return TRect{};
+  if (!ShowsLoneCloseButton() || !HandleAllocated()) return TRect{};
+  const int W = FMDIButtonWidth, H = FMDIButtonHeight;
   TRect C = const_cast<TzvBarControl*>(this)->ClientRect();
   if (IsVertical()) {
     int L = (C.Width() - W) / 2;
@@ -200,7 +289,7 @@ TSize TzvBarControl::RowSize(int Count, bool, bool Vertical) {
 
 int TzvBarControl::MinWidth(TzvBarDockingStyle AStyle) {
   TzvBarManager* M = BarManager();
-  int MdiW = CloseButtonWidth(this);
+  int MdiW = MDIAreaWidth();
   if (AStyle == dsTop || AStyle == dsBottom) {
     int First = FItemLinks && FItemLinks->VisibleCount() > 0 ? RowSize(1, true, false).cx : (M ? M->ButtonWidth() : 0);
     if (FItemLinks && FItemLinks->VisibleCount() > 0 && FItemLinks->VisibleItems(0)->BeginGroup()) First -= GroupSpace;
@@ -211,7 +300,7 @@ int TzvBarControl::MinWidth(TzvBarDockingStyle AStyle) {
 
 int TzvBarControl::MinHeight(TzvBarDockingStyle AStyle) {
   TzvBarManager* M = BarManager();
-  int MdiH = CloseButtonHeight(this);
+  int MdiH = MDIAreaHeight();
   if (AStyle == dsLeft || AStyle == dsRight) {
     int First = FItemLinks && FItemLinks->VisibleCount() > 0 ? RowSize(1, true, true).cx : (M ? M->ButtonHeight() : 0);
     if (FItemLinks && FItemLinks->VisibleCount() > 0 && FItemLinks->VisibleItems(0)->BeginGroup()) First -= GroupSpace;
@@ -222,7 +311,7 @@ int TzvBarControl::MinHeight(TzvBarDockingStyle AStyle) {
 }
 
 int TzvBarControl::MaxWidth(TzvBarDockingStyle AStyle) {
-  int MdiW = CloseButtonWidth(this);
+  int MdiW = MDIAreaWidth();
   int W;
   if (AStyle == dsLeft || AStyle == dsRight) {
     W = std::max(WidestControl(), MdiW);
@@ -238,7 +327,7 @@ int TzvBarControl::MaxWidth(TzvBarDockingStyle AStyle) {
 }
 
 int TzvBarControl::MaxHeight(TzvBarDockingStyle AStyle) {
-  int MdiH = CloseButtonHeight(this);
+  int MdiH = MDIAreaHeight();
   int H;
   if (AStyle == dsTop || AStyle == dsBottom) {
     H = std::max(TallestControl(), MdiH);
@@ -254,8 +343,8 @@ TSize TzvBarControl::GetDockedSize(TzvBarDockingStyle AStyle, int ALength) {
   bool Vertical = AStyle == dsLeft || AStyle == dsRight;
   int MinAlong = Vertical ? MinHeight(AStyle) : MinWidth(AStyle);
   int MinAcross = Vertical ? MinWidth(AStyle) : MinHeight(AStyle);
-  int MdiAlong = Vertical ? CloseButtonHeight(this) : CloseButtonWidth(this);
-  int MdiAcross = Vertical ? CloseButtonWidth(this) : CloseButtonHeight(this);
+  int MdiAlong = Vertical ? MDIAreaHeight() : MDIAreaWidth();
+  int MdiAcross = Vertical ? MDIAreaWidth() : MDIAreaHeight();
   ALength = std::max(ALength, MinAlong) - MdiAlong;
   if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
   auto Answer = [&](int Along, int Across) {
@@ -349,7 +438,7 @@ TSize TzvBarControl::WrapLines(int AWidth) {
   Width0 = std::max(Width0, Line);
   Height0 += LineH;
   S.cx = std::max(Width0, MinWidth(dsNone));
-  S.cy = Height0 + CloseButtonHeight(this);
+  S.cy = Height0 + MDIAreaHeight();
   return S;
 }
 
@@ -419,8 +508,8 @@ void TzvBarControl::Layout() {
   bool Floating = FDockingStyle == dsNone;
   bool Vertical = IsVertical();
   int Avail = Floating ? Client.Width()
-              : Vertical ? Client.Height() - (HasChevron() ? Chevron : 0) - CloseButtonHeight(this)
-                         : Client.Width() - (HasChevron() ? Chevron : 0) - CloseButtonWidth(this);
+              : Vertical ? Client.Height() - (HasChevron() ? Chevron : 0) - MDIAreaHeight()
+                         : Client.Width() - (HasChevron() ? Chevron : 0) - MDIAreaWidth();
   int Across = Floating ? 0 : Vertical ? Client.Width() : Client.Height();
   int N = FItemLinks->ShownCount();
   FRowHeights.assign(size_t(N), 0);
@@ -670,12 +759,12 @@ TRect TzvBarControl::ChevronRect() const {
   switch (FDockingStyle) {
     case dsTop:
     case dsBottom: {
-      int R = C.Right - CloseButtonWidth(this);
+      int R = C.Right - MDIAreaWidth();
       return TRect{R - Chevron, 0, R, Enhanced ? C.Bottom : 9};
     }
     case dsLeft:
     case dsRight: {
-      int B = C.Bottom - CloseButtonHeight(this);
+      int B = C.Bottom - MDIAreaHeight();
       return TRect{Enhanced ? 0 : C.Right - 9, B - Chevron, C.Right, B};
     }
     default: return TRect{};
@@ -771,12 +860,13 @@ void TzvBarControl::Paint() {
   }
   DrawChevron(DC);
   DrawLoneCloseButton(DC);
+  DrawMDIButtons(DC);
 }
 
 void TzvBarControl::DrawLoneCloseButton(HDC DC) {
   TRect R = LoneCloseButtonRect();
   if (IsRectEmpty(&R)) return;
-  bool Pushed = FCloseButtonDown && FCloseButtonHot;
+  bool Pushed = MDIButtonDown && MDIButtonHot && MDIButtonIndex < 0;
   UINT State = UINT(DFCS_CAPTIONCLOSE) | (Pushed ? UINT(DFCS_PUSHED) : 0u);
   TzvBarManager* M = BarManager();
   if (!M || !M->FlatCloseButton()) {
@@ -792,12 +882,6 @@ void TzvBarControl::DrawLoneCloseButton(HDC DC) {
   DrawEdge(DC, &R, Pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
 }
 
-void TzvBarControl::SetLoneCloseButtonHot(bool Value) {
-  if (FCloseButtonHot == Value) return;
-  FCloseButtonHot = Value;
-  TRect R = LoneCloseButtonRect();
-  if (HandleAllocated()) InvalidateRect(Handle(), &R, FALSE);
-}
 
 // ---- non-client area ----
 
@@ -946,7 +1030,7 @@ void TzvBarControl::WMNCHitTest(TMessage& M) {
     TRect Chev = ChevronRect();
     TzvBarManager* Mgr = BarManager();
     TRect Close = LoneCloseButtonRect();
-    if (Selectable || PtInRect(&Close, P))
+    if (Selectable || PtInRect(&Close, P) || MDIButtonAt(P) >= 0)
       FLastHitTest = HTCLIENT;
     else if ((Mgr && Mgr->Style() == bmsEnhanced && HasChevron() && PtInRect(&Chev, P)))
       FLastHitTest = HTCLIENT;
@@ -1013,13 +1097,20 @@ void TzvBarControl::WMLButtonDown(TMessage& M) {
     SetCapture(Handle());
     return;
   }
-  if (TRect Close = LoneCloseButtonRect(); !IsCustomizing() && PtInRect(&Close, P)) {
+  const int MDIButton = MDIButtonAt(P);
+  TRect Close = LoneCloseButtonRect();
+  const bool OnClose = PtInRect(&Close, P);
+  if (!IsCustomizing() && (OnClose || MDIButton >= 0)) {
+    // A greyed button takes no press.
+    if (MDIButton >= 0 && !MDIButtonEnabled(MDIButton)) return;
     TBarControlRef Self = BarControlRef(this);
     if (FActive) SetActive(false);
     if (!IsBarControlAlive(Self)) return;
-    FCloseButtonDown = true;
-    FCloseButtonHot = false;
-    SetLoneCloseButtonHot(true);
+    MDIButtonDown = true;
+    MDIButtonIndex = MDIButton;
+    MDIButtonHot = false;
+    KeysBlocked = true;  // no key may act while the button is held
+    SetMDIButtonHot(true);
     SetCapture(Handle());
     return;
   }
@@ -1084,14 +1175,20 @@ void TzvBarControl::WMLButtonUp(TMessage& M) {
       else
         C->ItemLink()->SetUserWidth(Width);
     }
-  } else if (FCloseButtonDown) {
-    FCloseButtonDown = false;
-    if (GetCapture() == Handle()) ReleaseCapture();
+  } else if (MDIButtonDown) {
+    const int Pressed = MDIButtonIndex;
+    ReleaseMDIButton();
     if (!IsBarControlAlive(Self)) return;
-    TRect Close = LoneCloseButtonRect();
-    InvalidateRect(Handle(), &Close, FALSE);
-    if (PtInRect(&Close, P))
-      if (TzvBarManager* Mgr = BarManager()) Mgr->DoCloseButtonClick();
+    if (Pressed < 0) {
+      TRect Close = LoneCloseButtonRect();
+      InvalidateRect(Handle(), &Close, FALSE);
+      if (PtInRect(&Close, P))
+        if (TzvBarManager* Mgr = BarManager()) Mgr->DoCloseButtonClick();
+    } else if (const int Under = MDIButtonAt(P); Under >= 0) {
+      Invalidate();
+      if (Under == Pressed)
+        if (HWND Child = MDIChild()) SendMessage(Child, WM_SYSCOMMAND, MDICommands[Pressed], 0);
+    }
   }
   if (IsBarControlAlive(Self)) inherited::WMLButtonUp(M);
 }
@@ -1108,19 +1205,19 @@ void TzvBarControl::WMMouseLeave(TMessage& M) {
 
 void TzvBarControl::WMCaptureChanged(TMessage& M) {
   inherited::WMCaptureChanged(M);
-  if (FCloseButtonDown) {
-    FCloseButtonDown = false;
-    TRect Close = LoneCloseButtonRect();
-    if (HandleAllocated()) InvalidateRect(Handle(), &Close, FALSE);
+  if (MDIButtonDown) {
+    MDIButtonDown = false;
+    KeysBlocked = false;
+    if (HandleAllocated()) Invalidate();
   }
   if (FEditSizing) EndEditSizing();
 }
 
 void TzvBarControl::WMMouseMove(TMessage& M) {
   TPoint P{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))};
-  if (FCloseButtonDown) {
-    TRect Close = LoneCloseButtonRect();
-    SetLoneCloseButtonHot(PtInRect(&Close, P));
+  if (MDIButtonDown) {
+    TRect R = MDIButtonIndex < 0 ? LoneCloseButtonRect() : MDIButtonRect(MDIButtonIndex);
+    SetMDIButtonHot(PtInRect(&R, P));
     return;
   }
   if (FEditSizing && GetCapture() == Handle()) {
@@ -1395,6 +1492,13 @@ void TzvBarControl::WMWindowPosChanged(TMessage& M) {
 void TzvBarControl::WMDestroy(TMessage& M) {
   if (HandleAllocated()) KillTimer(Handle(), 1);
   inherited::WMDestroy(M);
+  // A floating window that went while its form lives on (the form's window is being made anew) comes
+  // back with the form's new window; docked windows are the dock's children and are made again with it.
+  TzvBarManager* Mgr = BarManager();
+  TCustomForm* Form = Mgr ? Mgr->OwnerForm() : nullptr;
+  if (!FRecreating && FBar && FDockingStyle == dsNone && Mgr && !Mgr->IsDestroying() && Form && !Form->ComponentState().Contains(csDestroying) &&
+      !ComponentState().Contains(csDestroying))
+    Mgr->AddBarToRestore(FBar);
 }
 
 // ---- keyboard and menu mode ----
@@ -1516,9 +1620,8 @@ void TzvBarControl::WndProc(TMessage& M) {
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(M); return;
     case WM_SIZING: WMSizing(M); return;
     case WM_CANCELMODE:
-      if (FCloseButtonDown) {
-        FCloseButtonDown = false;
-        if (GetCapture() == Handle()) ReleaseCapture();
+      if (MDIButtonDown) {
+        ReleaseMDIButton();
         Rebuild();
       }
       break;
@@ -1561,7 +1664,7 @@ void TzvBarControl::WndProc(TMessage& M) {
         Canvas()->SetFont(Font());
       }
       CalcDrawingConsts();
-      if (!FRecreating && HandleAllocated()) {
+      if (!FRecreating && !FCreatingWindow && HandleAllocated()) {
         SelectItemByMouse(nullptr);
         Rebuild();
       }

@@ -388,3 +388,13 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
   HWND Owner = GetActiveWindow();
   return ::MessageBox(Owner, Text.c_str(), Caption.c_str(), Flags);
 }
+
+// ---- help ----
+
+bool TApplication::HelpContext(int Context) { return HelpCommand(HELP_CONTEXT, Context); }
+
+bool TApplication::HelpCommand(UINT Command, intptr_t Data) {
+  if (!OnHelp) return false;
+  bool CallHelp = true;
+  return OnHelp(WORD(Command), Data, CallHelp);
+}

@@ -89,6 +89,7 @@ void TControl::Publish(TPropertyList& L) {
   L.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor, crDrag).Idents("TCursor");
   L.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode, dmManual);
   L.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled, true);
+  L.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext, 0);
   L.Property("Hint", &TControl::Hint, &TControl::SetHint);
   L.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
   L.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true);

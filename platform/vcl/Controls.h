@@ -304,6 +304,9 @@ class TControl : public TComponent {
   void SetCursor(TCursor Value);
   const std::string& Hint() const noexcept { return FHint; }
   void SetHint(const std::string& Value) { FHint = Value; }
+  // The help topic F1 asks for over this control (0: none).
+  int HelpContext() const noexcept { return FHelpContext; }
+  void SetHelpContext(int Value) noexcept { FHelpContext = Value; }
   bool ShowHint() const noexcept { return FShowHint; }
   void SetShowHint(bool Value);
   bool ParentShowHint() const noexcept { return FParentShowHint; }
@@ -473,6 +476,7 @@ class TControl : public TComponent {
   bool FCtl3D = true;
   bool FParentCtl3D = true;
   bool FShowHint = false;
+  int FHelpContext = 0;
   bool FParentShowHint = true;
   bool FChangingFont = false;
   TCursor FCursor = crDefault;

@@ -226,12 +226,14 @@ void TCustomForm::CreateParams(TCreateParams& P) {
     HWND Active = GetActiveWindow();
     if (Active && Active != FHandle) P.WndParent = Active;
   }
+  if (FFormStyle == fsMDIChild) MDIChildParams(P);
   if (FWindowState == wsMinimized) P.Style |= WS_MINIMIZE;
   if (FWindowState == wsMaximized) P.Style |= WS_MAXIMIZE;
 }
 
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
+  if (FFormStyle == fsMDIForm && FHandle) CreateMDIClient();
   // The caption and the window manager show the program's icon.
   if (Application && FHandle)
     if (HICON Icon = Application->Icon()->Handle()) SendMessage(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
@@ -356,6 +358,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
       if (FFormStyle == fsStayOnTop)
         SetWindowPos(FHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       ShowWindow(FHandle, ShowCommand(FWindowState));
+      // A child shown becomes the frame's active child.
+      if (FFormStyle == fsMDIChild && FHandle)
+        if (HWND Client = GetParent(FHandle); Client && FWindowState != wsMinimized)
+          SendMessage(Client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(FHandle), 0);
     } else {
       try {
         DoHide();
@@ -389,7 +395,8 @@ void TCustomForm::Close() {
     return;
   }
   if (!CloseQuery()) return;
-  TCloseAction Action = caHide;
+  // The minimal MDI model has no minimized-icon arrangement: a child closes by default.
+  TCloseAction Action = FFormStyle == fsMDIChild ? caFree : caHide;
   DoClose(Action);
   if (Action == caNone) return;
   if (Application && Application->MainForm() == this)
@@ -603,6 +610,7 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 // ---- messages ----
 
 void TCustomForm::WndProc(TMessage& M) {
+  if (FFormStyle == fsMDIChild && MDIChildMessage(M)) return;
   switch (M.Msg) {
     case WM_SETFOCUS:
       // The form's window passes the focus on to its active control.

@@ -11,8 +11,8 @@
 
 class TStrings;
 
-enum TFormStyle { fsNormal, fsStayOnTop };
-ZV_ENUM_NAMES(TFormStyle, "fsNormal", "fsStayOnTop")
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+ZV_ENUM_NAMES(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 ZV_ENUM_NAMES(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
 using TBorderIcons = zv::TEnumSet<TBorderIcon>;
@@ -79,6 +79,15 @@ class TCustomForm : public TWinControl {
   TFormState FormState() const noexcept { return FFormState; }
   TCanvas* Canvas() const noexcept { return FCanvas; }
 
+  // MDI: an fsMDIForm holds an "MDICLIENT" child window filling what its aligned controls leave of its
+  // client area; fsMDIChild forms are windows with caption and system menu inside the main form's
+  // client window. The form style is read before the window is made.
+  HWND ClientHandle() const noexcept { return FClientHandle; }
+  int MDIChildCount() const;
+  // In z-order, the active child first.
+  TCustomForm* MDIChildren(int I) const;
+  TCustomForm* ActiveMDIChild() const;
+
   void Show();
   void Close();
   // Shows the form and runs a message loop until ModalResult is set or the form closes.
@@ -134,6 +143,8 @@ class TCustomForm : public TWinControl {
   void CMShowingChanged(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void DestroyWindowHandle() override;
 
  private:
   friend class TApplication;
@@ -142,6 +153,13 @@ class TCustomForm : public TWinControl {
   void PlaceOnScreen();
   void CloseModal();
   void WindowStyles(DWORD& Style, DWORD& ExStyle) const;
+  // The MDI parts (FormMdi.cpp).
+  void MDIChildParams(TCreateParams& Params) const;
+  void CreateMDIClient();
+  std::vector<HWND> MDIChildWindows() const;
+  // An MDI child's own answers; true when the message is handled.
+  bool MDIChildMessage(TMessage& Message);
+  HWND FClientHandle = nullptr;
   // Streamed with every form definition; kept, not acted on (we draw at 96 pixels per inch).
   int FPixelsPerInch = 96;
   int FTextHeight = 13;
@@ -214,6 +232,9 @@ std::string GetLongHint(const std::string& Hint);
 
 using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+// Answers a help request (HELP_CONTEXT, HELP_CONTEXTPOPUP, HELP_SETPOPUP_POS with its Data); true when
+// help was given. CallHelp is for a handler that leaves the request to a help system of its own.
+using THelpEvent = std::function<bool(WORD Command, intptr_t Data, bool& CallHelp)>;
 
 class TApplication : public TComponent {
   ZV_CLASS(TApplication, TComponent)
@@ -263,6 +284,10 @@ class TApplication : public TComponent {
   void ShowException(Exception& E);
   int MessageBox(const std::string& Text, const std::string& Caption, UINT Flags = MB_OK);
 
+  // Help goes to OnHelp; without a handler nothing happens and the answer is false.
+  bool HelpContext(int Context);
+  bool HelpCommand(UINT Command, intptr_t Data);
+
   // Hints.
   bool ShowHint() const noexcept { return FShowHint; }
   void SetShowHint(bool Value);
@@ -294,6 +319,7 @@ class TApplication : public TComponent {
   TShowHintEvent OnShowHint;
   TNotifyEvent OnModalBegin;
   TNotifyEvent OnModalEnd;
+  THelpEvent OnHelp;
 
   // The message loop's steps, for the control layer.
   bool ProcessMessage(MSG& Msg);

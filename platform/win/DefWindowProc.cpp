@@ -61,6 +61,20 @@ void ClampToTrackSize(TWnd* W, WINDOWPOS* Pos) {
   Pos->cy = std::clamp(Pos->cy, Info.ptMinTrackSize.Y, std::max(Info.ptMinTrackSize.Y, Info.ptMaxTrackSize.Y));
 }
 
+// F1 asks for help on the window that has the keyboard; the request climbs to whoever answers it.
+void HelpKey(TWnd* W) {
+  HELPINFO Info;
+  Info.iContextType = HELPINFO_WINDOW;
+  Info.hItemHandle = W->Handle;
+  Info.MousePos = Srv().CursorPos;
+  SendTo(W->Handle, WM_HELP, 0, reinterpret_cast<LPARAM>(&Info));
+}
+
+LRESULT PassHelpOn(TWnd* W, LPARAM LParam) {
+  TWnd* Next = W->Parent ? W->Parent : (W->Style & WS_POPUP) ? W->Owner : nullptr;
+  return Next ? SendTo(Next->Handle, WM_HELP, 0, LParam) : 0;
+}
+
 void ContextMenu(TWnd* W, LPARAM ScreenPos) {
   SendTo(W->Handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(W->Handle), ScreenPos);
 }
@@ -134,6 +148,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_GETTEXTLENGTH: return LRESULT(W->Text.size());
     case WM_CLOSE: DestroyWindow(Wnd); return 0;
     case WM_SYSCOMMAND: return DefSysCommand(W, WParam, LParam);
+    case WM_WINDOWMANAGERCOMMAND: return SendTo(Wnd, WM_SYSCOMMAND, WParam, LParam);
     case WM_NCLBUTTONDOWN: NcLButtonDown(W, int(INT_PTR(WParam)), LParamToPoint(LParam)); return 0;
     case WM_NCLBUTTONDBLCLK:
       if (WParam == HTCAPTION && (W->Style & WS_MAXIMIZEBOX))
@@ -150,6 +165,10 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     }
     case WM_NCRBUTTONUP: ContextMenu(W, LParam); return 0;
+    case WM_KEYDOWN:
+      if (WParam == VK_F1) HelpKey(W);
+      return 0;
+    case WM_HELP: return PassHelpOn(W, LParam);
     case WM_KEYUP:
     case WM_SYSKEYUP:
       if (WParam == VK_APPS || (WParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))) ContextMenu(W, -1);

@@ -228,6 +228,16 @@ void THeadless::SetWorkArea(const TRect& Area) {
   SystemParametersInfo(SPI_SETWORKAREA, 0, &A, SPIF_SENDCHANGE);
 }
 
+void THeadless::ActivateOtherApplication() {
+  TServerLock L;
+  DeactivateApp();
+}
+
+void THeadless::ActivateWindow(HWND Wnd) {
+  TServerLock L;
+  zv::win::ActivateWindow(Find(Wnd), WA_ACTIVE, true);
+}
+
 DWORD THeadless::Now() {
   TServerLock L;
   return DWORD(NowMs());

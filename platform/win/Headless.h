@@ -32,6 +32,12 @@ class THeadless {
   static void SetScreenSize(int Width, int Height, int BitsPerPixel = 32);
   static void SetWorkArea(const TRect& Area);
 
+  // The user switches to another program: the active window is lost and every top-level window hears
+  // WM_ACTIVATEAPP FALSE, as when another program's window takes the keyboard under X11.
+  static void ActivateOtherApplication();
+  // The user comes back by activating Wnd (its top-level window) and bringing it to the top.
+  static void ActivateWindow(HWND Wnd);
+
   // The virtual clock in milliseconds (what GetTickCount answers), read without stepping it.
   static DWORD Now();
   // Each GetTickCount read first moves the virtual clock this far (0: off), for code that waits by

@@ -66,6 +66,21 @@ inline constexpr UINT WM_INPUTLANGCHANGEREQUEST = 0x0050;
 inline constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
 inline constexpr UINT WM_TCARD = 0x0052;
 inline constexpr UINT WM_HELP = 0x0053;
+// WM_HELP's LParam: what help was asked for, and where the pointer was.
+inline constexpr int HELPINFO_WINDOW = 1;
+inline constexpr int HELPINFO_MENUITEM = 2;
+struct HELPINFO {
+  UINT cbSize = sizeof(HELPINFO);
+  int iContextType = HELPINFO_WINDOW;
+  int iCtrlId = 0;
+  HANDLE hItemHandle = nullptr;
+  DWORD_PTR dwContextId = 0;
+  TPoint MousePos{};
+};
+// Help commands (TApplication::HelpCommand).
+inline constexpr UINT HELP_CONTEXT = 0x0001;
+inline constexpr UINT HELP_CONTEXTPOPUP = 0x0008;
+inline constexpr UINT HELP_SETPOPUP_POS = 0x000D;
 inline constexpr UINT WM_USERCHANGED = 0x0054;
 inline constexpr UINT WM_NOTIFYFORMAT = 0x0055;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
@@ -197,6 +212,9 @@ inline constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 inline constexpr UINT WM_PALETTEISCHANGING = 0x0310;
 inline constexpr UINT WM_PALETTECHANGED = 0x0311;
 inline constexpr UINT WM_HOTKEY = 0x0312;
+// The platform's own: a system command the window manager started, posted by the X11 backend; the default
+// window procedure sends it on as WM_SYSCOMMAND, so that hooks on sent messages see it.
+inline constexpr UINT WM_WINDOWMANAGERCOMMAND = 0x03FE;
 inline constexpr UINT WM_PRINT = 0x0317;
 inline constexpr UINT WM_PRINTCLIENT = 0x0318;
 inline constexpr UINT WM_USER = 0x0400;

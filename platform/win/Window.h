@@ -96,6 +96,9 @@ struct WINDOWPLACEMENT {
 // Classes. Names compare without case. Registering a name twice fails.
 ATOM RegisterClass(const WNDCLASS* Class);
 ATOM RegisterClassEx(const WNDCLASSEX* Class);
+// Registers "MDICLIENT" (once): the area of a frame window holding its MDI children; it answers
+// WM_MDIGETACTIVE, WM_MDIACTIVATE, WM_MDIMAXIMIZE, WM_MDIRESTORE and WM_MDIDESTROY.
+ATOM RegisterMDIClientClass();
 BOOL UnregisterClass(LPCSTR ClassName, HINSTANCE Instance);
 BOOL GetClassInfo(HINSTANCE Instance, LPCSTR ClassName, WNDCLASS* Class);
 BOOL GetClassInfoEx(HINSTANCE Instance, LPCSTR ClassName, WNDCLASSEX* Class);

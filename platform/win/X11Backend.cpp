@@ -964,7 +964,7 @@ class TX11Backend final : public TBackend {
       case MapNotify: {
         // The window manager brought an icon back: the window returns to the state it had.
         auto It = ByX.find(E.xmap.window);
-        if (It != ByX.end() && Windows[It->second].Iconic) PostMessage(It->second, WM_SYSCOMMAND, SC_RESTORE, 0);
+        if (It != ByX.end() && Windows[It->second].Iconic) PostMessage(It->second, WM_WINDOWMANAGERCOMMAND, SC_RESTORE, 0);
         break;
       }
       case UnmapNotify: {
@@ -974,13 +974,13 @@ class TX11Backend final : public TBackend {
         TXWindow& X = Windows[It->second];
         if (!X.Role.Managed || !X.Mapped || X.Iconic || WindowManagerState(X.Id) != IconicState) break;
         X.Iconic = true;
-        PostMessage(It->second, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        PostMessage(It->second, WM_WINDOWMANAGERCOMMAND, SC_MINIMIZE, 0);
         break;
       }
       case ClientMessage:
         if (E.xclient.message_type == AtomProtocols && Atom(E.xclient.data.l[0]) == AtomDelete) {
           auto It = ByX.find(E.xclient.window);
-          if (It != ByX.end()) PostMessage(It->second, WM_SYSCOMMAND, SC_CLOSE, 0);
+          if (It != ByX.end()) PostMessage(It->second, WM_WINDOWMANAGERCOMMAND, SC_CLOSE, 0);
         }
         break;
       case LeaveNotify:

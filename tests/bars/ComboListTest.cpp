@@ -251,3 +251,31 @@ TEST_F(ComboTest, ScreenshotOfAComboListDroppedDownInAMenu) {
   EXPECT_GE(DisabledArrow, 6);
   EXPECT_EQ(Count(L->Items(3), GetSysColor(COLOR_BTNTEXT)), 0);
 }
+
+namespace {
+
+// A new menu font reaches the list too: its window is made anew for each drop-down.
+TEST_F(ComboTest, TheListTakesTheMenuFontAsItIsNow) {
+  Manager->SetScaled(false);  // the edit font is then the manager's font itself
+  ClickAt(EditPoint(Link));
+  Press(VK_F4);
+  ASSERT_TRUE(ListShown());
+  Press(VK_F4);
+  ASSERT_FALSE(Control()->DroppedDown());
+  NONCLIENTMETRICS Metrics;
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof Metrics, &Metrics, 0);
+  ASSERT_NE(List()->Font()->Height(), -17);
+  Metrics.lfMenuFont.lfHeight = -17;
+  SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof Metrics, &Metrics, SPIF_SENDCHANGE);
+  THeadless::ProcessMessages();
+  ASSERT_EQ(Manager->Font()->Height(), -17);
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  Menu = Open(Popup->ItemLinks(), 100, 100);
+  ClickAt(EditPoint(Link));
+  Press(VK_F4);
+  ASSERT_TRUE(ListShown());
+  EXPECT_EQ(List()->Font()->Height(), -17);
+}
+
+}  // namespace

@@ -439,6 +439,82 @@ TEST_F(X11Child, FloatedAndDockedWindowsAreShownAnewAsTheirKind) {
 
 // ---- Under a window manager --------------------------------------------------------------------------
 
+// What the window manager or another program does reaches the program as it would headless: a close
+// asked for by the window manager is a sent WM_SYSCOMMAND that the thread's hooks see, and another
+// program taking the keyboard deactivates the application until one of its windows is activated again.
+std::vector<WPARAM>& HookedCommands() {
+  static std::vector<WPARAM> List;
+  return List;
+}
+
+LRESULT RecordSysCommand(int Code, WPARAM WParam, LPARAM LParam) {
+  const auto* Data = reinterpret_cast<const CWPSTRUCT*>(LParam);
+  if (Code >= 0 && Data && Data->message == WM_SYSCOMMAND) HookedCommands().push_back(Data->wParam & 0xFFF0);
+  return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+TEST_F(X11Child, WindowManagerCommandsReachTheHooksAndAnotherProgramDeactivates) {
+  if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MatchesHeadlessUnderXvfb";
+  ASSERT_TRUE(UseX11Backend(nullptr));
+  THeadless::Reset();
+  HWND Form = MakeTop("Hooked", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(60, 60, 300, 200));
+  std::vector<WPARAM> ActivateApp;
+  Handlers()[Form] = [&ActivateApp](HWND, UINT Msg, WPARAM WParam, LPARAM, LRESULT& Result) {
+    if (Msg == WM_ACTIVATEAPP) ActivateApp.push_back(WParam);
+    if (Msg != WM_SYSCOMMAND || (WParam & 0xFFF0) != SC_CLOSE) return false;
+    Result = 0;  // kept open: only the delivery counts
+    return true;
+  };
+  HookedCommands().clear();
+  HHOOK Hook = SetWindowsHookEx(WH_CALLWNDPROC, RecordSysCommand, nullptr, GetCurrentThreadId());
+  RunUntil([] { return false; }, 300);
+  Display* D = XOpenDisplay(nullptr);
+  ASSERT_NE(D, nullptr);
+  const ::Window FormX = FindXWindow(D, "Hooked");
+  ASSERT_NE(FormX, 0u);
+
+  XEvent Close{};
+  Close.xclient.type = ClientMessage;
+  Close.xclient.window = FormX;
+  Close.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
+  Close.xclient.format = 32;
+  Close.xclient.data.l[0] = long(XInternAtom(D, "WM_DELETE_WINDOW", False));
+  Close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(D, FormX, False, NoEventMask, &Close);
+  XFlush(D);
+  EXPECT_TRUE(RunUntil([] { return !HookedCommands().empty(); }));
+  EXPECT_EQ(HookedCommands(), std::vector<WPARAM>{SC_CLOSE});
+  EXPECT_TRUE(IsWindow(Form));
+
+  ASSERT_EQ(GetActiveWindow(), Form);
+  ActivateApp.clear();
+  const ::Window Other = XCreateSimpleWindow(D, DefaultRootWindow(D), 500, 300, 100, 100, 0, 0, 0);
+  XMapWindow(D, Other);
+  XSync(D, False);
+  EXPECT_TRUE(RunUntil([&] {
+    XWindowAttributes A{};
+    XGetWindowAttributes(D, Other, &A);
+    return A.map_state == IsViewable;
+  }));
+  XSetInputFocus(D, Other, RevertToParent, CurrentTime);
+  XFlush(D);
+  EXPECT_TRUE(RunUntil([&] { return !ActivateApp.empty(); }));
+  EXPECT_EQ(ActivateApp, std::vector<WPARAM>{FALSE});
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  THeadless::ActivateWindow(Form);
+  EXPECT_TRUE(RunUntil([&] { return ActivateApp.size() == 2; }));
+  EXPECT_EQ(ActivateApp.back(), WPARAM(TRUE));
+  EXPECT_EQ(GetActiveWindow(), Form);
+
+  UnhookWindowsHookEx(Hook);
+  XDestroyWindow(D, Other);
+  Handlers().erase(Form);
+  DestroyWindow(Form);
+  XCloseDisplay(D);
+  THeadless::Reset();
+  UseHeadlessBackend();
+}
+
 TEST(X11, MaximizeGoesThroughTheWindowManagerUnderXvfb) {
   if (!OnPath("xvfb-run") || !OnPath("openbox"))
     GTEST_SKIP() << "xvfb-run or openbox is not installed: the window manager test is skipped";
