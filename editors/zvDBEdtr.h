@@ -1,5 +1,6 @@
 #pragma once
-// The data-bound editors (unit zvDBEdtr): the lookup editor with its data-aware popup list.
+// The data-bound editors (unit zvDBEdtr): the lookup editor with its data-aware popup list, and the
+// blob editor with its popup window (editors/zvDBEdtr/BlobEdit.h).
 
 #include <string>
 
@@ -81,6 +82,8 @@ class TzvInplaceLookupEdit : public TzvInplaceDropDownEdit {
   bool FTyping = false;
 };
 
-// Start-up and shut-down of the unit.
+#include "editors/zvDBEdtr/BlobEdit.h"
+
+// Start-up and shut-down of the unit: the texts and the blob icons.
 void InitializeDBEdtr();
 void FinalizeDBEdtr();

@@ -286,5 +286,5 @@ void TzvInplaceLookupEdit::CloseUp(bool Accept) {
 
 // ---- the unit ----
 
-void InitializeDBEdtr() {}
+void InitializeDBEdtr() { RegisterBlobTexts(); }
 void FinalizeDBEdtr() {}
