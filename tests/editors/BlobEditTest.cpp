@@ -3,6 +3,7 @@
 // sizing, placement and the memo that cannot be loaded.
 
 #include "BlobEditFixture.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/native/EditCtl.h"
 
 namespace {
@@ -276,6 +277,31 @@ TEST_F(BlobEditTest, ThePopupOpensAboveWithoutRoomBelowAndStaysInTheWorkArea) {
   EXPECT_EQ(Popup.Bottom, Editor.Top) << "above the editor";
   EXPECT_EQ(Popup.Right, 400) << "moved in at the right";
   EXPECT_EQ(Popup.Width(), 300);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlobEditTest, ThePictureMenuLeavesTheFocusWithThePopup) {
+  auto* E = OpenBlob([](TTestBlobEdit* B) {
+    B->Kind = bpkPicture;
+    B->ShowMenu = true;
+  }, Scan);
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  TCustomzvBlobPopup* P = E->BlobPopup();
+  ASSERT_TRUE(IsWindowVisible(P->Handle()));
+  int MenuShows = 0;
+  E->PictureMenu()->OnPopup = [&](TObject*) { ++MenuShows; };
+  const TPoint Inside = P->ClientToScreen({20, 20});
+  THeadless::Click(Inside.X, Inside.Y, VK_RBUTTON);
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(MenuShows, 1);
+  EXPECT_TRUE(IsWindowVisible(P->Handle())) << "the menu closed, the popup stays";
+  EXPECT_EQ(GetFocus(), P->Handle());
+  EXPECT_TRUE(E->Dropped());
 }
 
 }  // namespace
