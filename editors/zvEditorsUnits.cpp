@@ -8,8 +8,10 @@
 #include "editors/zvExEdtr.h"
 #include "editors/zvGrDate.h"
 #include "editors/zvHalftone.h"
+#include "editors/zvExEdtr/Pictures.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
+#include "platform/db/Fields.h"
 #include "platform/dbctrls/DbCtrlsUnits.h"
 
 void RegisterEditorUnits() {
@@ -17,6 +19,15 @@ void RegisterEditorUnits() {
   RegisterUnit("zvCntner", {"Controls", "Forms", "StdCtrls"}, {});
   RegisterUnit("zvEditor", {"zvCntner", "Clipbrd"}, {});
   RegisterUnit("zvExEdtr", {"zvEditor", "zvHalftone"}, InitializeExEdtr, FinalizeExEdtr);
+
+  // Pictures in blob fields: the blob icons, and graphic fields taking bitmaps by Assign.
+  RegisterUnit("zvBlobPictures", {"zvExEdtr", "ImgList"}, [] {
+    CreateBlobImages();
+    SetGraphicFieldAssignHook(AssignGraphicToField);
+  }, [] {
+    SetGraphicFieldAssignHook(nullptr);
+    FreeBlobImages();
+  });
 
   // The drop-down calculator.
   RegisterUnit("zvCalc", {"zvCntner", "Clipbrd"}, InitializeCalc, FinalizeCalc);
@@ -31,5 +42,5 @@ void RegisterEditorUnits() {
   RegisterDbUnits();
   RegisterDbCtrlsUnits();
   RegisterCommonUnits();
-  RegisterUnit("zvDBEdtr", {"zvExEdtr", "DBCtrls", "zvdropframe", "Clipbrd"}, InitializeDBEdtr, FinalizeDBEdtr);
+  RegisterUnit("zvDBEdtr", {"zvExEdtr", "zvBlobPictures", "DBCtrls", "zvdropframe", "Clipbrd"}, InitializeDBEdtr, FinalizeDBEdtr);
 }

@@ -357,5 +357,8 @@ class TzvInplaceDateEdit : public TzvInplaceDropDownEdit {
 
 #include "editors/zvExEdtr/CalcEdit.h"
 
+// Pictures in blob fields.
+#include "editors/zvExEdtr/Pictures.h"
+
 // The image and pick editors with their popup lists.
 #include "editors/zvExEdtrLists.h"

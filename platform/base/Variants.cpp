@@ -377,6 +377,10 @@ bool Variant::AsBoolean() const {
   }
 }
 
+const std::string* Variant::StringPointer() const noexcept {
+  return FType == varString ? &VariantAccess::Text(*this) : nullptr;
+}
+
 std::string Variant::AsString() const {
   switch (FType) {
     case varEmpty: return {};

@@ -90,6 +90,8 @@ class Variant {
   TDateTime AsDateTime() const;
   bool AsBoolean() const;
   std::string AsString() const;
+  // The text of a string variant in place, for readers that must not copy it; nullptr for any other type.
+  const std::string* StringPointer() const noexcept;
 
   // Elements of an array, by index between its bounds; raise EVariantError outside them or for a
   // value that is no array.

@@ -547,6 +547,17 @@ void TBlobField::Assign(TPersistent* Source) {
   }
   std::string Data;
   if (Source && GraphicHook && GraphicHook(Source, Data)) {
+    if (Data.empty()) {
+      Clear();
+      return;
+    }
+    // A graphic field keeps its bitmap behind a header: 1, 0x0100, then the byte count that follows.
+    if (DataType() == ftGraphic) {
+      const auto Count = std::uint32_t(Data.size());
+      const char Header[8] = {1, 0, 0, 1, char(Count & 0xFF), char((Count >> 8) & 0xFF), char((Count >> 16) & 0xFF),
+                              char(Count >> 24)};
+      Data.insert(0, Header, sizeof(Header));
+    }
     SetAsString(Data);
     return;
   }

@@ -549,9 +549,10 @@ class TGraphicField : public TBlobField {
   const char* ClassDescription() const override { return "graphic"; }
 };
 
-// How a picture gets into a graphic field without this layer knowing pictures: the drawing layer
-// registers a function that writes Source (a picture or graphic) as the bytes a graphic field keeps and
-// answers whether it knew Source. nullptr unregisters.
+// How a picture gets into a blob field without this layer knowing pictures: the drawing layer registers
+// a function that writes Source (a picture or graphic) as its stream bytes and answers whether it knew
+// Source. A graphic field puts its header before the bytes; no bytes clear the field. nullptr
+// unregisters.
 using TGraphicFieldAssignHook = bool (*)(TPersistent* Source, std::string& Data);
 void SetGraphicFieldAssignHook(TGraphicFieldAssignHook Hook);
 

@@ -57,7 +57,7 @@ bool PngSizeFits(const BYTE* Data, size_t Size) {
          std::uint64_t(W) * H <= std::uint64_t(TSurface::MaxPixels);
 }
 
-std::unique_ptr<TSurface> FromCairo(cairo_surface_t* Img) {
+std::unique_ptr<TSurface> FromCairo(cairo_surface_t* Img, std::vector<BYTE>* Alpha = nullptr) {
   if (cairo_surface_status(Img) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(Img);
     return nullptr;
@@ -66,6 +66,23 @@ std::unique_ptr<TSurface> FromCairo(cairo_surface_t* Img) {
   if (W <= 0 || H <= 0 || W > TSurface::MaxSide || H > TSurface::MaxSide || (long long)W * H > TSurface::MaxPixels) {
     cairo_surface_destroy(Img);
     return nullptr;
+  }
+  if (Alpha && cairo_image_surface_get_format(Img) == CAIRO_FORMAT_ARGB32) {
+    cairo_surface_flush(Img);
+    const unsigned char* Data = cairo_image_surface_get_data(Img);
+    const int Stride = cairo_image_surface_get_stride(Img);
+    bool Translucent = false;
+    for (int Y = 0; Y < H && !Translucent; ++Y) {
+      const auto* Row = reinterpret_cast<const std::uint32_t*>(Data + std::ptrdiff_t(Y) * Stride);
+      for (int X = 0; X < W && !Translucent; ++X) Translucent = (Row[X] >> 24) != 0xFF;
+    }
+    if (Translucent) {
+      Alpha->resize(size_t(W) * size_t(H));
+      for (int Y = 0; Y < H; ++Y) {
+        const auto* Row = reinterpret_cast<const std::uint32_t*>(Data + std::ptrdiff_t(Y) * Stride);
+        for (int X = 0; X < W; ++X) (*Alpha)[size_t(Y) * size_t(W) + size_t(X)] = BYTE(Row[X] >> 24);
+      }
+    }
   }
   auto Out = std::make_unique<TSurface>(W, H, TSurface::NoFill);  // painted black whole just below
   cairo_surface_t* Dst = Wrap(*Out);
@@ -210,4 +227,13 @@ std::unique_ptr<TSurface> TSurface::LoadPng(const BYTE* Data, size_t Size) {
   if (!Data || !PngSizeFits(Data, Size)) return nullptr;
   ReadState S{Data, Size, 0};
   return FromCairo(cairo_image_surface_create_from_png_stream(ReadBytes, &S));
+}
+
+std::unique_ptr<TSurface> TSurface::LoadPng(const BYTE* Data, size_t Size, std::vector<BYTE>& Alpha) {
+  Alpha.clear();
+  if (!Data || !PngSizeFits(Data, Size)) return nullptr;
+  ReadState S{Data, Size, 0};
+  auto Out = FromCairo(cairo_image_surface_create_from_png_stream(ReadBytes, &S), &Alpha);
+  if (!Out) Alpha.clear();
+  return Out;
 }

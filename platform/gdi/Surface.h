@@ -58,6 +58,9 @@ class TSurface {
   // Nullptr when the file is missing or not a readable PNG. Alpha is blended over black.
   static std::unique_ptr<TSurface> LoadPng(const std::string& FileName);
   static std::unique_ptr<TSurface> LoadPng(const BYTE* Data, size_t Size);
+  // The same; when the image has pixels that are not fully opaque, Alpha gets one byte a pixel (row by
+  // row, 255 opaque), else it is left empty.
+  static std::unique_ptr<TSurface> LoadPng(const BYTE* Data, size_t Size, std::vector<BYTE>& Alpha);
 
  private:
   int FWidth = 0;

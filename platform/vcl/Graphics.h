@@ -25,6 +25,7 @@ class TCanvas;
 class TBitmap;
 class TBitmapCanvas;
 class TIcon;
+class TSurface;
 
 // ---- colours and character sets by name (registered for form text as "TColor" and "TFontCharset") ----
 bool ColorToIdent(int Color, std::string& Ident);
@@ -551,6 +552,56 @@ class TIcon : public TGraphic {
   int FWidth = 0;
   int FHeight = 0;
 };
+
+// A PNG image: its pixels, and a transparency mask when the image has pixels that are less than half
+// opaque (it is then Transparent and drawn through the mask). The bytes it was read from are kept and
+// written back unchanged, so a saved image keeps its alpha.
+class TPngImage : public TGraphic {
+  ZV_CLASS(TPngImage, TGraphic)
+  TPngImage() = default;
+  ~TPngImage() override;
+  // Another PNG image, or a bitmap's pixels (opaque); nullptr empties the image.
+  void Assign(TPersistent* Source) override;
+
+  bool Empty() override { return FWidth == 0 || FHeight == 0; }
+  int Width() override { return FWidth; }
+  void SetWidth(int Value) override;   // raises EInvalidGraphicOperation: the size comes from the data
+  int Height() override { return FHeight; }
+  void SetHeight(int Value) override;  // likewise
+  // Follows the image's alpha; cannot be set.
+  void SetTransparent(bool) override {}
+
+  // The colour image (black where transparent) and the mask (white where transparent, nullptr when the
+  // image is opaque); owned by the image.
+  HBITMAP ColorBitmap() const noexcept { return FColor; }
+  HBITMAP MaskBitmap() const noexcept { return FMask; }
+
+  // PNG data, checked against the surface limits before anything is allocated; damaged data raises
+  // EInvalidGraphic and leaves the image as it was. An empty stream empties the image.
+  void LoadFromStream(TStream* Stream) override;
+  void SaveToStream(TStream* Stream) override;
+  // CF_BITMAP, or the registered "PNG" format (a memory block of PNG bytes).
+  void LoadFromClipboardFormat(WORD Format, std::uintptr_t Data, HPALETTE Palette) override;
+  void SaveToClipboardFormat(WORD& Format, std::uintptr_t& Data, HPALETTE& Palette) override;
+
+ protected:
+  void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+
+ private:
+  void Clear();
+  void ReadBytes(std::vector<std::uint8_t> Bytes);
+  // Takes the pixels over; Alpha empty for an opaque image.
+  void SetPixels(const TSurface& Pixels, const std::vector<std::uint8_t>& Alpha);
+
+  HBITMAP FColor = nullptr;
+  HBITMAP FMask = nullptr;
+  int FWidth = 0;
+  int FHeight = 0;
+  std::vector<std::uint8_t> FImage;  // the PNG bytes read, written back unchanged
+};
+
+// The clipboard format of PNG bytes in a memory block (registered as "PNG").
+UINT CF_PNG();
 
 // Holds one graphic of any registered class and streams it with its class name.
 class TPicture : public TPersistent {

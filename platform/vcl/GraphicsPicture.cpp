@@ -26,6 +26,7 @@ struct TFileFormat {
 // Searched newest first, so a later registration of an extension wins.
 std::vector<TFileFormat>& FileFormats() {
   static std::vector<TFileFormat> List = {{"ico", "Icons", TIcon::StaticClass()},
+                                          {"png", "PNG images", TPngImage::StaticClass()},
                                           {"bmp", "Bitmaps", TBitmap::StaticClass()}};
   return List;
 }

@@ -225,8 +225,11 @@ TEST_F(Fields, TextEventsAndAssign) {
     return true;
   });
   F("G")->Assign(Picture.get());
+  F("BL")->Assign(Picture.get());
   SetGraphicFieldAssignHook(nullptr);
-  EXPECT_EQ(F("G")->AsString(), "picture");
+  // A graphic field puts its header (1, 0x0100, the count that follows) before the bytes; a blob does not.
+  EXPECT_EQ(F("G")->AsString(), std::string("\1\0\0\1\7\0\0\0picture", 15));
+  EXPECT_EQ(F("BL")->AsString(), "picture");
 }
 
 TEST_F(Fields, BlobStreamsReadAndWriteTheValue) {

@@ -39,22 +39,24 @@ std::string TempFile(const char* Name) { return ::testing::TempDir() + "zv-graph
 
 TEST(GraphicFormats, DefaultsAndRegistration) {
   EXPECT_EQ(GraphicFilter(TGraphic::StaticClass()),
-            "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico");
+            "All (*.bmp;*.png;*.ico)|*.bmp;*.png;*.ico|Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png|"
+            "Icons (*.ico)|*.ico");
   EXPECT_EQ(GraphicFilter(TBitmap::StaticClass()), "Bitmaps (*.bmp)|*.bmp");
-  EXPECT_EQ(GraphicFileMask(TGraphic::StaticClass()), "*.bmp;*.ico");
+  EXPECT_EQ(GraphicFileMask(TGraphic::StaticClass()), "*.bmp;*.png;*.ico");
   EXPECT_EQ(GraphicExtension(TBitmap::StaticClass()), "bmp");
   EXPECT_EQ(GraphicExtension(TIcon::StaticClass()), "ico");
   EXPECT_EQ(GraphicExtension(TGraphic::StaticClass()), "");
   EXPECT_EQ(FindGraphicClass(".BMP"), TBitmap::StaticClass());
   EXPECT_EQ(FindGraphicClass("ico"), TIcon::StaticClass());
-  EXPECT_EQ(FindGraphicClass("png"), nullptr);
+  EXPECT_EQ(FindGraphicClass("png"), TPngImage::StaticClass());
+  EXPECT_EQ(FindGraphicClass("jpg"), nullptr);  // only the validating readers are offered
 
   TPicture::RegisterFileFormat("SWT", "Swatches", TSwatch::StaticClass());
   TPicture::RegisterFileFormat("dib", "Device-independent bitmaps", TBitmap::StaticClass());
   EXPECT_EQ(FindGraphicClass("swt"), TSwatch::StaticClass());
   EXPECT_EQ(GraphicFilter(TGraphic::StaticClass()),
-            "All (*.dib;*.swt;*.bmp;*.ico)|*.dib;*.swt;*.bmp;*.ico|Device-independent bitmaps (*.dib)|*.dib|"
-            "Swatches (*.swt)|*.swt|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico");
+            "All (*.dib;*.swt;*.bmp;*.png;*.ico)|*.dib;*.swt;*.bmp;*.png;*.ico|Device-independent bitmaps (*.dib)|*.dib|"
+            "Swatches (*.swt)|*.swt|Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png|Icons (*.ico)|*.ico");
   EXPECT_EQ(GraphicFilter(TBitmap::StaticClass()),
             "All (*.dib;*.bmp)|*.dib;*.bmp|Device-independent bitmaps (*.dib)|*.dib|Bitmaps (*.bmp)|*.bmp");
   EXPECT_EQ(GraphicExtension(TBitmap::StaticClass()), "dib");  // the newest registration
@@ -76,7 +78,7 @@ TEST(GraphicFormats, DefaultsAndRegistration) {
   // Leave the registry as it was for the other tests.
   TPicture::UnregisterGraphicClass(TBitmap::StaticClass());
   TPicture::RegisterFileFormat("bmp", "Bitmaps", TBitmap::StaticClass());
-  EXPECT_EQ(GraphicFileMask(TGraphic::StaticClass()), "*.bmp;*.ico");
+  EXPECT_EQ(GraphicFileMask(TGraphic::StaticClass()), "*.bmp;*.png;*.ico");
 }
 
 TEST(Picture, FilesByExtension) {
