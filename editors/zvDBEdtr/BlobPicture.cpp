@@ -24,14 +24,7 @@ void TCustomzvBlobPopup::Paint() {
   const int PictureWidth = FPicture->Width(), PictureHeight = FPicture->Height();
   TRect Dest;
   if (FPictureAutoSize) {
-    // The largest rectangle of the picture's aspect, at the top-left corner.
-    const int64_t CW = Client.Width(), CH = Client.Height();
-    int64_t W = CW, H = CW * PictureHeight / std::max(1, PictureWidth);
-    if (H > CH) {
-      H = CH;
-      W = CH * PictureWidth / std::max(1, PictureHeight);
-    }
-    Dest = {0, 0, int(W), int(H)};
+    GetAspectFitRect(Client, PictureWidth, PictureHeight, Dest);
   } else {
     Dest = {-FScrollPos.X, -FScrollPos.Y, PictureWidth - FScrollPos.X, PictureHeight - FScrollPos.Y};
   }

@@ -1,12 +1,21 @@
-// The blob editor's picture values: loading from the field, the blob icons, the clipboard and the
-// picture dialogs.
+// The blob editor's picture values: loading from the field, the blob icons, writing back into the
+// field, the clipboard and the picture dialogs.
 
 #include "editors/zvDBEdtr.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/vcl/ImgList.h"
+
+// ---- the popup ----
 
 void TCustomzvBlobPopup::LoadPicture(TField* Field) {
-  (void)Field;
-  Picture()->SetGraphic(nullptr);
+  try {
+    LoadPictureFromBlob(Picture(), FGraphicClass, Field ? Field->Value() : Variant::MakeNull());
+  } catch (Exception&) {
+    Picture()->SetGraphic(nullptr);
+  }
+  FScrollPos = {0, 0};
+  UpdateScrollBars();
 }
 
 void TCustomzvBlobPopup::CopyToClipboard() {}
@@ -14,6 +23,38 @@ void TCustomzvBlobPopup::PasteFromClipboard() {}
 void TCustomzvBlobPopup::LoadFromFile() {}
 void TCustomzvBlobPopup::SaveToFile() {}
 
-int TzvInplaceBlobEdit::GetIconIndex() { return 1; }
-void TzvInplaceBlobEdit::PaintIcon(HDC DC, const TRect& Area) { (void)DC, (void)Area; }
-void TzvInplaceBlobEdit::StorePicture(TField* Field) { Field->Clear(); }
+// ---- the editor ----
+
+int TzvInplaceBlobEdit::GetIconIndex() {
+  TField* F = GetField();
+  if (!F) return 1;
+  int Index = GetBlobImageIndex(F);
+  if (F->DataSet() && F->DataSet()->Active() && F->IsNull()) --Index;
+  return Index;
+}
+
+void TzvInplaceBlobEdit::PaintIcon(HDC DC, const TRect& Area) {
+  TCustomImageList* Images = BlobImages();
+  const int Index = GetIconIndex();
+  if (!Images || Index < 0 || Index >= Images->Count()) return;
+  TCanvas Canvas;
+  TCanvasDCScope Scope(&Canvas, DC);
+  Images->Draw(&Canvas, Area.Left + (Area.Width() - Images->Width()) / 2, Area.Top + (Area.Height() - Images->Height()) / 2,
+               Index);
+}
+
+void TzvInplaceBlobEdit::StorePicture(TField* Field) {
+  TPicture* Picture = FBlobPopup->HasPicture() ? FBlobPopup->Picture() : nullptr;
+  if (Field->DataSet()) Field->DataSet()->Edit();
+  if (!Picture || !Picture->Graphic() || Picture->Graphic()->Empty()) {
+    Field->Clear();
+    return;
+  }
+  DoAssignPicture(Picture);
+  TGraphic* Graphic = Picture ? Picture->Graphic() : nullptr;
+  if (!Graphic) return;
+  if (dynamic_cast<TBitmap*>(Graphic))
+    Field->Assign(Graphic);
+  else
+    SaveGraphicToBlob(Graphic, Field);
+}

@@ -1,0 +1,226 @@
+// The blob popup's picture kind over the graphic field Scan: fitted or at its own size with scroll
+// bars, scaled to the screen, the picture menu, an unreadable value, what a save writes, and the blob
+// icons of the closed editor.
+
+#include "BlobEditFixture.h"
+#include "platform/base/Streams.h"
+#include "platform/gdi/Surface.h"
+#include "platform/vcl/Menus.h"
+
+namespace {
+
+TColor StripeColour(int I) { return TColor(((I * 37) & 0xFF) | (((I * 91 + 40) & 0xFF) << 8) | (((255 - I * 53) & 0xFF) << 16)); }
+
+// Stripes of 16 pixels, a colour each, across (Vertical false) or down: where a pixel is tells its colour.
+TOwned<TBitmap> Stripes(int Width, int Height, bool Vertical) {
+  TOwned<TBitmap> B(New<TBitmap>());
+  B->SetSize(Width, Height);
+  const int Count = (Vertical ? Height : Width + 15) / 16 + 1;
+  for (int I = 0; I < Count; ++I) {
+    B->Canvas()->Brush()->SetColor(StripeColour(I));
+    const TRect R = Vertical ? TRect{0, I * 16, Width, I * 16 + 16} : TRect{I * 16, 0, I * 16 + 16, Height};
+    B->Canvas()->FillRect(R);
+  }
+  return B;
+}
+
+class BlobPictureTest : public BlobEditTest {
+ protected:
+  void StoreScan(TGraphic* Graphic) {
+    Documents->Edit();
+    Scan->Assign(Graphic);
+    Documents->Post();
+  }
+  TTestBlobEdit* OpenPicture(const std::function<void(TTestBlobEdit*)>& Setup = {}) {
+    return OpenBlob([&](TTestBlobEdit* B) {
+      B->Kind = bpkPicture;
+      if (Setup) Setup(B);
+    }, Scan);
+  }
+  COLORREF ScreenPixel(TWinControl* C, int X, int Y) {
+    const TPoint P = C->ClientToScreen({X, Y});
+    return THeadless::Screenshot()->PixelColor(P.X, P.Y);
+  }
+};
+
+TEST_F(BlobPictureTest, AFittedPictureSizesThePopupAndFillsItsClientArea) {
+  StoreScan(Stripes(160, 96, false).get());
+  auto* E = OpenPicture();
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  TCustomzvBlobPopup* P = E->BlobPopup();
+  ASSERT_TRUE(P->HasPicture());
+  EXPECT_EQ(P->Picture()->Width(), 160);
+  EXPECT_EQ(P->ClientWidth(), 160);
+  EXPECT_EQ(P->ClientHeight(), 96);
+  EXPECT_EQ(ScreenPixel(P, 3, 50), ColorToRGB(StripeColour(0)));
+  EXPECT_EQ(ScreenPixel(P, 16 * 5 + 3, 50), ColorToRGB(StripeColour(5)));
+  EXPECT_EQ(GetWindowLong(P->Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+}
+
+TEST_F(BlobPictureTest, APictureLargerThanTheScreenIsScaledWithItsAspect) {
+  StoreScan(Stripes(2000, 1000, false).get());
+  auto* E = OpenPicture();
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  TCustomzvBlobPopup* P = E->BlobPopup();
+  TRect R;
+  GetWindowRect(P->Handle(), &R);
+  EXPECT_EQ(R.Width(), 1024) << "the whole work area's width";
+  EXPECT_NEAR(double(P->ClientWidth()) / P->ClientHeight(), 2.0, 0.02);
+  // Opened below the editor, the picture at its top-left corner.
+  TRect Editor;
+  GetWindowRect(E->Handle(), &Editor);
+  EXPECT_EQ(R.Top, Editor.Bottom);
+}
+
+TEST_F(BlobPictureTest, AtItsOwnSizeTheScrollBarsStayWithinThePicture) {
+  StoreScan(Stripes(120, 800, true).get());
+  auto* E = OpenPicture([](TTestBlobEdit* B) {
+    B->AutoSize = false;
+    B->PopupHeight = 200;
+  });
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  TCustomzvBlobPopup* P = E->BlobPopup();
+  ASSERT_TRUE(GetWindowLong(P->Handle(), GWL_STYLE) & WS_VSCROLL);
+  const int Page = P->ClientHeight();
+  const int Line = GetSystemMetrics(SM_CYVSCROLL);
+  // The down arrow at the bottom of the vertical bar, then the track just above it.
+  TRect Window;
+  GetWindowRect(P->Handle(), &Window);
+  const TPoint Bottom = P->ClientToScreen({P->ClientWidth() + Line / 2, Page - Line / 2});
+  THeadless::Click(Bottom.X, Bottom.Y);
+  Pump();
+  EXPECT_EQ(P->ScrollPos().Y, Line);
+  EXPECT_EQ(ScreenPixel(P, 5, 0), ColorToRGB(StripeColour(Line / 16)));
+  THeadless::Click(Bottom.X, Bottom.Y - Line - 4);
+  Pump();
+  EXPECT_EQ(P->ScrollPos().Y, Line + Page);
+  const struct {
+    int Code, Thumb, Expected;
+  } Cases[] = {
+      {SB_BOTTOM, 0, 800 - Page}, {SB_TOP, 0, 0}, {SB_THUMBPOSITION, 100, 100}, {SB_THUMBPOSITION, 799, 800 - Page},
+      {SB_LINEUP, 0, 800 - Page - Line}, {SB_PAGEDOWN, 0, 800 - Page}, {SB_THUMBPOSITION, 205, 204},
+  };
+  for (const auto& C : Cases) {
+    SendMessage(P->Handle(), WM_VSCROLL, MAKEWPARAM(C.Code, C.Thumb), 0);
+    Pump();
+    EXPECT_EQ(P->ScrollPos().Y, C.Expected) << C.Code << " " << C.Thumb;
+    const int Stripe = (P->ScrollPos().Y + 2) / 16;
+    EXPECT_EQ(ScreenPixel(P, 5, 2), ColorToRGB(StripeColour(Stripe))) << "the window shows what the offset says";
+  }
+  // A taller window keeps the offset inside the picture.
+  SendMessage(P->Handle(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  SetWindowPos(P->Handle(), nullptr, 0, 0, P->Width(), P->Height() + 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_EQ(P->ScrollPos().Y, 800 - P->ClientHeight());
+}
+
+TEST_F(BlobPictureTest, DeletingThroughTheMenuAndOKClearsTheField) {
+  StoreScan(Stripes(40, 30, false).get());
+  auto* E = OpenPicture([](TTestBlobEdit* B) { B->ShowMenu = true; });
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  TCustomzvBlobPopup* P = E->BlobPopup();
+  TMenuItem* Items = E->PictureMenu()->Items();
+  ASSERT_EQ(Items->Count(), 6);
+  const char* Captions[] = {"Cu&t", "&Copy", "&Paste", "&Delete", "&Save to file...", "&Load from file..."};
+  for (int I = 0; I < 6; ++I) {
+    EXPECT_EQ(Items->Items(I)->Caption(), Captions[I]);
+    EXPECT_EQ(Items->Items(I)->Tag(), I);
+  }
+  EXPECT_TRUE(Items->Items(3)->Enabled());
+  EXPECT_FALSE(Items->Items(4)->Visible()) << "the extra items only when asked";
+  EXPECT_FALSE(CaptionInk(P, bpbOK) == GetSysColor(COLOR_BTNTEXT));
+  const TPoint Inside = P->ClientToScreen({10, 10});
+  THeadless::Click(Inside.X, Inside.Y, VK_RBUTTON);
+  THeadless::KeyPress('D');
+  Pump();
+  EXPECT_FALSE(P->Picture()->Graphic() && !P->Picture()->Graphic()->Empty());
+  EXPECT_TRUE(P->Modified());
+  EXPECT_EQ(ScreenPixel(P, 10, 10), ColorToRGB(P->Color())) << "repainted empty";
+  EXPECT_EQ(GetFocus(), P->Handle());
+  ClickButton(P, bpbOK);
+  EXPECT_TRUE(Scan->IsNull());
+  EXPECT_EQ(Saves, 1);
+}
+
+TEST_F(BlobPictureTest, AnUnreadableValueShowsEmpty) {
+  Documents->Edit();
+  Scan->SetAsString(std::string("\x01\x00\x00\x01\xff\x00\x00\x00BMgarbage", 17));
+  Documents->Post();
+  auto* E = OpenPicture();
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  TCustomzvBlobPopup* P = E->BlobPopup();
+  EXPECT_TRUE(IsWindowVisible(P->Handle()));
+  EXPECT_FALSE(P->Picture()->Graphic() && !P->Picture()->Graphic()->Empty());
+  EXPECT_EQ(ScreenPixel(P, 5, 5), ColorToRGB(P->Color()));
+}
+
+TEST_F(BlobPictureTest, ASaveWritesABitmapWithTheHeaderAndOtherGraphicsBare) {
+  // A bitmap through the field's Assign: the header first.
+  StoreScan(Stripes(8, 8, false).get());
+  auto* E = OpenPicture();
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  E->BlobPopup()->SetModified(true);
+  THeadless::KeyPress(VK_RETURN, THeadless::Ctrl);
+  Pump();
+  EXPECT_EQ(Saves, 1);
+  std::string Bytes = Scan->AsString();
+  ASSERT_GT(Bytes.size(), 10u);
+  EXPECT_TRUE(IsGraphicHeader(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()));
+  EXPECT_EQ(Bytes.substr(8, 2), "BM");
+  E->Free();
+  Documents->Cancel();
+
+  // A PNG as its own stream.
+  TSurface S(5, 4);
+  S.Fill(0x0000FF);
+  std::vector<BYTE> Png;
+  S.SavePng(Png);
+  Documents->Edit();
+  Scan->SetAsString(std::string(Png.begin(), Png.end()));
+  Documents->Post();
+  auto* Second = OpenPicture([](TTestBlobEdit* B) { B->Graphic = TPngImage::StaticClass(); });
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  ASSERT_NE(dynamic_cast<TPngImage*>(Second->BlobPopup()->Picture()->Graphic()), nullptr);
+  Second->BlobPopup()->SetModified(true);
+  THeadless::KeyPress(VK_RETURN, THeadless::Ctrl);
+  Pump();
+  EXPECT_EQ(Scan->AsString(), std::string(Png.begin(), Png.end()));
+}
+
+TEST_F(BlobPictureTest, TheClosedEditorShowsTheIconOfItsValue) {
+  Documents->Append();
+  Documents->FieldByName("Id")->SetAsInteger(2);
+  Raw->SetAsString("x");
+  Documents->Post();
+  const struct {
+    TField* Field;
+    int Index;
+  } Cases[] = {{nullptr, 1}, {Notes, 2}, {Scan, 4}, {Raw, 1}};
+  for (const auto& C : Cases) {
+    auto* E = OpenBlob({}, C.Field);
+    if (!C.Field) E->Field = nullptr;
+    EXPECT_EQ(E->GetIconIndex(), C.Index) << (C.Field ? C.Field->FieldName() : "none");
+    E->Free();
+  }
+  Documents->First();
+  auto* Memo = OpenBlob();
+  EXPECT_EQ(Memo->GetIconIndex(), 3) << "a filled memo";
+  // The icon drawn in the middle of the cell, not just the cell's colour.
+  TRect Button;
+  Memo->GetButtonRect(Button);
+  const int Middle = Button.Left / 2;
+  bool Drawn = false;
+  for (int X = Middle - 6; X <= Middle + 6; ++X)
+    for (int Y = 2; Y < Memo->ClientHeight() - 2; ++Y)
+      Drawn = Drawn || ScreenPixel(Memo, X, Y) != ColorToRGB(Memo->Color());
+  EXPECT_TRUE(Drawn);
+}
+
+}  // namespace
