@@ -24,6 +24,7 @@ class TTestBlobEdit : public TzvInplaceBlobEdit {
   int PopupWidth = 200, PopupHeight = 140;
   TzvBlobPaintStyle PaintStyle = bpsIcon;
   TGraphicClass Graphic = nullptr;
+  TzvPopupBorder Border = pbDefault;
   int ButtonClicks = 0;
   int* Saves = nullptr;
   std::vector<std::pair<int, int>> Sizes;
@@ -40,6 +41,7 @@ class TTestBlobEdit : public TzvInplaceBlobEdit {
   int GetPopupHeight() override { return PopupHeight; }
   TzvBlobPaintStyle GetBlobPaintStyle() override { return PaintStyle; }
   TGraphicClass GetGraphicClass() override { return Graphic; }
+  TzvPopupBorder GetPopupBorder() override { return Border; }
   void DoEditButtonClick() override { ++ButtonClicks; }
   void StorePopupSize(int Width, int Height) override { Sizes.emplace_back(Width, Height); }
   void FocusNextColumn(bool Backward) override { Columns.push_back(Backward); }

@@ -223,4 +223,34 @@ TEST_F(BlobPictureTest, TheClosedEditorShowsTheIconOfItsValue) {
   EXPECT_TRUE(Drawn);
 }
 
+// Pictures for a person to look at: the memo popup before and after a change, the picture popup with
+// scroll bars and grip, flat and 3-D, and the closed editor's icon.
+TEST_F(BlobPictureTest, PicturesOfTheBlobPopup) {
+  auto* Memo = OpenBlob();
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  EXPECT_TRUE(THeadless::SaveScreenshot(NextToProgram("editors_blob_memo_unchanged.png")));
+  Type("Changed ");
+  EXPECT_TRUE(THeadless::SaveScreenshot(NextToProgram("editors_blob_memo_changed.png")));
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(THeadless::SaveScreenshot(NextToProgram("editors_blob_closed_icon.png")));
+  Memo->Free();
+  StoreScan(Stripes(400, 300, true).get());
+  for (bool Flat : {true, false}) {
+    auto* E = OpenPicture([Flat](TTestBlobEdit* B) {
+      B->AutoSize = false;
+      B->Border = Flat ? pbSingle : pbFrame3D;
+    });
+    THeadless::KeyPress(VK_F4);
+    Pump();
+    EXPECT_EQ(E->BlobPopup()->Flat(), Flat);
+    EXPECT_TRUE(THeadless::SaveScreenshot(NextToProgram(std::string("editors_blob_picture_") + (Flat ? "flat" : "3d") + ".png")));
+    THeadless::KeyPress(VK_ESCAPE);
+    Pump();
+    E->Free();
+    Pump();
+  }
+}
+
 }  // namespace

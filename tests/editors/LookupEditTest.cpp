@@ -119,6 +119,7 @@ TEST_F(LookupEditTest, TypingCompletesAndWritesTheKeyAtOnce) {
   EXPECT_EQ(E->Text(), "Annette");
   EXPECT_EQ(OwnerId->AsInteger(), 2);
   EXPECT_EQ(E->LookupList()->KeyValue(), Variant(2)) << "the open list follows the key";
+  EXPECT_TRUE(THeadless::SaveScreenshot(NextToProgram("editors_lookup_list.png")));
   EXPECT_EQ(Selection(E), std::make_pair(4, 3));
   // Backspace shortens the search and selects from there.
   THeadless::KeyPress(VK_BACK);
