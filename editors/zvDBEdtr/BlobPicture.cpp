@@ -126,7 +126,7 @@ void TCustomzvBlobPopup::PictureChanged() {
 }
 
 void TCustomzvBlobPopup::DeletePicture() {
-  if (!IsPictureKind() || FReadOnly) return;
+  if (!IsPictureKind() || FReadOnly || !HasGraphic()) return;
   Picture()->SetGraphic(nullptr);
   PictureChanged();
 }
