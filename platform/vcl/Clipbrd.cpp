@@ -5,6 +5,7 @@
 
 #include "platform/base/Lists.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win/Windows.h"
 
 namespace {
@@ -115,7 +116,52 @@ void TClipboard::SetAsText(const std::string& Value) {
   SetClipboardData(CF_TEXT, TextBlock(Value));
 }
 
-bool TClipboard::HasFormat(UINT Format) { return IsClipboardFormatAvailable(Format); }
+bool TClipboard::HasFormat(UINT Format) {
+  if (Format != CF_PICTURE) return IsClipboardFormatAvailable(Format);
+  for (const auto& [PictureFormat, Class] : TPicture::ClipboardFormats())
+    if (IsClipboardFormatAvailable(PictureFormat)) return true;
+  return false;
+}
+
+void TClipboard::Assign(TPersistent* Source) {
+  TGraphic* Graphic = dynamic_cast<TGraphic*>(Source);
+  if (auto* Picture = dynamic_cast<TPicture*>(Source)) Graphic = Picture->Graphic();
+  if (!Graphic) {
+    inherited::Assign(Source);
+    return;
+  }
+  WORD Format = 0;
+  std::uintptr_t Data = 0;
+  HPALETTE Palette = nullptr;
+  Graphic->SaveToClipboardFormat(Format, Data, Palette);
+  TOpenScope Scope(this);
+  EmptyClipboard();
+  if (Data) SetClipboardData(Format, reinterpret_cast<HANDLE>(Data));
+  if (Palette) SetClipboardData(CF_PALETTE, Palette);
+}
+
+void TClipboard::AssignTo(TPersistent* Dest) {
+  auto* Picture = dynamic_cast<TPicture*>(Dest);
+  if (!Picture) {
+    inherited::AssignTo(Dest);
+    return;
+  }
+  TOpenScope Scope(this);
+  for (const auto& [Format, Class] : TPicture::ClipboardFormats()) {
+    HANDLE Data = GetClipboardData(Format);
+    if (!Data) continue;
+    TObject* Object = Class->Create(nullptr);
+    TOwned<TGraphic> Graphic(dynamic_cast<TGraphic*>(Object));
+    if (!Graphic) {
+      Object->Free();
+      continue;
+    }
+    Graphic->LoadFromClipboardFormat(Format, reinterpret_cast<std::uintptr_t>(Data), nullptr);
+    Picture->Assign(Graphic.get());
+    return;
+  }
+  throw EInvalidGraphic("Unsupported clipboard format");
+}
 
 int TClipboard::FormatCount() { return CountClipboardFormats(); }
 

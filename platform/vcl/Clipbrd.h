@@ -13,6 +13,10 @@
 
 ZV_EXCEPTION(EClipboardException, Exception)
 
+// Asked of HasFormat: a picture some registered graphic class can read is on the clipboard. Never on
+// the clipboard itself.
+inline constexpr UINT CF_PICTURE = 0xBF00;
+
 class TClipboard : public TPersistent {
   ZV_CLASS(TClipboard, TPersistent)
   TClipboard() = default;
@@ -26,7 +30,11 @@ class TClipboard : public TPersistent {
 
   std::string AsText();  // "" when no text is on offer
   void SetAsText(const std::string& Value);
+  // CF_PICTURE: any format a registered graphic class reads.
   bool HasFormat(UINT Format);
+  // A picture or graphic goes on the clipboard in its class's format (emptying it first); anything else
+  // as the base does.
+  void Assign(TPersistent* Source) override;
   int FormatCount();
   UINT Formats(int Index);  // raises EListError out of range
 
@@ -34,6 +42,11 @@ class TClipboard : public TPersistent {
   using TChangeListenerId = int;
   TChangeListenerId AddChangeListener(std::function<void()> Listener);
   void RemoveChangeListener(TChangeListenerId Id);
+
+ protected:
+  // A picture takes the clipboard's picture, in the first registered format on offer; raises
+  // EInvalidGraphic when there is none and the graphic's own exception for data it cannot read.
+  void AssignTo(TPersistent* Dest) override;
 
  private:
   HWND Window();

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Exceptions.h"
@@ -629,6 +630,11 @@ class TPicture : public TPersistent {
 
   static void RegisterFileFormat(std::string_view Extension, std::string_view Description,
                                  TGraphicClass GraphicClass);
+  // The clipboard formats graphic classes read and write (CF_BITMAP for bitmaps, CF_PNG for PNG images),
+  // newest registration first: the order a picture is looked for on the clipboard.
+  static void RegisterClipboardFormat(WORD Format, TGraphicClass GraphicClass);
+  static bool SupportsClipboardFormat(WORD Format);
+  static std::vector<std::pair<WORD, TGraphicClass>> ClipboardFormats();
   // Removes every format whose class is GraphicClass or descends from it.
   static void UnregisterGraphicClass(TGraphicClass GraphicClass);
 

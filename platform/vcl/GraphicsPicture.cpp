@@ -14,6 +14,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/GraphicsDib.h"
 #include "platform/win/Input.h"
+#include "platform/win/System.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ std::vector<TFileFormat>& FileFormats() {
   static std::vector<TFileFormat> List = {{"ico", "Icons", TIcon::StaticClass()},
                                           {"png", "PNG images", TPngImage::StaticClass()},
                                           {"bmp", "Bitmaps", TBitmap::StaticClass()}};
+  return List;
+}
+
+std::vector<std::pair<WORD, TGraphicClass>>& ClipboardFormatList() {
+  static std::vector<std::pair<WORD, TGraphicClass>> List = {{WORD(CF_BITMAP), TBitmap::StaticClass()},
+                                                             {WORD(CF_PNG()), TPngImage::StaticClass()}};
   return List;
 }
 
@@ -127,6 +134,24 @@ void TPicture::RegisterFileFormat(std::string_view Extension, std::string_view D
 
 void TPicture::UnregisterGraphicClass(TGraphicClass GraphicClass) {
   std::erase_if(FileFormats(), [&](const TFileFormat& F) { return F.GraphicClass->InheritsFrom(GraphicClass); });
+  std::erase_if(ClipboardFormatList(), [&](const auto& F) { return F.second->InheritsFrom(GraphicClass); });
+}
+
+void TPicture::RegisterClipboardFormat(WORD Format, TGraphicClass GraphicClass) {
+  if (!GraphicClass || !GraphicClass->InheritsFrom(TGraphic::StaticClass()))
+    throw EInvalidGraphic("Only graphic classes can be registered for a clipboard format");
+  ClipboardFormatList().emplace_back(Format, GraphicClass);
+}
+
+bool TPicture::SupportsClipboardFormat(WORD Format) {
+  for (const auto& F : ClipboardFormatList())
+    if (F.first == Format) return true;
+  return false;
+}
+
+std::vector<std::pair<WORD, TGraphicClass>> TPicture::ClipboardFormats() {
+  const auto& List = ClipboardFormatList();
+  return {List.rbegin(), List.rend()};
 }
 
 TGraphicClass FindGraphicClass(std::string_view Extension) {

@@ -1,4 +1,5 @@
-// The clipboard: an in-process store of formats; its text is shared with the backend's selection.
+// The clipboard: an in-process store of formats; its text is shared with the backend's selection, and
+// pictures another program offers there (PNG, BMP) are read as CF_PNG ("PNG") and CF_BITMAP.
 
 #include <strings.h>
 
@@ -7,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/gdi/Bmp.h"
+#include "platform/win/Headless.h"
 #include "platform/win/server/Backend.h"
 #include "platform/win/server/Server.h"
 
@@ -23,6 +26,9 @@ struct TClipboard {
   std::vector<std::pair<UINT, HANDLE>> Data;  // in the order they were set
   std::vector<std::string> Names;             // registered formats from 0xC000
   std::vector<HWND> Listeners;
+  // What another program offers, by MIME type, in the headless server (the X11 backend asks the
+  // selection's owner instead).
+  std::map<std::string, std::vector<BYTE>> Foreign;
 };
 
 TClipboard& Clip() {
@@ -59,6 +65,50 @@ HGLOBAL TextBlock(const std::string& Text) {
   return Mem;
 }
 
+UINT PngFormat() {
+  static const UINT Format = RegisterClipboardFormat("PNG");
+  return Format;
+}
+
+// The MIME type another program offers a format of ours as; nullptr for formats not exchanged.
+const char* ForeignType(UINT Format) {
+  if (Format == CF_BITMAP) return "image/bmp";
+  if (Format == PngFormat()) return "image/png";
+  return nullptr;
+}
+
+bool ForeignOffers(const char* Type) {
+  auto& F = Clip().Foreign;
+  if (F.count(Type)) return true;
+  auto* B = Backend();
+  return B && B->ClipboardOffers(Type);
+}
+
+bool ForeignData(const char* Type, std::vector<BYTE>& Data) {
+  auto& F = Clip().Foreign;
+  if (auto It = F.find(Type); It != F.end()) {
+    Data = It->second;
+    return true;
+  }
+  auto* B = Backend();
+  return B && B->GetClipboardData(Type, Data);
+}
+
+// A picture another program offers, made into our format; nullptr when it is not there or cannot be
+// read (the readers check every byte).
+HANDLE ForeignPicture(UINT Format) {
+  const char* Type = ForeignType(Format);
+  std::vector<BYTE> Data;
+  if (!Type || !ForeignData(Type, Data) || Data.empty()) return nullptr;
+  if (Format == CF_BITMAP) return CreateBitmapFromBmp(Data.data(), Data.size());
+  HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, Data.size());
+  if (auto* P = static_cast<BYTE*>(GlobalLock(Mem))) {
+    std::memcpy(P, Data.data(), Data.size());
+    GlobalUnlock(Mem);
+  }
+  return Mem;
+}
+
 bool OpenByMe() { return Clip().Open && Clip().OpenThread == std::this_thread::get_id(); }
 
 void TellListeners() {
@@ -83,6 +133,7 @@ void ClipboardLost() {
 void ResetClipboard() {
   Clear();
   auto& C = Clip();
+  C.Foreign.clear();
   C.Open = false;
   C.OpenBy = C.Owner = nullptr;
   C.Changed = false;
@@ -92,6 +143,16 @@ void ResetClipboard() {
 }  // namespace zv::win
 
 using namespace zv::win;
+
+void THeadless::SetForeignClipboard(const std::string& MimeType, const std::vector<BYTE>& Data) {
+  {
+    TServerLock L;
+    auto& C = Clip();
+    C.Foreign.clear();
+    C.Foreign[MimeType] = Data;
+  }
+  ClipboardLost();
+}
 
 BOOL OpenClipboard(HWND NewOwner) {
   TServerLock L;
@@ -137,6 +198,7 @@ BOOL EmptyClipboard() {
   }
   if (C.Owner && C.Owner != C.OpenBy) SendTo(C.Owner, WM_DESTROYCLIPBOARD, 0, 0);
   Clear();
+  C.Foreign.clear();
   C.Owner = C.OpenBy;
   C.Changed = true;
   return TRUE;
@@ -166,6 +228,10 @@ HANDLE GetClipboardData(UINT Format) {
     return nullptr;
   }
   if (HANDLE* D = Slot(Format)) return *D;
+  if (HANDLE Picture = ForeignPicture(Format)) {
+    Clip().Data.emplace_back(Format, Picture);
+    return Picture;
+  }
   // Text another program put on the selection.
   if (Format == CF_TEXT)
     if (auto* B = Backend()) {
@@ -182,6 +248,7 @@ HANDLE GetClipboardData(UINT Format) {
 BOOL IsClipboardFormatAvailable(UINT Format) {
   TServerLock L;
   if (Slot(Format)) return TRUE;
+  if (const char* Type = ForeignType(Format)) return ForeignOffers(Type) ? TRUE : FALSE;
   if (Format == CF_TEXT)
     if (auto* B = Backend()) {
       std::string Text;

@@ -73,6 +73,10 @@ class THeadless {
   static bool SaveScreenshot(const std::string& FileName);
   static bool SaveWindowScreenshot(HWND Wnd, const std::string& FileName);
 
+  // Another program takes the clipboard and offers Data as MIME type ("image/png", "image/bmp"): what
+  // we held is dropped and the clipboard's listeners are told.
+  static void SetForeignClipboard(const std::string& MimeType, const std::vector<BYTE>& Data);
+
   // Runs as if the platform had no mouse-leave tracking (TrackMouseEvent fails).
   static void SetMouseTrackingAvailable(bool Available);
   // How much virtual time a waiting loop may let pass with only timers firing before it counts as

@@ -498,7 +498,42 @@ class TX11Backend final : public TBackend {
       Text = ClipText;
       return true;
     }
-    XConvertSelection(Dpy, AtomClipboard, AtomUtf8, AtomTransfer, Utility, CurrentTime);
+    Atom Type = None;
+    std::vector<BYTE> Data;
+    if (!ConvertClipboard(AtomUtf8, Type, Data) || (Type != AtomUtf8 && Type != XA_STRING)) return false;
+    Text.assign(Data.begin(), Data.end());
+    return true;
+  }
+
+  bool ClipboardOffers(const std::string& MimeType) override {
+    ::Window Owner = XGetSelectionOwner(Dpy, AtomClipboard);
+    if (Owner == None || Owner == Utility) return false;
+    Atom Type = None;
+    std::vector<BYTE> Data;
+    if (!ConvertClipboard(AtomTargets, Type, Data, 32) || Type != XA_ATOM) return false;
+    const Atom Wanted = XInternAtom(Dpy, MimeType.c_str(), False);
+    for (std::size_t I = 0; I + sizeof(Atom) <= Data.size(); I += sizeof(Atom)) {
+      Atom A;
+      std::memcpy(&A, Data.data() + I, sizeof(Atom));
+      if (A == Wanted) return true;
+    }
+    return false;
+  }
+
+  bool GetClipboardData(const std::string& MimeType, std::vector<BYTE>& Data) override {
+    ::Window Owner = XGetSelectionOwner(Dpy, AtomClipboard);
+    if (Owner == None || Owner == Utility) return false;
+    const Atom Wanted = XInternAtom(Dpy, MimeType.c_str(), False);
+    Atom Type = None;
+    return ConvertClipboard(Wanted, Type, Data) && Type == Wanted;
+  }
+
+ private:
+  // Asks the selection's owner for Target and reads the answer (items of ItemBits bits, as Xlib hands
+  // them: 32-bit items as longs); false when it does not answer within a second. At most 16 MB; larger
+  // transfers (the incremental protocol) are not taken.
+  bool ConvertClipboard(Atom Target, Atom& Type, std::vector<BYTE>& Out, int ItemBits = 8) {
+    XConvertSelection(Dpy, AtomClipboard, Target, AtomTransfer, Utility, CurrentTime);
     XFlush(Dpy);
     const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     XEvent E;
@@ -508,21 +543,21 @@ class TX11Backend final : public TBackend {
       poll(&Fd, 1, 10);
     }
     if (E.xselection.property == None) return false;
-    Atom Type;
     int Format;
     unsigned long Count, After;
     unsigned char* Data = nullptr;
-    // At most 16 MB of text; larger transfers (the incremental protocol) are not taken.
     if (XGetWindowProperty(Dpy, Utility, AtomTransfer, 0, 4L << 20, True, AnyPropertyType, &Type, &Format, &Count,
                            &After, &Data) != Success)
       return false;
-    const bool Ok = Data && Format == 8 && (Type == AtomUtf8 || Type == XA_STRING);
-    if (Ok) Text.assign(reinterpret_cast<char*>(Data), Count);
+    const bool Ok = Data && Format == ItemBits;
+    if (Ok) {
+      const std::size_t Bytes = Format == 32 ? Count * sizeof(long) : Count * std::size_t(Format / 8);
+      Out.assign(Data, Data + Bytes);
+    }
     if (Data) XFree(Data);
     return Ok;
   }
 
- private:
   struct TXWindow {
     ::Window Id = 0;
     TRect Rect{};

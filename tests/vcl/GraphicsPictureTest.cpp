@@ -7,6 +7,7 @@
 
 #include "GraphicsTestUtil.h"
 #include "platform/base/Streams.h"
+#include "platform/win/System.h"
 
 namespace {
 
@@ -75,9 +76,14 @@ TEST(GraphicFormats, DefaultsAndRegistration) {
   EXPECT_EQ(FindGraphicClass("swt"), nullptr);
   TPicture::UnregisterGraphicClass(TSwatch::StaticClass());
   std::remove(TempFile("a.swt").c_str());
-  // Leave the registry as it was for the other tests.
+  // Leave the registry as it was for the other tests (file and clipboard formats, in their order).
   TPicture::UnregisterGraphicClass(TBitmap::StaticClass());
+  TPicture::UnregisterGraphicClass(TPngImage::StaticClass());
+  EXPECT_FALSE(TPicture::SupportsClipboardFormat(CF_BITMAP));
+  TPicture::RegisterFileFormat("png", "PNG images", TPngImage::StaticClass());
   TPicture::RegisterFileFormat("bmp", "Bitmaps", TBitmap::StaticClass());
+  TPicture::RegisterClipboardFormat(CF_BITMAP, TBitmap::StaticClass());
+  TPicture::RegisterClipboardFormat(WORD(CF_PNG()), TPngImage::StaticClass());
   EXPECT_EQ(GraphicFileMask(TGraphic::StaticClass()), "*.bmp;*.png;*.ico");
 }
 

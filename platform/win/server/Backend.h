@@ -74,6 +74,12 @@ class TBackend {
   virtual void SetClipboardText(const std::string& Text) = 0;
   // False when another client does not own the selection or did not answer.
   virtual bool GetClipboardText(std::string& Text) = 0;
+  // Whether another client owns the selection and offers that MIME type; its bytes.
+  virtual bool ClipboardOffers(const std::string& MimeType) { (void)MimeType; return false; }
+  virtual bool GetClipboardData(const std::string& MimeType, std::vector<BYTE>& Data) {
+    (void)MimeType, (void)Data;
+    return false;
+  }
 };
 
 }  // namespace zv::win
