@@ -193,6 +193,9 @@ void TzvInplaceBlobEdit::DropDown() {
 void TzvInplaceBlobEdit::MakePictureMenu() {
   if (FPictureMenu) return;
   FPictureMenu = New<TPopupMenu>(nullptr);
+  // The right button's release opens the menu before the popup's mouse-up handler runs: the menu is
+  // brought up to date as it opens as well.
+  FPictureMenu->OnPopup = [this](TObject*) { UpdatePictureMenu(); };
   for (int Tag = pmiCut; Tag <= pmiLoad; ++Tag) {
     auto* Item = New<TMenuItem>(FPictureMenu);
     Item->SetCaption(LoadStr(SPictureMenuFirst + Tag));
@@ -210,7 +213,7 @@ void TzvInplaceBlobEdit::UpdatePictureMenu() {
   TMenuItem* Items = FPictureMenu->Items();
   Items->Items(pmiCut)->SetEnabled(!Empty && !ReadOnly);
   Items->Items(pmiCopy)->SetEnabled(!Empty);
-  Items->Items(pmiPaste)->SetEnabled(!ReadOnly && Clipboard()->HasFormat(CF_BITMAP));
+  Items->Items(pmiPaste)->SetEnabled(!ReadOnly && Clipboard()->HasFormat(CF_PICTURE));
   Items->Items(pmiDelete)->SetEnabled(!Empty && !ReadOnly);
   Items->Items(pmiSave)->SetEnabled(!Empty);
   Items->Items(pmiLoad)->SetEnabled(!ReadOnly);

@@ -4,6 +4,7 @@
 #include "editors/zvDBEdtr.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ImgList.h"
 
 // ---- the popup ----
@@ -18,8 +19,22 @@ void TCustomzvBlobPopup::LoadPicture(TField* Field) {
   UpdateScrollBars();
 }
 
-void TCustomzvBlobPopup::CopyToClipboard() {}
-void TCustomzvBlobPopup::PasteFromClipboard() {}
+void TCustomzvBlobPopup::CopyToClipboard() {
+  if (!IsPictureKind() || !HasGraphic()) return;
+  Clipboard()->Assign(FPicture);
+}
+
+void TCustomzvBlobPopup::PasteFromClipboard() {
+  if (!IsPictureKind() || FReadOnly || !Clipboard()->HasFormat(CF_PICTURE)) return;
+  try {
+    Picture()->Assign(Clipboard());
+  } catch (...) {
+    ClosePopup();
+    throw;
+  }
+  PictureChanged();
+}
+
 void TCustomzvBlobPopup::LoadFromFile() {}
 void TCustomzvBlobPopup::SaveToFile() {}
 

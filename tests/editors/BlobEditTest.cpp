@@ -293,7 +293,10 @@ TEST_F(BlobEditTest, ThePictureMenuLeavesTheFocusWithThePopup) {
   TCustomzvBlobPopup* P = E->BlobPopup();
   ASSERT_TRUE(IsWindowVisible(P->Handle()));
   int MenuShows = 0;
-  E->PictureMenu()->OnPopup = [&](TObject*) { ++MenuShows; };
+  E->PictureMenu()->OnPopup = [&, Update = E->PictureMenu()->OnPopup](TObject* Sender) {
+    ++MenuShows;
+    Update(Sender);
+  };
   const TPoint Inside = P->ClientToScreen({20, 20});
   THeadless::Click(Inside.X, Inside.Y, VK_RBUTTON);
   THeadless::KeyPress(VK_ESCAPE);

@@ -5,6 +5,7 @@
 #include "BlobEditFixture.h"
 #include "platform/base/Streams.h"
 #include "platform/gdi/Surface.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
 
 namespace {
@@ -221,6 +222,81 @@ TEST_F(BlobPictureTest, TheClosedEditorShowsTheIconOfItsValue) {
     for (int Y = 2; Y < Memo->ClientHeight() - 2; ++Y)
       Drawn = Drawn || ScreenPixel(Memo, X, Y) != ColorToRGB(Memo->Color());
   EXPECT_TRUE(Drawn);
+}
+
+TEST_F(BlobPictureTest, PictureActionsByKeys) {
+  StoreScan(Stripes(40, 30, false).get());
+  auto Graphic = [](TCustomzvBlobPopup* P) { return P->Picture()->Graphic() && !P->Picture()->Graphic()->Empty(); };
+  const struct {
+    const char* Name;
+    UINT Key, Modifiers;
+    bool OnClipboardAfter, PictureAfter;
+  } Cases[] = {
+      {"Ctrl+C copies", 'C', THeadless::Ctrl, true, true},      {"Ctrl+Ins copies", VK_INSERT, THeadless::Ctrl, true, true},
+      {"Ctrl+X cuts", 'X', THeadless::Ctrl, true, false},       {"Shift+Del cuts", VK_DELETE, THeadless::Shift, true, false},
+      {"Ctrl+V pastes", 'V', THeadless::Ctrl, false, true},     {"Shift+Ins pastes", VK_INSERT, THeadless::Shift, false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const bool Paste = !C.OnClipboardAfter;
+    Clipboard()->Clear();
+    if (Paste) {
+      TOwned<TBitmap> Small(Stripes(24, 12, false));
+      Clipboard()->Assign(Small.get());
+      Documents->Edit();
+      Scan->Clear();
+      Documents->Post();
+    }
+    auto* E = OpenPicture();
+    THeadless::KeyPress(VK_F4);
+    Pump();
+    TCustomzvBlobPopup* P = E->BlobPopup();
+    THeadless::KeyPress(C.Key, C.Modifiers);
+    Pump();
+    EXPECT_EQ(Clipboard()->HasFormat(CF_PICTURE), C.OnClipboardAfter || Paste);
+    EXPECT_EQ(Graphic(P), C.PictureAfter);
+    EXPECT_EQ(P->Modified(), Paste || !C.PictureAfter) << "a copy changes nothing";
+    if (Paste) {
+      EXPECT_EQ(P->Picture()->Width(), 24);
+    }
+    THeadless::KeyPress(VK_ESCAPE);
+    Pump();
+    E->Free();
+    Pump();
+    if (Paste) StoreScan(Stripes(40, 30, false).get());
+  }
+}
+
+TEST_F(BlobPictureTest, PasteEnablesItselfForAPictureFromAnotherProgramAndAFailingPasteCloses) {
+  Clipboard()->Clear();
+  auto* E = OpenPicture([](TTestBlobEdit* B) { B->ShowMenu = true; });
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  TCustomzvBlobPopup* P = E->BlobPopup();
+  TMenuItem* Paste = E->PictureMenu()->Items()->Items(2);
+  EXPECT_FALSE(Paste->Enabled());
+  TSurface S(6, 5);
+  S.Fill(0x00FF00);
+  std::vector<BYTE> Png;
+  S.SavePng(Png);
+  THeadless::SetForeignClipboard("image/png", Png);
+  Pump();
+  // The menu is brought up to date as it opens.
+  const TPoint Inside = P->ClientToScreen({10, 10});
+  THeadless::Click(Inside.X, Inside.Y, VK_RBUTTON);
+  THeadless::KeyPress('P');
+  Pump();
+  EXPECT_TRUE(Paste->Enabled());
+  EXPECT_EQ(P->Picture()->Width(), 6);
+  EXPECT_TRUE(P->Modified());
+
+  std::vector<BYTE> Damaged(Png.begin(), Png.begin() + 40);
+  THeadless::SetForeignClipboard("image/png", Damaged);
+  Pump();
+  ASSERT_TRUE(Clipboard()->HasFormat(CF_PICTURE)) << "offered as a picture, damaged inside";
+  EXPECT_THROW(P->PasteFromClipboard(), Exception);
+  EXPECT_FALSE(IsWindowVisible(P->Handle())) << "a failing paste closes the popup";
+  EXPECT_EQ(Saves, 0);
 }
 
 // Pictures for a person to look at: the memo popup before and after a change, the picture popup with
