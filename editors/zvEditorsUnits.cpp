@@ -20,6 +20,9 @@ void RegisterEditorUnits() {
   RegisterUnit("zvEditor", {"zvCntner", "Clipbrd"}, {});
   RegisterUnit("zvExEdtr", {"zvEditor", "zvHalftone"}, InitializeExEdtr, FinalizeExEdtr);
 
+  // The graphic editor's toolbox texts.
+  RegisterUnit("zvExEdtrGraphic", {"zvExEdtr", "Buttons", "Clipbrd"}, InitializeGraphicEdit, {});
+
   // Pictures in blob fields: the blob icons, and graphic fields taking bitmaps by Assign.
   RegisterUnit("zvBlobPictures", {"zvExEdtr", "ImgList"}, [] {
     CreateBlobImages();

@@ -357,8 +357,9 @@ class TzvInplaceDateEdit : public TzvInplaceDropDownEdit {
 
 #include "editors/zvExEdtr/CalcEdit.h"
 
-// Pictures in blob fields.
+// Pictures in blob fields, and the graphic editor with its toolbox.
 #include "editors/zvExEdtr/Pictures.h"
+#include "editors/zvExEdtr/GraphicEdit.h"
 
 // The image and pick editors with their popup lists.
 #include "editors/zvExEdtrLists.h"

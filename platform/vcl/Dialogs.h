@@ -124,3 +124,59 @@ class TFontDialog : public TCommonDialog {
  private:
   TFont* FFont;
 };
+
+// ---- picture file dialogs ----
+
+// Choosing a picture file in a modal form of our own: a folder list, the files of the folder that the
+// chosen filter lets through, a name edit, the filter list and OK and Cancel; the open dialog shows a
+// preview of the selected picture. Keyboard: Tab between the parts, Enter on a folder (or a folder
+// name typed) opens it, Backspace in the lists goes up a folder, Enter elsewhere is OK, Esc is Cancel.
+// A responder sees the dialog through Info.Dialog and may set FileName before it answers mrOk.
+class TOpenPictureDialog : public TCommonDialog {
+  ZV_CLASS(TOpenPictureDialog, TCommonDialog)
+  explicit TOpenPictureDialog(TComponent* AOwner);
+  static void Publish(TPropertyList& L);
+
+  // "Description|*.ext;*.ext2|..."; GraphicFilter(TGraphic) unless set.
+  const std::string& Filter() const noexcept { return FFilter; }
+  void SetFilter(const std::string& Value) { FFilter = Value; }
+  // 1-based, as the filter list counts.
+  int FilterIndex() const noexcept { return FFilterIndex; }
+  void SetFilterIndex(int Value) noexcept { FFilterIndex = Value; }
+  // Added (without the dot) to a name typed without an extension.
+  const std::string& DefaultExt() const noexcept { return FDefaultExt; }
+  void SetDefaultExt(const std::string& Value) { FDefaultExt = Value; }
+  // In: the name offered (its folder is where the dialog opens unless InitialDir is set); out after OK:
+  // the full path chosen.
+  const std::string& FileName() const noexcept { return FFileName; }
+  void SetFileName(const std::string& Value) { FFileName = Value; }
+  const std::string& InitialDir() const noexcept { return FInitialDir; }
+  void SetInitialDir(const std::string& Value) { FInitialDir = Value; }
+  const std::string& Title() const noexcept { return FTitle; }
+  void SetTitle(const std::string& Value) { FTitle = Value; }
+  bool Execute() override;
+
+  // The form while Execute runs (for tests and the responder); nullptr otherwise.
+  TCustomForm* Form() const noexcept { return FForm; }
+
+  virtual bool IsSaveDialog() const { return false; }
+  // Whether OK may end the dialog with Path: the open dialog wants an existing file.
+  virtual bool AcceptsFile(const std::string& Path);
+
+ private:
+  std::string FFilter;
+  int FFilterIndex = 1;
+  std::string FDefaultExt;
+  std::string FFileName;
+  std::string FInitialDir;
+  std::string FTitle;
+  TCustomForm* FForm = nullptr;
+};
+
+class TSavePictureDialog : public TOpenPictureDialog {
+  ZV_CLASS(TSavePictureDialog, TOpenPictureDialog)
+  explicit TSavePictureDialog(TComponent* AOwner);
+
+  bool IsSaveDialog() const override { return true; }
+  bool AcceptsFile(const std::string& Path) override;
+};

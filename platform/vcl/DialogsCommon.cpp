@@ -1,9 +1,10 @@
-// The colour and font dialogs: our own modal forms over the standard controls, answered by the
-// responder when a program without a person runs them.
+// The colour, font and picture file dialogs: our own modal forms over the standard controls, answered
+// by the responder when a program without a person runs them.
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -488,4 +489,300 @@ bool TFontDialog::Execute() {
   if (!RunModal(Form, Responded)) return false;
   if (!Responded) Chosen(FFont);
   return true;
+}
+
+// ---- the picture file dialogs ----
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "Bitmaps (*.bmp)|*.bmp|..." as description and mask pairs.
+std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& Filter) {
+  std::vector<std::string> Parts;
+  std::string Part;
+  for (char C : Filter) {
+    if (C == '|') {
+      Parts.push_back(Part);
+      Part.clear();
+    } else {
+      Part += C;
+    }
+  }
+  if (!Part.empty() || !Parts.empty()) Parts.push_back(Part);
+  std::vector<std::pair<std::string, std::string>> Pairs;
+  for (std::size_t I = 0; I + 1 < Parts.size(); I += 2) Pairs.emplace_back(Parts[I], Parts[I + 1]);
+  return Pairs;
+}
+
+// Whether Name matches one of the ';'-separated masks ("*.bmp", "*.*", "*"), case-insensitively.
+bool MatchesMask(const std::string& Name, const std::string& Masks) {
+  const std::string Lower = AnsiLowerCase(Name);
+  std::size_t Start = 0;
+  while (Start <= Masks.size()) {
+    std::size_t End = Masks.find(';', Start);
+    if (End == std::string::npos) End = Masks.size();
+    const std::string Mask = AnsiLowerCase(Trim(Masks.substr(Start, End - Start)));
+    if (Mask == "*" || Mask == "*.*") return true;
+    if (Mask.size() > 1 && Mask[0] == '*' && Lower.size() >= Mask.size() - 1 &&
+        Lower.compare(Lower.size() - (Mask.size() - 1), Mask.size() - 1, Mask, 1) == 0)
+      return true;
+    if (!Mask.empty() && Mask == Lower) return true;
+    Start = End + 1;
+  }
+  return false;
+}
+
+// The selected picture fitted into the box; a file no validating reader takes shows nothing.
+class TPicturePreview : public TCustomControl {
+  ZV_CLASS(TPicturePreview, TCustomControl)
+  explicit TPicturePreview(TComponent* AOwner) : TCustomControl(AOwner), FPicture(New<TPicture>()) {}
+  ~TPicturePreview() override { FPicture->Free(); }
+  void ShowFile(const std::string& Path) {
+    try {
+      if (Path.empty() || !fs::is_regular_file(Path))
+        FPicture->Assign(nullptr);
+      else
+        FPicture->LoadFromFile(Path);
+    } catch (const Exception&) {
+      FPicture->Assign(nullptr);
+    }
+    Invalidate();
+  }
+  TPicture* Picture() const noexcept { return FPicture; }
+
+ protected:
+  void Paint() override {
+    TRect R = ClientRect();
+    Canvas()->Brush()->SetColor(clWindow);
+    Canvas()->FillRect(R);
+    HDC DC = Canvas()->Handle();
+    DrawEdge(DC, &R, EDGE_SUNKEN, BF_RECT);
+    InflateRect(&R, -3, -3);
+    TGraphic* G = FPicture->Graphic();
+    if (!G || G->Empty() || R.Width() <= 0 || R.Height() <= 0) return;
+    // Fitted inside, never enlarged, centred.
+    int W = G->Width(), H = G->Height();
+    if (W > R.Width() || H > R.Height()) {
+      if (std::int64_t(R.Width()) * H >= std::int64_t(R.Height()) * W) {
+        W = int(std::int64_t(W) * R.Height() / H);
+        H = R.Height();
+      } else {
+        H = int(std::int64_t(H) * R.Width() / W);
+        W = R.Width();
+      }
+    }
+    const int X = R.Left + (R.Width() - W) / 2, Y = R.Top + (R.Height() - H) / 2;
+    Canvas()->StretchDraw({X, Y, X + std::max(W, 1), Y + std::max(H, 1)}, G);
+  }
+
+ private:
+  TPicture* FPicture;
+};
+
+class TPictureDialogForm : public TCommonDialogForm {
+  ZV_CLASS(TPictureDialogForm, TCommonDialogForm)
+  TPictureDialogForm(TOpenPictureDialog* Dialog, const std::string& Title)
+      : TCommonDialogForm(Dialog, Title), FDialog(Dialog) {}
+
+  void Build() {
+    const bool Save = FDialog->IsSaveDialog();
+    SetClientWidth(Save ? 440 : 588);
+    SetClientHeight(300);
+    FFolderLabel = Place<TLabel>(this, 8, 8, 424, 13);
+    FFolderLabel->SetAutoSize(false);
+    FFolderLabel->SetBounds(8, 8, Save ? 424 : 572, 13);  // the empty caption had sized it to nothing
+    FFolders = Place<TListBox>(this, 8, 40, 180, 180);
+    LabelFor(this, "F&olders:", FFolders, 8, 24);
+    FFiles = Place<TListBox>(this, 196, 40, 236, 180);
+    LabelFor(this, "&Files:", FFiles, 196, 24);
+    FName = Place<TEdit>(this, 96, 232, 240, 21);
+    LabelFor(this, "File &name:", FName, 8, 235);
+    FTypes = Place<TComboBox>(this, 96, 264, 240, 21);
+    FTypes->SetStyle(csDropDownList);
+    LabelFor(this, "Files of &type:", FTypes, 8, 267);
+    if (!Save) {
+      FPreview = Place<TPicturePreview>(this, 440, 40, 140, 180);
+      LabelFor(this, "Preview:", nullptr, 440, 24);
+    }
+    AddOkCancel(this, 352, 230, false, [this](TObject*) { Ok(); });
+    FName->SetTabOrder(0);
+    FTypes->SetTabOrder(1);
+    FFolders->SetTabOrder(2);
+    FFiles->SetTabOrder(3);
+
+    for (const auto& [Description, Mask] : SplitFilter(FDialog->Filter())) {
+      FTypes->Items()->Add(Description);
+      FMasks.push_back(Mask);
+    }
+    if (FMasks.empty()) {
+      FTypes->Items()->Add("All files (*.*)");
+      FMasks.push_back("*");
+    }
+    FTypes->SetItemIndex(std::clamp(FDialog->FilterIndex() - 1, 0, int(FMasks.size()) - 1));
+    FTypes->OnChange = [this](TObject*) { FillFiles(); };
+
+    FFolders->OnDblClick = [this](TObject*) { OpenSelectedFolder(); };
+    FFiles->OnClick = [this](TObject*) { FileChosen(); };
+    FFiles->OnDblClick = [this](TObject*) {
+      FileChosen();
+      Ok();
+    };
+    const TKeyEvent GoUp = [this](TObject*, WORD& Key, TShiftState) {
+      if (Key != VK_BACK) return;
+      Key = 0;
+      ChangeFolder(FFolder.parent_path());
+    };
+    FFolders->OnKeyDown = GoUp;
+    FFiles->OnKeyDown = GoUp;
+
+    // Where to start: InitialDir, else the offered name's folder, else the current folder.
+    fs::path Start = FDialog->InitialDir();
+    const fs::path Offered = FDialog->FileName();
+    if (Start.empty() && Offered.has_parent_path()) Start = Offered.parent_path();
+    std::error_code Error;
+    if (Start.empty() || !fs::is_directory(Start, Error)) Start = fs::current_path(Error);
+    FName->SetText(Offered.filename().string());
+    ChangeFolder(Start);
+    SetActiveControl(FName);
+  }
+
+  TListBox* Folders() const noexcept { return FFolders; }
+  TListBox* Files() const noexcept { return FFiles; }
+  TEdit* NameEdit() const noexcept { return FName; }
+  TPicturePreview* Preview() const noexcept { return FPreview; }
+  const fs::path& Folder() const noexcept { return FFolder; }
+
+ private:
+  void ChangeFolder(const fs::path& Folder) {
+    std::error_code Error;
+    fs::path Canonical = fs::weakly_canonical(Folder, Error);
+    if (Error || !fs::is_directory(Canonical, Error)) return;
+    FFolder = Canonical;
+    FFolderLabel->SetCaption(FFolder.string());
+    std::vector<std::string> Names;
+    for (fs::directory_iterator It(FFolder, fs::directory_options::skip_permission_denied, Error), End;
+         !Error && It != End; It.increment(Error))
+      if (It->is_directory(Error) && It->path().filename().string()[0] != '.') Names.push_back(It->path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    FFolders->Items()->Clear();
+    if (FFolder.has_parent_path() && FFolder != FFolder.root_path()) FFolders->Items()->Add("..");
+    for (const auto& N : Names) FFolders->Items()->Add(N);
+    FillFiles();
+  }
+
+  void FillFiles() {
+    const int Index = FTypes->ItemIndex();
+    const std::string Masks = Index >= 0 && Index < int(FMasks.size()) ? FMasks[std::size_t(Index)] : "*";
+    std::vector<std::string> Names;
+    std::error_code Error;
+    for (fs::directory_iterator It(FFolder, fs::directory_options::skip_permission_denied, Error), End;
+         !Error && It != End; It.increment(Error)) {
+      const std::string Name = It->path().filename().string();
+      if (It->is_regular_file(Error) && MatchesMask(Name, Masks)) Names.push_back(Name);
+    }
+    std::sort(Names.begin(), Names.end());
+    FFiles->Items()->Clear();
+    for (const auto& N : Names) FFiles->Items()->Add(N);
+    if (FPreview) FPreview->ShowFile({});
+  }
+
+  void OpenSelectedFolder() {
+    const int I = FFolders->ItemIndex();
+    if (I < 0) return;
+    const std::string Name = FFolders->Items()->Strings(I);
+    ChangeFolder(Name == ".." ? FFolder.parent_path() : FFolder / Name);
+  }
+
+  void FileChosen() {
+    const int I = FFiles->ItemIndex();
+    if (I < 0) return;
+    FName->SetText(FFiles->Items()->Strings(I));
+    if (FPreview) FPreview->ShowFile((FFolder / FFiles->Items()->Strings(I)).string());
+  }
+
+  void Ok() {
+    if (ActiveControl() == FFolders) {
+      OpenSelectedFolder();
+      return;
+    }
+    const std::string Typed = Trim(FName->Text());
+    if (Typed.empty()) {
+      MessageBeep(0);
+      return;
+    }
+    fs::path Path = fs::path(Typed).is_absolute() ? fs::path(Typed) : FFolder / Typed;
+    std::error_code Error;
+    if (fs::is_directory(Path, Error)) {
+      ChangeFolder(Path);
+      FName->SetText("");
+      return;
+    }
+    if (!Path.has_extension() && !FDialog->DefaultExt().empty() && !fs::exists(Path, Error))
+      Path += "." + FDialog->DefaultExt();
+    if (!FDialog->AcceptsFile(Path.string())) {
+      MessageBeep(0);
+      FName->SetFocus();
+      return;
+    }
+    FDialog->SetFileName(Path.string());
+    FDialog->SetFilterIndex(FTypes->ItemIndex() + 1);
+    SetModalResult(mrOk);
+  }
+
+  TOpenPictureDialog* FDialog;
+  TLabel* FFolderLabel = nullptr;
+  TListBox* FFolders = nullptr;
+  TListBox* FFiles = nullptr;
+  TEdit* FName = nullptr;
+  TComboBox* FTypes = nullptr;
+  TPicturePreview* FPreview = nullptr;
+  std::vector<std::string> FMasks;
+  fs::path FFolder;
+};
+
+}  // namespace
+
+TOpenPictureDialog::TOpenPictureDialog(TComponent* AOwner) : TCommonDialog(AOwner) {
+  FFilter = GraphicFilter(TGraphic::StaticClass());
+}
+
+TSavePictureDialog::TSavePictureDialog(TComponent* AOwner) : TOpenPictureDialog(AOwner) {}
+
+void TOpenPictureDialog::Publish(TPropertyList& L) {
+  L.Property("DefaultExt", &TOpenPictureDialog::DefaultExt, &TOpenPictureDialog::SetDefaultExt);
+  L.Property("FileName", &TOpenPictureDialog::FileName, &TOpenPictureDialog::SetFileName);
+  L.Property("Filter", &TOpenPictureDialog::Filter, &TOpenPictureDialog::SetFilter);
+  L.Property("FilterIndex", &TOpenPictureDialog::FilterIndex, &TOpenPictureDialog::SetFilterIndex, 1);
+  L.Property("InitialDir", &TOpenPictureDialog::InitialDir, &TOpenPictureDialog::SetInitialDir);
+  L.Property("Title", &TOpenPictureDialog::Title, &TOpenPictureDialog::SetTitle);
+}
+
+bool TOpenPictureDialog::AcceptsFile(const std::string& Path) {
+  std::error_code Error;
+  return std::filesystem::is_regular_file(Path, Error);
+}
+
+bool TSavePictureDialog::AcceptsFile(const std::string& Path) {
+  namespace fs = std::filesystem;
+  std::error_code Error;
+  const fs::path P(Path);
+  return !fs::is_directory(P, Error) && fs::is_directory(P.has_parent_path() ? P.parent_path() : fs::path("."), Error);
+}
+
+bool TOpenPictureDialog::Execute() {
+  const std::string Title = !FTitle.empty() ? FTitle : IsSaveDialog() ? "Save Picture As" : "Open Picture";
+  auto* Form = New<TPictureDialogForm>(this, Title);
+  TFormHolder Holder(Form);
+  Form->Build();
+  FForm = Form;
+  struct TReset {
+    TCustomForm*& Form;
+    ~TReset() { Form = nullptr; }
+  } Reset{FForm};
+  const std::string Before = FFileName;
+  bool Responded = false;
+  const bool Ok = RunModal(Form, Responded);
+  if (!Ok) FFileName = Before;
+  return Ok;
 }

@@ -236,6 +236,16 @@ class TX11Backend final : public TBackend {
     else TakeRole(It->second, Role);
     // A window manager reads the state of a window it is about to map from the window itself.
     if (!It->second.Mapped) DescribeState(It->second, IsMaximized(Wnd));
+    // Shown without activation (a tool box beside an editor): a user time of 0 asks the window manager
+    // not to give it the focus when it maps it, so the active window stays active.
+    const Atom UserTime = XInternAtom(Dpy, "_NET_WM_USER_TIME", False);
+    if (TWnd* W = Find(Wnd); W && W->ShownNoActivate) {
+      const long Zero = 0;
+      XChangeProperty(Dpy, It->second.Id, UserTime, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&Zero), 1);
+    } else {
+      XDeleteProperty(Dpy, It->second.Id, UserTime);
+    }
     It->second.Rect = R;
     XMoveResizeWindow(Dpy, It->second.Id, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                       unsigned(std::max(1, R.Height())));
