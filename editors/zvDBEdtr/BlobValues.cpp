@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ImgList.h"
 
 // ---- the popup ----
@@ -35,8 +36,31 @@ void TCustomzvBlobPopup::PasteFromClipboard() {
   PictureChanged();
 }
 
-void TCustomzvBlobPopup::LoadFromFile() {}
-void TCustomzvBlobPopup::SaveToFile() {}
+void TCustomzvBlobPopup::LoadFromFile() {
+  if (!IsPictureKind() || FReadOnly) return;
+  RunDialog([this] {
+    TOwned<TOpenPictureDialog> Dialog(New<TOpenPictureDialog>(nullptr));
+    if (!Dialog->Execute()) return;
+    try {
+      Picture()->LoadFromFile(Dialog->FileName());
+    } catch (...) {
+      ClosePopup();
+      throw;
+    }
+    PictureChanged();
+  });
+}
+
+void TCustomzvBlobPopup::SaveToFile() {
+  if (!IsPictureKind() || !HasGraphic()) return;
+  RunDialog([this] {
+    TOwned<TSavePictureDialog> Dialog(New<TSavePictureDialog>(nullptr));
+    const TGraphicClass Class = FPicture->Graphic()->ClassType();
+    Dialog->SetFilter(GraphicFilter(Class));
+    Dialog->SetDefaultExt(GraphicExtension(Class));
+    if (Dialog->Execute()) FPicture->SaveToFile(Dialog->FileName());
+  });
+}
 
 // ---- the editor ----
 

@@ -2,7 +2,13 @@
 // bars, scaled to the screen, the picture menu, an unreadable value, what a save writes, and the blob
 // icons of the closed editor.
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "BlobEditFixture.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/base/Streams.h"
 #include "platform/gdi/Surface.h"
 #include "platform/vcl/Clipbrd.h"
@@ -297,6 +303,89 @@ TEST_F(BlobPictureTest, PasteEnablesItselfForAPictureFromAnotherProgramAndAFaili
   EXPECT_THROW(P->PasteFromClipboard(), Exception);
   EXPECT_FALSE(IsWindowVisible(P->Handle())) << "a failing paste closes the popup";
   EXPECT_EQ(Saves, 0);
+}
+
+TEST_F(BlobPictureTest, LoadAndSaveThroughThePictureDialogsKeepThePopupOpen) {
+  char Template[] = "/tmp/zvblob-XXXXXX";
+  ASSERT_NE(mkdtemp(Template), nullptr);
+  const std::filesystem::path Folder(Template);
+  struct TRemove {
+    std::filesystem::path Path;
+    ~TRemove() { std::filesystem::remove_all(Path); }
+  } Remove{Folder};
+  Stripes(30, 20, false)->SaveToFile((Folder / "in.bmp").string());
+  {
+    std::FILE* F = std::fopen((Folder / "damaged.bmp").string().c_str(), "wb");
+    std::fputs("BM\x10\x00garbage", F);
+    std::fclose(F);
+  }
+  StoreScan(Stripes(40, 30, false).get());
+  auto* E = OpenPicture([](TTestBlobEdit* B) {
+    B->ShowMenu = true;
+    B->ExItems = true;
+  });
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  TCustomzvBlobPopup* P = E->BlobPopup();
+  const TPoint Inside = P->ClientToScreen({10, 10});
+
+  // Load from the menu, the dialog answered by keys: it takes the focus meanwhile.
+  THeadless::Click(Inside.X, Inside.Y, VK_RBUTTON);
+  THeadless::KeyPress('L');
+  THeadless::Delay(100);  // the dialog's own keys
+  THeadless::TypeText((Folder / "in.bmp").string());
+  THeadless::KeyPress(VK_RETURN);
+  Pump();
+  EXPECT_EQ(P->Picture()->Width(), 30);
+  EXPECT_TRUE(P->Modified());
+  EXPECT_TRUE(IsWindowVisible(P->Handle()));
+  EXPECT_EQ(GetFocus(), P->Handle()) << "shown and focused again";
+  EXPECT_TRUE(E->Dropped()) << "the dialog's focus was no close";
+  EXPECT_FALSE(P->Cancelled());
+
+  // Save from the menu, answered by the responder: the stored class's filter and extension.
+  std::string Filter, Ext;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    auto* Save = dynamic_cast<TSavePictureDialog*>(Info.Dialog);
+    if (!Save) return mrCancel;
+    Filter = Save->Filter();
+    Ext = Save->DefaultExt();
+    Save->SetFileName((Folder / "out.bmp").string());
+    return mrOk;
+  });
+  THeadless::Click(Inside.X, Inside.Y, VK_RBUTTON);
+  THeadless::KeyPress('S');
+  Pump();
+  EXPECT_EQ(Filter, GraphicFilter(TBitmap::StaticClass()));
+  EXPECT_EQ(Ext, "bmp");
+  TPicture Saved;
+  Saved.LoadFromFile((Folder / "out.bmp").string());
+  EXPECT_EQ(Saved.Width(), 30);
+  EXPECT_EQ(GetFocus(), P->Handle());
+
+  // OK writes the loaded picture.
+  EXPECT_EQ(Saves, 0);
+  ClickButton(P, bpbOK);
+  EXPECT_EQ(Saves, 1);
+  TPicture Stored;
+  LoadPictureFromBlob(&Stored, nullptr, Scan->Value());
+  EXPECT_EQ(Stored.Width(), 30);
+
+  // A file that cannot be read closes the popup; the error goes on.
+  Documents->Cancel();
+  THeadless::KeyPress(VK_F4);
+  Pump();
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    auto* Open = dynamic_cast<TOpenPictureDialog*>(Info.Dialog);
+    if (!Open) return mrCancel;
+    Open->SetFileName((Folder / "damaged.bmp").string());
+    return mrOk;
+  });
+  ASSERT_TRUE(IsWindowVisible(P->Handle()));
+  EXPECT_THROW(P->LoadFromFile(), Exception);
+  EXPECT_FALSE(IsWindowVisible(P->Handle()));
+  Pump();
+  EXPECT_FALSE(E->Dropped());
 }
 
 // Pictures for a person to look at: the memo popup before and after a change, the picture popup with
