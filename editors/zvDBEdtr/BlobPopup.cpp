@@ -280,6 +280,11 @@ void TCustomzvBlobPopup::PaintButton(HDC DC, TRect R, TzvBlobPopupButton Button)
   if (FFlat) {
     DrawEdge(DC, &R, Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
   } else {
+    // Released, a default button's frame: the dark line around the raised edge.
+    if (!Pressed) {
+      FrameRect(DC, &R, GetSysColorBrush(COLOR_WINDOWFRAME));
+      InflateRect(&R, -1, -1);
+    }
     DrawFrameControl(DC, &R, DFC_BUTTON, DFCS_BUTTONPUSH | (Pressed ? UINT(DFCS_PUSHED) : 0u));
     InflateRect(&R, -2, -2);
   }
