@@ -1,14 +1,18 @@
 // The editors' units.
 
 #include "editors/zvCalc.h"
+#include "common/CommonUnits.h"
 #include "editors/zvCntner.h"
+#include "editors/zvDBEdtr.h"
 #include "editors/zvEditor.h"
 #include "editors/zvExEdtr.h"
 #include "editors/zvGrDate.h"
 #include "editors/zvHalftone.h"
 #include "editors/zvExEdtr/Pictures.h"
 #include "platform/base/Modules.h"
+#include "platform/db/DBUnits.h"
 #include "platform/db/Fields.h"
+#include "platform/dbctrls/DbCtrlsUnits.h"
 
 void RegisterEditorUnits() {
   RegisterUnit("zvHalftone", {"Controls"}, InitializeHalftone, FinalizeHalftone);
@@ -36,4 +40,10 @@ void RegisterEditorUnits() {
 
   // The hyperlink editor's hand cursor.
   RegisterUnit("zvExEdtrHyperLink", {"zvExEdtr", "Controls"}, InitializeHyperLinkCursor, FinalizeHyperLinkCursor);
+
+  // The data-bound editors: the lookup editor, the blob editor and its popup.
+  RegisterDbUnits();
+  RegisterDbCtrlsUnits();
+  RegisterCommonUnits();
+  RegisterUnit("zvDBEdtr", {"zvExEdtr", "zvBlobPictures", "DBCtrls", "zvdropframe", "Clipbrd"}, InitializeDBEdtr, FinalizeDBEdtr);
 }
