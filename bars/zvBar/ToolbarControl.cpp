@@ -1223,7 +1223,11 @@ void TzvBarControl::EndEditSizing() {
 void TzvBarControl::WMRButtonDown(TMessage& M) {
   if (GetCapture() == Handle()) ReleaseCapture();
   if (IsCustomizing()) SetActive(false);
+  TBarControlRef Self = BarControlRef(this);
   inherited::WMRButtonDown(M);
+  if (!IsBarControlAlive(Self) || IsCustomizing()) return;
+  if (TzvBarManager* Mgr = BarManager())
+    ShowToolbarsPopup(Mgr, ClientToScreen(TPoint{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))}));
 }
 
 void TzvBarControl::WMLButtonDblClk(TMessage& Msg) {

@@ -57,6 +57,7 @@ HCURSOR LoadedCursors[std::size(BarCursors)] = {};
 
 void StartUp() {
   RegisterBarStrings();
+  RegisterBarPopupStrings();
   BarManagers = New<TzvBarManagerList>();
   TemporaryItems = new std::vector<TzvBarItem*>;
   UpdateCheckerBrush();

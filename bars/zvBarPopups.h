@@ -1,0 +1,40 @@
+#pragma once
+// The customization popups: the toolbars popup, the customizing popup of one link, the quick-customize
+// popup of a toolbar's chevron with its items, and the temporary items these menus are made of.
+
+#include <string>
+
+#include "bars/zvBarItems.h"
+
+inline constexpr int SzvBarCustomize = 39300;        // "&Customize..."
+inline constexpr int SzvBarAddRemoveButtons = 39301; // "&Add or Remove Buttons"
+inline constexpr int SzvBarMoreButtons = 39302;      // "More Buttons"
+inline constexpr int SzvBarResetToolbar = 39303;     // "&Reset Toolbar"
+inline constexpr int SzvBarCustomizingPopupFirst = 39150;  // "&Reset" .. "&Most recently used"
+inline constexpr int SzvBarBlankCommandName = 39010;       // "A command name cannot be blank. ..."
+// The Tag of the "&Customize..." entries.
+inline constexpr int CustomizeItemTag = 1000;
+
+// Frees, from the last, the temporary items none of whose links is shown.
+void FreeTemporaryItems();
+// Appends a checked entry per closable, not hidden bar of the links' manager, the manager's own entries
+// (OnShowToolbarsPopup) and "&Customize...".
+void FillToolbarsPopup(TzvBarItemLinks* ALinks);
+// The toolbars popup at the screen point P (a right click on a dock site or a toolbar).
+void ShowToolbarsPopup(TzvBarManager* AManager, TPoint P);
+
+// A menu window over a link list of its own, which lives and dies with it.
+class TzvBarOwnLinksPopup : public TzvBarSubMenuControl {
+  ZV_CLASS(TzvBarOwnLinksPopup, TzvBarSubMenuControl)
+  explicit TzvBarOwnLinksPopup(TzvBarManager* AManager);
+  ~TzvBarOwnLinksPopup() override;
+  bool IsCustomizing() const override { return false; }
+};
+
+class TzvBarToolbarsPopup : public TzvBarOwnLinksPopup {
+  ZV_CLASS(TzvBarToolbarsPopup, TzvBarOwnLinksPopup)
+  explicit TzvBarToolbarsPopup(TzvBarManager* AManager);
+};
+
+// Registers the texts of the popups (the unit's start-up).
+void RegisterBarPopupStrings();
