@@ -11,6 +11,7 @@
 #include "bars/zvBarManager.h"
 #include "bars/zvBarItems.h"
 #include "bars/zvBarPopups.h"
+#include "bars/zvBarLayout.h"
 
 // The unit: its objects, item classes and texts; run by InitializeUnits.
 void RegisterBarUnits();

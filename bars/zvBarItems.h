@@ -72,6 +72,7 @@ class TzvBarItemLink : public TCollectionItem {
   int LoadedUseCount() const noexcept { return FLoadedUseCount; }
   void SetLoadedUseCount(int Value) noexcept { FLoadedUseCount = Value; }
   bool LoadedVisible() const noexcept { return FLoadedVisible; }
+  void SetLoadedVisible(bool Value) noexcept { FLoadedVisible = Value; }
   int RecentIndex() const;
   void SetRecentIndex(int Value);
   void SaveRecentIndex();

@@ -58,6 +58,7 @@ HCURSOR LoadedCursors[std::size(BarCursors)] = {};
 void StartUp() {
   RegisterBarStrings();
   RegisterBarPopupStrings();
+  RegisterBarLayoutStrings();
   BarManagers = New<TzvBarManagerList>();
   TemporaryItems = new std::vector<TzvBarItem*>;
   UpdateCheckerBrush();
