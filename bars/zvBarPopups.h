@@ -36,5 +36,29 @@ class TzvBarToolbarsPopup : public TzvBarOwnLinksPopup {
   explicit TzvBarToolbarsPopup(TzvBarManager* AManager);
 };
 
+// The menu of a link's settings while customizing (a right click on the link).
+class TzvBarCustomizingPopup : public TzvBarOwnLinksPopup {
+  ZV_CLASS(TzvBarCustomizingPopup, TzvBarOwnLinksPopup)
+  explicit TzvBarCustomizingPopup(TzvBarManager* AManager);
+  void BeforeDestruction() override;
+  // Sets the entries from the link about to be edited.
+  void LoadFor(TzvBarItemLink* ALink);
+  // The entry of Tag I (0 .. EntryCount - 1).
+  TzvBarItem* Entry(int I) const { return FEntries[size_t(I)]; }
+  int EntryCount() const noexcept { return int(FEntries.size()); }
+  void DoCloseUp() override;
+
+ private:
+  static void EntryClick(TObject* Sender);
+  static void RenameLink(TObject* Sender);
+  std::vector<TzvBarItem*> FEntries;
+};
+
+// The open customizing popup and the link it edits (nullptr when none).
+extern TzvBarCustomizingPopup* CustomizingPopup;
+extern TzvBarItemLink* CustomizedLink;
+// Opens the customizing popup of ALink at the screen point P.
+void ShowCustomizingPopup(TzvBarItemLink* ALink, TPoint P);
+
 // Registers the texts of the popups (the unit's start-up).
 void RegisterBarPopupStrings();

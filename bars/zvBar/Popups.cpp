@@ -144,3 +144,117 @@ void TzvBarManager::SetCustomizing(bool Value) {
   CloseActiveMenus();
   FCustomizing = Value;
 }
+
+// ---- the customizing popup ----
+
+TzvBarCustomizingPopup* CustomizingPopup = nullptr;
+TzvBarItemLink* CustomizedLink = nullptr;
+
+namespace {
+enum TCustomizingEntry {
+  ceReset, ceDelete, ceName, ceDefaultStyle, ceTextOnly, ceTextInMenus, ceImageAndText, ceBeginGroup, ceVisible,
+  ceMostRecentlyUsed
+};
+}  // namespace
+
+TzvBarCustomizingPopup::TzvBarCustomizingPopup(TzvBarManager* AManager) : TzvBarOwnLinksPopup(AManager) {
+  FreeTemporaryItems();
+  SetAnimate(false);
+  int Count = 8;
+  if (AManager->Designing()) Count = AManager->Style() == bmsEnhanced ? 10 : 9;
+  for (int I = 0; I < Count; ++I) {
+    TClass Class = I == ceName ? TzvBarEdit::StaticClass() : TzvBarButton::StaticClass();
+    TzvBarItem* Item = NewTemporaryItem(Class, AManager);
+    Item->SetCaption(LoadStr(SzvBarCustomizingPopupFirst + I));
+    Item->SetTag(I);
+    // The menu closes before a click is handled: the handlers reach only unit state.
+    Item->OnClick = &EntryClick;
+    if (auto* Button = dynamic_cast<TzvBarButton*>(Item); Button && I >= ceDefaultStyle) {
+      Button->SetButtonStyle(bsChecked);
+      if (I <= ceImageAndText) Button->SetGroupIndex(-1000);
+    }
+    TzvBarItemLink* Link = FItemLinks->Add();
+    Link->SetItem(Item);
+    Link->SetBeginGroup(I == ceName || I == ceDefaultStyle || I == ceBeginGroup);
+    FEntries.push_back(Item);
+  }
+  CustomizingPopup = this;
+  AManager->DoShowCustomizingPopup(FItemLinks);
+}
+
+void TzvBarCustomizingPopup::BeforeDestruction() {
+  if (CustomizingPopup == this) CustomizingPopup = nullptr;
+  inherited::BeforeDestruction();
+}
+
+void TzvBarCustomizingPopup::LoadFor(TzvBarItemLink* ALink) {
+  CustomizedLink = ALink;
+  auto* Edit = static_cast<TzvBarEdit*>(FEntries[ceName]);
+  Edit->OnChange = nullptr;
+  Edit->SetText(ALink->GetCaption());
+  Edit->OnChange = &RenameLink;
+  auto* Button = dynamic_cast<TzvBarButton*>(ALink->Item());
+  const bool Styles = Button && Button->CanChangePaintStyle();
+  for (int I = ceDefaultStyle; I <= ceImageAndText; ++I) FEntries[size_t(I)]->SetEnabled(Styles);
+  int Down = Styles ? ceDefaultStyle + int(ALink->GetPaintStyle()) : ceDefaultStyle;
+  static_cast<TzvBarButton*>(FEntries[size_t(Down)])->SetDown(true);
+  FEntries[ceBeginGroup]->SetEnabled(ALink->Index() > 0);
+  static_cast<TzvBarButton*>(FEntries[ceBeginGroup])->SetDown(ALink->BeginGroup());
+  if (EntryCount() > ceVisible) static_cast<TzvBarButton*>(FEntries[ceVisible])->SetDown(ALink->Visible());
+  if (EntryCount() > ceMostRecentlyUsed)
+    static_cast<TzvBarButton*>(FEntries[ceMostRecentlyUsed])->SetDown(ALink->MostRecentlyUsed());
+}
+
+void TzvBarCustomizingPopup::RenameLink(TObject* Sender) {
+  auto* Edit = static_cast<TzvBarEdit*>(Sender);
+  if (!Edit->Text().empty()) {
+    if (CustomizedLink) CustomizedLink->SetUserCaption(Edit->Text());
+    return;
+  }
+  if (CustomizingPopup) CustomizingPopup->CloseAll();
+  Application->MessageBox(LoadStr(SzvBarBlankCommandName), Application->Title(), MB_ICONERROR);
+}
+
+void TzvBarCustomizingPopup::EntryClick(TObject* Sender) {
+  TzvBarItemLink* Link = CustomizedLink;
+  auto* Item = dynamic_cast<TzvBarItem*>(Sender);
+  if (!Link || !Item) return;
+  switch (Item->Tag()) {
+    case ceReset: Link->SetUserDefine({}); break;
+    case ceDelete:
+      CustomizedLink = nullptr;
+      Link->Free();
+      break;
+    case ceDefaultStyle: Link->SetUserPaintStyle(psStandard); break;
+    case ceTextOnly: Link->SetUserPaintStyle(psCaption); break;
+    case ceTextInMenus: Link->SetUserPaintStyle(psCaptionInMenu); break;
+    case ceImageAndText: Link->SetUserPaintStyle(psCaptionGlyph); break;
+    case ceBeginGroup: Link->SetBeginGroup(!Link->BeginGroup()); break;
+    case ceVisible: Link->SetVisible(!Link->Visible()); break;
+    case ceMostRecentlyUsed: Link->SetMostRecentlyUsed(!Link->MostRecentlyUsed()); break;
+    default: break;
+  }
+}
+
+void TzvBarCustomizingPopup::DoCloseUp() {
+  TzvBarManager* M = BarManager();
+  if (M && M->Designing() && CustomizedLink && CustomizedLink->Control()) {
+    TzvBarItemControl* C = CustomizedLink->Control();
+    TCustomzvBarControl* Bar = C->Parent();
+    if (Bar && Bar->SelectedControl() == C) {
+      M->SetSelectedControl(nullptr);
+      Bar->SetSelectedControl(nullptr);
+    }
+  }
+  inherited::DoCloseUp();
+}
+
+void ShowCustomizingPopup(TzvBarItemLink* ALink, TPoint P) {
+  TzvBarManager* M = ALink->BarManager();
+  if (!M) return;
+  auto* Popup = New<TzvBarCustomizingPopup>(M);
+  Popup->LoadFor(ALink);
+  Popup->SetLeft(P.X);
+  Popup->SetTop(P.Y);
+  Popup->Show();
+}

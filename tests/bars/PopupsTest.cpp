@@ -117,4 +117,124 @@ TEST_F(PopupsTest, TemporaryItemsLiveWhileShownAndAreFreedOnce) {
   Links->Free();
 }
 
+// ---- the customizing popup ----
+
+class CustomizingPopupTest : public PopupsTest {
+ protected:
+  void SetUp() override {
+    PopupsTest::SetUp();
+    Standard = NewBar("Standard", dsTop, 3);
+    Sub = New<TzvBarSubItem>(Form);
+    Sub->SetCategory(0);
+    Sub->SetCaption("Sub");
+    Standard->ItemLinks()->Add()->SetItem(Sub);
+    Manager->SetCustomizing(true);
+    THeadless::ProcessMessages();
+  }
+  void TearDown() override {
+    Manager->SetCustomizing(false);
+    PopupsTest::TearDown();
+  }
+  // A right click on a link of the toolbar.
+  TzvBarCustomizingPopup* RightClick(int Index) {
+    TzvBarItemLink* L = Standard->ItemLinks()->Items(Index);
+    TRect R = L->ItemRect();
+    Click(Standard->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}), VK_RBUTTON);
+    return CustomizingPopup;
+  }
+  static bool Down(TzvBarItem* Entry) { return static_cast<TzvBarButton*>(Entry)->Down(); }
+
+  TzvBar* Standard = nullptr;
+  TzvBarSubItem* Sub = nullptr;
+};
+
+TEST_F(CustomizingPopupTest, EntriesAndTheirStatesFollowTheLink) {
+  struct TCase {
+    const char* Name;
+    int Link;
+    bool Styles, GroupEnabled, GroupDown;
+    int StyleDown;  // Tag of the style entry that is down
+  };
+  const TCase Cases[] = {
+      {"first button", 0, true, false, false, 3},
+      {"button with its own style and group", 2, true, true, true, 6},
+      {"sub item", 3, false, true, false, 3},
+  };
+  Standard->ItemLinks()->Items(2)->SetUserPaintStyle(psCaptionGlyph);
+  Standard->ItemLinks()->Items(2)->SetBeginGroup(true);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TzvBarCustomizingPopup* Popup = RightClick(C.Link);
+    ASSERT_NE(Popup, nullptr);
+    EXPECT_EQ(CustomizedLink, Standard->ItemLinks()->Items(C.Link));
+    EXPECT_EQ(Captions(Popup->ItemLinks()),
+              (std::vector<std::string>{"&Reset", "&Delete", "&Name:", "Defa&ult style", "&Text Only (Always)",
+                                        "Text &Only (in Menus)", "Image &and Text", "Begin a &Group"}));
+    EXPECT_TRUE(Is<TzvBarEdit>(Popup->Entry(2)));
+    EXPECT_EQ(static_cast<TzvBarEdit*>(Popup->Entry(2))->Text(), CustomizedLink->GetCaption());
+    for (int I = 3; I <= 6; ++I) {
+      EXPECT_EQ(Popup->Entry(I)->Enabled(), C.Styles) << I;
+      EXPECT_EQ(Down(Popup->Entry(I)), I == C.StyleDown) << I;
+    }
+    EXPECT_EQ(Popup->Entry(7)->Enabled(), C.GroupEnabled);
+    EXPECT_EQ(Down(Popup->Entry(7)), C.GroupDown);
+    for (int I : {2, 3, 7}) EXPECT_TRUE(Popup->ItemLinks()->Items(I)->BeginGroup()) << I;
+    Popup->CloseAll();
+    EXPECT_EQ(CustomizingPopup, nullptr);
+  }
+}
+
+TEST_F(CustomizingPopupTest, EntriesChangeTheLink) {
+  TzvBarItemLinks* L = Standard->ItemLinks();
+  auto Pick = [&](int Link, int Entry) {
+    TzvBarCustomizingPopup* Popup = RightClick(Link);
+    ASSERT_NE(Popup, nullptr);
+    Click(RowPoint(Popup->ItemLinks()->Items(Entry)));
+    EXPECT_EQ(CustomizingPopup, nullptr);
+  };
+  Pick(1, 4);
+  EXPECT_EQ(L->Items(1)->GetPaintStyle(), psCaption);
+  Pick(1, 7);
+  EXPECT_TRUE(L->Items(1)->BeginGroup());
+  L->Items(1)->SetUserCaption("Mine");
+  Pick(1, 0);
+  EXPECT_EQ(L->Items(1)->GetCaption(), "B1");
+  EXPECT_EQ(L->Items(1)->GetPaintStyle(), psStandard);
+  TzvBarItem* Deleted = L->Items(0)->Item();
+  Pick(0, 1);
+  EXPECT_EQ(L->Count(), 3);
+  EXPECT_NE(L->Items(0)->Item(), Deleted);
+  EXPECT_EQ(CustomizedLink, nullptr);
+}
+
+TEST_F(CustomizingPopupTest, RenamingThroughTheNameEdit) {
+  std::vector<TMessageDialogInfo> Asked;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    Asked.push_back(Info);
+    return mrOk;
+  });
+  // The user clicks into the name, types and confirms.
+  auto Type = [&](const std::string& Text) {
+    TzvBarCustomizingPopup* Popup = RightClick(1);
+    ASSERT_NE(Popup, nullptr);
+    Click(RowPoint(Popup->ItemLinks()->Items(2)));
+    THeadless::KeyPress('A', THeadless::Ctrl);
+    THeadless::KeyPress(VK_DELETE);
+    if (!Text.empty()) THeadless::TypeText(Text);
+    THeadless::KeyPress(VK_RETURN);
+    THeadless::ProcessMessages();
+  };
+  Type("Renamed");
+  EXPECT_EQ(Standard->ItemLinks()->Items(1)->GetCaption(), "Renamed");
+  EXPECT_TRUE(Asked.empty());
+  if (CustomizingPopup) CustomizingPopup->CloseAll();
+  // An empty name closes the popup with the stop message and keeps the caption.
+  Type("");
+  EXPECT_EQ(Standard->ItemLinks()->Items(1)->GetCaption(), "Renamed");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Text, "A command name cannot be blank. Please enter a name.");
+  EXPECT_EQ(Asked[0].Icon, MB_ICONERROR);
+  EXPECT_EQ(CustomizingPopup, nullptr);
+}
+
 }  // namespace
