@@ -60,5 +60,39 @@ extern TzvBarItemLink* CustomizedLink;
 // Opens the customizing popup of ALink at the screen point P.
 void ShowCustomizingPopup(TzvBarItemLink* ALink, TPoint P);
 
+// The quick-customize popup of a toolbar's chevron: the toolbar's links that do not fit, and "&Add or
+// Remove Buttons" with a check entry per link, "&Reset Toolbar" and "&Customize...". Its links live on a
+// hidden bar of the manager made for it.
+class TzvBarQuickControl : public TzvBarControl {
+  ZV_CLASS(TzvBarQuickControl, TzvBarControl)
+  TzvBarQuickControl(TzvBarManager* AManager, TzvBarControl* AOwnerBarControl);
+  void BeforeDestruction() override;
+
+  TzvBarControl* OwnerBarControl() const noexcept { return FOwnerBarControl; }
+  TzvBarSubItem* AddRemoveItem() const noexcept { return FAddRemoveItem; }
+  TzvBarQuickCustItem* QuickCustItem() const noexcept { return FQuickCustItem; }
+  // Shows the popup without activation beside ARect, the chevron's screen rectangle.
+  void Place(const TRect& ARect);
+  bool IsMenu() const override { return true; }
+  void CloseAll() override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  void WMRButtonDown(TMessage& Message) override;
+
+ private:
+  void FillQuickCustomizeMenu();
+  TzvBarControl* FOwnerBarControl = nullptr;
+  TzvBarSubItem* FAddRemoveItem = nullptr;
+  TzvBarQuickCustItem* FQuickCustItem = nullptr;
+  TzvBar* FTempBar = nullptr;
+};
+
+// The open quick-customize popup (nullptr when none).
+extern TzvBarQuickControl* QuickControl;
+// Closes the quick-customize popup 200 ms after a selection moved to another toolbar (a bar window's
+// selection change starts it).
+void StartQuickCloseTimer();
+
 // Registers the texts of the popups (the unit's start-up).
 void RegisterBarPopupStrings();

@@ -288,6 +288,7 @@ void TCustomzvBarControl::SelectItemByMouse(TzvBarItemControl* AControl) {
 
 void TCustomzvBarControl::SetSelectedControl(TzvBarItemControl* AControl) {
   if (AControl == FSelectedControl) return;
+  StartQuickCloseTimer();
   TzvBarItemControl* Previous = FSelectedControl;
   FSelectedControl = AControl;
   TzvBarManager* M = BarManager();

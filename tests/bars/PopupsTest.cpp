@@ -237,4 +237,133 @@ TEST_F(CustomizingPopupTest, RenamingThroughTheNameEdit) {
   EXPECT_EQ(CustomizingPopup, nullptr);
 }
 
+// ---- the quick-customize popup ----
+
+class QuickCustomizeTest : public PopupsTest {
+ protected:
+  void SetUp() override {
+    PopupsTest::SetUp();
+    Form->SetBounds(100, 100, 120, 300);
+    THeadless::ProcessMessages();
+    Narrow = NewBar("Narrow", dsTop, 6);
+    Other = NewBar("Other", dsBottom, 1);
+    for (int I = 0; I < 6; ++I)
+      Narrow->ItemLinks()->Items(I)->Item()->OnClick = [this, I](TObject*) { Log.push_back("B" + std::to_string(I)); };
+  }
+  TPoint ChevronPoint(TzvBar* Bar) const {
+    TRect R = Bar->BarControl()->ChevronRect();
+    return Bar->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+  // The links of the toolbar that did not fit.
+  std::vector<std::string> Hidden() const {
+    std::vector<std::string> Result;
+    TzvBarItemLinks* L = Narrow->ItemLinks();
+    for (int I = 0; I < L->VisibleCount(); ++I) {
+      TRect R = L->VisibleItems(I)->ItemRect();
+      if (!L->VisibleItems(I)->Control() || IsRectEmpty(&R)) Result.push_back(L->VisibleItems(I)->Item()->Caption());
+    }
+    return Result;
+  }
+  TzvBar* Narrow = nullptr;
+  TzvBar* Other = nullptr;
+};
+
+TEST_F(QuickCustomizeTest, ChevronShowsWhatDidNotFitAndAddOrRemoveButtons) {
+  std::vector<std::string> NotShown = Hidden();
+  ASSERT_FALSE(NotShown.empty());
+  ASSERT_LT(NotShown.size(), 6u);
+  Click(ChevronPoint(Narrow));
+  ASSERT_NE(QuickControl, nullptr);
+  EXPECT_EQ(QuickControl->OwnerBarControl(), Narrow->BarControl());
+  std::vector<std::string> Expected = NotShown;
+  Expected.push_back("&Add or Remove Buttons");
+  EXPECT_EQ(Captions(QuickControl->ItemLinks()), Expected);
+  // Below the chevron, its right edge on the chevron's.
+  TRect Chev = Narrow->BarControl()->ChevronRect();
+  TPoint ChevRight = Narrow->BarControl()->ClientToScreen({Chev.Right, Chev.Bottom});
+  TRect W = ScreenRect(QuickControl);
+  EXPECT_EQ(W.Top, ChevRight.Y);
+  EXPECT_EQ(W.Right, std::max(ChevRight.X, W.Width()));
+  // A button of the popup clicks its item and closes the popup.
+  TzvBarItemLink* First = QuickControl->ItemLinks()->Items(0);
+  Click(RowPoint(First));
+  EXPECT_EQ(Log, std::vector<std::string>{NotShown[0]});
+  EXPECT_EQ(QuickControl, nullptr);
+}
+
+TEST_F(QuickCustomizeTest, AddOrRemoveButtonsHidesALinkWithoutClosing) {
+  Click(ChevronPoint(Narrow));
+  ASSERT_NE(QuickControl, nullptr);
+  TzvBarItemLinks* L = QuickControl->ItemLinks();
+  Click(RowPoint(L->Items(L->Count() - 1)));
+  TzvBarSubItem* AddRemove = QuickControl->AddRemoveItem();
+  TzvBarItemLinks* Menu = AddRemove->ItemLinks();
+  ASSERT_NE(Menu->BarControl(), nullptr);
+  // One check entry per toolbar link, then "&Customize..."; run-time bars offer no reset.
+  ASSERT_EQ(Menu->Count(), 7);
+  EXPECT_EQ(Menu->Items(6)->Item()->Caption(), "&Customize...");
+  EXPECT_TRUE(Menu->Items(6)->BeginGroup());
+  auto* Check = static_cast<TzvBarQuickCustItemControl*>(Menu->Items(1)->Control());
+  ASSERT_NE(Check, nullptr);
+  EXPECT_EQ(Check->GetCaption(), "B1");
+  Click(RowPoint(Menu->Items(1)));
+  EXPECT_FALSE(Narrow->ItemLinks()->Items(1)->Visible());
+  EXPECT_TRUE(Log.empty());
+  ASSERT_NE(QuickControl, nullptr);
+  ASSERT_NE(Menu->BarControl(), nullptr);
+  // Again: shown again.
+  Click(RowPoint(Menu->Items(1)));
+  EXPECT_TRUE(Narrow->ItemLinks()->Items(1)->Visible());
+}
+
+TEST_F(QuickCustomizeTest, TheSelectionOnAnotherToolbarClosesItWithin200Ms) {
+  Click(ChevronPoint(Narrow));
+  ASSERT_NE(QuickControl, nullptr);
+  TzvBarItemLink* Target = Other->ItemLinks()->Items(0);
+  TRect R = Target->ItemRect();
+  TPoint P = Other->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  THeadless::MouseMove(P.X, P.Y);
+  THeadless::ProcessMessages();
+  THeadless::RunFor(150);
+  EXPECT_NE(QuickControl, nullptr);
+  THeadless::RunFor(60);
+  EXPECT_EQ(QuickControl, nullptr);
+  EXPECT_EQ(Narrow->BarControl()->MarkState(), 0);
+}
+
+TEST_F(QuickCustomizeTest, ResetToolbarOnlyWhereAllowed) {
+  struct TCase {
+    bool ManagerAllows, FromResource, BarAllows, Offered;
+  };
+  const TCase Cases[] = {
+      {true, true, true, true}, {false, true, true, false}, {true, false, true, false}, {true, true, false, false}};
+  std::vector<TMessageDialogInfo> Asked;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    Asked.push_back(Info);
+    return mrCancel;
+  });
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.ManagerAllows) + std::to_string(C.FromResource) + std::to_string(C.BarAllows));
+    Manager->SetAllowReset(C.ManagerAllows);
+    Narrow->SetFromResource(C.FromResource);
+    Narrow->SetAllowReset(C.BarAllows);
+    Click(ChevronPoint(Narrow));
+    ASSERT_NE(QuickControl, nullptr);
+    TzvBarItemLinks* L = QuickControl->ItemLinks();
+    Click(RowPoint(L->Items(L->Count() - 1)));
+    TzvBarItemLinks* Menu = QuickControl->AddRemoveItem()->ItemLinks();
+    std::vector<std::string> Tail = Captions(Menu);
+    Tail.erase(Tail.begin(), Tail.begin() + 6);
+    EXPECT_EQ(Tail, C.Offered ? (std::vector<std::string>{"&Reset Toolbar", "&Customize..."})
+                              : std::vector<std::string>{"&Customize..."});
+    if (C.Offered) {
+      Click(RowPoint(Menu->Items(6)));
+      ASSERT_EQ(Asked.size(), 1u);
+      EXPECT_EQ(Asked[0].Text, "Are you sure you want to reset the changes made to the 'Narrow' toolbar?");
+    }
+    if (QuickControl) Narrow->BarControl()->SetMarkState(0);
+    EXPECT_EQ(QuickControl, nullptr);
+  }
+}
+
 }  // namespace
