@@ -93,6 +93,9 @@ extern TzvBarQuickControl* QuickControl;
 // Closes the quick-customize popup 200 ms after a selection moved to another toolbar (a bar window's
 // selection change starts it).
 void StartQuickCloseTimer();
+// The mouse hook's part: a button or wheel message elsewhere closes the popup (not one to the popup, nor a
+// left press on the chevron of the toolbar that opened it, which toggles it there).
+void CloseQuickControlForClick(UINT Msg, HWND Wnd, TPoint P);
 
 // Registers the texts of the popups (the unit's start-up).
 void RegisterBarPopupStrings();

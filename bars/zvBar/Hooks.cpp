@@ -341,6 +341,7 @@ LRESULT MouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
         Done = true;
       }
     }
+    if (!Done && QuickControl) CloseQuickControlForClick(Msg, Data->hwnd, Data->pt);
     if (!Done && (Msg == WM_RBUTTONUP || Msg == WM_NCRBUTTONUP)) {
       TWinControl* Control = FindControl(Data->hwnd);
       TzvBarManager* M = ManagerOfControl(Control);

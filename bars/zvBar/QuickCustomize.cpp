@@ -44,6 +44,20 @@ void StartQuickCloseTimer() {
   QuickCloseTimer = SetTimer(nullptr, 0, 200, &QuickCloseTimerProc);
 }
 
+void CloseQuickControlForClick(UINT Msg, HWND Wnd, TPoint P) {
+  TzvBarQuickControl* Q = QuickControl;
+  const bool Button = (Msg >= WM_LBUTTONDOWN && Msg <= WM_MOUSEWHEEL) || (Msg >= WM_NCLBUTTONDOWN && Msg <= 0x00A9);
+  if (!Q || !Button || !Q->HandleAllocated()) return;
+  if (TCustomzvBarControl* Head = ActiveBarControl(); Head && GetRootBarControl(Head) == Q) return;
+  if (Wnd == Q->Handle()) return;
+  TzvBarControl* Owner = Q->OwnerBarControl();
+  if (Owner->HandleAllocated() && Wnd == Owner->Handle() && Msg != WM_RBUTTONDOWN && Msg != WM_NCRBUTTONDOWN) {
+    TRect Chev = Owner->ChevronRect();
+    if (PtInRect(&Chev, Owner->ScreenToClient(P))) return;
+  }
+  Owner->SetMarkState(0);
+}
+
 // ---- the popup ----
 
 TzvBarQuickControl::TzvBarQuickControl(TzvBarManager* AManager, TzvBarControl* AOwnerBarControl)

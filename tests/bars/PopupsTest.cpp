@@ -316,6 +316,22 @@ TEST_F(QuickCustomizeTest, AddOrRemoveButtonsHidesALinkWithoutClosing) {
   EXPECT_TRUE(Narrow->ItemLinks()->Items(1)->Visible());
 }
 
+TEST_F(QuickCustomizeTest, APressElsewhereClosesItAndTheChevronTogglesIt) {
+  Click(ChevronPoint(Narrow));
+  ASSERT_NE(QuickControl, nullptr);
+  // The chevron again closes it (pressed again later than a double click).
+  THeadless::RunFor(1000);
+  Click(ChevronPoint(Narrow));
+  EXPECT_EQ(QuickControl, nullptr);
+  THeadless::RunFor(1000);
+  Click(ChevronPoint(Narrow));
+  ASSERT_NE(QuickControl, nullptr);
+  TRect R = ScreenRect(Client);
+  Click({R.Left + 20, R.Bottom - 20});
+  EXPECT_EQ(QuickControl, nullptr);
+  EXPECT_EQ(Narrow->BarControl()->MarkState(), 0);
+}
+
 TEST_F(QuickCustomizeTest, TheSelectionOnAnotherToolbarClosesItWithin200Ms) {
   Click(ChevronPoint(Narrow));
   ASSERT_NE(QuickControl, nullptr);
@@ -364,6 +380,48 @@ TEST_F(QuickCustomizeTest, ResetToolbarOnlyWhereAllowed) {
     if (QuickControl) Narrow->BarControl()->SetMarkState(0);
     EXPECT_EQ(QuickControl, nullptr);
   }
+}
+
+// The popups as a person sees them, written beside the test program: quick-customize.png (the chevron's
+// popup with "&Add or Remove Buttons" open) and customizing-popup.png. The check squares show which toolbar
+// links are visible.
+TEST_F(QuickCustomizeTest, ScreenshotsShowTheChecksOfTheLinks) {
+  Narrow->ItemLinks()->Items(2)->SetVisible(false);
+  THeadless::ProcessMessages();
+  Click(ChevronPoint(Narrow));
+  ASSERT_NE(QuickControl, nullptr);
+  TzvBarItemLinks* L = QuickControl->ItemLinks();
+  Click(RowPoint(L->Items(L->Count() - 1)));
+  TzvBarItemLinks* Menu = QuickControl->AddRemoveItem()->ItemLinks();
+  ASSERT_NE(Menu->BarControl(), nullptr);
+  THeadless::MouseMove(5, 700);
+  THeadless::ProcessMessages();
+  auto Shot = THeadless::Screenshot();
+  EXPECT_TRUE(THeadless::SaveScreenshot("quick-customize.png"));
+  // Dark pixels inside the square at the left of a row: the check mark.
+  auto Marks = [&](int Row) {
+    TzvBarItemLink* Link = Menu->Items(Row);
+    TRect R = Link->ItemRect();
+    TPoint O = Menu->BarControl()->ClientToScreen({R.Left, R.Top});
+    int Count = 0;
+    for (int Y = 3; Y < R.Height() - 3; ++Y)
+      for (int X = 3; X < R.Height() - 3; ++X)
+        if (Shot->PixelColor(O.X + X, O.Y + Y) == GetSysColor(COLOR_WINDOWTEXT)) ++Count;
+    return Count;
+  };
+  // The square's frame is drawn for every row; the check mark adds to it only where the link is visible.
+  EXPECT_GT(Marks(1), Marks(2) + 5);
+  EXPECT_EQ(Marks(3), Marks(2) + (Marks(1) - Marks(2)));
+  Narrow->BarControl()->SetMarkState(0);
+
+  Manager->SetCustomizing(true);
+  THeadless::ProcessMessages();
+  TRect R = Other->ItemLinks()->Items(0)->ItemRect();
+  Click(Other->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}), VK_RBUTTON);
+  ASSERT_NE(CustomizingPopup, nullptr);
+  EXPECT_TRUE(THeadless::SaveScreenshot("customizing-popup.png"));
+  CustomizingPopup->CloseAll();
+  Manager->SetCustomizing(false);
 }
 
 }  // namespace
