@@ -278,6 +278,20 @@ TEST_F(QuickCustomizeTest, ChevronShowsWhatDidNotFitAndAddOrRemoveButtons) {
   std::vector<std::string> Expected = NotShown;
   Expected.push_back("&Add or Remove Buttons");
   EXPECT_EQ(Captions(QuickControl->ItemLinks()), Expected);
+  // Drawn as toolbar buttons: each caption shows in its button.
+  THeadless::ProcessMessages();
+  auto Shot = THeadless::Screenshot();
+  for (int I = 0; I < QuickControl->ItemLinks()->Count(); ++I) {
+    TRect R = QuickControl->ItemLinks()->Items(I)->ItemRect();
+    TPoint O = QuickControl->ClientToScreen({R.Left, R.Top});
+    int Text = 0;
+    for (int Y = 0; Y < R.Height(); ++Y)
+      for (int X = 0; X < R.Width(); ++X) {
+        COLORREF C = Shot->PixelColor(O.X + X, O.Y + Y);
+        Text += GetRValue(C) < 0x60 && GetGValue(C) < 0x60 && GetBValue(C) < 0x60;
+      }
+    EXPECT_GT(Text, 10) << I;
+  }
   // Below the chevron, its right edge on the chevron's.
   TRect Chev = Narrow->BarControl()->ChevronRect();
   TPoint ChevRight = Narrow->BarControl()->ClientToScreen({Chev.Right, Chev.Bottom});
