@@ -148,6 +148,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   virtual void RefreshAll();
 
   // ---- Record nodes. ----
+  // Looks the key field up by KeyField (nil without one), as every load does first.
+  void BindKeyField();
   void FillNodeFromRecord(TzvDBGridNode* Node);
   void FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
   // Binds the preview field by PreviewFieldName (text and memo blobs only).

@@ -67,6 +67,13 @@ TAlignment TCustomzvDBGrid::GetCellAlignment(TzvTreeListNode* Node, int ColumnIn
 
 // ---- filling from the current record ----
 
+void TCustomzvDBGrid::BindKeyField() {
+  FKeyField = nullptr;
+  if (FKeyFieldName.empty() || !FDataLink->Active()) return;
+  FKeyField = FDataLink->DataSet()->FindField(FKeyFieldName);
+  if (FKeyField) FKeyField->FreeNotification(this);
+}
+
 void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
   TField* Field = Column->Field();
   int Index = Column->GetIndex();
