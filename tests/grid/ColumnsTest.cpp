@@ -118,3 +118,165 @@ TEST_F(ColumnsTest, NewColumnsAreNumberedAfterTheGridAndSkipTakenNames) {
   EXPECT_EQ(Grid->ColumnCount(), Before);
   EXPECT_EQ(Form->ComponentCount(), Owned);
 }
+
+namespace {
+// Counts what the grid tells the form designer.
+class TRecordingDesigner : public TFormDesigner {
+ public:
+  int Modifications = 0;
+  void Modified() override { ++Modifications; }
+  void SelectComponent(TPersistent*) override {}
+};
+}  // namespace
+
+TEST_F(ColumnsTest, RenamingTheGridAtDesignTimeRenamesItsColumns) {
+  MakeData();
+  MakeGrid({"Id", "Plain", "Amount"});
+  auto* Odd = AddColumn("Day");
+  Odd->SetName("GRID1Extra");
+  auto* Short = AddColumn("Day");
+  Short->SetName("Grid");
+  auto* Blocked = AddColumn("Day");
+  Blocked->SetName("Grid1Blocked");
+  auto* Taken = New<TComponent>(Form);
+  Taken->SetName("OrdersBlocked");
+  int NameEvents = 0;
+  for (int I = 0; I < Grid->ColumnCount(); ++I) Grid->Columns(I)->OnNameChanged = [&](TObject*) { ++NameEvents; };
+
+  // Outside the designing state the columns keep their names.
+  Grid->SetName("Sales");
+  EXPECT_EQ(Grid->Columns(0)->Name(), "Grid1Column1");
+  Grid->SetName("Grid1");
+
+  TRecordingDesigner Designer;
+  Form->SetDesigner(&Designer);
+  Form->SetDesigning(true);
+  Grid->SetName("Orders");
+  std::vector<std::string> Names;
+  for (int I = 0; I < Grid->ColumnCount(); ++I) Names.push_back(Grid->Columns(I)->Name());
+  EXPECT_EQ(Names, (std::vector<std::string>{"OrdersColumn1", "OrdersColumn2", "OrdersColumn3", "OrdersExtra",
+                                             "Grid", "Grid1Blocked"}));
+  EXPECT_EQ(Designer.Modifications, 1);
+  EXPECT_EQ(NameEvents, 0) << "the columns' own name events are set aside while they follow the grid";
+  Form->SetDesigning(false);
+  Form->SetDesigner(nullptr);
+}
+
+TEST_F(ColumnsTest, GroupingAndSummarySettings) {
+  MakeData();
+  MakeGrid({"Id", "Amount"});
+  auto* C = static_cast<TzvDBTreeListColumn*>(Grid->Columns(1));
+  C->SetSortBySummary(true);
+  EXPECT_FALSE(C->SortBySummary()) << "no summary to sort by";
+  C->SetSummaryType(cstSum);
+  EXPECT_FALSE(C->SortBySummary()) << "what was refused is not kept";
+  C->SetSortBySummary(true);
+  EXPECT_TRUE(C->SortBySummary());
+  C->SetSummaryType(cstNone);
+  C->SetSummaryType(cstMax);
+  EXPECT_FALSE(C->SortBySummary()) << "clearing the type forgets the flag";
+
+  C->SetGroupIndex(-2);
+  EXPECT_EQ(C->GroupIndex(), -1);
+  Grid->SetGrIndicatorWidth(5);
+  EXPECT_EQ(Grid->GrIndicatorWidth(), 12);
+  Grid->SetGrIndicatorWidth(20);
+  EXPECT_EQ(Grid->GetGrIndicatorWidth(), 20);
+
+  // First in column order, the name compared ignoring case; nil for none.
+  auto* Second = AddColumn("AMOUNT");
+  EXPECT_EQ(Grid->ColumnByFieldName("amount"), C);
+  Second->SetIndex(0);
+  EXPECT_EQ(Grid->ColumnByFieldName("amount"), Second);
+  EXPECT_EQ(Grid->ColumnByFieldName("Plain"), nullptr);
+}
+
+TEST_F(ColumnsTest, AssignCopiesTheBindingButNotTheGroupingOrSummaries) {
+  MakeData();
+  MakeGrid({"Id", "Amount"});
+  auto* From = static_cast<TzvDBTreeListColumn*>(Grid->Columns(1));
+  From->SetCaption("Sum");
+  From->SetDisableGrouping(true);
+  From->SetSummaryGroupName("Totals");
+  From->SetSummaryType(cstSum);
+  From->SetSummaryField("Amount");
+  From->SetSummaryFormat("0.0");
+  From->SetSortBySummary(true);
+  From->SetSummaryFooterType(cstAvg);
+  From->SetSummaryFooterField("Price");
+  From->SetSummaryFooterFormat("#");
+  auto* To = static_cast<TzvDBTreeListColumn*>(Grid->Columns(0));
+  To->Assign(From);
+  struct TCopied {
+    const char* What;
+    bool Equal;
+  };
+  const TCopied Cases[] = {
+      {"Caption", To->Caption() == "Sum"},
+      {"FieldName", To->FieldName() == "Amount" && To->Field() == Data->FieldByName("Amount")},
+      {"DisableGrouping", To->DisableGrouping()},
+      {"SummaryGroupName", To->SummaryGroupName() == "Totals"},
+      {"SummaryType not copied", To->SummaryType() == cstNone},
+      {"SummaryField not copied", To->SummaryField().empty()},
+      {"SummaryFormat not copied", To->SummaryFormat().empty()},
+      {"SortBySummary not copied", !To->SortBySummary()},
+      {"SummaryFooterType not copied", To->SummaryFooterType() == cstNone},
+      {"SummaryFooterField not copied", To->SummaryFooterField().empty()},
+      {"SummaryFooterFormat not copied", To->SummaryFooterFormat().empty()},
+  };
+  for (const TCopied& C : Cases) EXPECT_TRUE(C.Equal) << C.What;
+  // Restoring the defaults drops what Assign brought beyond the tree list's own settings.
+  To->RestoreDefaults();
+  EXPECT_FALSE(To->DisableGrouping());
+  EXPECT_EQ(To->SummaryGroupName(), "");
+}
+
+namespace {
+struct TEditTextCase {
+  const char* Field;
+  const char* Text;
+  const char* DateFormat;
+  bool Null;
+  TDateTime Expected;
+};
+}  // namespace
+
+TEST_F(ColumnsTest, EditTextsWrittenIntoDateTimeAndOtherFields) {
+  MakeData();
+  MakeGrid({"Day"});
+  auto* Column = static_cast<TzvDBTreeListColumn*>(Grid->Columns(0));
+  SetNowProvider([] { return EncodeDate(2024, 6, 7) + EncodeTime(9, 0, 0, 0); });
+  const TEditTextCase Cases[] = {
+      {"Day", "", "M/d/yyyy", true, 0},
+      {"Clock", "", "M/d/yyyy", true, 0},
+      {"Stamp", "", "M/d/yyyy", true, 0},
+      {"Clock", "13:45", "M/d/yyyy", false, EncodeTime(13, 45, 0, 0)},
+      {"Day", "1.2.2003", "d/M/yyyy", false, EncodeDate(2003, 2, 1)},
+      {"Day", "1.2.2003", "M/d/yyyy", false, EncodeDate(2003, 1, 2)},
+      {"Stamp", "no date", "M/d/yyyy", false, EncodeDate(2024, 6, 7)},
+  };
+  for (const TEditTextCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Field) + " '" + C.Text + "' " + C.DateFormat);
+    FormatSettings().ShortDateFormat = C.DateFormat;
+    Data->Edit();
+    TField* Field = Data->FieldByName(C.Field);
+    Column->SetFieldEditText(Field, C.Text);
+    EXPECT_EQ(Field->IsNull(), C.Null);
+    if (!C.Null) {
+      EXPECT_DOUBLE_EQ(Field->AsDateTime(), C.Expected);
+    }
+    Data->Cancel();
+  }
+  // An invalid time raises the conversion's error; other fields take their text through OnSetText.
+  Data->Edit();
+  EXPECT_THROW(Column->SetFieldEditText(Data->FieldByName("Clock"), "25:99"), EConvertError);
+  std::string Seen;
+  Data->FieldByName("Plain")->OnSetText = [&](TField* F, const std::string& Text) {
+    Seen = Text;
+    F->SetAsString(Text + "!");
+  };
+  Column->SetFieldEditText(Data->FieldByName("Plain"), "typed");
+  EXPECT_EQ(Seen, "typed");
+  EXPECT_EQ(Data->FieldByName("Plain")->AsString(), "typed!");
+  Data->Cancel();
+}
