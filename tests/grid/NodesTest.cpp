@@ -330,3 +330,23 @@ TEST_F(NodesTest, ALayoutChangeOfTheDatasetRebuildsOnceThroughTheGroupBracket) {
   Grid->EndGroupUpdate();
   EXPECT_EQ(Grid->Hooks, std::vector<std::string>{"refresh"});
 }
+
+TEST_F(NodesTest, ADeletedNodeLeavesTheFocusGuardAndTheSelection) {
+  MakeData(3);
+  MakeGrid({"Id"});
+  Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoLoadAllRecords});
+  TzvTreeListNode* First = Grid->Node(0);
+  TzvTreeListNode* Doomed = Grid->Node(2);
+  EXPECT_TRUE(Grid->TryFocusNode(First));
+  // A node freed while it is being focused (as a reload caused by moving the dataset would) is not reached.
+  Grid->OnChangeNode = [&](TObject*, TzvTreeListNode*, TzvTreeListNode* Node) {
+    if (Node == Doomed) Doomed->Free();
+  };
+  Grid->AddSelectionEntry("b", Doomed);
+  EXPECT_FALSE(Grid->TryFocusNode(Doomed));
+  EXPECT_FALSE(Grid->InFocusGuard(Doomed));
+  EXPECT_TRUE(Grid->InFocusGuard(First));
+  ASSERT_EQ(Grid->SelectionList()->Count(), 1);
+  EXPECT_EQ(Grid->SelectionList()->Objects(0), nullptr);
+  EXPECT_EQ(Grid->Count(), 2);
+}
