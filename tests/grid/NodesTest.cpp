@@ -350,3 +350,40 @@ TEST_F(NodesTest, ADeletedNodeLeavesTheFocusGuardAndTheSelection) {
   EXPECT_EQ(Grid->SelectionList()->Objects(0), nullptr);
   EXPECT_EQ(Grid->Count(), 2);
 }
+
+TEST_F(NodesTest, InRecordBufferModeAValueIsReadFromItsRowAndTheActiveRecordComesBack) {
+  MakeData(3);
+  MakeGrid({"Id", "Plain"});
+  ASSERT_TRUE(Grid->IsBufferMode());
+  TzvGridDataLink* Link = Grid->DataLink();
+  Link->SetBufferCount(3);
+  Data->First();
+  Data->Next();
+  int Active = Link->ActiveRecord();
+  for (int Row = 0; Row < Link->RecordCount() && Row < Grid->Count(); ++Row) {
+    SCOPED_TRACE(Row);
+    Link->SetActiveRecord(Row);
+    Variant Expected = Data->FieldByName("Id")->Value();
+    Link->SetActiveRecord(Active);
+    EXPECT_EQ(Grid->GetNodeValue(Grid->Node(Row), 0), Expected);
+    EXPECT_EQ(Link->ActiveRecord(), Active);
+  }
+  EXPECT_TRUE(Grid->GetNodeValue(Grid->Node(0), 5).IsEmpty()) << "no column";
+}
+
+TEST_F(NodesTest, ColumnsMadeFromTheFieldsOfADataset) {
+  MakeData(1);
+  Data->FieldByName("Plain")->SetVisible(false);
+  MakeGrid();
+  Grid->CreateColumnsFromFields(Data, nullptr);
+  ASSERT_EQ(Grid->ColumnCount(), Data->FieldCount());
+  for (int I = 0; I < Grid->ColumnCount(); ++I) {
+    auto* C = static_cast<TzvDBTreeListColumn*>(Grid->Columns(I));
+    TField* F = Data->Fields()->Fields(I);
+    SCOPED_TRACE(F->FieldName());
+    EXPECT_EQ(C->Owner(), Grid);
+    EXPECT_EQ(C->Name(), "Grid1Column" + std::to_string(I + 1));
+    EXPECT_EQ(C->Field(), F);
+    EXPECT_EQ(C->Visible(), F->Visible());
+  }
+}
