@@ -188,6 +188,8 @@ class TzvTreeListColumn : public TComponent {
   void SetTabStop(bool Value) { FTabStop = Value; }
   TzvTreeListColumnSort Sorted() const noexcept { return FSorted; }
   void SetSorted(TzvTreeListColumnSort Value);
+  // Writes the sort state alone: no notification, the sorted-column list untouched.
+  void StoreSorted(TzvTreeListColumnSort Value) noexcept { FSorted = Value; }
   int BandIndex() const noexcept { return FBandIndex; }
   void SetBandIndex(int Value);
   int RowIndex() const;

@@ -836,6 +836,11 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool CachesUsable() const noexcept { return FCachesValid && !FVisibleByAddress.empty() && !Destroying(); }
   // Clears option bits without the setter's side effects.
   void ClearOptionExBits(TzvTreeListOptionsEx Bits) noexcept { FTLOptionsEx &= ~Bits; }
+  // Writes both option words without the setters' side effects (a descendant's constructor defaults).
+  void StoreOptionWords(TzvTreeListOptions Options, TzvTreeListOptionsEx OptionsEx) noexcept {
+    FTLOptions = Options;
+    FTLOptionsEx = OptionsEx;
+  }
   // A node drag the engine started (it began it itself, in automatic drag mode).
   bool IsAutoNodeDragging() const { return FState == tlsNodeDragging && Dragging(); }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -1,0 +1,364 @@
+#pragma once
+// The data-aware grid: a tree list whose rows are the records of the dataset behind a data source,
+// optionally grouped by columns into group rows; its options map onto the tree list's option words.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grid/zvDBGridNodes.h"
+#include "grid/zvDBTreeListControl.h"
+#include "platform/base/Lists.h"
+
+// "Columns cannot be changed while DefaultFields is set"
+inline constexpr int SzvGridColumnsLocked = 38811;
+
+enum TzvDBGridOption : uint8_t {
+  egoColumnSizing, egoColumnMoving, egoEditing, egoTabs, egoTabThrough, egoRowSelect, egoMultiSelect,
+  egoCanDelete, egoConfirmDelete, egoCanNavigation, egoCanAppend, egoCancelOnExit, egoImmediateEditor,
+  egoCanInsert, egoLoadAllRecords, egoPreview, egoDrawEndEllipsis, egoStoreToRegistry, egoAutoWidth,
+  egoShowHourGlass, egoCaseInsensitive, egoDblClick, egoIndicator, egoExtMultiSelect, egoResetColumnFocus,
+  egoExtCustomizing, egoHideFocusRect, egoStoreToIniFile, egoUseLocate, egoSmartReload, egoSmartRefresh,
+  egoSeekDetail
+};
+ZV_ENUM_NAMES(TzvDBGridOption, "egoColumnSizing", "egoColumnMoving", "egoEditing", "egoTabs", "egoTabThrough",
+              "egoRowSelect", "egoMultiSelect", "egoCanDelete", "egoConfirmDelete", "egoCanNavigation",
+              "egoCanAppend", "egoCancelOnExit", "egoImmediateEditor", "egoCanInsert", "egoLoadAllRecords",
+              "egoPreview", "egoDrawEndEllipsis", "egoStoreToRegistry", "egoAutoWidth", "egoShowHourGlass",
+              "egoCaseInsensitive", "egoDblClick", "egoIndicator", "egoExtMultiSelect", "egoResetColumnFocus",
+              "egoExtCustomizing", "egoHideFocusRect", "egoStoreToIniFile", "egoUseLocate", "egoSmartReload",
+              "egoSmartRefresh", "egoSeekDetail")
+using TzvDBGridOptions = zv::TEnumSet<TzvDBGridOption>;
+
+enum TzvDBGridOptionEx : uint8_t {
+  egoInvertSelect, egoUseBitmap, egoBandHeaderWidth, egoAutoCalcPreviewLines, egoBandSizing, egoBandMoving,
+  egoHorzThrough, egoVertThrough, egoCellMultiSelect, egoEnterThrough, egoEnterShowEditor, egoFullSizing,
+  egoDragScroll, egoDragExpand, egoDragCollapse, egoRowAutoHeight, egoBandButtonClicking, egoBandPanelSizing,
+  egoHeaderButtonClicking, egoHeaderPanelSizing, egoRowSizing, egoAutoSort, egoNotHideColumn, egoMultiSort,
+  egoShowButtonAlways, egoAutoHeaderPanelHeight, egoKeepColumnWidth, egoSyncSelection, egoCollapsedReload,
+  egoAnsiSort, egoMouseScroll, egoAutoSearch
+};
+ZV_ENUM_NAMES(TzvDBGridOptionEx, "egoInvertSelect", "egoUseBitmap", "egoBandHeaderWidth", "egoAutoCalcPreviewLines",
+              "egoBandSizing", "egoBandMoving", "egoHorzThrough", "egoVertThrough", "egoCellMultiSelect",
+              "egoEnterThrough", "egoEnterShowEditor", "egoFullSizing", "egoDragScroll", "egoDragExpand",
+              "egoDragCollapse", "egoRowAutoHeight", "egoBandButtonClicking", "egoBandPanelSizing",
+              "egoHeaderButtonClicking", "egoHeaderPanelSizing", "egoRowSizing", "egoAutoSort", "egoNotHideColumn",
+              "egoMultiSort", "egoShowButtonAlways", "egoAutoHeaderPanelHeight", "egoKeepColumnWidth",
+              "egoSyncSelection", "egoCollapsedReload", "egoAnsiSort", "egoMouseScroll", "egoAutoSearch")
+using TzvDBGridOptionsEx = zv::TEnumSet<TzvDBGridOptionEx>;
+
+inline constexpr TzvDBGridOptions DefaultGridOptions = TzvDBGridOptions::FromBits(0x3B97);
+inline constexpr TzvDBGridOptionsEx DefaultGridOptionsEx = TzvDBGridOptionsEx::FromBits(0x2014B6);
+
+// The tree list's option words for the grid's option sets; ShowHourGlass is the extended word's
+// hourglass bit that Options decides.
+TzvTreeListOptions GridOptionsToTLOptions(TzvDBGridOptions Options);
+TzvTreeListOptionsEx GridOptionsExToTLOptionsEx(TzvDBGridOptionsEx Options, bool ShowHourGlass);
+
+// What OnChangeNodeEx last reported.
+struct TzvChangeNodeInfo {
+  Variant Id;
+  int Level = -1;
+  bool Selected = false;
+};
+
+using TAddGroupColumnEvent = std::function<void(TObject* Sender, TzvDBTreeListColumn* Column, bool& Allow)>;
+using TzvDBGridBackgroundDrawEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect)>;
+using TzvDBTreeListColumnSorting = std::function<void(TObject* Sender, TzvDBTreeListColumn* Column, bool& Allow)>;
+using TEndDragGroupColumn =
+    std::function<void(TObject* Sender, TzvDBTreeListColumn* Column, int NewGroupIndex, bool& Allow)>;
+using TzvGetPreviewTextEvent = std::function<void(TObject* Sender, TzvTreeListNode* Node, std::string& Text)>;
+using TTLExpandedEvent = std::function<void(TObject* Sender, TzvTreeListNode* Node)>;
+using TzvDBTreeListColumnClick = std::function<void(TObject* Sender, TzvDBTreeListColumn* Column)>;
+using THideColumnEvent = std::function<void(TObject* Sender, TzvDBTreeListColumn* Column)>;
+using TShowColumnEvent = std::function<void(TObject* Sender, TzvDBTreeListColumn* Column)>;
+using TzvGetGroupTextEvent = std::function<void(TObject* Sender, TzvTreeListNode* Node, std::string& Text)>;
+using TzvGroupSummaryEvent =
+    std::function<void(TObject* Sender, TzvTreeListNode* Node, TDataSet* DataSet, Extended& Value)>;
+
+class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
+  ZV_CLASS(TCustomzvDBGrid, TCustomzvDBTreeListControl)
+  explicit TCustomzvDBGrid(TComponent* AOwner);
+  ~TCustomzvDBGrid() override;
+  void BeforeDestruction() override;
+
+  // Every grid in existence, in creation order; empty when there is none.
+  static const std::vector<TCustomzvDBGrid*>& GridList();
+
+  // ---- Properties. ----
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  bool DefaultFields() const noexcept { return FDefaultFields; }
+  void SetDefaultFields(bool Value);
+  const std::string& KeyField() const noexcept { return FKeyFieldName; }
+  void SetKeyField(const std::string& Value);
+  bool PartialLoad() const noexcept { return FPartialLoad; }
+  void SetPartialLoad(bool Value);
+  int PartialLoadBufferCount() const noexcept { return FPartialLoadBufferCount; }
+  void SetPartialLoadBufferCount(int Value) { FPartialLoadBufferCount = Value; }
+  bool ShowGroupPanel() const noexcept { return FShowGroupPanel; }
+  void SetShowGroupPanel(bool Value);
+  bool ShowSummaryFooter() const noexcept { return ShowFooter(); }
+  void SetShowSummaryFooter(bool Value) { SetShowFooter(Value); }
+  TzvDBGridSummaryGroups* SummaryGroups() const noexcept { return FSummaryGroups; }
+  void SetSummaryGroups(TzvDBGridSummaryGroups* Value) { FSummaryGroups->Assign(Value); }
+  const std::string& SummarySeparator() const noexcept { return FSummarySeparator; }
+  void SetSummarySeparator(const std::string& Value);
+  bool UseBookmarks() const noexcept { return FUseBookmarks; }
+  void SetUseBookmarks(bool Value);
+  TColor GroupPanelColor() const noexcept { return FGroupPanelColor; }
+  void SetGroupPanelColor(TColor Value);
+  TColor GroupPanelFontColor() const noexcept { return FGroupPanelFontColor; }
+  void SetGroupPanelFontColor(TColor Value);
+  const std::string& IniFileName() const noexcept { return FIniFileName; }
+  void SetIniFileName(const std::string& Value) { FIniFileName = Value; }
+  const std::string& IniSectionName() const noexcept { return FIniSectionName; }
+  void SetIniSectionName(const std::string& Value) { FIniSectionName = Value; }
+  const std::string& RegistryPath() const noexcept { return FRegistryPath; }
+  void SetRegistryPath(const std::string& Value) { FRegistryPath = Value; }
+  TzvDBGridOptions Options() const noexcept { return FOptions; }
+  void SetOptions(TzvDBGridOptions Value);
+  TzvDBGridOptionsEx OptionsEx() const noexcept { return FOptionsEx; }
+  void SetOptionsEx(TzvDBGridOptionsEx Value);
+  const std::string& PreviewFieldName() const noexcept { return FPreviewFieldName; }
+  void SetPreviewFieldName(const std::string& Value);
+  int PreviewMaxLength() const noexcept { return FPreviewMaxLength; }
+  void SetPreviewMaxLength(int Value);
+  TzvGridDataLink* DataLink() const noexcept { return FDataLink; }
+  TField* KeyFieldObject() const noexcept { return FKeyField; }
+  TField* PreviewField() const noexcept { return FPreviewField; }
+  const std::string& FormName() const noexcept { return FFormName; }
+  int LastDataColumn() const noexcept { return FLastDataColumn; }
+  const Variant& PendingKey() const noexcept { return FPendingKey; }
+  TzvDBGridNode* PendingNode() const noexcept { return FPendingNode; }
+  TzvDBTreeListColumn* PressedGroupColumn() const noexcept { return FPressedGroupColumn; }
+  bool GroupsChanged() const noexcept { return FGroupsChanged; }
+  bool LayoutChanging() const noexcept { return FLayoutChanging; }
+  int RecordCount() const noexcept { return FRecordCount; }
+
+  // ---- Loading modes (decided on every call). ----
+  bool IsGridMode();
+  bool IsBufferMode() { return IsGridMode() && !FPartialLoad; }
+  bool IsPartialMode() { return IsGridMode() && FPartialLoad; }
+  bool IsLoadAllMode() { return !IsBufferMode() && !IsPartialMode(); }
+  bool CanSmartReload();
+  // Reload entry points; their record reading comes with the loading modes.
+  virtual void ReloadAll();
+  virtual void RefreshAll();
+
+  // ---- Record nodes. ----
+  // Looks the key field up by KeyField (nil without one), as every load does first.
+  void BindKeyField();
+  void FillNodeFromRecord(TzvDBGridNode* Node);
+  void FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
+  // Binds the preview field by PreviewFieldName (text and memo blobs only).
+  void BindPreviewField();
+  // Text cut to PreviewMaxLength characters, "..." after a cut.
+  std::string CutPreviewText(const std::string& Text) const;
+
+  // ---- Group columns. ----
+  int GroupColumnCount() const noexcept { return int(FGroupColumns.size()); }
+  TzvDBTreeListColumn* GroupColumns(int Index) const;
+  void BeginGroupUpdate();
+  void EndGroupUpdate();
+  int GroupUpdateCount() const noexcept { return FGroupUpdateCount; }
+  void ApplyGroupIndexes();
+  void RegroupOrLayout();
+  virtual void Regroup(TzvDBGridNode* RecordNode);
+
+  // ---- Focus and the nodes it is about to reach. ----
+  bool TryFocusNode(TzvTreeListNode* Node) override;
+  bool InFocusGuard(const TzvTreeListNode* Node) const;
+
+  // ---- Selection (its list comes with multi-selection). ----
+  TStringList* SelectionList() const noexcept { return FSelection; }
+
+  // ---- Editing and focus. ----
+  bool AcquireFocus() override;
+
+  // ---- Options answered by the grid. ----
+  bool CanDblClick() override { return FOptions.Contains(egoDblClick); }
+  bool IsAutoSort() override;
+  bool IsMultiSort() override;
+  bool IsDragScroll() override;
+  bool CanCacheRowHeights() override;
+  bool HasPermanentScrollBars() override;
+  TColor GetGridLineColor() override;
+  // The colour of the grid lines over a background of Background.
+  TColor GetGridLineColorFor(TColor Background);
+  void DisableAutoHeaderPanelHeight() override;
+
+  // Events.
+  TAddGroupColumnEvent OnAddGroupColumn;
+  TzvDBGridBackgroundDrawEvent OnBackgroundDrawEvent;
+  TNotifyEvent OnSummaryBegin;
+  TNotifyEvent OnSummaryEnd;
+  TNotifyEvent OnChangeNodeEx;
+  TNotifyEvent OnClearNodeData;
+  TzvDBTreeListColumnSorting OnColumnSorting;
+  TEndDragGroupColumn OnEndDragGroupColumn;
+  TzvGetGroupTextEvent OnGetGroupText;
+  TzvGetPreviewTextEvent OnGetPreviewText;
+  TTLExpandedEvent OnRefreshNodeData;
+  TNotifyEvent OnReloadGroupList;
+  TzvGroupSummaryEvent OnGroupSummary;
+  TzvDBTreeListColumnClick OnColumnClick;
+  TCustomDrawEvent OnCustomDraw;
+  THideColumnEvent OnHideColumn;
+  TShowColumnEvent OnShowColumn;
+
+  // ---- Virtual operations the grid introduces, in order. ----
+  virtual void DoEndDragGroupColumn(TzvDBTreeListColumn* Column, int NewGroupIndex, bool& Allow);
+  virtual void DoInternalNotify();
+  virtual void DoClearNodeData();
+  virtual void DoRefreshNodeData(TzvTreeListNode* Node);
+  virtual void DoChangeNodeEx();
+  virtual TzvDBTreeListColumn* CreateColumnObject(TClass ColumnClass);
+  virtual void UpdateDataLinkFields();
+  virtual void DataLinkActiveChanged(bool Active);
+  virtual void LoadAllRecords(TList* ReuseList);
+  virtual void DataLinkDataSetScrolled(int Distance);
+  virtual bool CanAddGroupColumn(TzvDBTreeListColumn* Column);
+  virtual void CreateColumnsFromFields(TDataSet* DataSet, TComponent* AOwner);
+  virtual TClass GetDefaultColumnClass();
+  virtual TClass GetColumnClassForField(TField* Field);
+
+  // ---- The data-aware control's operations. ----
+  TDataLink* GetDataLink() override { return FDataLink; }
+  TDataSource* GetDataSource() override { return DataSource(); }
+  bool GetDefaultFields() override { return FDefaultFields; }
+  void ValidateColumnGroupIndex(TzvDBTreeListColumn* Column) override;
+  void ChangeColumnGroupIndex(TzvDBTreeListColumn* Column, int NewGroupIndex) override;
+  void BindColumnFields() override {}
+  Extended GetNodeGroupSummary(TzvTreeListNode* Node) override { (void)Node; return 0; }
+  void ColumnNameChanged(const std::string& OldName, const std::string& NewName) override;
+  void ClearGroupColumns() override;
+  TzvDBTreeListColumn* CreateNamedColumn(TClass ColumnClass, TComponent* AOwner) override;
+
+  // ---- Tree list operations the grid answers. ----
+  TzvTreeListNode* CreateNode() override;
+  void NodeDeleted(TzvTreeListNode* Node, TzvTreeListNode* PrevNode, TzvTreeListNode* NextNode, bool WasLast,
+                   bool WasVisible) override;
+  void DeleteColumnData(TzvTreeListNode* Node, int ColumnIndex) override;
+  void MoveNodeTexts(int FromIndex, int ToIndex) override;
+  Variant GetNodeValue(TzvTreeListNode* Node, int ColumnIndex) override;
+  std::string GetNodeText(TzvTreeListNode* Node, int ColumnIndex) override;
+  bool IsGroupNode(TzvTreeListNode* Node) override;
+  TAlignment GetCellAlignment(TzvTreeListNode* Node, int ColumnIndex) override;
+  void PrepareLayout() override;
+  void DestroyColumns() override;
+  void AssignColumns(TCustomzvTreeListControl* Source) override;
+  void RemoveColumn(TzvTreeListColumn* Column) override;
+  bool IsCustomDrawCell(TzvTreeListNode* Node, int ColumnIndex) override;
+  void DoCustomDrawCell(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, int ColumnIndex, bool Selected,
+                        bool Focused, bool NewItemRow, bool FirstColumn, bool LastColumn, HBRUSH Brush,
+                        std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done) override;
+  void DoHeaderClick(int ColumnIndex) override;
+  void HideHeader(int ColumnIndex) override;
+  void ShowHeader(int VisibleBandIndex, int RowIndex, int ColIndex, int ColumnIndex) override;
+  using TCustomzvTreeListControl::ShowHeader;
+  void SetParent(TWinControl* Value) override;
+
+  // Streamed state and tests read these.
+  const TzvChangeNodeInfo& LastChangeInfo() const noexcept { return FLastChangeInfo; }
+  bool ColumnDestructionAllowed() const noexcept { return FColumnDestructionAllowed; }
+  bool ReadingRecords() const noexcept { return FReadingRecords; }
+
+ protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Dispatch(TMessage& Message) override;
+  void WMHScroll(TMessage& Message) override;
+  // The form designer's question whether the mouse at a point belongs to the grid.
+  void CMDesignHitTest(TMessage& Message);
+  // A selection entry for tests of the node references the grid clears.
+  void AddSelectionEntry(const std::string& Bookmark, TzvTreeListNode* Node);
+
+ private:
+  friend class TzvGridDataLink;
+  void DataLinkFocusControl(TField*& Field);
+  void DataLinkLayoutChanged();
+  void DataLinkDataSetChanged() {}
+  void DataLinkRecordChanged(TField* Field) { (void)Field; }
+  void ApplyOptionWords();
+  void ClearUngroupedSortingInGridModes();
+  void RemoveGroupColumnAt(int Index);
+  void InsertGroupColumnAt(int Index, TzvDBTreeListColumn* Column);
+  void ForgetNode(TzvTreeListNode* Node);
+  int SnapColumnLeft(int Coord, bool Backwards);
+
+  bool FColumnDestructionAllowed = false;
+  bool FReadingRecords = false;
+  bool FLocating = false;
+  bool FSkipSmartRefresh = false;
+  TzvGridDataLink* FDataLink = nullptr;
+  bool FDefaultFields = false;
+  bool FFirstRecordReached = false;
+  bool FLastRecordReached = false;
+  bool FSynchronising = false;
+  TField* FKeyField = nullptr;
+  std::string FKeyFieldName;
+  bool FMovingByRows = false;
+  int FReadNodeDepth = 0;
+  int FSavedActiveRecord = 0;
+  Variant FTopRowKey;
+  int FTopRowLevel = 0;
+  bool FPartialLoad = false;
+  int FPartialLoadBufferCount = 100;
+  Variant FPendingKey;
+  TField* FPreviewField = nullptr;
+  std::string FPreviewFieldName;
+  int FPreviewMaxLength = 0;
+  TzvChangeNodeInfo FLastChangeInfo;
+  int FPartialLoadDepth = 0;
+  bool FUpdatingScrollBars = false;
+  TzvDBGridNode* FPendingNode = nullptr;
+  bool FUseBookmarks = true;
+  TzvDBTreeListColumn* FPressedGroupColumn = nullptr;
+  bool FGroupValidationRunning = false;
+  bool FPanelDragPending = false;
+  TPoint FPressPoint{};
+  std::vector<TzvDBTreeListColumn*> FGroupColumns;
+  TStringList* FGroupSnapshot = nullptr;
+  int FGroupUpdateCount = 0;
+  uint8_t FSnapshotMode = 0;
+  bool FRegrouping = false;
+  bool FRefreshing = false;
+  std::vector<std::vector<int>> FRowFooterMaps;
+  TzvDBGridSummaryGroups* FSummaryGroups = nullptr;
+  std::string FSummarySeparator = ", ";
+  int FRecordCount = 0;
+  TStringList* FSelection = nullptr;
+  std::string FSearchCacheBookmark;
+  bool FSearchCacheFound = false;
+  int FSearchCachePosition = -1;
+  std::string FAnchorBookmark;
+  TStringList* FSavedSelectionBookmarks = nullptr;
+  std::vector<Variant> FSavedSelectionKeys;
+  std::string FLastEditText;
+  TColor FGroupPanelColor = clBtnShadow;
+  TColor FGroupPanelFontColor = clBtnFace;
+  bool FShowGroupPanel = false;
+  std::string FIniFileName, FIniSectionName;
+  std::vector<TzvTreeListNode*> FFocusGuard;
+  int FLastDataColumn = -1;
+  TzvDBGridOptions FOptions = DefaultGridOptions;
+  TzvDBGridOptionsEx FOptionsEx = DefaultGridOptionsEx;
+  std::string FFormName;
+  std::string FRegistryPath;
+  bool FGroupsChanged = false;
+  bool FLayoutChanging = false;
+};
+
+// The published grid.
+class TzvDBGrid : public TCustomzvDBGrid {
+  ZV_CLASS(TzvDBGrid, TCustomzvDBGrid)
+  using TCustomzvDBGrid::TCustomzvDBGrid;
+  static void Publish(TPropertyList& L);
+};
+
+// Registers the grid unit (and the units it uses) for InitializeUnits.
+void RegisterGridUnits();
+// The text the unit put under SzvGridColumnsLocked; empty outside the unit's life.
+std::string GridColumnsLockedText();

@@ -1,0 +1,279 @@
+// The grid's nodes and their cell records, the grid's data link and the summary group collections.
+
+#include <algorithm>
+#include <cstring>
+
+#include "grid/zvDBGrid.h"
+#include "platform/base/Exceptions.h"
+
+// ---- nodes ----
+
+TzvDBGridNode::TzvDBGridNode(TCustomzvTreeList* AOwner) : TzvDBTreeListControlNode(AOwner) {}
+
+TzvDBGridNode::~TzvDBGridNode() = default;
+
+TzvSummaryValue* TzvDBGridNode::AllocSummaryValues(int Count) {
+  if (!FSummaryValues && Count > 0) FSummaryValues.reset(new TzvSummaryValue[size_t(Count)]());
+  return FSummaryValues.get();
+}
+
+void TzvDBGridNode::GrowCells(int Count) {
+  if (Count <= FCellCount) return;
+  std::unique_ptr<TCell[]> Cells(new TCell[size_t(Count)]);
+  for (int I = 0; I < FCellCount; ++I) Cells[I] = std::move(FCells[I]);
+  FCells = std::move(Cells);
+  FCellCount = Count;
+}
+
+void TzvDBGridNode::GetNodeData(int ColumnIndex, TNodeVariantData& Data) const {
+  Data = TNodeVariantData();
+  if (ColumnIndex < 0 || ColumnIndex >= CellTextCount() || ColumnIndex >= FCellCount) return;
+  const TCell& Cell = FCells[ColumnIndex];
+  Data.Flags = Cell.Flags;
+  Data.Value = Cell.Value;
+  if (Cell.LookupKey) Data.LookupKey = *Cell.LookupKey;
+}
+
+void TzvDBGridNode::SetNodeData(int ColumnIndex, const TNodeVariantData& Data) {
+  if (ColumnIndex < 0) throw EListError("List index out of bounds (" + std::to_string(ColumnIndex) + ")");
+  if (ColumnIndex >= CellTextCount()) SetCellText(ColumnIndex, std::string());
+  GrowCells(ColumnIndex + 1);
+  TCell& Cell = FCells[ColumnIndex];
+  Cell.Flags = Data.Flags;
+  Cell.Value = Data.Value;
+  if (Data.LookupKey.IsEmpty())
+    Cell.LookupKey.reset();
+  else if (Cell.LookupKey)
+    *Cell.LookupKey = Data.LookupKey;
+  else
+    Cell.LookupKey = std::make_unique<Variant>(Data.LookupKey);
+}
+
+void TzvDBGridNode::DeleteNodeData(int ColumnIndex) {
+  if (ColumnIndex < 0 || ColumnIndex >= FCellCount) return;
+  for (int I = ColumnIndex; I + 1 < FCellCount; ++I) FCells[I] = std::move(FCells[I + 1]);
+  FCells[FCellCount - 1] = TCell();
+  --FCellCount;
+  if (FCellCount == 0) FCells.reset();
+}
+
+void TzvDBGridNode::MoveNodeData(int FromIndex, int ToIndex) {
+  if (FromIndex < 0 || ToIndex < 0 || FromIndex == ToIndex) return;
+  GrowCells(std::max(FromIndex, ToIndex) + 1);
+  TCell Moving = std::move(FCells[FromIndex]);
+  if (FromIndex < ToIndex)
+    for (int I = FromIndex; I < ToIndex; ++I) FCells[I] = std::move(FCells[I + 1]);
+  else
+    for (int I = FromIndex; I > ToIndex; --I) FCells[I] = std::move(FCells[I - 1]);
+  FCells[ToIndex] = std::move(Moving);
+}
+
+size_t TzvDBGridNode::NodeDataBytes() const noexcept {
+  size_t Bytes = FCells ? sizeof(TCell) * size_t(FCellCount) : 0;
+  for (int I = 0; I < FCellCount; ++I)
+    if (FCells[I].LookupKey) Bytes += sizeof(Variant);
+  return Bytes;
+}
+
+void GetNodeData(TzvTreeListNode* Node, int ColumnIndex, TNodeVariantData& Data) {
+  Data = TNodeVariantData();
+  if (auto* N = dynamic_cast<TzvDBGridNode*>(Node)) N->GetNodeData(ColumnIndex, Data);
+}
+
+void SetNodeData(TzvTreeListNode* Node, int ColumnIndex, const TNodeVariantData& Data) {
+  if (auto* N = dynamic_cast<TzvDBGridNode*>(Node)) N->SetNodeData(ColumnIndex, Data);
+}
+
+// ---- data link ----
+
+TzvGridDataLink::TzvGridDataLink(TCustomzvDBGrid* Grid) : FGrid(Grid) {}
+
+TzvGridDataLink::~TzvGridDataLink() { ClearFields(); }
+
+void TzvGridDataLink::AddField(const std::string& Name) {
+  TDataSet* Set = DataSet();
+  TField* Field = Set ? Set->FindField(Name) : nullptr;
+  if (FFieldCount == FCapacity) {
+    if (FCapacity >= MaxFieldCount) throw EOutOfResources("Too many fields for the grid's data link");
+    int64_t NewCapacity = FCapacity == 0 ? 8 : int64_t(FCapacity) * 2;
+    if (NewCapacity <= FFieldCount) NewCapacity = FFieldCount + 1;
+    NewCapacity = std::min<int64_t>(NewCapacity, MaxFieldCount);
+    int* Grown = new int[size_t(NewCapacity)];
+    if (FFieldCount) std::memcpy(Grown, FFieldIndexes, sizeof(int) * size_t(FFieldCount));
+    delete[] FFieldIndexes;
+    FFieldIndexes = Grown;
+    FCapacity = int(NewCapacity);
+  }
+  if (Field) {
+    FFieldIndexes[FFieldCount] = Field->Index();
+    Field->FreeNotification(FGrid);
+  } else {
+    FFieldIndexes[FFieldCount] = -1;
+  }
+  ++FFieldCount;
+}
+
+void TzvGridDataLink::ClearFields() {
+  delete[] FFieldIndexes;
+  FFieldIndexes = nullptr;
+  FFieldCount = 0;
+  FCapacity = 0;
+}
+
+TField* TzvGridDataLink::FieldByIndex(int Index) const {
+  if (Index < 0 || Index >= FFieldCount || FFieldIndexes[Index] < 0) return nullptr;
+  TDataSet* Set = DataSet();
+  if (!Set || FFieldIndexes[Index] >= Set->FieldCount()) return nullptr;
+  return Set->Fields()->Fields(FFieldIndexes[Index]);
+}
+
+void TzvGridDataLink::Reset() {
+  if (FModified)
+    RecordChanged(nullptr);
+  else if (TDataSet* Set = DataSet())
+    Set->Cancel();
+}
+
+void TzvGridDataLink::ActiveChanged() { FGrid->DataLinkActiveChanged(Active()); }
+
+void TzvGridDataLink::DataSetChanged() {
+  FGrid->DataLinkDataSetChanged();
+  FModified = false;
+}
+
+void TzvGridDataLink::DataSetScrolled(int Distance) { FGrid->DataLinkDataSetScrolled(-Distance); }
+
+void TzvGridDataLink::FocusControl(TField*& Field) { FGrid->DataLinkFocusControl(Field); }
+
+void TzvGridDataLink::LayoutChanged() {
+  bool Buffer = FGrid->IsBufferMode();
+  if (!Buffer) FGrid->BeginGroupUpdate();
+  {
+    TFlagScope Changing(FGrid->FLayoutChanging, true);
+    TScopeExit CloseGroup([&] {
+      if (!Buffer) FGrid->EndGroupUpdate();
+    });
+    FGrid->LayoutChanged();
+  }
+  if (Buffer || FGrid->GroupUpdateCount() > 0) TDataLink::LayoutChanged();
+}
+
+void TzvGridDataLink::RecordChanged(TField* Field) {
+  FGrid->DataLinkRecordChanged(Field);
+  FModified = false;
+}
+
+void TzvGridDataLink::UpdateData() {
+  if (FModified) FGrid->HideEditor();
+  FModified = false;
+}
+
+// ---- summary groups ----
+
+void TzvDBGridSummaryItem::Publish(TPropertyList& L) {
+  using C = TzvDBGridSummaryItem;
+  L.Property("ColumnName", &C::ColumnName, &C::SetColumnName);
+  L.Property("SummaryField", &C::SummaryField, &C::SetSummaryField);
+  L.Property("SummaryFormat", &C::SummaryFormat, &C::SetSummaryFormat);
+  L.Property("SummaryType", &C::SummaryType, &C::SetSummaryType, cstNone);
+  L.Property("OnSummary", &C::OnSummary);
+}
+
+void TzvDBGridSummaryItem::Assign(TPersistent* Source) {
+  auto* Other = dynamic_cast<TzvDBGridSummaryItem*>(Source);
+  if (!Other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  TUpdateScope<TCollection> Update(Collection());
+  SetColumnName(Other->FColumnName);
+  SetSummaryType(Other->FSummaryType);
+  SetSummaryField(Other->FSummaryField);
+  SetSummaryFormat(Other->FSummaryFormat);
+}
+
+void TzvDBGridSummaryItem::SetColumnName(const std::string& Value) {
+  if (FColumnName == Value) return;
+  FColumnName = Value;
+  Changed(false);
+}
+
+void TzvDBGridSummaryItem::SetSummaryType(TzvSummaryType Value) {
+  if (FSummaryType == Value) return;
+  FSummaryType = Value;
+  Changed(false);
+}
+
+void TzvDBGridSummaryItem::SetSummaryField(const std::string& Value) {
+  if (FSummaryField == Value) return;
+  FSummaryField = Value;
+  Changed(false);
+}
+
+void TzvDBGridSummaryItem::SetSummaryFormat(const std::string& Value) {
+  if (FSummaryFormat == Value) return;
+  FSummaryFormat = Value;
+  Changed(false);
+}
+
+TzvDBGridSummaryItems::TzvDBGridSummaryItems(TzvDBGridSummaryGroup* Group)
+    : TCollection(TzvDBGridSummaryItem::StaticClass()), FGroup(Group) {}
+
+TPersistent* TzvDBGridSummaryItems::GetOwner() { return FGroup; }
+
+void TzvDBGridSummaryItems::Update(TCollectionItem*) {
+  TCustomzvDBGrid* Grid = FGroup ? FGroup->Grid() : nullptr;
+  if (Grid && !Grid->ComponentState().Contains(csLoading) && !Grid->ComponentState().Contains(csDestroying))
+    Grid->LayoutChanged();
+}
+
+TzvDBGridSummaryGroup::TzvDBGridSummaryGroup(TCollection* Collection) : TCollectionItem(Collection) {
+  FSummaryItems = New<TzvDBGridSummaryItems>(this);
+}
+
+TzvDBGridSummaryGroup::~TzvDBGridSummaryGroup() {
+  if (FSummaryItems) FSummaryItems->Free();
+}
+
+void TzvDBGridSummaryGroup::Publish(TPropertyList& L) {
+  using C = TzvDBGridSummaryGroup;
+  L.Property("BeginSummaryText", &C::BeginSummaryText, &C::SetBeginSummaryText);
+  L.Property("EndSummaryText", &C::EndSummaryText, &C::SetEndSummaryText);
+  L.Property("DefaultGroup", &C::DefaultGroup, &C::SetDefaultGroup, false);
+  L.Property("SummaryItems", &C::SummaryItems, &C::SetSummaryItems);
+  L.Property("Name", &C::Name, &C::SetName);
+}
+
+void TzvDBGridSummaryGroup::Assign(TPersistent* Source) {
+  auto* Other = dynamic_cast<TzvDBGridSummaryGroup*>(Source);
+  if (!Other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FBeginSummaryText = Other->FBeginSummaryText;
+  FEndSummaryText = Other->FEndSummaryText;
+  FDefaultGroup = Other->FDefaultGroup;
+  FSummaryItems->Assign(Other->FSummaryItems);
+  SetName(Other->FName);
+}
+
+void TzvDBGridSummaryGroup::SetName(const std::string& Value) {
+  if (FName == Value) return;
+  FName = Value;
+  if (OnNameChanged) OnNameChanged(this);
+}
+
+TCustomzvDBGrid* TzvDBGridSummaryGroup::Grid() const {
+  auto* Groups = dynamic_cast<TzvDBGridSummaryGroups*>(Collection());
+  return Groups ? Groups->Grid() : nullptr;
+}
+
+TzvDBGridSummaryGroups::TzvDBGridSummaryGroups(TCustomzvDBGrid* Grid)
+    : TCollection(TzvDBGridSummaryGroup::StaticClass()), FGrid(Grid) {}
+
+TPersistent* TzvDBGridSummaryGroups::GetOwner() { return FGrid; }
+
+void TzvDBGridSummaryGroups::Update(TCollectionItem*) {
+  if (FGrid && !FGrid->ComponentState().Contains(csLoading) && !FGrid->ComponentState().Contains(csDestroying))
+    FGrid->LayoutChanged();
+}

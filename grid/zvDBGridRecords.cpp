@@ -1,0 +1,267 @@
+// The grid's record nodes: filling a node from the current record, node values and texts, the cell records
+// that follow their columns, the preview text, the layout pass that binds columns to fields, and the node
+// references the grid forgets when a node goes.
+
+#include <algorithm>
+#include <exception>
+
+#include "grid/zvDBGrid.h"
+#include "platform/base/Guards.h"
+#include "platform/base/SysUtils.h"
+
+// ---- nodes ----
+
+TzvTreeListNode* TCustomzvDBGrid::CreateNode() { return New<TzvDBGridNode>(this); }
+
+void TCustomzvDBGrid::ForgetNode(TzvTreeListNode* Node) {
+  std::erase(FFocusGuard, Node);
+  if (Node == FPendingNode) {
+    FPendingNode = nullptr;
+    FPendingKey = Variant();
+  }
+  for (int I = 0; I < FSelection->Count(); ++I)
+    if (FSelection->Objects(I) == Node) FSelection->SetObjects(I, nullptr);
+}
+
+void TCustomzvDBGrid::NodeDeleted(TzvTreeListNode* Node, TzvTreeListNode* PrevNode, TzvTreeListNode* NextNode,
+                                  bool WasLast, bool WasVisible) {
+  TCustomzvDBTreeListControl::NodeDeleted(Node, PrevNode, NextNode, WasLast, WasVisible);
+  ForgetNode(Node);
+}
+
+bool TCustomzvDBGrid::TryFocusNode(TzvTreeListNode* Node) {
+  FFocusGuard.push_back(Node);
+  Node->SetFocused(true);
+  return InFocusGuard(Node);
+}
+
+bool TCustomzvDBGrid::InFocusGuard(const TzvTreeListNode* Node) const {
+  return std::find(FFocusGuard.begin(), FFocusGuard.end(), Node) != FFocusGuard.end();
+}
+
+void TCustomzvDBGrid::AddSelectionEntry(const std::string& Bookmark, TzvTreeListNode* Node) {
+  FSelection->AddObject(Bookmark, Node);
+}
+
+void TCustomzvDBGrid::DeleteColumnData(TzvTreeListNode* Node, int ColumnIndex) {
+  if (auto* N = dynamic_cast<TzvDBGridNode*>(Node)) N->DeleteNodeData(ColumnIndex);
+  // The texts, and the children's, go with the tree list's own step.
+  TCustomzvDBTreeListControl::DeleteColumnData(Node, ColumnIndex);
+}
+
+void TCustomzvDBGrid::MoveNodeTexts(int FromIndex, int ToIndex) {
+  TCustomzvDBTreeListControl::MoveNodeTexts(FromIndex, ToIndex);
+  if (FromIndex < 0 || ToIndex < 0 || FromIndex == ToIndex) return;
+  for (TzvTreeListNode* Node = GetFirstNode(); Node; Node = Node->GetNext())
+    if (auto* N = dynamic_cast<TzvDBGridNode*>(Node); N && N->NodeDataCount() > std::min(FromIndex, ToIndex))
+      N->MoveNodeData(FromIndex, ToIndex);
+}
+
+bool TCustomzvDBGrid::IsGroupNode(TzvTreeListNode* Node) {
+  return Node ? Node->Count() != 0 : TCustomzvDBTreeListControl::IsGroupNode(Node);
+}
+
+TAlignment TCustomzvDBGrid::GetCellAlignment(TzvTreeListNode* Node, int ColumnIndex) {
+  return IsGroupNode(Node) ? taLeftJustify : TCustomzvDBTreeListControl::GetCellAlignment(Node, ColumnIndex);
+}
+
+// ---- filling from the current record ----
+
+void TCustomzvDBGrid::BindKeyField() {
+  FKeyField = nullptr;
+  if (FKeyFieldName.empty() || !FDataLink->Active()) return;
+  FKeyField = FDataLink->DataSet()->FindField(FKeyFieldName);
+  if (FKeyField) FKeyField->FreeNotification(this);
+}
+
+void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
+  TField* Field = Column->Field();
+  int Index = Column->GetIndex();
+  if (!Field || Index < 0) return;
+  std::string Display;
+  Column->GetFieldDisplayText(Display);
+  std::string Text;
+  Column->ValueToText(Variant(Display), Text);
+  Node->SetCellText(Index, Text);
+  TNodeVariantData Data;
+  TFieldType Type = Field->DataType();
+  auto* StringField = dynamic_cast<TStringField*>(Field);
+  bool Scalar = (Type >= ftSmallint && Type <= ftDateTime) || Type == ftAutoInc;
+  if (Scalar || (StringField && (Field->OnGetText || !Field->EditMask().empty())) || Column->NeedsFieldValue()) {
+    Data.Flags |= NodeDataValue;
+    Data.Value = Field->Value();
+  }
+  // A lookup field keeps its key; several key fields, or one the dataset lacks, give none.
+  if (Field->FieldKind() == fkLookup) {
+    const std::string& Keys = Field->KeyFields();
+    TField* Key = Keys.find(';') == std::string::npos ? Field->DataSet()->FindField(Keys) : nullptr;
+    if (Key) {
+      Data.Flags |= NodeDataLookupKey;
+      Data.LookupKey = Key->Value();
+    }
+  }
+  Node->SetNodeData(Index, Data);
+}
+
+void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
+  int Last = -1;
+  for (int I = 0; I < ColumnCount(); ++I)
+    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) Last = I;
+  Node->ReserveNodeData(Last + 1);
+  for (int I = 0; I < ColumnCount(); ++I)
+    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) FillNodeColumn(Node, C);
+  Node->SetKey(FKeyField ? FKeyField->Value() : Variant());
+  if (!FPreviewField) return;
+  try {
+    std::string Text;
+    if (FPreviewField->OnGetText)
+      FPreviewField->OnGetText(FPreviewField, Text, true);
+    else
+      Text = CutPreviewText(FPreviewField->AsString());
+    Node->SetPreviewText(Text);
+  } catch (const std::exception&) {
+    // A field that cannot give its text leaves the preview as it was.
+  }
+}
+
+std::string TCustomzvDBGrid::CutPreviewText(const std::string& Text) const {
+  if (FPreviewMaxLength == 0 || Utf8Length(Text) <= size_t(FPreviewMaxLength)) return Text;
+  return Utf8Truncate(Text, size_t(FPreviewMaxLength)) + "...";
+}
+
+void TCustomzvDBGrid::BindPreviewField() {
+  FPreviewField = nullptr;
+  if (FPreviewFieldName.empty() || !FDataLink->Active()) return;
+  TField* Field = FDataLink->DataSet()->FindField(FPreviewFieldName);
+  if (auto* Blob = dynamic_cast<TBlobField*>(Field)) {
+    TBlobType Type = Blob->BlobType();
+    if (Type != ftBlob && Type != ftMemo && Type != ftFmtMemo) Field = nullptr;
+  }
+  FPreviewField = Field;
+  if (Field) Field->FreeNotification(this);
+}
+
+// ---- node values and texts ----
+
+Variant TCustomzvDBGrid::GetNodeValue(TzvTreeListNode* Node, int ColumnIndex) {
+  if (ColumnIndex < 0 || ColumnIndex >= ColumnCount() || !FDataLink->Active()) return Variant();
+  auto* Column = dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex));
+  if (!Column || !Column->Field()) return Variant();
+  if (IsBufferMode()) {
+    int Row = 0;
+    for (; Row < Count() && Items(Row) != Node; ++Row) {
+    }
+    if (Row >= FDataLink->RecordCount()) return Variant();
+    int Saved = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(Row);
+    TScopeExit Restore([&] { FDataLink->SetActiveRecord(Saved); });
+    return Column->Field()->Value();
+  }
+  auto* N = dynamic_cast<TzvDBGridNode*>(Node);
+  if (!N) return Variant();
+  if (IsGroupNode(Node)) return N->GroupValue();
+  TNodeVariantData Data;
+  N->GetNodeData(ColumnIndex, Data);
+  if (Data.Flags & NodeDataValue) return Data.Value;
+  return Variant(N->CellText(ColumnIndex));
+}
+
+std::string TCustomzvDBGrid::GetNodeText(TzvTreeListNode* Node, int ColumnIndex) {
+  std::string Text = TCustomzvDBTreeListControl::GetNodeText(Node, ColumnIndex);
+  if (ColumnIndex < 0 || ColumnIndex >= ColumnCount() || (Node && IsGroupNode(Node))) return Text;
+  // A record row's text passes through its column's handler (group row texts come with grouping).
+  auto* Column = dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex));
+  if (Column && Column->OnGetText) Column->OnGetText(Column, Node, Text);
+  return Text;
+}
+
+// ---- custom drawing ----
+
+bool TCustomzvDBGrid::IsCustomDrawCell(TzvTreeListNode* Node, int ColumnIndex) {
+  return TCustomzvDBTreeListControl::IsCustomDrawCell(Node, ColumnIndex) || bool(OnCustomDraw);
+}
+
+void TCustomzvDBGrid::DoCustomDrawCell(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, int ColumnIndex,
+                                       bool Selected, bool Focused, bool NewItemRow, bool FirstColumn,
+                                       bool LastColumn, HBRUSH Brush, std::string& Text, TColor& Color, TFont* Font,
+                                       TAlignment& Alignment, bool& Done) {
+  int Index = ColumnIndex;
+  // A group row draws as the group column of its level.
+  if (Node && IsGroupNode(Node)) {
+    int Level = Node->Level();
+    if (Level < GroupColumnCount()) Index = GroupColumns(Level)->GetIndex();
+  }
+  auto* Column = Index >= 0 && Index < ColumnCount() ? dynamic_cast<TzvDBTreeListColumn*>(Columns(Index)) : nullptr;
+  if (OnCustomDraw) OnCustomDraw(this, Canvas, Rect, Node, Column, Text, Font, Color, Selected, Focused, Done);
+  if (!Done)
+    TCustomzvDBTreeListControl::DoCustomDrawCell(Canvas, Rect, Node, Index, Selected, Focused, NewItemRow,
+                                                 FirstColumn, LastColumn, Brush, Text, Color, Font, Alignment, Done);
+}
+
+// ---- the layout pass ----
+
+void TCustomzvDBGrid::PrepareLayout() {
+  TCustomzvDBTreeListControl::PrepareLayout();
+  HideEditor();
+  FDataLink->ClearFields();
+  bool Active = FDataLink->Active();
+  if (Active) UpdateDataLinkFields();
+  BindPreviewField();
+  if (FDefaultFields) {
+    if (Active) {
+      for (int I = ColumnCount() - 1; I >= 0; --I) {
+        auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I));
+        bool Listed = false;
+        for (int F = 0; C && C->Field() && F < FDataLink->FieldCount() && !Listed; ++F)
+          Listed = FDataLink->FieldByIndex(F) == C->Field();
+        if (!Listed) Columns(I)->Free();
+      }
+    } else {
+      TFlagScope Allowed(FColumnDestructionAllowed, true);
+      DestroyColumns();
+    }
+    for (int F = 0; F < FDataLink->FieldCount(); ++F) {
+      TField* Field = FDataLink->FieldByIndex(F);
+      TzvDBTreeListColumn* Column = nullptr;
+      for (int I = F; I < ColumnCount() && !Column; ++I)
+        if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && Field && C->Field() == Field) Column = C;
+      if (!Column) {
+        Column = CreateColumnObject(Field ? GetColumnClassForField(Field) : GetDefaultColumnClass());
+        if (Field) Column->SetFieldName(Field->FieldName());
+      }
+      // The fields are already in this order: only the column moves.
+      Column->TzvTreeListColumn::SetIndex(F);
+    }
+  } else {
+    for (int I = 0; I < ColumnCount(); ++I)
+      if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I))) C->SetFieldName(C->FieldName());
+  }
+  ApplyDefaultWidths();
+}
+
+// ---- the dataset asks the grid to focus a field ----
+
+void TCustomzvDBGrid::DataLinkFocusControl(TField*& Field) {
+  if (!Field || !FOptions.Contains(egoCanNavigation)) return;
+  if (!IsBufferMode() && FocusedNode()) {
+    TzvTreeListNode* Node = FocusedNode();
+    while (Node->Count() != 0) Node = Node->Items(0);
+    Node->SetFocused(true);
+    Node->MakeVisible();
+  }
+  if (FOptions.Contains(egoRowSelect)) return;
+  if (IsNewItemRowVisible()) SetNewItemRowActive(true);
+  for (int V = 0; V < GetVisibleColumnCount(); ++V) {
+    auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(GetAbsoluteColumnIndex(V)));
+    if (C && C->Field() == Field) {
+      SetFocusedColumn(V);
+      break;
+    }
+  }
+  int Focused = GetFocusedAbsoluteIndex();
+  auto* C = Focused >= 0 && Focused < ColumnCount() ? dynamic_cast<TzvDBTreeListColumn*>(Columns(Focused)) : nullptr;
+  if (C && C->Field() == Field && AcquireFocus()) {
+    Field = nullptr;
+    ShowEditor();
+  }
+}

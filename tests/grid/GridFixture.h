@@ -1,0 +1,78 @@
+#pragma once
+// A grid on a shown form over an in-memory dataset with one field of each kind the grid tells apart, and a
+// grid that loads one root node per record, as the record loading will.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid/zvDBGrid.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Filer.h"
+#include "platform/base/Modules.h"
+#include "platform/db/MemDataSet.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Headless.h"
+#include "support/FreshApplication.h"
+
+class TTestGrid : public TzvDBGrid {
+  ZV_CLASS(TTestGrid, TzvDBGrid)
+  using TzvDBGrid::TzvDBGrid;
+
+  std::vector<std::string> Hooks;
+  // One root per record, filled from it; the dataset is left where it was.
+  void LoadAllRecords(TList* ReuseList) override {
+    TzvDBGrid::LoadAllRecords(ReuseList);
+    Hooks.push_back("load");
+    TDataSet* D = DataLink()->DataSet();
+    if (!DataLink()->Active() || !D) return;
+    BindKeyField();
+    std::string Mark = D->Bookmark();
+    D->DisableControls();
+    D->First();
+    for (int Index = 0; !D->Eof(); ++Index, D->Next()) {
+      auto* Node = static_cast<TzvDBGridNode*>(Add());
+      FillNodeFromRecord(Node);
+      Node->SetRecordIndex(Index);
+    }
+    if (!Mark.empty()) D->SetBookmark(Mark);
+    D->EnableControls();
+  }
+  void RefreshAll() override { Hooks.push_back("refresh"); }
+  void DataLinkDataSetScrolled(int Distance) override { Hooks.push_back("scrolled " + std::to_string(Distance)); }
+  void ReloadAll() override {
+    Hooks.push_back("reload");
+    TzvDBGrid::ReloadAll();
+  }
+  using TCustomzvDBGrid::AddSelectionEntry;
+  TzvDBGridNode* Node(int Index) { return static_cast<TzvDBGridNode*>(Items(Index)); }
+};
+
+class TTestGridForm : public TForm {
+  ZV_CLASS(TTestGridForm, TForm)
+  explicit TTestGridForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+};
+
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The dataset "Data" on the form: Id (key), Code (edit mask), Name (OnGetText), Plain, Amount (float),
+  // Price (currency), Exact (BCD), Day, Clock, Stamp, Flag, Notes (memo), Picture (graphic), Kind and
+  // KindName (lookup into "Kinds"), Twice (calculated), Needed (required); rows by MakeRows.
+  void MakeData(int Rows = 3);
+  // A grid named Grid1 on the form, bound to the data source, with columns for FieldNames (none: no columns).
+  TTestGrid* MakeGrid(const std::vector<std::string>& FieldNames = {}, int Width = 400, int Height = 200);
+  TzvDBTreeListColumn* AddColumn(const std::string& FieldName);
+  static void Pump() { Application->ProcessMessages(); }
+  // The text width of S in Font, as the grid measures it.
+  static int TextWidth(TFont* Font, const std::string& S);
+
+  TTestGridForm* Form = nullptr;
+  TMemDataSet* Data = nullptr;
+  TMemDataSet* Kinds = nullptr;
+  TDataSource* Source = nullptr;
+  TTestGrid* Grid = nullptr;
+};
