@@ -332,10 +332,17 @@ class TzvBarSubMenuControl : public TCustomzvBarControl {
   TSize CalcLayout(bool AMeasure);
   // Fits the menu to the work area at its origin.
   void Place();
-  // Stops a running animation (the animation comes with the personalized menus).
-  void StopAnimation() {}
-  // The personalized menu's expand button (inert until the personalized display exists).
-  bool HasExpandButton() const { return false; }
+  // Stops this menu's running animation and waits for it to end; nothing when it is not animated.
+  void WaitForAnimation() {}
+  // The personalized menu's expand button: shown while some visible links are not shown.
+  bool HasExpandButton() const;
+  // Client rectangle of the expand button.
+  TRect ExpandButtonRect() const;
+  // Shows every link: the window is made again in place (only with the expand button).
+  void Expand();
+  // Background of rarely used rows; the palette is made on screens of 8 bits or fewer.
+  HBRUSH RareBrush() const noexcept { return FRareBrush; }
+  HPALETTE RarePalette() const noexcept { return FRarePalette; }
 
   void CreateControls() override;
   void DestroyControls() override;
@@ -398,6 +405,16 @@ class TzvBarSubMenuControl : public TCustomzvBarControl {
   void StopScroll();
   void ScrollTick();
   bool MoreRowsBelow() const;
+  void MakeRareBrush();
+  void FreeRareBrush();
+  void StartExpandTimer(UINT_PTR Id, UINT Elapse);
+  void StopExpandTimer();
+  void ExpandTimerFired(UINT_PTR Id);
+  // The 1-pixel line between a normal and a rare row, just above Y.
+  void DrawRareTransition(HDC DC, int Y, int Right, bool AboveRare);
+  void DrawExpandButton(HDC DC);
+  // Handles the keys that expand the menu; true when the key was taken.
+  bool ExpandKey(WORD Key);
   int FRowCount = 0;
   int FScrollDirection = 0;
   int FLastRowIndex = -1;  // shown index of the last row placed
