@@ -332,8 +332,12 @@ class TzvBarSubMenuControl : public TCustomzvBarControl {
   TSize CalcLayout(bool AMeasure);
   // Fits the menu to the work area at its origin.
   void Place();
-  // Stops this menu's running animation and waits for it to end; nothing when it is not animated.
-  void WaitForAnimation() {}
+  // Stops this menu's running animation and waits for it to end, dispatching the menu's messages
+  // meanwhile; nothing when it is not the animated menu.
+  void WaitForAnimation();
+  // The placement flipped the menu left of its owner, or above it or the point: the animation's anchor.
+  bool FlippedLeft() const noexcept { return FFlippedLeft; }
+  bool FlippedUp() const noexcept { return FFlippedUp; }
   // The personalized menu's expand button: shown while some visible links are not shown.
   bool HasExpandButton() const;
   // Client rectangle of the expand button.
@@ -405,6 +409,10 @@ class TzvBarSubMenuControl : public TCustomzvBarControl {
   void StopScroll();
   void ScrollTick();
   bool MoreRowsBelow() const;
+  // The animation (its unit-level state lives with it).
+  // Starts the animation; false when it could not start (the menu then shows at once).
+  bool StartAnimation();
+  void AnimationFrame(int Frame);
   void MakeRareBrush();
   void FreeRareBrush();
   void StartExpandTimer(UINT_PTR Id, UINT Elapse);
@@ -418,7 +426,20 @@ class TzvBarSubMenuControl : public TCustomzvBarControl {
   int FRowCount = 0;
   int FScrollDirection = 0;
   int FLastRowIndex = -1;  // shown index of the last row placed
+  bool FFlippedLeft = false, FFlippedUp = false;
+  friend void FinishMenuAnimation();
 };
+
+// The menu whose animation runs (nullptr when none), and whether its worker thread exists.
+TzvBarSubMenuControl* AnimatedMenu();
+bool MenuAnimationThreadRunning();
+// The animation's end steps, on the user-interface thread once its worker has ended or been stopped.
+void FinishMenuAnimation();
+// The end message with this serial belongs to the running animation.
+bool IsCurrentMenuAnimationEnd(WPARAM Serial);
+// Sent by the animation's worker to the menu: draw frame WParam; posted when it has drawn its last.
+inline constexpr UINT WM_MENUANIMATIONFRAME = WM_USER + 0x120;
+inline constexpr UINT WM_MENUANIMATIONEND = WM_USER + 0x121;
 
 // The menu of a container item shown as one entry; it fills itself with the item's generated links.
 class TContainerItemSubMenuControl : public TzvBarSubMenuControl {

@@ -215,23 +215,29 @@ void TzvBarSubMenuControl::Place() {
   int W = Size.cx, H = Size.cy, L = Left(), T = Top();
   TRect WA{};
   GetWorkArea({L, T}, WA);
+  FFlippedLeft = FFlippedUp = false;
   if (WA.Right < L + W) {
-    if (FOwnerWidth == 0)
+    if (FOwnerWidth == 0) {
       L = WA.Right - W;
-    else if (WA.Right - L < L - FOwnerWidth - WA.Left)
+    } else if (WA.Right - L < L - FOwnerWidth - WA.Left) {
       L = L - FOwnerWidth - W;
+      FFlippedLeft = true;
+    }
   }
   if (L < WA.Left && FOwnerWidth == 0) L = WA.Left;
   if (WA.Bottom < T + H) {
     if (FOwnerHeight) {
-      if (WA.Bottom - T < T - FOwnerHeight - WA.Top)
+      if (WA.Bottom - T < T - FOwnerHeight - WA.Top) {
         T = T - FOwnerHeight - H;
-      else
+        FFlippedUp = true;
+      } else {
         H = WA.Bottom - T;
+      }
     } else if (FOwnerWidth) {
       T = WA.Bottom - H;
     } else if (T - H >= WA.Top) {
       T = T - H;
+      FFlippedUp = true;
     } else {
       T = WA.Bottom - H;
     }
@@ -284,10 +290,9 @@ void TzvBarSubMenuControl::Show() {
   FAnimate = FAnimate && FMenuAnimations != maNone && FItemLinks && FItemLinks->VisibleCount() > 0 &&
              !IsCustomizing();
   HandleNeeded();
-  // The animation that would show an animated menu comes with the personalized menus; until then every
-  // menu shows at once.
-  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // An animated menu is shown by its animation.
+  if (!FAnimate && HandleAllocated())
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   ProcessPaintMessages();
 }
 
@@ -451,9 +456,15 @@ void TzvBarSubMenuControl::CreateWnd() {
   Place();
   Invalidate();
   PlayMenuSound(0);
+  if (FAnimate && !StartAnimation()) FAnimate = false;
 }
 
 void TzvBarSubMenuControl::DestroyWnd() {
+  {
+    // The window is going: the animation's end neither shows nor repaints it.
+    TFlagScope Destroying(FDrawLock, true);
+    WaitForAnimation();
+  }
   StopScroll();
   StopExpandTimer();
   if (auto* Child = dynamic_cast<TzvBarSubMenuControl*>(FChildMenu)) Child->CloseMenu();
@@ -613,7 +624,7 @@ void TzvBarSubMenuControl::WMNCPaint(TMessage&) {
 }
 
 void TzvBarSubMenuControl::Paint() {
-  if (FDrawLock) return;
+  if (FDrawLock || FAnimate) return;
   HDC DC = Canvas()->Handle();
   TRect Client = ClientRect();
   TRect Edge = Client;
@@ -867,8 +878,20 @@ void TzvBarSubMenuControl::Dispatch(TMessage& M) {
     case WM_NCCALCSIZE: WMNCCalcSize(M); return;
     case WM_NCPAINT: WMNCPaint(M); return;
     case WM_TIMER: WMTimer(M); return;
-    default: inherited::Dispatch(M);
+    case WM_ERASEBKGND:
+      // The animation copies its frames in; erasing would wipe them.
+      if (FAnimate) {
+        M.Result = 1;
+        return;
+      }
+      break;
+    case WM_MENUANIMATIONFRAME: AnimationFrame(int(M.WParam)); return;
+    case WM_MENUANIMATIONEND:
+      if (AnimatedMenu() == this && IsCurrentMenuAnimationEnd(M.WParam)) FinishMenuAnimation();
+      return;
+    default: break;
   }
+  inherited::Dispatch(M);
 }
 
 void TzvBarSubMenuControl::WMTimer(TMessage& M) {

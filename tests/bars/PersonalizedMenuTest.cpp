@@ -74,6 +74,8 @@ TEST_F(PersonalizedMenuTest, DelaysExpandOrMakeTheButtonHot) {
   EXPECT_TRUE(Menu->HasExpandButton());
   TPoint P = ButtonPoint(Menu);
   THeadless::MouseMove(P.X, P.Y);
+  THeadless::ProcessMessages();
+  THeadless::SaveScreenshot("menus-personalized-hot.png");  // beside the test program
   Run(990);
   EXPECT_TRUE(Menu->HasExpandButton());
   Run(10);
@@ -184,6 +186,7 @@ TEST_F(PersonalizedMenuTest, RareRowsLieOnALighterBand) {
     THeadless::KeyPress(VK_DOWN, THeadless::Ctrl);
     THeadless::ProcessMessages();
     ASSERT_FALSE(Menu->HasExpandButton());
+    if (C.Face == RGB(192, 192, 192) && C.Bits == 32) THeadless::SaveScreenshot("menus-personalized-rare.png");
     EXPECT_EQ(Menu->RarePalette() != nullptr, C.Bits <= 8);
     auto Pixel = [&](int X, int Y) {
       TPoint P = Menu->ClientToScreen({X, Y});
