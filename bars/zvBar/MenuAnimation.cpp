@@ -118,6 +118,8 @@ bool TzvBarSubMenuControl::StartAnimation() {
   FAnimate = true;
   MakeRareBrush();
 
+  // Moves the frames cause under a still pointer are not the user's.
+  GetCursorPos(&FLastCursorPos);
   A.AnimatedMenu = this;
   A.Wnd = Handle();
   A.StopAnimation = false;

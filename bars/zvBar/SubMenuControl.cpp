@@ -964,7 +964,11 @@ void TzvBarSubMenuControl::WMLButtonDown(TMessage& M) {
 
 void TzvBarSubMenuControl::WMMouseMove(TMessage& M) {
   TPoint P = MessagePoint(M);
-  if (!IsMouseUnmoved(P)) WaitForAnimation();
+  if (AnimatedMenu() == this) {
+    // The growing window moves under a still pointer: only a real move stops the animation.
+    if (IsMouseUnmoved(P)) return;
+    WaitForAnimation();
+  }
   TBarControlRef Self = BarControlRef(this);
   if (FOpenerControl && FParentBarControl && RowHolds(ClientRect(), P)) {
     FParentBarControl->SelectItemByMouse(FOpenerControl);
