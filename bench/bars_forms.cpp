@@ -26,7 +26,7 @@ struct TAnimatedMenuForm {
     Manager->SetMenuAnimations(Mode);
     Popup = New<TzvBarPopupMenu>(Form);
     Popup->SetNoModalLoop(true);
-    for (int I = 0; I < 30; ++I) {
+    for (int I = 0; I < 31; ++I) {
       auto* B = New<TzvBarButton>(Form);
       B->SetCategory(0);
       B->SetCaption("Command " + std::to_string(I) + " with a caption wide enough for the menu");
@@ -45,22 +45,29 @@ struct TAnimatedMenuForm {
   }
 };
 
-// One frame as the window thread draws it: the move and size, the in-window copy and the new strips.
+// One frame as the window thread draws it when the worker's message comes: the move and size, the copy
+// within the window and the new strips from the image.
 void BM_MenuAnimationFrame(benchmark::State& State) {
   Start();
-  TAnimatedMenuForm F(maUnfold);
+  TAnimatedMenuForm F(maNone);
+  TzvBarSubMenuControl* Shown = F.Open();
+  const int Width = Shown->ClientWidth(), Height = Shown->ClientHeight();
+  Shown->CloseAll();
+  F.Manager->SetMenuAnimations(maUnfold);
   TzvBarSubMenuControl* Menu = F.Open();
-  // The worker waits for the clock, which stands still while the frames below are drawn.
-  const int Frames = std::max(2, std::min(Menu->ClientWidth(), Menu->ClientHeight()) / 8);
+  // The worker waits for the clock, which stands still while the frames below are drawn: each one grows
+  // the menu by a step from the one before, the last going back to the first.
+  const int Frames = std::min(Width, Height) / 8;
   const size_t Before = HeapInUse();
   int Frame = 1;
   for (auto _ : State) {
     SendMessage(Menu->Handle(), WM_MENUANIMATIONFRAME, WPARAM(Frame), 0);
-    Frame = Frame % (Frames - 1) + 1;
+    Frame = Frame % Frames + 1;
   }
   State.counters["heap_growth_per_frame_bytes"] = (double(HeapInUse()) - double(Before)) / double(State.iterations());
-  State.counters["client_width"] = Menu->ClientWidth();
-  State.counters["client_height"] = Menu->ClientHeight();
+  State.counters["client_width"] = Width;
+  State.counters["client_height"] = Height;
+  State.counters["frames"] = Frames;
   Menu->CloseAll();
 }
 BENCHMARK(BM_MenuAnimationFrame)->Unit(benchmark::kMicrosecond);
