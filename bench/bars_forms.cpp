@@ -58,12 +58,15 @@ void BM_MenuAnimationFrame(benchmark::State& State) {
   // The worker waits for the clock, which stands still while the frames below are drawn: each one grows
   // the menu by a step from the one before, the last going back to the first.
   const int Frames = std::min(Width, Height) / 8;
+  // The heap is compared at the same frame: the window's pixels grow and shrink with it.
+  SendMessage(Menu->Handle(), WM_MENUANIMATIONFRAME, WPARAM(Frames), 0);
   const size_t Before = HeapInUse();
   int Frame = 1;
   for (auto _ : State) {
     SendMessage(Menu->Handle(), WM_MENUANIMATIONFRAME, WPARAM(Frame), 0);
     Frame = Frame % Frames + 1;
   }
+  SendMessage(Menu->Handle(), WM_MENUANIMATIONFRAME, WPARAM(Frames), 0);
   State.counters["heap_growth_per_frame_bytes"] = (double(HeapInUse()) - double(Before)) / double(State.iterations());
   State.counters["client_width"] = Width;
   State.counters["client_height"] = Height;
