@@ -348,10 +348,21 @@ class TzvBarSubMenuControl : public TCustomzvBarControl {
   TSize CalcLayout(bool AMeasure);
   // Fits the menu to the work area at its origin.
   void Place();
-  // Stops a running animation (the animation comes with the personalized menus).
-  void StopAnimation() {}
-  // The personalized menu's expand button (inert until the personalized display exists).
-  bool HasExpandButton() const { return false; }
+  // Stops this menu's running animation and waits for it to end, dispatching the menu's messages
+  // meanwhile; nothing when it is not the animated menu.
+  void WaitForAnimation();
+  // The placement flipped the menu left of its owner, or above it or the point: the animation's anchor.
+  bool FlippedLeft() const noexcept { return FFlippedLeft; }
+  bool FlippedUp() const noexcept { return FFlippedUp; }
+  // The personalized menu's expand button: shown while some visible links are not shown.
+  bool HasExpandButton() const;
+  // Client rectangle of the expand button.
+  TRect ExpandButtonRect() const;
+  // Shows every link: the window is made again in place (only with the expand button).
+  void Expand();
+  // Background of rarely used rows; the palette is made on screens of 8 bits or fewer.
+  HBRUSH RareBrush() const noexcept { return FRareBrush; }
+  HPALETTE RarePalette() const noexcept { return FRarePalette; }
 
   void CreateControls() override;
   void DestroyControls() override;
@@ -414,10 +425,37 @@ class TzvBarSubMenuControl : public TCustomzvBarControl {
   void StopScroll();
   void ScrollTick();
   bool MoreRowsBelow() const;
+  // The animation (its unit-level state lives with it).
+  // Starts the animation; false when it could not start (the menu then shows at once).
+  bool StartAnimation();
+  void AnimationFrame(int Frame);
+  void MakeRareBrush();
+  void FreeRareBrush();
+  void StartExpandTimer(UINT_PTR Id, UINT Elapse);
+  void StopExpandTimer();
+  void ExpandTimerFired(UINT_PTR Id);
+  // The 1-pixel line between a normal and a rare row, just above Y.
+  void DrawRareTransition(HDC DC, int Y, int Right, bool AboveRare);
+  void DrawExpandButton(HDC DC);
+  // Handles the keys that expand the menu; true when the key was taken.
+  bool ExpandKey(WORD Key);
   int FRowCount = 0;
   int FScrollDirection = 0;
   int FLastRowIndex = -1;  // shown index of the last row placed
+  bool FFlippedLeft = false, FFlippedUp = false;
+  friend void FinishMenuAnimation();
 };
+
+// The menu whose animation runs (nullptr when none), and whether its worker thread exists.
+TzvBarSubMenuControl* AnimatedMenu();
+bool MenuAnimationThreadRunning();
+// The animation's end steps, on the user-interface thread once its worker has ended or been stopped.
+void FinishMenuAnimation();
+// The end message with this serial belongs to the running animation.
+bool IsCurrentMenuAnimationEnd(WPARAM Serial);
+// Sent by the animation's worker to the menu: draw frame WParam; posted when it has drawn its last.
+inline constexpr UINT WM_MENUANIMATIONFRAME = WM_USER + 0x120;
+inline constexpr UINT WM_MENUANIMATIONEND = WM_USER + 0x121;
 
 // The menu of a container item shown as one entry; it fills itself with the item's generated links.
 class TContainerItemSubMenuControl : public TzvBarSubMenuControl {

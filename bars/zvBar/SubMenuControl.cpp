@@ -13,7 +13,40 @@ bool RowHolds(const TRect& R, TPoint P) { return PtInRect(&R, P); }
 
 constexpr UINT_PTR ScrollTimerId = 1;
 constexpr UINT ScrollInterval = 80;
+// Personalized menus: make the expand button hot, or expand.
+constexpr UINT_PTR HotTimerId = 2;
+constexpr UINT_PTR ExpandTimerId = 3;
+constexpr UINT ExpandDelay = 4000;
+constexpr UINT HotExpandDelay = 1000;
 constexpr int GroupSeparatorHeight = 10;
+
+// Button face made lighter for rarely used rows.
+COLORREF RareColor() {
+  COLORREF Face = GetSysColor(COLOR_BTNFACE);
+  auto Lighter = [](int C) { return C > 235 ? 255 : C + 20; };
+  return RGB(Lighter(GetRValue(Face)), Lighter(GetGValue(Face)), Lighter(GetBValue(Face)));
+}
+
+// Selects the rare palette into DC for the life of the object (nothing without one).
+class TRarePaletteScope {
+ public:
+  TRarePaletteScope(HDC DC, HPALETTE Palette) : FDC(DC) {
+    if (!Palette) return;
+    FOld = SelectPalette(DC, Palette, FALSE);
+    RealizePalette(DC);
+  }
+  ~TRarePaletteScope() {
+    if (FOld) SelectPalette(FDC, FOld, FALSE);
+  }
+  TRarePaletteScope(const TRarePaletteScope&) = delete;
+  TRarePaletteScope& operator=(const TRarePaletteScope&) = delete;
+
+ private:
+  HDC FDC;
+  HPALETTE FOld = nullptr;
+};
+
+bool IsPersonalized(TzvBarManager* M) { return M && M->IsPersonalizedMenus(); }
 
 TPoint MessagePoint(const TMessage& M) { return {GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)}; }
 
@@ -101,7 +134,16 @@ HFONT TzvBarSubMenuControl::GetEditFontHandle() const {
 
 void TzvBarSubMenuControl::CalcDrawingConsts() {
   inherited::CalcDrawingConsts();
-  FExpandButtonHeight = 0;
+  HDC DC = GetDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+  TSize Size{};
+  GetTextExtentPoint32(DC, "0", 1, &Size);
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  int H = Size.cy + 1;
+  // The chevrons need an even stroke count.
+  if ((H - 6) / 2 % 2 == 1) H = 2 * ((H - 6) / 2) + 4;
+  FExpandButtonHeight = H;
 }
 
 void TzvBarSubMenuControl::CMFontChanged(TMessage& M) {
@@ -128,19 +170,28 @@ TSize TzvBarSubMenuControl::CalcLayout(bool AMeasure) {
   int Limit = AMeasure ? std::numeric_limits<int>::max()
                        : Client.Bottom - 2 - (HasExpandButton() ? FItemHeight : 0);
   for (int I = 0; I < FItemLinks->Count(); ++I) FItemLinks->Items(I)->SetItemRect(TRect{});
+  // Rare rows show only once the menus are shown in full.
+  bool ShowRare = IsPersonalized(BarManager()) && MenusShownInFull;
+  int RareFrom = ShowRare ? FItemLinks->CalcRecentItemCount() : 0;
+  if (RareFrom == -1) RareFrom = FItemLinks->VisibleCount();
   int Y = 2, Widest = 0, Bottom = 0;
   // Widths measure text: only a measuring layout asks for them.
   for (int I = 0; AMeasure && I < FItemLinks->ShownCount(); ++I) {
     TzvBarItemControl* C = FItemLinks->ShownItems(I)->Control();
     if (C) Widest = std::max(Widest, C->GetWidth());
   }
+  bool PreviousRare = false;
   for (int I = FTopIndex; I < FItemLinks->ShownCount(); ++I) {
     TzvBarItemLink* Link = FItemLinks->ShownItems(I);
     TzvBarItemControl* C = Link->Control();
     if (!C) continue;
-    C->SetRareBefore(false);
+    bool Rare = ShowRare && Link->RecentIndex() >= RareFrom;
+    bool RareBefore = ShowRare && I > FTopIndex && Rare != PreviousRare;
+    PreviousRare = Rare;
+    C->SetRare(Rare);
+    C->SetRareBefore(RareBefore);
     bool Separated = I > FTopIndex && !(FTopIndex > 0 && I == FTopIndex + 1) && Link->BeginGroup();
-    int Top = Y + (Separated ? GroupSeparatorHeight : 0);
+    int Top = Y + (RareBefore ? 1 : 0) + (Separated ? GroupSeparatorHeight : 0);
     int H = C->GetHeight();
     if (Top + H > Limit) break;
     Link->SetItemRect(TRect{2, Top, Client.Right - 2, Top + H});
@@ -164,23 +215,29 @@ void TzvBarSubMenuControl::Place() {
   int W = Size.cx, H = Size.cy, L = Left(), T = Top();
   TRect WA{};
   GetWorkArea({L, T}, WA);
+  FFlippedLeft = FFlippedUp = false;
   if (WA.Right < L + W) {
-    if (FOwnerWidth == 0)
+    if (FOwnerWidth == 0) {
       L = WA.Right - W;
-    else if (WA.Right - L < L - FOwnerWidth - WA.Left)
+    } else if (WA.Right - L < L - FOwnerWidth - WA.Left) {
       L = L - FOwnerWidth - W;
+      FFlippedLeft = true;
+    }
   }
   if (L < WA.Left && FOwnerWidth == 0) L = WA.Left;
   if (WA.Bottom < T + H) {
     if (FOwnerHeight) {
-      if (WA.Bottom - T < T - FOwnerHeight - WA.Top)
+      if (WA.Bottom - T < T - FOwnerHeight - WA.Top) {
         T = T - FOwnerHeight - H;
-      else
+        FFlippedUp = true;
+      } else {
         H = WA.Bottom - T;
+      }
     } else if (FOwnerWidth) {
       T = WA.Bottom - H;
     } else if (T - H >= WA.Top) {
       T = T - H;
+      FFlippedUp = true;
     } else {
       T = WA.Bottom - H;
     }
@@ -233,10 +290,9 @@ void TzvBarSubMenuControl::Show() {
   FAnimate = FAnimate && FMenuAnimations != maNone && FItemLinks && FItemLinks->VisibleCount() > 0 &&
              !IsCustomizing();
   HandleNeeded();
-  // The animation that would show an animated menu comes with the personalized menus; until then every
-  // menu shows at once.
-  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // An animated menu is shown by its animation.
+  if (!FAnimate && HandleAllocated())
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   ProcessPaintMessages();
 }
 
@@ -260,13 +316,131 @@ void TzvBarSubMenuControl::SetActive(bool Value) {
   // A member leaves the chain after its children.
   if (!Value && FActive)
     if (auto* Child = dynamic_cast<TzvBarSubMenuControl*>(FChildMenu); Child && Child->Active()) Child->CloseMenu();
+  bool Activating = Value && !FActive;
   inherited::SetActive(Value);
+  TzvBarManager* M = BarManager();
+  if (Activating && IsPersonalized(M) && !MenusShownInFull && M->ShowFullMenusAfterDelay() && HandleAllocated())
+    StartExpandTimer(ExpandTimerId, ExpandDelay);
 }
 
-void TzvBarSubMenuControl::SetMarkState(int Value) { FMarkState = Value; }
+void TzvBarSubMenuControl::SetMarkState(int Value) {
+  if (IsCustomizing()) return;
+  if (Value == 1 && SelectedIsEditing()) Value = 0;
+  bool Changed = Value != FMarkState;
+  // Hovering the hot button again restarts its delay; anything else acts on a change only.
+  if (!Changed && Value != 1) return;
+  TBarControlRef Self = BarControlRef(this);
+  if (Changed) {
+    FMarkState = Value;
+    if (Value == 2) {
+      Expand();
+      if (!IsBarControlAlive(Self)) return;
+    } else if (HandleAllocated()) {
+      TRect R = ExpandButtonRect();
+      InvalidateRect(Handle(), &R, FALSE);
+    }
+  }
+  TzvBarManager* M = BarManager();
+  if (M && M->ShowFullMenusAfterDelay()) {
+    StopExpandTimer();
+    TPoint P{};
+    GetCursorPos(&P);
+    TRect R = ExpandButtonRect();
+    if (FMarkState == 1 && HandleAllocated() && PtInRect(&R, ScreenToClient(P)))
+      StartExpandTimer(ExpandTimerId, HotExpandDelay);
+  }
+}
+
+// ---- personalized menus ----
+
+bool TzvBarSubMenuControl::HasExpandButton() const {
+  return FItemLinks && IsPersonalized(BarManager()) && FItemLinks->ShownCount() < FItemLinks->VisibleCount();
+}
+
+TRect TzvBarSubMenuControl::ExpandButtonRect() const {
+  TRect Client = HandleAllocated() ? const_cast<TzvBarSubMenuControl*>(this)->ClientRect() : TRect{};
+  return {2, Client.Bottom - 2 - FExpandButtonHeight, Client.Right - 2, Client.Bottom - 2};
+}
+
+void TzvBarSubMenuControl::Expand() {
+  if (!HasExpandButton()) return;
+  MenusShownInFull = true;
+  FAnimate = true;
+  TzvBarItemLink* Selected = FSelectedControl ? FSelectedControl->ItemLink() : nullptr;
+  TBarControlRef Self = BarControlRef(this);
+  {
+    TFlagScope Expanding(FExpanding, true);
+    DestroyHandle();
+  }
+  if (!IsBarControlAlive(Self)) return;
+  SetBounds(FSavedLeft, FSavedTop, Width(), Height());
+  Show();
+  // The row that was selected stays selected, so a key sent again moves on from it.
+  if (IsBarControlAlive(Self) && HandleAllocated() && Selected && Selected->Control() &&
+      Selected->Links() == FItemLinks)
+    SelectItem(Selected->Control());
+}
+
+void TzvBarSubMenuControl::MakeRareBrush() {
+  FreeRareBrush();
+  COLORREF Color = RareColor();
+  HDC ScreenDC = GetDC(nullptr);
+  int Bits = GetDeviceCaps(ScreenDC, BITSPIXEL);
+  ReleaseDC(nullptr, ScreenDC);
+  if (IsPersonalized(BarManager()) && Bits <= 8) {
+    LOGPALETTE Log{0x300, 1, {{GetRValue(Color), GetGValue(Color), GetBValue(Color), 0}}};
+    FRarePalette = CreatePalette(&Log);
+    FRareBrush = CreateSolidBrush(PALETTEINDEX(0));
+  } else {
+    FRareBrush = CreateSolidBrush(Color);
+  }
+}
+
+void TzvBarSubMenuControl::FreeRareBrush() {
+  if (FRareBrush) DeleteObject(FRareBrush);
+  if (FRarePalette) DeleteObject(FRarePalette);
+  FRareBrush = nullptr;
+  FRarePalette = nullptr;
+}
+
+void TzvBarSubMenuControl::StartExpandTimer(UINT_PTR Id, UINT Elapse) {
+  StopExpandTimer();
+  if (HandleAllocated()) FExpandTimer = SetTimer(Handle(), Id, Elapse, nullptr) ? Id : 0;
+}
+
+void TzvBarSubMenuControl::StopExpandTimer() {
+  if (FExpandTimer && HandleAllocated()) KillTimer(Handle(), FExpandTimer);
+  FExpandTimer = 0;
+}
+
+void TzvBarSubMenuControl::ExpandTimerFired(UINT_PTR Id) {
+  StopExpandTimer();
+  if (Id == ExpandTimerId)
+    SetMarkState(2);
+  else if (!FChildMenu)
+    SetMarkState(1);
+}
+
+bool TzvBarSubMenuControl::ExpandKey(WORD Key) {
+  if (!HasExpandButton()) return false;
+  TShiftState Shift = GetShiftState();
+  bool Ctrl = Shift.Contains(ssCtrl), Other = Shift.Contains(ssShift) || Shift.Contains(ssAlt);
+  if (Key == VK_DOWN && Ctrl && !Other) {
+    Expand();
+    return true;
+  }
+  if ((Key != VK_TAB && Key != VK_DOWN) || Ctrl || Other) return false;
+  TzvBarItemLink* Selected = FSelectedControl ? FSelectedControl->ItemLink() : nullptr;
+  if (!Selected || Selected->ShownIndex() != FItemLinks->ShownCount() - 1) return false;
+  TBarControlRef Self = BarControlRef(this);
+  Expand();
+  if (IsBarControlAlive(Self) && HandleAllocated()) SendMessage(Handle(), WM_KEYDOWN, Key, 0);
+  return true;
+}
 
 void TzvBarSubMenuControl::CreateWnd() {
   ProcessPaintMessages();
+  MakeRareBrush();
   inherited::CreateWnd();
   FSavedLeft = Left();
   FSavedTop = Top();
@@ -282,12 +456,17 @@ void TzvBarSubMenuControl::CreateWnd() {
   Place();
   Invalidate();
   PlayMenuSound(0);
+  if (FAnimate && !StartAnimation()) FAnimate = false;
 }
 
 void TzvBarSubMenuControl::DestroyWnd() {
+  {
+    // The window is going: the animation's end neither shows nor repaints it.
+    TFlagScope Destroying(FDrawLock, true);
+    WaitForAnimation();
+  }
   StopScroll();
-  if (FExpandTimer) KillTimer(Handle(), FExpandTimer);
-  FExpandTimer = 0;
+  StopExpandTimer();
   if (auto* Child = dynamic_cast<TzvBarSubMenuControl*>(FChildMenu)) Child->CloseMenu();
   FChildMenu = nullptr;
   TBarControlRef Self = BarControlRef(this);
@@ -315,9 +494,9 @@ void TzvBarSubMenuControl::DestroyWnd() {
   }
   if (!IsBarControlAlive(Self)) return;
   inherited::DestroyWnd();
-  DoCloseUp();
-  if (FRareBrush) DeleteObject(FRareBrush);
-  FRareBrush = nullptr;
+  // Expanding shows the menu again at once: it does not close up.
+  if (!FExpanding) DoCloseUp();
+  FreeRareBrush();
 }
 
 void TzvBarSubMenuControl::DestroyWindowHandle() {
@@ -445,7 +624,7 @@ void TzvBarSubMenuControl::WMNCPaint(TMessage&) {
 }
 
 void TzvBarSubMenuControl::Paint() {
-  if (FDrawLock) return;
+  if (FDrawLock || FAnimate) return;
   HDC DC = Canvas()->Handle();
   TRect Client = ClientRect();
   TRect Edge = Client;
@@ -477,13 +656,16 @@ void TzvBarSubMenuControl::Paint() {
     ++First;
   }
   if (MoreRowsBelow()) {
-    TRect R = FItemLinks->ShownItems(FLastRowIndex)->ItemRect();
+    TzvBarItemLink* ArrowLink = FItemLinks->ShownItems(FLastRowIndex);
+    TRect R = ArrowLink->ItemRect();
+    if (ArrowLink->Control() && ArrowLink->Control()->RareBefore())
+      DrawRareTransition(DC, R.Top - 1, R.Right, ArrowLink->Control()->Rare());
     R.Bottom = Rows.Bottom;
-    int Y = (HasExpandButton() ? FItemLinks->ShownItems(FLastRowIndex)->ItemRect().Bottom : Client.Bottom) -
-            (FItemHeight - B) / 2 - B;
+    int Y = (HasExpandButton() ? ArrowLink->ItemRect().Bottom : Client.Bottom) - (FItemHeight - B) / 2 - B;
     FillArrowRow(DC, R, X, Y, B, 1);
     --Last;
   }
+  if (HasExpandButton()) DrawExpandButton(DC);
   for (int I = First; I <= Last; ++I) {
     TzvBarItemControl* C = FItemLinks->ShownItems(I)->Control();
     if (!C) continue;
@@ -506,21 +688,51 @@ void TzvBarSubMenuControl::DrawItem(TzvBarItemControl* AControl) {
   if (Shown < FTopIndex || (FTopIndex > 0 && Shown == FTopIndex) || (MoreRowsBelow() && Shown == FLastRowIndex))
     return;
   HDC DC = Canvas()->Handle();
+  bool Rare = AControl->Rare(), RareBefore = AControl->RareBefore();
+  if (Rare && FRareBrush) FItemBrush = FRareBrush;
+  TRarePaletteScope Palette(DC, Rare ? FRarePalette : nullptr);
   bool Separated = Shown > FTopIndex && !(FTopIndex > 0 && Shown == FTopIndex + 1) && Link->BeginGroup();
   if (Separated) {
     TzvBarManager* M = BarManager();
     int Indent = M ? M->MenuSeparatorIndent() : 2;
-    TRect Band{R.Left, R.Top - GroupSeparatorHeight, R.Right, R.Top};
+    // A rare row after a normal one: the band lies above the transition line, in button face.
+    bool AfterNormal = Rare && RareBefore;
+    int Bottom = AfterNormal ? R.Top - 1 : R.Top;
+    TRect Band{R.Left, Bottom - GroupSeparatorHeight, R.Right, Bottom};
     AControl->SetSeparatorRect(Band);
-    TRect Upper{Band.Left, Band.Top, Band.Right, Band.Top + 4};
-    TRect Lower{Band.Left, Band.Bottom - 4, Band.Right, Band.Bottom};
-    TRect LeftIndent{Band.Left, Band.Top + 4, Band.Left + Indent, Band.Top + 6};
-    TRect RightIndent{Band.Right - Indent, Band.Top + 4, Band.Right, Band.Top + 6};
-    for (TRect* F : {&Upper, &Lower, &LeftIndent, &RightIndent}) FillRect(DC, F, FItemBrush);
+    int Wide = Rare && !AfterNormal ? 1 : 0;
+    HBRUSH Back = AfterNormal ? GetSysColorBrush(COLOR_BTNFACE) : FItemBrush;
+    TRect Upper{Band.Left - Wide, Band.Top, Band.Right + 2 * Wide, Band.Top + 4};
+    TRect Lower{Band.Left - Wide, Band.Bottom - 4, Band.Right + 2 * Wide, Band.Bottom};
+    TRect LeftIndent{Band.Left - Wide, Band.Top + 4, Band.Left + Indent, Band.Top + 6};
+    TRect RightIndent{Band.Right - Indent, Band.Top + 4, Band.Right + 2 * Wide, Band.Top + 6};
+    for (TRect* F : {&Upper, &Lower, &LeftIndent, &RightIndent}) FillRect(DC, F, Back);
     TRect Line{Band.Left + Indent, Band.Top + 4, Band.Right - Indent, Band.Top + 6};
     DrawEdge(DC, &Line, EDGE_ETCHED, BF_TOP);
   } else {
     AControl->SetSeparatorRect(TRect{});
+  }
+  if (RareBefore) {
+    // Above a normal row the line lies above its separator.
+    int Y = !Rare && Separated ? R.Top - GroupSeparatorHeight - 1 : R.Top - 1;
+    DrawRareTransition(DC, Y, R.Right, Rare);
+  }
+  if (Rare) {
+    // The band reaches 1 pixel left and 2 right of the row, and the menu's ends at the list's ends.
+    TRect LeftEdge{R.Left - 1, R.Top, R.Left, R.Bottom}, RightEdge{R.Right, R.Top, R.Right + 2, R.Bottom};
+    FillRect(DC, &LeftEdge, FItemBrush);
+    FillRect(DC, &RightEdge, FItemBrush);
+    if (Link->ShownIndex() == 0 && FTopIndex == 0) {
+      TRect Above{R.Left - 1, R.Top - 1, R.Right + 2, R.Top};
+      FillRect(DC, &Above, FItemBrush);
+      SetPixel(DC, R.Right + 1, R.Top - 2, GetSysColor(COLOR_BTNHIGHLIGHT));
+    }
+    if (Link->ShownIndex() == FItemLinks->ShownCount() - 1) {
+      int ClientBottom = ClientRect().Bottom;
+      TRect Below{R.Left - 1, R.Bottom, R.Right + 2, ClientBottom};
+      FillRect(DC, &Below, FItemBrush);
+      SetPixel(DC, R.Left - 2, ClientBottom - 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    }
   }
   // As on a toolbar: the saved state holds none of the canvas's objects, so the item may change them.
   Canvas()->Refresh();
@@ -530,6 +742,44 @@ void TzvBarSubMenuControl::DrawItem(TzvBarItemControl* AControl) {
   RestoreDC(DC, -1);
   Canvas()->Refresh();
   DrawCustomizingFrame(AControl);
+}
+
+void TzvBarSubMenuControl::DrawRareTransition(HDC DC, int Y, int Right, bool AboveRare) {
+  HPEN Pen = CreatePen(PS_SOLID, 1, GetSysColor(AboveRare ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+  HGDIOBJ Old = SelectObject(DC, Pen);
+  MoveToEx(DC, 1, Y, nullptr);
+  LineTo(DC, Right + 1, Y);
+  SelectObject(DC, Old);
+  DeleteObject(Pen);
+}
+
+void TzvBarSubMenuControl::DrawExpandButton(HDC DC) {
+  TRect Client = ClientRect();
+  TRect R = ExpandButtonRect();
+  TRect Above{R.Left, Client.Bottom - 2 - FItemHeight, R.Right, R.Top};
+  if (!IsRectEmpty(&Above)) FillRect(DC, &Above, GetSysColorBrush(COLOR_BTNFACE));
+  if (FMarkState == 1) {
+    TRarePaletteScope Palette(DC, FRarePalette);
+    TRect Inside = R;
+    DrawEdge(DC, &Inside, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+    FillRect(DC, &Inside, FRareBrush ? FRareBrush : GetSysColorBrush(COLOR_BTNFACE));
+  } else {
+    FillRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  // Two downward chevrons, n strokes in all, a gap of n div 2 lines between them.
+  int N = (FExpandButtonHeight - 6) / 2;
+  if (N <= 0) return;
+  int X0 = (R.Left + R.Right - N - 1) / 2, Y0 = R.Top + (FExpandButtonHeight - 2 * N) / 2;
+  HPEN Pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+  HGDIOBJ Old = SelectObject(DC, Pen);
+  for (int I = 0; I < N; ++I) {
+    int Y = Y0 + I + (I >= N / 2 ? N / 2 : 0);
+    MoveToEx(DC, X0, Y, nullptr);
+    LineTo(DC, X0 + N / 2, Y + N / 2);
+    LineTo(DC, X0 + N + 1, Y - 1);
+  }
+  SelectObject(DC, Old);
+  DeleteObject(Pen);
 }
 
 TRect TzvBarSubMenuControl::GetItemRectWithSeparator(TzvBarItemControl* AControl, bool AWithSeparator) const {
@@ -566,7 +816,13 @@ void TzvBarSubMenuControl::SetSelectedControl(TzvBarItemControl* AControl) {
     }
     if (FTopIndex != OldTop) Invalidate();
   }
+  bool Changed = AControl != FSelectedControl;
   inherited::SetSelectedControl(AControl);
+  // Moving in the menu trades the expand-after-delay for hot-after-delay.
+  if (Changed && FMarkState == 0 && !IsCustomizing()) {
+    StopExpandTimer();
+    if (FActive && HasExpandButton()) StartExpandTimer(HotTimerId, ExpandDelay);
+  }
 }
 
 int TzvBarSubMenuControl::ScrollArrowAt(TPoint P) {
@@ -622,21 +878,36 @@ void TzvBarSubMenuControl::Dispatch(TMessage& M) {
     case WM_NCCALCSIZE: WMNCCalcSize(M); return;
     case WM_NCPAINT: WMNCPaint(M); return;
     case WM_TIMER: WMTimer(M); return;
-    default: inherited::Dispatch(M);
+    case WM_ERASEBKGND:
+      // The animation copies its frames in; erasing would wipe them.
+      if (FAnimate) {
+        M.Result = 1;
+        return;
+      }
+      break;
+    case WM_MENUANIMATIONFRAME: AnimationFrame(int(M.WParam)); return;
+    case WM_MENUANIMATIONEND:
+      if (AnimatedMenu() == this && IsCurrentMenuAnimationEnd(M.WParam)) FinishMenuAnimation();
+      return;
+    default: break;
   }
+  inherited::Dispatch(M);
 }
 
 void TzvBarSubMenuControl::WMTimer(TMessage& M) {
   if (M.WParam == ScrollTimerId && FScrollTimer)
     ScrollTick();
+  else if ((M.WParam == HotTimerId || M.WParam == ExpandTimerId) && FExpandTimer == M.WParam)
+    ExpandTimerFired(M.WParam);
   else
     DefaultHandler(M);
 }
 
 void TzvBarSubMenuControl::WMKeyDown(TMessage& M) {
-  StopAnimation();
+  WaitForAnimation();
   TBarControlRef Self = BarControlRef(this);
   WORD Key = WORD(M.WParam);
+  if (ExpandKey(Key)) return;
   inherited::WMKeyDown(M);
   if (!IsBarControlAlive(Self) || !ActiveBarControl()) return;
   TCustomzvBarControl* Parent = FParentBarControl;
@@ -680,15 +951,32 @@ void TzvBarSubMenuControl::WMLButtonDown(TMessage& M) {
   TBarControlRef Self = BarControlRef(this);
   inherited::WMLButtonDown(M);
   if (!IsBarControlAlive(Self) || FSkipNextClick) return;
-  StopAnimation();
+  WaitForAnimation();
+  TRect Button = ExpandButtonRect();
+  if (!HasExpandButton() || !PtInRect(&Button, MessagePoint(M))) return;
+  if (FMarkState != 0) {
+    SetMarkState(2);
+  } else {
+    SelectItem(nullptr);
+    if (IsBarControlAlive(Self)) SetMarkState(1);
+  }
 }
 
 void TzvBarSubMenuControl::WMMouseMove(TMessage& M) {
   TPoint P = MessagePoint(M);
-  if (!IsMouseUnmoved(P)) StopAnimation();
+  if (AnimatedMenu() == this) {
+    // The growing window moves under a still pointer: only a real move stops the animation.
+    if (IsMouseUnmoved(P)) return;
+    WaitForAnimation();
+  }
   TBarControlRef Self = BarControlRef(this);
   if (FOpenerControl && FParentBarControl && RowHolds(ClientRect(), P)) {
     FParentBarControl->SelectItemByMouse(FOpenerControl);
+    if (!IsBarControlAlive(Self)) return;
+  }
+  if (HasExpandButton()) {
+    TRect Button = ExpandButtonRect();
+    SetMarkState(PtInRect(&Button, P) ? 1 : 0);
     if (!IsBarControlAlive(Self)) return;
   }
   int Arrow = ScrollArrowAt(P);

@@ -507,7 +507,7 @@ BOOL DrawState(HDC DC, HBRUSH Brush, DRAWSTATEPROC Proc, LPARAM Data, WPARAM Ext
     Fill(D, InkRegion(Img, X, Y, D), Sys(COLOR_BTNSHADOW));
   } else if (Flags & DSS_MONO) {
     BrushObject* B = BrushArgument(Brush);
-    Fill(D, InkRegion(Img, X, Y, D), B ? B->CurrentColor() : D->State.TextColor);
+    Fill(D, InkRegion(Img, X, Y, D), B ? ResolveColor(D, B->CurrentColor()) : D->State.TextColor);
   } else {
     // DSS_UNION: every other pixel of the item in the highlight colour.
     const TRegionData Ink = InkRegion(Img, X, Y, D);

@@ -97,7 +97,15 @@ COLORREF ColorToRGB(TColor Color) {
   }
 }
 
-COLORREF GetNearestColor(HDC DC, COLORREF Color) {
-  if (!FindDC(DC)) return CLR_INVALID;
+COLORREF zv::detail::ResolveColor(const DCObject* D, COLORREF Color) {
+  if ((Color >> 24) == 1 && D)
+    if (auto* P = Find<PaletteObject>(D->State.Palette, GdiKind::Palette); P && (Color & 0xFFFF) < P->Entries.size())
+      return P->Entries[Color & 0xFFFF];
   return ColorToRGB(TColor(Color & 0x03FFFFFF));
+}
+
+COLORREF GetNearestColor(HDC DC, COLORREF Color) {
+  DCObject* D = FindDC(DC);
+  if (!D) return CLR_INVALID;
+  return ResolveColor(D, Color);
 }

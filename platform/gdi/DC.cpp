@@ -202,7 +202,7 @@ ZV_DC_SETTER(SetTextCharacterExtra, GetTextCharacterExtra, int, CharExtra, 0x800
 COLORREF SetTextColor(HDC DC, COLORREF Color) {
   DCObject* D = FindDC(DC);
   if (!D) return CLR_INVALID;
-  return std::exchange(D->State.TextColor, ColorToRGB(TColor(Color & 0x03FFFFFF)));
+  return std::exchange(D->State.TextColor, ResolveColor(D, Color));
 }
 COLORREF GetTextColor(HDC DC) {
   DCObject* D = FindDC(DC);
@@ -211,7 +211,7 @@ COLORREF GetTextColor(HDC DC) {
 COLORREF SetBkColor(HDC DC, COLORREF Color) {
   DCObject* D = FindDC(DC);
   if (!D) return CLR_INVALID;
-  return std::exchange(D->State.BkColor, ColorToRGB(TColor(Color & 0x03FFFFFF)));
+  return std::exchange(D->State.BkColor, ResolveColor(D, Color));
 }
 COLORREF GetBkColor(HDC DC) {
   DCObject* D = FindDC(DC);
@@ -364,11 +364,17 @@ BOOL PtVisible(HDC DC, int X, int Y) {
   return D->EffectiveClip().Contains(D->SX(X), D->SY(Y));
 }
 
-// Palettes: accepted, nothing to do at 32 bits per pixel.
+// Palettes: realizing has nothing to do at 32 bits per pixel; the selected palette's entries are what
+// PALETTEINDEX colours draw with.
 
 HPALETTE CreatePalette(const LOGPALETTE* Palette) {
   if (!Palette) return nullptr;
-  return static_cast<HPALETTE>(AddObject(std::make_unique<PaletteObject>()));
+  auto P = std::make_unique<PaletteObject>();
+  // The entries run past the declared one-element array, as the structure is meant to be used.
+  const PALETTEENTRY* Entry = Palette->palPalEntry;
+  for (WORD I = 0; I < Palette->palNumEntries; ++I)
+    P->Entries.push_back(RGB(Entry[I].peRed, Entry[I].peGreen, Entry[I].peBlue));
+  return static_cast<HPALETTE>(AddObject(std::move(P)));
 }
 
 HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL ForceBackground) {

@@ -68,6 +68,7 @@ struct RegionObject : GdiObject {
 
 struct PaletteObject : GdiObject {
   PaletteObject() : GdiObject(GdiKind::Palette) {}
+  std::vector<COLORREF> Entries;  // empty for the default palette
 };
 
 struct DCState {
@@ -120,6 +121,10 @@ struct DCObject : GdiObject {
   TRegionData FEffective;
   bool FClipValid = false;
 };
+
+// A colour as D draws it: PALETTEINDEX(i) is entry i of the palette selected into D (the default
+// palette's colours when that has no such entry), system colours and PALETTERGB plain RGB.
+COLORREF ResolveColor(const DCObject* D, COLORREF Color);
 
 // Handle table. Serial numbers start above 256 so small integers (system colour brushes passed as
 // COLOR_xxx + 1) are never valid handles.

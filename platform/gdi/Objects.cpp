@@ -175,6 +175,9 @@ BrushObject* BrushArgument(HBRUSH Brush) {
 
 }  // namespace zv::detail
 
+// Pens and brushes keep a PALETTEINDEX colour as such: the DC they draw on resolves it.
+static COLORREF KeptColor(COLORREF Color) { return (Color >> 24) == 1 ? Color & 0x0100FFFF : Color & 0xFFFFFF; }
+
 // Pens.
 
 HPEN CreatePen(int Style, int Width, COLORREF Color) {
@@ -182,7 +185,7 @@ HPEN CreatePen(int Style, int Width, COLORREF Color) {
   auto P = std::make_unique<PenObject>();
   P->Style = DWORD(Style);
   P->Width = std::clamp(Width, 0, 4096);
-  P->Color = Color & 0xFFFFFF;
+  P->Color = KeptColor(Color);
   // Styled lines are only drawn one pixel wide; wider ones draw solid.
   if (P->Width > 1 && DWORD(Style) >= PS_DASH && DWORD(Style) <= PS_DASHDOTDOT) P->Style = PS_SOLID;
   return static_cast<HPEN>(AddObject(std::move(P)));
@@ -204,7 +207,7 @@ HPEN ExtCreatePen(DWORD Style, DWORD Width, const LOGBRUSH* Brush, DWORD StyleCo
   auto P = std::make_unique<PenObject>();
   P->Style = Style;
   P->Width = int(std::min<DWORD>(Width, 4096));
-  P->Color = Brush->lbColor & 0xFFFFFF;
+  P->Color = KeptColor(Brush->lbColor);
   P->Extended = true;
   P->Brush = *Brush;
   return static_cast<HPEN>(AddObject(std::move(P)));
@@ -214,7 +217,7 @@ HPEN ExtCreatePen(DWORD Style, DWORD Width, const LOGBRUSH* Brush, DWORD StyleCo
 
 HBRUSH CreateSolidBrush(COLORREF Color) {
   auto B = std::make_unique<BrushObject>();
-  B->Color = Color & 0xFFFFFF;
+  B->Color = KeptColor(Color);
   return static_cast<HBRUSH>(AddObject(std::move(B)));
 }
 
@@ -223,7 +226,7 @@ HBRUSH CreateHatchBrush(int Hatch, COLORREF Color) {
   auto B = std::make_unique<BrushObject>();
   B->Style = BS_HATCHED;
   B->Hatch = Hatch;
-  B->Color = Color & 0xFFFFFF;
+  B->Color = KeptColor(Color);
   return static_cast<HBRUSH>(AddObject(std::move(B)));
 }
 

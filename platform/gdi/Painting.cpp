@@ -94,7 +94,10 @@ BrushSampler MakeSampler(DCObject* D, BrushObject* B) {
   BrushSampler S;
   if (!B || B->Style == BS_NULL) return S;
   S.MonoTarget = D->IsMono();
-  auto Dev = [&](COLORREF C) { return S.MonoTarget ? MonoPixel(ColorToPixel(C)) : ColorToPixel(C); };
+  auto Dev = [&](COLORREF C) {
+    C = ResolveColor(D, C);
+    return S.MonoTarget ? MonoPixel(ColorToPixel(C)) : ColorToPixel(C);
+  };
   S.OrgX = D->Origin.X + D->State.BrushOrg.X;
   S.OrgY = D->Origin.Y + D->State.BrushOrg.Y;
   switch (B->Style) {

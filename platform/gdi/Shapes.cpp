@@ -15,7 +15,7 @@ namespace {
 TRect Normalized(int L, int T, int R, int B) { return {std::min(L, R), std::min(T, B), std::max(L, R), std::max(T, B)}; }
 
 DWORD DeviceColor(DCObject* D, COLORREF C) {
-  const DWORD P = ColorToPixel(C & 0xFFFFFF);
+  const DWORD P = ColorToPixel(ResolveColor(D, C));
   return D->IsMono() ? MonoPixel(P) : P;
 }
 
@@ -284,7 +284,7 @@ COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color) {
   if (!D || !D->Surface) return CLR_INVALID;
   const int Sx = D->SX(X), Sy = D->SY(Y);
   if (!D->EffectiveClip().Contains(Sx, Sy)) return CLR_INVALID;
-  const DWORD P = DeviceColor(D, ColorToRGB(TColor(Color & 0x03FFFFFF)));
+  const DWORD P = DeviceColor(D, Color & 0x03FFFFFF);
   D->Surface->SetPixel(Sx, Sy, P);
   D->Surface->AddDamage({Sx, Sy, Sx + 1, Sy + 1});
   return PixelToColor(P);

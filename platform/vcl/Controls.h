@@ -545,6 +545,9 @@ class TWinControl : public TControl {
 
   // Windowless children paint into the parent's DC; First is where to start (nullptr: all).
   void PaintControls(HDC DC, TControl* First);
+  // Paints the window, its frame and its child windows into DC with the window's top-left corner at
+  // (X, Y), also while it is not shown (through WM_PRINT).
+  void PaintTo(HDC DC, int X, int Y);
 
   TBrush* Brush() const noexcept { return FBrush; }
 
@@ -612,6 +615,7 @@ class TWinControl : public TControl {
 
   // Message handlers.
   virtual void WMPaint(TMessage& Message);
+  virtual void WMPrintClient(TMessage& Message);
   virtual void WMEraseBkgnd(TMessage& Message);
   virtual void WMCommand(TMessage& Message);
   virtual void WMNotify(TMessage& Message);

@@ -742,6 +742,25 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 
 void TWinControl::WMPaint(TMessage& M) { PaintHandler(M); }
 
+void TWinControl::WMPrintClient(TMessage& M) {
+  // A native class answers it itself; the class library's own windows paint as for WM_PAINT into the DC.
+  if (FDefWndProc && FDefWndProc != &DefWindowProc) {
+    DefaultHandler(M);
+    return;
+  }
+  if (!M.WParam) return;
+  TMessage Paint{WM_PAINT, M.WParam, 0, 0};
+  WMPaint(Paint);
+}
+
+void TWinControl::PaintTo(HDC DC, int X, int Y) {
+  HandleNeeded();
+  int Saved = SaveDC(DC);
+  OffsetViewportOrgEx(DC, X, Y, nullptr);
+  SendMessage(FHandle, WM_PRINT, WPARAM(DC), PRF_CLIENT | PRF_CHILDREN | PRF_NONCLIENT);
+  RestoreDC(DC, Saved);
+}
+
 void TWinControl::WMEraseBkgnd(TMessage& M) {
   TRect R = ClientRect();
   FillRect(reinterpret_cast<HDC>(M.WParam), &R, FBrush->Handle());
@@ -818,6 +837,7 @@ bool TWinControl::IsControlMouseMsg(TMessage& M) {
 void TWinControl::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_PAINT: WMPaint(M); return;
+    case WM_PRINTCLIENT: WMPrintClient(M); return;
     case WM_ERASEBKGND: WMEraseBkgnd(M); return;
     case WM_COMMAND: WMCommand(M); return;
     case WM_NOTIFY: WMNotify(M); return;

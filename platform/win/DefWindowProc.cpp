@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/win/server/Backend.h"
 #include "platform/win/server/Server.h"
@@ -22,6 +23,25 @@ HCURSOR CursorForHit(TWnd* W, int Hit) {
     case HTTOPRIGHT:
     case HTBOTTOMLEFT: return StandardCursor(32643);
     default: return StandardCursor(32512);
+  }
+}
+
+// WM_PRINT's PRF_CHILDREN: the shown children, bottom of the z-order first, each at its place in the
+// client area and clipped to its rectangle.
+void PrintChildren(TWnd* W, HDC DC, LPARAM Flags) {
+  std::vector<HWND> Shown;
+  for (auto It = W->Children.rbegin(); It != W->Children.rend(); ++It)
+    if ((*It)->Style & WS_VISIBLE) Shown.push_back((*It)->Handle);
+  const TPoint Client = (Flags & PRF_NONCLIENT) ? TPoint{W->Client.Left, W->Client.Top} : TPoint{};
+  for (HWND Child : Shown) {
+    TWnd* C = Find(Child);
+    if (!C) continue;
+    const TRect R = C->Rect;
+    int Saved = SaveDC(DC);
+    OffsetViewportOrgEx(DC, Client.X + R.Left, Client.Y + R.Top, nullptr);
+    IntersectClipRect(DC, 0, 0, R.Width(), R.Height());
+    SendTo(Child, WM_PRINT, WPARAM(DC), Flags);
+    RestoreDC(DC, Saved);
   }
 }
 
@@ -243,6 +263,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
         if (LParam & PRF_CLIENT) SendTo(Wnd, WM_PRINTCLIENT, WParam, LParam);
         RestoreDC(DC, Saved);
       }
+      if ((LParam & PRF_CHILDREN) && Find(Wnd)) PrintChildren(W, DC, LParam);
       return 0;
     }
     default: return 0;

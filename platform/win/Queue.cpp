@@ -58,6 +58,8 @@ void Reply(TSentMessage* M, LRESULT Result) {
     std::lock_guard<std::mutex> G(M->Sender->Lock);
     M->Result = Result;
     M->Done = true;
+    // Answered, the sender runs again: a waiting window thread must not take it for idle before it wakes.
+    M->Sender->Waiting = false;
   }
   M->Sender->Cond.notify_all();
 }

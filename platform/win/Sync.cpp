@@ -72,6 +72,12 @@ bool MessagesFor(DWORD WakeMask) {
   return false;
 }
 
+bool SentPending() {
+  TQueue& Q = MyQueue();
+  std::lock_guard<std::mutex> G(Q.Lock);
+  return !Q.Sent.empty();
+}
+
 bool OthersBusy() {
   TQueue* Me = &MyQueue();
   const std::int64_t Now = NowMs();
@@ -145,10 +151,14 @@ DWORD Wait(DWORD Count, const HANDLE* Objects, bool WaitAll, DWORD Timeout, DWOR
     for (auto& Other : AllQueues())
       if (Other.get() != &Q && Other->Alive) Earliest(Other->WakeAt);
     if (Next < 0) {
+      // A worker waiting for its send to be served is no reason to wait: its message is queued before it
+      // waits, so it is seen here.
+      if (SentPending()) continue;
       // A thread that was just started may not have reached the server yet: give it a moment.
       if (!Grace) {
         Grace = true;
-        for (int I = 0; I < 25 && TakeSignalled(Count, Objects, WaitAll) == -1 && !OthersBusy(); ++I) WaitSlice(20);
+        for (int I = 0; I < 25 && TakeSignalled(Count, Objects, WaitAll) == -1 && !OthersBusy() && !SentPending(); ++I)
+          WaitSlice(20);
         continue;
       }
       throw EHeadlessIdle(DescribeIdle("A wait for objects"));

@@ -177,3 +177,56 @@ TEST(DeviceContext, SystemColoursResolveThroughTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A palette index draws with the entry of the palette selected into the DC: brushes, pens and text
+// colour; with the default palette the 20 standard colours answer as before.
+TEST(DeviceContext, PaletteIndexResolvesThroughTheSelectedPalette) {
+  // The entries run past the structure's declared one, as it is meant to be used.
+  std::vector<BYTE> Bytes(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY));
+  auto* L = reinterpret_cast<LOGPALETTE*>(Bytes.data());
+  L->palVersion = 0x300;
+  L->palNumEntries = 2;
+  const PALETTEENTRY Entries[2] = {{212, 208, 200, 0}, {10, 20, 30, 0}};
+  std::memcpy(reinterpret_cast<BYTE*>(L->palPalEntry), Entries, sizeof(Entries));
+  HPALETTE Palette = CreatePalette(L);
+  ASSERT_NE(Palette, nullptr);
+
+  TMemoryDC Dc(6, 1);
+  HBRUSH Brush = CreateSolidBrush(PALETTEINDEX(0));
+  HPEN Pen = CreatePen(PS_SOLID, 1, PALETTEINDEX(1));
+  auto Draw = [&] {
+    const TRect R{0, 0, 2, 1};
+    FillRect(Dc, &R, Brush);
+    HGDIOBJ OldPen = SelectObject(Dc, Pen);
+    MoveToEx(Dc, 2, 0, nullptr);
+    LineTo(Dc, 4, 0);
+    SelectObject(Dc, OldPen);
+    SetTextColor(Dc, PALETTEINDEX(1));
+  };
+  Draw();
+  // Default palette: entry 0 black, entry 1 dark red.
+  EXPECT_EQ(Dc.At(0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(Dc.At(2, 0), RGB(128, 0, 0));
+  EXPECT_EQ(GetTextColor(Dc), RGB(128, 0, 0));
+
+  HPALETTE Old = SelectPalette(Dc, Palette, FALSE);
+  RealizePalette(Dc);
+  Draw();
+  EXPECT_EQ(Dc.At(1, 0), RGB(212, 208, 200));
+  EXPECT_EQ(Dc.At(3, 0), RGB(10, 20, 30));
+  EXPECT_EQ(GetTextColor(Dc), RGB(10, 20, 30));
+  // An index past the palette's entries falls back to the standard colours.
+  SetTextColor(Dc, PALETTEINDEX(13));
+  EXPECT_EQ(GetTextColor(Dc), RGB(255, 0, 0));
+
+  EXPECT_EQ(SelectPalette(Dc, Old, FALSE), Palette);
+  Draw();
+  EXPECT_EQ(Dc.At(0, 0), RGB(0, 0, 0));
+  DeleteObject(Brush);
+  DeleteObject(Pen);
+  DeleteObject(Palette);
+}
+
+}  // namespace
