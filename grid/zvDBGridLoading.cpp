@@ -293,9 +293,16 @@ void TCustomzvDBGrid::PartialLoadRecords(int Mode, int TopMode, bool UseSelectio
     if (LoadEditState(D->State())) D->Cancel();
     TScopeExit Restore([&] {
       if (!Mark.empty() && D->BookmarkValid(Mark)) D->SetBookmark(Mark);
-      // Back to the buffer row the current record had.
-      int Back = -D->MoveBy(-SavedRow);
-      D->MoveBy(Back);
+      // Back to the buffer row the current record had: a move back past the window's top makes the
+      // target the top row; a move forward past its end shifts the window the other way.
+      int Row = D->ActiveRecord();
+      if (SavedRow >= Row) {
+        int Back = -D->MoveBy(-SavedRow);
+        D->MoveBy(Back);
+      } else {
+        int Forth = D->MoveBy(D->BufferCount() - 1 - SavedRow);
+        D->MoveBy(-Forth);
+      }
       if (WasBof && !WasEof)
         D->Prior();
       else if (WasEof && !WasBof)
