@@ -266,7 +266,7 @@ void TCustomzvDBGrid::DataLinkDataSetScrolled(int Distance) {
         } else {
           TRect Rows;
           GetRowsScrollRect(Rows);
-          int Dy = -Distance * RowHeight;
+          int Dy = Distance * RowHeight;
           LockFeedback();
           TScopeExit Unlock([this] { UnlockFeedback(); });
           ScrollWindowEx(Handle(), 0, Dy, &Rows, &Rows, nullptr, nullptr, SW_INVALIDATE);
