@@ -145,6 +145,8 @@ void TCustomzvDBGrid::SetDefaultFields(bool Value) {
   TUpdateScope<TCustomzvTreeList> Update(this);
   // The one of DefaultFields and egoLoadAllRecords set last stays.
   if (Value && FOptions.Contains(egoLoadAllRecords)) SetOptions(TzvDBGridOptions(FOptions).Exclude(egoLoadAllRecords));
+  // A form text has no columns of such a grid to drop, and its own band layout, read before, stands.
+  if (ComponentState().Contains(csLoading)) return;
   ClearGroupColumns();
   TFlagScope Allowed(FColumnDestructionAllowed, true);
   DestroyColumns();

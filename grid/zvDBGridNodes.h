@@ -65,6 +65,8 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   void DeleteNodeData(int ColumnIndex);
   void MoveNodeData(int FromIndex, int ToIndex);
   int NodeDataCount() const noexcept { return FCellCount; }
+  // Makes room for Count cell records at once (a fill writes one per column).
+  void ReserveNodeData(int Count) { GrowCells(Count); }
   // Heap bytes the cell records take (for the memory measurements).
   size_t NodeDataBytes() const noexcept;
 

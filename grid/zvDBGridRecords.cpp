@@ -109,6 +109,10 @@ void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* C
 }
 
 void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
+  int Last = -1;
+  for (int I = 0; I < ColumnCount(); ++I)
+    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) Last = I;
+  Node->ReserveNodeData(Last + 1);
   for (int I = 0; I < ColumnCount(); ++I)
     if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) FillNodeColumn(Node, C);
   Variant Key = FKeyField ? FKeyField->Value() : Variant();

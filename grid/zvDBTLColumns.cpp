@@ -134,7 +134,8 @@ void TzvDBTreeListColumn::SetFieldName(const std::string& Value) {
   TDataLink* Link = Control ? Control->GetDataLink() : nullptr;
   TDataSet* DataSet = Link ? Link->DataSet() : nullptr;
   bool CanBind = DataSet && !Control->ComponentState().Contains(csLoading);
-  if (FGroupIndex != -1 && Link->Active() && CanBind && !DataSet->FindField(Value))
+  // Binding needs a grid with a dataset: a column outside one has no link to ask.
+  if (FGroupIndex != -1 && CanBind && Link->Active() && !DataSet->FindField(Value))
     Control->ChangeColumnGroupIndex(this, -1);
   TField* NewField = nullptr;
   if (CanBind && !Value.empty() && (DataSet->Active() || !DataSet->DefaultFields()))

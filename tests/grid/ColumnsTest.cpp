@@ -100,6 +100,13 @@ end)",
   Column->SetFieldName("Nowhere");
   EXPECT_EQ(Column->GroupIndex(), -1);
   EXPECT_EQ(Column->Field(), nullptr);
+  // A grouped column outside any grid takes a new name without looking for a field.
+  auto* Loose = New<TzvDBGridColumn>(Form);
+  Loose->StoreGroupIndex(1);
+  Loose->SetFieldName("Kind");
+  EXPECT_EQ(Loose->Field(), nullptr);
+  EXPECT_EQ(Loose->GroupIndex(), 1);
+  Loose->Free();
 }
 
 TEST_F(ColumnsTest, NewColumnsAreNumberedAfterTheGridAndSkipTakenNames) {
@@ -279,4 +286,51 @@ TEST_F(ColumnsTest, EditTextsWrittenIntoDateTimeAndOtherFields) {
   EXPECT_EQ(Seen, "typed");
   EXPECT_EQ(Data->FieldByName("Plain")->AsString(), "typed!");
   Data->Cancel();
+}
+
+TEST_F(ColumnsTest, SortStatesOfUngroupedColumnsAndTheEditColour) {
+  MakeData();
+  MakeGrid({"Id", "Plain", "Amount", "Price"});
+  auto Sorts = [&] {
+    std::string S;
+    for (int I = 0; I < Grid->ColumnCount(); ++I) S += "n-^v"[int(Grid->Columns(I)->Sorted())];
+    return S;
+  };
+  auto SortAll = [&] {
+    Grid->BeginSortUpdate();
+    for (int I = 0; I < Grid->ColumnCount(); ++I) Grid->Columns(I)->SetSorted(I % 2 ? csUp : csDown);
+    Grid->EndSortUpdate();
+  };
+  // A grouped column (its index as a form text left it) keeps its sort through both clean-ups.
+  static_cast<TzvDBTreeListColumn*>(Grid->Columns(3))->StoreGroupIndex(0);
+  Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoLoadAllRecords});
+  Grid->SetOptionsEx(Grid->OptionsEx() - TzvDBGridOptionsEx{egoAutoSort});
+  SortAll();
+  ASSERT_EQ(Sorts(), "-^-^");
+  Grid->SetOptionsEx(Grid->OptionsEx() + TzvDBGridOptionsEx{egoMultiSort});
+  Grid->KeepSingleSortedColumn();
+  EXPECT_EQ(Sorts(), "-^-^") << "several columns may sort";
+  Grid->SetOptionsEx(Grid->OptionsEx() - TzvDBGridOptionsEx{egoMultiSort});
+  SortAll();
+  Grid->KeepSingleSortedColumn();
+  EXPECT_EQ(Sorts(), "-nn^");
+  EXPECT_EQ(Grid->GetSortedColumnCount(), 2);
+  SortAll();
+  Grid->ClearSorting();
+  EXPECT_EQ(Sorts(), "nnn^");
+
+  // The edit colour can be changed per cell.
+  Grid->Node(1)->SetFocused(true);
+  Grid->SetFocusedColumn(2);
+  TzvTreeListNode* SeenNode = nullptr;
+  TzvDBTreeListColumn* SeenColumn = nullptr;
+  Grid->OnGetEditColor = [&](TObject* Sender, TzvTreeListNode* Node, TzvDBTreeListColumn* Column, TColor& Color) {
+    EXPECT_EQ(Sender, Grid);
+    SeenNode = Node;
+    SeenColumn = Column;
+    Color = clYellow;
+  };
+  EXPECT_EQ(Grid->GetEditColor(), clYellow);
+  EXPECT_EQ(SeenNode, Grid->Node(1));
+  EXPECT_EQ(SeenColumn, Grid->Columns(2));
 }

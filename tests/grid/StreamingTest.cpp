@@ -191,3 +191,21 @@ TEST_F(StreamingTest, EveryPublishedPropertyRoundTrips) {
   EXPECT_EQ(ReadColumn->SummaryFooterType(), cstMax);
   Again->Free();
 }
+
+TEST_F(StreamingTest, AGridUnderDefaultFieldsKeepsItsOwnBandLayout) {
+  MakeGrid();
+  Grid->SetDefaultFields(true);
+  Grid->Bands()->Add()->SetCaption("Second");
+  Grid->Bands()->Delete(1);
+  ASSERT_FALSE(Grid->DefaultLayout());
+  std::string Once = WriteComponent(Form);
+  auto* Again = New<TTestGridForm>(Application);
+  Form->SetName("Form0");
+  ReadComponent(Once, Again);
+  auto* Read = static_cast<TzvDBGrid*>(Again->FindComponent("Grid1"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_TRUE(Read->DefaultFields());
+  EXPECT_FALSE(Read->DefaultLayout());
+  EXPECT_EQ(WriteComponent(Again), Once);
+  Again->Free();
+}
