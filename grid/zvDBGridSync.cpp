@@ -9,6 +9,7 @@
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Guards.h"
+#include "platform/win/Paint.h"
 
 namespace {
 bool SyncEditState(TDataSetState State) { return State == dsEdit || State == dsInsert || State == dsSetKey; }
