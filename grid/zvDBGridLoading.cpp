@@ -68,12 +68,16 @@ void TCustomzvDBGrid::RefreshAll() {
   });
   if (Count() > 0 && IsGroupNode(Items(0))) {
     Reuse = New<TList>();
-    for (TzvTreeListNode* Node = GetFirstNode(); Node; Node = Node->GetNext()) {
-      auto* N = static_cast<TzvDBGridNode*>(Node);
-      if (IsGroupNode(Node))
-        N->SetGroupSummary(N->GroupSummary(), false);
-      else
+    std::vector<TzvTreeListNode*> Pending(RootNodes().rbegin(), RootNodes().rend());
+    while (!Pending.empty()) {
+      auto* N = static_cast<TzvDBGridNode*>(Pending.back());
+      Pending.pop_back();
+      if (!IsGroupNode(N)) {
         Reuse->Add(N);
+        continue;
+      }
+      N->SetGroupSummary(N->GroupSummary(), false);
+      for (int I = N->Count() - 1; I >= 0; --I) Pending.push_back(N->Items(I));
     }
     std::stable_sort(Reuse->List(), Reuse->List() + Reuse->Count(), [](void* A, void* B) {
       return VarCompareValue(static_cast<TzvDBGridNode*>(A)->Key(), static_cast<TzvDBGridNode*>(B)->Key()) ==

@@ -46,16 +46,34 @@ bool TCustomzvDBGrid::TKeyEqual::operator()(const Variant& A, const Variant& B) 
 
 namespace {
 bool SyncIndexable(const Variant& Key) { return !Key.IsEmpty() && !Key.IsNull() && !Key.IsArray(); }
+
+// Visits Node and its descendants in tree order until Visit answers true; by child position, since a
+// node's next sibling is found by searching its parent's list.
+template <class F>
+bool VisitTree(TzvTreeListNode* Node, F& Visit) {
+  if (Visit(Node)) return true;
+  for (int I = 0, N = Node->Count(); I < N; ++I)
+    if (VisitTree(Node->Items(I), Visit)) return true;
+  return false;
+}
+
+template <class F>
+void VisitNodes(const TzvTreeListNodeList& Roots, F Visit) {
+  for (TzvTreeListNode* Root : Roots)
+    if (VisitTree(Root, Visit)) return;
+}
 }  // namespace
 
 TzvDBGridNode* TCustomzvDBGrid::FindKeyNode(const Variant& Key) {
   if (!SyncIndexable(Key)) return nullptr;
   if (!FKeyIndexValid) {
     FKeyIndex.clear();
-    for (TzvTreeListNode* Node = GetFirstNode(); Node; Node = Node->GetNext()) {
+    FKeyIndex.reserve(size_t(Count()));
+    VisitNodes(RootNodes(), [this](TzvTreeListNode* Node) {
       auto* N = static_cast<TzvDBGridNode*>(Node);
       if (Node->Count() == 0 && SyncIndexable(N->Key())) FKeyIndex.try_emplace(N->Key(), N);
-    }
+      return false;
+    });
     FKeyIndexValid = true;
   }
   auto It = FKeyIndex.find(Key);
@@ -355,11 +373,11 @@ void TCustomzvDBGrid::RefreshNodeFromRecord(TzvTreeListNode*& Node) {
     if (IsGroupNode(Node)) {
       Variant Key = FKeyField->Value();
       TzvTreeListNode* Found = nullptr;
-      for (TzvTreeListNode* N = Node->GetFirstChild(); N && N->HasAsParent(Node); N = N->GetNext())
-        if (N->Count() == 0 && SyncKeysEqual(KeyOf(N), Key)) {
-          Found = N;
-          break;
-        }
+      auto Match = [&](TzvTreeListNode* N) {
+        if (N->Count() == 0 && SyncKeysEqual(KeyOf(N), Key)) Found = N;
+        return Found != nullptr;
+      };
+      VisitTree(Node, Match);
       Node = Found;
     }
     if (auto* N = dynamic_cast<TzvDBGridNode*>(Node)) {
@@ -426,16 +444,17 @@ void TCustomzvDBGrid::SmartRefresh() {
   bool Changed = false;
   // The first node in tree order with Key, or, given Except, another one.
   auto FindOther = [this](const Variant& K, TzvTreeListNode* Except) -> TzvTreeListNode* {
+    if (!SyncIndexable(K)) return nullptr;
     if (FGroupColumns.empty()) {
       TzvTreeListNode* First = FindKeyNode(K);
       if (First != Except || !First) return First;
-      for (TzvTreeListNode* N = First->GetNext(); N; N = N->GetNext())
-        if (SyncKeysEqual(KeyOf(N), K) && SyncIndexable(K)) return N;
-      return nullptr;
     }
-    for (TzvTreeListNode* N = GetFirstNode(); N; N = N->GetNext())
-      if (N != Except && SyncKeysEqual(KeyOf(N), K) && SyncIndexable(K)) return N;
-    return nullptr;
+    TzvTreeListNode* Found = nullptr;
+    VisitNodes(RootNodes(), [&](TzvTreeListNode* N) {
+      if (N != Except && SyncKeysEqual(KeyOf(N), K)) Found = N;
+      return Found != nullptr;
+    });
+    return Found;
   };
   TzvDBGridNode* Refreshed = nullptr;
   if (TzvTreeListNode* Found = FindOther(Key, nullptr)) {
