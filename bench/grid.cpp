@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "grid/zvDBGrid.h"
@@ -23,6 +25,8 @@
 #include "platform/db/paradox/SampleTable.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Queue.h"
 
 namespace {
 
@@ -168,5 +172,221 @@ void BM_FillNodeFromRecord(benchmark::State& State) {
   State.counters["sizeof_node"] = double(sizeof(TzvDBGridNode));
 }
 BENCHMARK(BM_FillNodeFromRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- loading modes and following the dataset ----
+
+double PeakResidentMB() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmHWM:", 0) == 0) return std::stod(Line.substr(6)) / 1024.0;
+  return 0;
+}
+
+// One generated table per record count, removed at exit.
+std::string TableFolder(int Rows) {
+  struct TFolders {
+    std::map<int, std::string> Paths;
+    ~TFolders() {
+      std::error_code Ignored;
+      for (auto& [Rows, Path] : Paths) std::filesystem::remove_all(Path, Ignored);
+    }
+  };
+  static TFolders Folders;
+  std::string& Path = Folders.Paths[Rows];
+  if (Path.empty()) {
+    std::string Template = (std::filesystem::temp_directory_path() / "zvgrid2-XXXXXX").string();
+    if (!mkdtemp(Template.data())) throw std::runtime_error("no temporary folder");
+    Path = Template;
+    TParadoxStore::CreateTable(Path, "Data", SampleTableFields(), 1, RandomTreeRows(size_t(Rows)));
+  }
+  return Path;
+}
+
+double Since(std::chrono::steady_clock::time_point Start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// A shown form of Width x Height with a grid filling it over a closed table of Rows records.
+struct TShownGrid {
+  TForm* Form;
+  TTable* Data;
+  TDataSource* Source;
+  TzvDBGrid* Grid;
+  TShownGrid(int Rows, TzvDBGridOptions Extra, bool Partial, int Width = 1024, int Height = 768) {
+    InitializeOnce();
+    Form = New<TForm>(Application, 0);
+    Form->SetBounds(0, 0, Width, Height);
+    Data = New<TTable>(Form);
+    Data->SetDatabaseName(TableFolder(Rows));
+    Data->SetTableName("Data");
+    Source = New<TDataSource>(Form);
+    Source->SetDataSet(Data);
+    Grid = New<TzvDBGrid>(Form);
+    Grid->SetName("Grid1");
+    Grid->SetAlign(alClient);
+    Grid->SetParent(Form);
+    Grid->SetOptions(DefaultGridOptions + TzvDBGridOptions{egoCanNavigation} + Extra);
+    Grid->SetPartialLoad(Partial);
+    for (const char* Name : {"Pr_id", "Pr_parent", "Pr_name", "Image"})
+      Grid->CreateNamedColumn(TzvDBGridColumn::StaticClass(), Form)->SetFieldName(Name);
+    Grid->SetKeyField("Pr_id");
+    Grid->SetDataSource(Source);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  ~TShownGrid() { Form->Free(); }
+  // Opens the table (the grid loads as the link becomes active) and paints: the seconds to the loaded
+  // grid, and those of the paint alone.
+  void Open(double& LoadSeconds, double& PaintSeconds) {
+    auto Start = std::chrono::steady_clock::now();
+    Data->Open();
+    auto Paint = std::chrono::steady_clock::now();
+    UpdateWindow(Grid->Handle());
+    Application->ProcessMessages();
+    PaintSeconds = Since(Paint);
+    LoadSeconds = Since(Start);
+  }
+};
+
+// Opening the table alone, for the part of a load that is the table's.
+double OpenTableSeconds(int Rows) {
+  InitializeOnce();
+  TForm* Form = New<TForm>(Application, 0);
+  auto* T = New<TTable>(Form);
+  T->SetDatabaseName(TableFolder(Rows));
+  T->SetTableName("Data");
+  auto Start = std::chrono::steady_clock::now();
+  T->Open();
+  double Seconds = Since(Start);
+  Form->Free();
+  return Seconds;
+}
+
+void BM_GridLoadAll(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TableFolder(Rows);
+  double Open = OpenTableSeconds(Rows);
+  size_t Total = 0, Index = 0, Cells = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TShownGrid G(Rows, {egoLoadAllRecords}, false);
+    size_t Before = HeapInUse();
+    State.ResumeTiming();
+    double Opening, Loading;
+    G.Open(Opening, Loading);
+    // The key index is built by the first search that follows.
+    G.Grid->FindKeyNode(Variant(1));
+    State.PauseTiming();
+    Total = (HeapInUse() - Before) / size_t(Rows);
+    Index = G.Grid->KeyIndexBytes() / size_t(Rows);
+    Cells = 0;
+    for (int I = 0; I < G.Grid->Count(); I += 1000)
+      Cells += static_cast<TzvDBGridNode*>(G.Grid->Items(I))->NodeDataBytes();
+    Cells /= size_t((G.Grid->Count() + 999) / 1000);
+    if (G.Grid->Count() != Rows) State.SkipWithError("not every record loaded");
+    State.ResumeTiming();
+  }
+  State.counters["open_table_ms"] = Open * 1e3;
+  State.counters["bytes_per_record_node"] = double(Total);
+  State.counters["key_index_bytes"] = double(Index);
+  State.counters["cell_record_bytes"] = double(Cells);
+  State.counters["sizeof_node"] = double(sizeof(TzvDBGridNode));
+  State.counters["peakMB"] = PeakResidentMB();
+}
+BENCHMARK(BM_GridLoadAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GridRefreshAll(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TShownGrid G(Rows, {egoLoadAllRecords}, false);
+  double Opening, Loading;
+  G.Open(Opening, Loading);
+  G.Grid->RefreshAll();
+  size_t Before = HeapInUse();
+  for (auto _ : State) G.Grid->RefreshAll();
+  State.counters["heap_change_pct"] = (double(HeapInUse()) - double(Before)) * 100.0 / double(Before);
+}
+BENCHMARK(BM_GridRefreshAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GridFollowNext(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TShownGrid G(Rows, {egoLoadAllRecords}, false);
+  double Opening, Loading;
+  G.Open(Opening, Loading);
+  // A second link moves the table, as another control would.
+  G.Data->First();
+  Application->ProcessMessages();
+  size_t Before = HeapInUse();
+  int64_t Moves = 0;
+  for (auto _ : State) {
+    G.Data->Next();
+    UpdateWindow(G.Grid->Handle());
+    if (G.Data->Eof()) G.Data->First();
+    ++Moves;
+  }
+  State.counters["heap_bytes_per_move"] = (double(HeapInUse()) - double(Before)) / double(Moves);
+  State.counters["focused_ok"] =
+      static_cast<TzvDBGridNode*>(G.Grid->FocusedNode())->Key() == G.Data->FieldByName("Pr_id")->Value();
+}
+BENCHMARK(BM_GridFollowNext)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_GridBufferOpenAndPaint(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TableFolder(Rows);
+  size_t Bytes = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TShownGrid G(Rows, {}, false);
+    size_t Before = HeapInUse();
+    State.ResumeTiming();
+    double Opening, Loading;
+    G.Open(Opening, Loading);
+    State.PauseTiming();
+    Bytes = HeapInUse() - Before;
+    State.ResumeTiming();
+  }
+  State.counters["heap_kB"] = double(Bytes) / 1024.0;
+}
+BENCHMARK(BM_GridBufferOpenAndPaint)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_GridBufferPageDown(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TShownGrid G(Rows, {}, false);
+  double Opening, Loading;
+  G.Open(Opening, Loading);
+  G.Grid->SetFocus();
+  Application->ProcessMessages();
+  for (auto _ : State) {
+    SendMessage(G.Grid->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    UpdateWindow(G.Grid->Handle());
+    if (G.Data->Eof()) {
+      State.PauseTiming();
+      G.Data->First();
+      UpdateWindow(G.Grid->Handle());
+      State.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_GridBufferPageDown)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_GridPartialWindow(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  // Rows for five pages within the window of 100.
+  TShownGrid G(Rows, {}, true, 1024, 340);
+  double Opening, Loading;
+  G.Open(Opening, Loading);
+  G.Grid->SetPartialLoadBufferCount(100);
+  G.Data->MoveBy(Rows / 2);
+  Application->ProcessMessages();
+  size_t Before = HeapInUse();
+  for (auto _ : State) {
+    G.Grid->PartialLoadRecords(0, 0, false);
+    G.Grid->Invalidate();
+    UpdateWindow(G.Grid->Handle());
+  }
+  State.counters["nodes"] = G.Grid->Count();
+  State.counters["heap_kB"] = (double(HeapInUse()) - double(Before)) / 1024.0;
+}
+BENCHMARK(BM_GridPartialWindow)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

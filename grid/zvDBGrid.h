@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -143,9 +144,36 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool IsPartialMode() { return IsGridMode() && FPartialLoad; }
   bool IsLoadAllMode() { return !IsBufferMode() && !IsPartialMode(); }
   bool CanSmartReload();
-  // Reload entry points; their record reading comes with the loading modes.
+  // Reload entry points.
   virtual void ReloadAll();
   virtual void RefreshAll();
+  // Mode 0 around the current record, 1 the records after the loaded ones, 2 those before, 3 all;
+  // TopMode 0 keeps the current row's place, 1 brings it to the top, 2 to the bottom.
+  void PartialLoadRecords(int Mode, int TopMode, bool UseSelectionRange);
+  bool FirstRecordReached() const noexcept { return FFirstRecordReached; }
+  bool LastRecordReached() const noexcept { return FLastRecordReached; }
+  // Rows whose heights vary with their contents.
+  bool HasAutoRowHeights();
+
+  // ---- Following the dataset and moving it. ----
+  bool MoveToNodeRecord(TzvTreeListNode* FocusedNode, TzvTreeListNode* Node, const Variant& KeyValue,
+                        bool UseLocate);
+  void SyncFocusToRecord();
+  void FindRecordNode();
+  void FocusRecordNode(TzvTreeListNode* Node);
+  void RefreshFocusedNode(TField* Field, TzvTreeListNode*& Node);
+  void RefreshNodeFromRecord(TzvTreeListNode*& Node);
+  void InsertRecordNode(bool Append);
+  void SmartRefresh();
+  bool CanSmartRefresh();
+  void GetChangeNodeInfo(TzvChangeNodeInfo& Info);
+  void CheckChangeNodeEx();
+  // The first record node in tree order whose key equals Key (nil for Null, Unassigned or no match).
+  TzvDBGridNode* FindKeyNode(const Variant& Key);
+  // Heap bytes of the key index (for the memory measurements).
+  size_t KeyIndexBytes() const noexcept;
+  // A node's key changed: the index is built again when next asked.
+  void KeyChanged() noexcept;
 
   // ---- Record nodes. ----
   // Looks the key field up by KeyField (nil without one), as every load does first.
@@ -169,6 +197,10 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
 
   // ---- Focus and the nodes it is about to reach. ----
   bool TryFocusNode(TzvTreeListNode* Node) override;
+  void SetFocusedNode(TzvTreeListNode* Node, int ColumnIndex, bool MakeVisible) override;
+  void SetFocusedVisibleIndex(int Index) override;
+  void SetTopVisibleNode(TzvTreeListNode* Node) override;
+  void FinishLayout() override;
   bool InFocusGuard(const TzvTreeListNode* Node) const;
 
   // ---- Selection (its list comes with multi-selection). ----
@@ -259,6 +291,18 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void ShowHeader(int VisibleBandIndex, int RowIndex, int ColIndex, int ColumnIndex) override;
   using TCustomzvTreeListControl::ShowHeader;
   void SetParent(TWinControl* Value) override;
+  void GetRowsScrollRect(TRect& Rect) override;
+  bool IsLastNode(TzvTreeListNode* Node) override;
+  bool IsFirstNode(TzvTreeListNode* Node) override;
+  int GetVisibleRowCount() override;
+  void GetVertScrollInfo(int& Min, int& Max, int& Pos, int& Page, UINT& Mask) override;
+  int CalcVisibleRowCount() override;
+  void UpdateScrollBars() override;
+  void DoSelectedCountChange() override;
+  void BeginReadNode(TzvTreeListNode* Node) override;
+  void EndReadNode(TzvTreeListNode* Node) override;
+  void BeginSelectionUpdate() override;
+  void EndSelectionUpdate() override;
 
   // Streamed state and tests read these.
   const TzvChangeNodeInfo& LastChangeInfo() const noexcept { return FLastChangeInfo; }
@@ -270,6 +314,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
   void WMHScroll(TMessage& Message) override;
+  void WMVScroll(TMessage& Message) override;
   // The form designer's question whether the mouse at a point belongs to the grid.
   void CMDesignHitTest(TMessage& Message);
   // A selection entry for tests of the node references the grid clears.
@@ -279,8 +324,26 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   friend class TzvGridDataLink;
   void DataLinkFocusControl(TField*& Field);
   void DataLinkLayoutChanged();
-  void DataLinkDataSetChanged() {}
-  void DataLinkRecordChanged(TField* Field) { (void)Field; }
+  void DataLinkDataSetChanged();
+  void DataLinkRecordChanged(TField* Field);
+  // Posts or cancels an edit in progress before a load, with the reading flag set.
+  void PostBeforeLoad();
+  // Fills the grid's roots in record-buffer mode to the link's record count.
+  void FitBufferRoots();
+  // The buffer row of a root node; -1 for other nodes.
+  int BufferRow(TzvTreeListNode* Node) const;
+  // The deepest group node for the current record, made when missing (grouping fills it in).
+  TzvTreeListNode* FileCurrentRecord(int Counter);
+  // The group node of a level whose value is Value among Parent's children (the roots for nil).
+  TzvTreeListNode* FindGroupNode(TzvTreeListNode* Parent, int Level, const Variant& Value);
+  // A record node and the group nodes it leaves empty.
+  void FreeRecordNode(TzvTreeListNode* Node);
+  struct TKeyHash {
+    size_t operator()(const Variant& V) const;
+  };
+  struct TKeyEqual {
+    bool operator()(const Variant& A, const Variant& B) const;
+  };
   void ApplyOptionWords();
   void ClearUngroupedSortingInGridModes();
   void RemoveGroupColumnAt(int Index);
@@ -349,6 +412,10 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   std::string FRegistryPath;
   bool FGroupsChanged = false;
   bool FLayoutChanging = false;
+  int FFullRowCount = 1;
+  int FSelectionUpdateDepth = 0;
+  std::unordered_map<Variant, TzvDBGridNode*, TKeyHash, TKeyEqual> FKeyIndex;
+  bool FKeyIndexValid = false;
 };
 
 // The published grid.

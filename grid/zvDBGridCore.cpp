@@ -387,6 +387,7 @@ void TCustomzvDBGrid::DataLinkActiveChanged(bool Active) {
 
 void TCustomzvDBGrid::ReloadAll() {
   if (ComponentState().Contains(csLoading) || Destroying()) return;
+  PostBeforeLoad();
   TUpdateScope<TCustomzvTreeList> Update(this);
   HideEditor();
   if (!CanSmartReload()) ClearNodes();
@@ -398,14 +399,6 @@ void TCustomzvDBGrid::ReloadAll() {
   LoadAllRecords(nullptr);
   if (OnReloadGroupList) OnReloadGroupList(this);
 }
-
-void TCustomzvDBGrid::RefreshAll() {}
-
-void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) { (void)ReuseList; }
-
-void TCustomzvDBGrid::DataLinkDataSetScrolled(int Distance) { (void)Distance; }
-
-void TCustomzvDBGrid::Regroup(TzvDBGridNode* RecordNode) { (void)RecordNode; }
 
 void TCustomzvDBGrid::Loaded() {
   {
@@ -443,7 +436,7 @@ void TCustomzvDBGrid::DoRefreshNodeData(TzvTreeListNode* Node) {
 }
 
 void TCustomzvDBGrid::DoChangeNodeEx() {
-  if (OnChangeNodeEx && FDataLink->Active()) OnChangeNodeEx(this);
+  if (OnChangeNodeEx && FDataLink->Active() && FSelectionUpdateDepth == 0) OnChangeNodeEx(this);
 }
 
 void TCustomzvDBGrid::DoHeaderClick(int ColumnIndex) {

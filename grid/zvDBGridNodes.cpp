@@ -5,6 +5,7 @@
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Guards.h"
 
 // ---- nodes ----
 

@@ -15,6 +15,7 @@ TzvTreeListNode* TCustomzvDBGrid::CreateNode() { return New<TzvDBGridNode>(this)
 
 void TCustomzvDBGrid::ForgetNode(TzvTreeListNode* Node) {
   std::erase(FFocusGuard, Node);
+  KeyChanged();
   if (Node == FPendingNode) {
     FPendingNode = nullptr;
     FPendingKey = Variant();
@@ -32,7 +33,11 @@ void TCustomzvDBGrid::NodeDeleted(TzvTreeListNode* Node, TzvTreeListNode* PrevNo
 bool TCustomzvDBGrid::TryFocusNode(TzvTreeListNode* Node) {
   FFocusGuard.push_back(Node);
   Node->SetFocused(true);
-  return InFocusGuard(Node);
+  // Only a node still being focused stays in the list.
+  auto It = std::find(FFocusGuard.rbegin(), FFocusGuard.rend(), Node);
+  if (It == FFocusGuard.rend()) return false;
+  FFocusGuard.erase(std::next(It).base());
+  return true;
 }
 
 bool TCustomzvDBGrid::InFocusGuard(const TzvTreeListNode* Node) const {
@@ -110,7 +115,11 @@ void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
   Node->ReserveNodeData(Last + 1);
   for (int I = 0; I < ColumnCount(); ++I)
     if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) FillNodeColumn(Node, C);
-  Node->SetKey(FKeyField ? FKeyField->Value() : Variant());
+  Variant Key = FKeyField ? FKeyField->Value() : Variant();
+  if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {
+    Node->SetKey(Key);
+    KeyChanged();
+  }
   if (!FPreviewField) return;
   try {
     std::string Text;
@@ -167,7 +176,23 @@ Variant TCustomzvDBGrid::GetNodeValue(TzvTreeListNode* Node, int ColumnIndex) {
 }
 
 std::string TCustomzvDBGrid::GetNodeText(TzvTreeListNode* Node, int ColumnIndex) {
-  std::string Text = TCustomzvDBTreeListControl::GetNodeText(Node, ColumnIndex);
+  std::string Text;
+  auto* Bound = ColumnIndex >= 0 && ColumnIndex < ColumnCount() ? dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex))
+                                                                 : nullptr;
+  if (IsBufferMode() && Node && !Node->Parent() && FDataLink->Active() && Bound && Bound->Field()) {
+    // Record-buffer rows keep no text: the cell reads the node's row of the link's buffer.
+    int Row = BufferRow(Node);
+    if (Row >= 0 && Row < FDataLink->RecordCount()) {
+      int Saved = FDataLink->ActiveRecord();
+      FDataLink->SetActiveRecord(Row);
+      TScopeExit Restore([&] { FDataLink->SetActiveRecord(Saved); });
+      std::string Display;
+      Bound->GetFieldDisplayText(Display);
+      Bound->ValueToText(Variant(Display), Text);
+    }
+  } else {
+    Text = TCustomzvDBTreeListControl::GetNodeText(Node, ColumnIndex);
+  }
   if (ColumnIndex < 0 || ColumnIndex >= ColumnCount() || (Node && IsGroupNode(Node))) return Text;
   // A record row's text passes through its column's handler (group row texts come with grouping).
   auto* Column = dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex));

@@ -200,6 +200,31 @@ TEST_P(DataSetContract, DeleteClosesTheGapInTheWindow) {
   }
 }
 
+// Moving away by K records and back puts the current record in a known link row: back and forth, row K
+// once K is at least its row and K records precede it; forth and back past the window's end, row
+// (rows - 1 - K) once K records follow it. A reader that moved the dataset puts the window back that way.
+TEST_P(DataSetContract, AwayAndBackByKPutsTheCurrentRecordInAKnownLinkRow) {
+  struct TCase {
+    int Id;
+    bool BackFirst;
+    int K;
+    int Row;
+  };
+  // Locate centres: record 5 sits in row 2 of 5, record 2 in row 1, record 10 in row 4.
+  const TCase Cases[] = {{5, true, 2, 2}, {5, true, 3, 3}, {5, true, 4, 4}, {2, true, 1, 1},
+                         {10, true, 4, 4}, {5, false, 4, 0}, {5, false, 3, 1}, {2, false, 3, 1}};
+  TLinkedDataSet L(GetParam(), 10, 5);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE("record " + std::to_string(C.Id) + (C.BackFirst ? " back " : " forth ") + std::to_string(C.K));
+    L.D->Locate("ID", C.Id, {});
+    int Sign = C.BackFirst ? -1 : 1;
+    EXPECT_EQ(L.D->MoveBy(Sign * C.K), Sign * C.K);
+    EXPECT_EQ(L.D->MoveBy(-Sign * C.K), -Sign * C.K);
+    EXPECT_EQ(L.D->FieldByName("ID")->AsInteger(), C.Id);
+    EXPECT_EQ(L.Link->ActiveRecord(), C.Row);
+  }
+}
+
 // A one-row link beside a five-row one: each sees its own window of the same current record.
 TEST_P(DataSetContract, LinksOfDifferentBufferCountsKeepTheirOwnWindows) {
   TLinkedDataSet L(GetParam(), 10, 5);

@@ -337,32 +337,32 @@ TEST_F(GridClassTest, DraggingANodeOutOfAnEditedRecordPostsItFirst) {
 TEST_F(GridClassTest, TheIndicatorShowsTheRecordsState) {
   MakeData(2);
   MakeGrid({"Id", "Plain"});
-  TzvTreeListNode* Focused = Grid->Node(0);
-  Focused->SetFocused(true);
+  // Rows by index: a reload after a cancel makes new nodes.
+  Grid->Node(0)->SetFocused(true);
   struct TIndicatorCase {
     const char* Name;
     std::function<void()> Setup;
-    TzvTreeListNode* Node;
+    int Row;
     bool Selected;
     bool MultiSelect;
     uint8_t Kind;
   };
   const TIndicatorCase Cases[] = {
-      {"other row", [] {}, Grid->Node(1), false, false, 0},
-      {"other row selected", [] {}, Grid->Node(1), true, false, 4},
-      {"focused", [] {}, Focused, false, false, 1},
-      {"focused selected", [] {}, Focused, true, false, 1},
-      {"focused selected multi", [] {}, Focused, true, true, 5},
-      {"editing", [&] { Data->Edit(); }, Focused, true, true, 2},
-      {"inserting", [&] { Data->Cancel(); Data->Insert(); }, Focused, true, true, 3},
+      {"other row", [] {}, 1, false, false, 0},
+      {"other row selected", [] {}, 1, true, false, 4},
+      {"focused", [] {}, 0, false, false, 1},
+      {"focused selected", [] {}, 0, true, false, 1},
+      {"focused selected multi", [] {}, 0, true, true, 5},
+      {"editing", [&] { Data->Edit(); }, 0, true, true, 2},
+      {"inserting", [&] { Data->Cancel(); Data->Insert(); }, 0, true, true, 3},
   };
   for (const TIndicatorCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     C.Setup();
     TzvDBGridOptions O = Grid->Options();
     Grid->SetOptions(C.MultiSelect ? O + TzvDBGridOptions{egoMultiSelect} : O - TzvDBGridOptions{egoMultiSelect});
-    Focused->SetFocused(true);
-    EXPECT_EQ(Grid->GetIndicatorKind(C.Node, C.Selected), C.Kind);
+    Grid->Node(0)->SetFocused(true);
+    EXPECT_EQ(Grid->GetIndicatorKind(Grid->Node(C.Row), C.Selected), C.Kind);
   }
   Data->Cancel();
 }

@@ -122,6 +122,7 @@ TTestGrid* GridTest::MakeGrid(const std::vector<std::string>& FieldNames, int Wi
   Grid->SetBounds(0, 0, Width, Height);
   Grid->SetParent(Form);
   for (const std::string& Name : FieldNames) AddColumn(Name);
+  Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoLoadAllRecords});
   if (Source) Grid->SetDataSource(Source);
   Grid->SetKeyField("Id");
   Pump();

@@ -1,6 +1,6 @@
 #pragma once
 // A grid on a shown form over an in-memory dataset with one field of each kind the grid tells apart, and a
-// grid that loads one root node per record, as the record loading will.
+// grid that notes the reloads it runs.
 
 #include <gtest/gtest.h>
 
@@ -20,27 +20,20 @@ class TTestGrid : public TzvDBGrid {
   ZV_CLASS(TTestGrid, TzvDBGrid)
   using TzvDBGrid::TzvDBGrid;
 
+  // The reload entry points called, in order.
   std::vector<std::string> Hooks;
-  // One root per record, filled from it; the dataset is left where it was.
   void LoadAllRecords(TList* ReuseList) override {
-    TzvDBGrid::LoadAllRecords(ReuseList);
     Hooks.push_back("load");
-    TDataSet* D = DataLink()->DataSet();
-    if (!DataLink()->Active() || !D) return;
-    BindKeyField();
-    std::string Mark = D->Bookmark();
-    D->DisableControls();
-    D->First();
-    for (int Index = 0; !D->Eof(); ++Index, D->Next()) {
-      auto* Node = static_cast<TzvDBGridNode*>(Add());
-      FillNodeFromRecord(Node);
-      Node->SetRecordIndex(Index);
-    }
-    if (!Mark.empty()) D->SetBookmark(Mark);
-    D->EnableControls();
+    TzvDBGrid::LoadAllRecords(ReuseList);
   }
-  void RefreshAll() override { Hooks.push_back("refresh"); }
-  void DataLinkDataSetScrolled(int Distance) override { Hooks.push_back("scrolled " + std::to_string(Distance)); }
+  void RefreshAll() override {
+    Hooks.push_back("refresh");
+    TzvDBGrid::RefreshAll();
+  }
+  void DataLinkDataSetScrolled(int Distance) override {
+    Hooks.push_back("scrolled " + std::to_string(Distance));
+    TzvDBGrid::DataLinkDataSetScrolled(Distance);
+  }
   void ReloadAll() override {
     Hooks.push_back("reload");
     TzvDBGrid::ReloadAll();
@@ -63,7 +56,8 @@ class GridTest : public ::testing::Test {
   // Price (currency), Exact (BCD), Day, Clock, Stamp, Flag, Notes (memo), Picture (graphic), Kind and
   // KindName (lookup into "Kinds"), Twice (calculated), Needed (required); rows by MakeRows.
   void MakeData(int Rows = 3);
-  // A grid named Grid1 on the form, bound to the data source, with columns for FieldNames (none: no columns).
+  // A grid named Grid1 on the form, bound to the data source, with columns for FieldNames (none: no columns),
+  // loading every record.
   TTestGrid* MakeGrid(const std::vector<std::string>& FieldNames = {}, int Width = 400, int Height = 200);
   TzvDBTreeListColumn* AddColumn(const std::string& FieldName);
   static void Pump() { Application->ProcessMessages(); }

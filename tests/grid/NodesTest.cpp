@@ -113,14 +113,16 @@ TEST_F(NodesTest, NodeDataOutsideTheTextsAndSettingItFarOut) {
   EXPECT_EQ(Back.Value, Variant(7));
   GetNodeData(Node, 2, Back);
   EXPECT_EQ(Back.Flags, 0);
-  // A node's value for a cell without a record is its text.
-  Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoLoadAllRecords});
-  Node->SetCellText(2, "two");
+  // A node's value for a cell without a record is its text (a node made after the columns: adding a
+  // column reloads the records).
   AddColumn("Id");
   AddColumn("Plain");
   AddColumn("Amount");
   AddColumn("Day");
   AddColumn("Flag");
+  Node = static_cast<TzvDBGridNode*>(Grid->Add());
+  Node->SetCellText(2, "two");
+  SetNodeData(Node, 4, {NodeDataValue, Variant(7), {}});
   EXPECT_EQ(Grid->GetNodeValue(Node, 2), Variant("two"));
   EXPECT_EQ(Grid->GetNodeValue(Node, 4), Variant(7));
   EXPECT_TRUE(Grid->GetNodeValue(Node, 9).IsEmpty()) << "no column there";
@@ -319,16 +321,19 @@ TEST_F(NodesTest, ALayoutChangeOfTheDatasetRebuildsOnceThroughTheGroupBracket) {
   Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoLoadAllRecords});
   // Outside a group update the bracket's end refreshes the nodes (the grouped fields did not change).
   Grid->Hooks.clear();
+  const std::vector<std::string> Refresh{"refresh", "load"};
   Data->FieldByName("Plain")->SetIndex(0);
-  EXPECT_EQ(Grid->Hooks, std::vector<std::string>{"refresh"});
+  EXPECT_EQ(Grid->Hooks, Refresh);
   EXPECT_FALSE(Grid->LayoutChanging());
-  // Inside an open one nothing reloads until it closes; the link's own handling runs.
+  // Inside an open one the bracket waits until it closes; the link's own handling runs, and that is the
+  // dataset-changed refresh.
   Grid->Hooks.clear();
   Grid->BeginGroupUpdate();
   Data->FieldByName("Plain")->SetIndex(3);
-  EXPECT_TRUE(Grid->Hooks.empty());
+  EXPECT_EQ(Grid->Hooks, Refresh);
+  Grid->Hooks.clear();
   Grid->EndGroupUpdate();
-  EXPECT_EQ(Grid->Hooks, std::vector<std::string>{"refresh"});
+  EXPECT_EQ(Grid->Hooks, Refresh);
 }
 
 TEST_F(NodesTest, ADeletedNodeLeavesTheFocusGuardAndTheSelection) {
@@ -345,7 +350,7 @@ TEST_F(NodesTest, ADeletedNodeLeavesTheFocusGuardAndTheSelection) {
   Grid->AddSelectionEntry("b", Doomed);
   EXPECT_FALSE(Grid->TryFocusNode(Doomed));
   EXPECT_FALSE(Grid->InFocusGuard(Doomed));
-  EXPECT_TRUE(Grid->InFocusGuard(First));
+  EXPECT_FALSE(Grid->InFocusGuard(First)) << "the list holds only nodes being focused";
   ASSERT_EQ(Grid->SelectionList()->Count(), 1);
   EXPECT_EQ(Grid->SelectionList()->Objects(0), nullptr);
   EXPECT_EQ(Grid->Count(), 2);

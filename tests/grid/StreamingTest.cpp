@@ -37,6 +37,7 @@ TEST_F(StreamingTest, AFreshGridWritesOnlyItsPlace) {
   MakeGrid();
   Grid->SetDataSource(nullptr);
   Grid->SetKeyField("");
+  Grid->SetOptions(DefaultGridOptions);
   std::vector<std::string> Lines = PropertyLines(WriteComponent(Form), "Grid1");
   // The tree list always writes its layout flag and, unless sized automatically, its header rows.
   EXPECT_EQ(Lines, (std::vector<std::string>{"Left", "Top", "Width", "Height", "TabOrder", "Bands",
