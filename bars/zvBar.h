@@ -10,6 +10,7 @@
 #include "bars/zvBarDock.h"
 #include "bars/zvBarManager.h"
 #include "bars/zvBarItems.h"
+#include "bars/zvBarHint.h"
 
 // The unit: its objects, item classes and texts; run by InitializeUnits.
 void RegisterBarUnits();

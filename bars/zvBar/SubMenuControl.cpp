@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "bars/zvBar.h"
+#include "platform/base/StringTable.h"
 #include "platform/gdi/Classic.h"
 #include "platform/win/Windows.h"
 
@@ -263,7 +264,11 @@ void TzvBarSubMenuControl::SetActive(bool Value) {
   inherited::SetActive(Value);
 }
 
-void TzvBarSubMenuControl::SetMarkState(int Value) { FMarkState = Value; }
+void TzvBarSubMenuControl::SetMarkState(int Value) {
+  FMarkState = Value;
+  if (TzvBarManager* M = BarManager(); M && !M->ShowFullMenusAfterDelay())
+    M->UpdateHint(Value == 1, Value == 1 ? LoadStr(SzvBarExpandHint) : std::string());
+}
 
 void TzvBarSubMenuControl::CreateWnd() {
   ProcessPaintMessages();

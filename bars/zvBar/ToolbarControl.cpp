@@ -6,6 +6,7 @@
 
 #include "bars/zvBar.h"
 #include "platform/base/Guards.h"
+#include "platform/base/StringTable.h"
 #include "platform/base/SysUtils.h"
 #include "platform/gdi/Classic.h"
 #include "platform/gdi/Objects.h"
@@ -1489,8 +1490,12 @@ void TzvBarControl::SetMarkState(int Value) {
     TRect R = ChevronRect();
     InvalidateRect(Handle(), &R, FALSE);
   }
-  // The quick-customize popup and the chevron's hint come with customizing and the tooltips.
+  // The quick-customize popup comes with customizing.
   if (Value == 1 && FDockingStyle == dsNone && HandleAllocated()) SetTimer(Handle(), 1, 50, nullptr);
+  if (TzvBarManager* M = BarManager(); M && Value == 1)
+    M->UpdateHint(true, LoadStr(SzvBarMoreButtons));
+  else if (M && Value == 0 && !FSelectedControl)
+    M->UpdateHint(false);
 }
 
 // ---- the window procedure ----
