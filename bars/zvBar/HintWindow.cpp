@@ -86,13 +86,14 @@ void TzvBarHintWindow::CreateParams(TCreateParams& P) {
 
 void TzvBarHintWindow::Paint() {
   TRect R = ClientRect();
+  Canvas()->Font()->Assign(Font());
+  Canvas()->Brush()->SetStyle(bsClear);
+  // The canvas selects its font and brush when its handle is asked for.
   HDC DC = Canvas()->Handle();
   DrawEdge(DC, &R, BDR_RAISEDOUTER, BF_RECT);
   InflateRect(&R, -1, -1);
   R.Left += 2;
   R.Top += 2;
-  Canvas()->Font()->Assign(Font());
-  Canvas()->Brush()->SetStyle(bsClear);
   std::string Text = Caption();
   SetBkMode(DC, TRANSPARENT);
   DrawText(DC, Text, &R, DT_NOPREFIX | DT_NOCLIP | DT_WORDBREAK);

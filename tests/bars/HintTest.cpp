@@ -208,14 +208,21 @@ TEST_F(HintTest, UnderAButtonNearTheBottomTheTooltipGoesAboveThePointer) {
   TRect R = HintRect();
   EXPECT_EQ(R.Left, P.X);
   EXPECT_EQ(R.Top, P.Y - 30);
-  // Painted on the screen: the info colour inside, the text's ink in it.
+  // Painted on the screen: the info colour inside, and the text, measured in the font it is drawn in,
+  // spanning the window from its first quarter to its last.
   auto Shot = THeadless::Screenshot();
-  EXPECT_EQ(Shot->PixelColor(R.Right - 3, R.Top + 3), ColorToRGB(clInfoBk));
-  int Ink = 0;
-  for (int Y = R.Top + 3; Y < R.Bottom - 3; ++Y)
-    for (int X = R.Left + 3; X < R.Right - 3; ++X)
-      if (Shot->PixelColor(X, Y) == ColorToRGB(clInfoText)) ++Ink;
-  EXPECT_GT(Ink, 20);
+  EXPECT_EQ(Shot->PixelColor(R.Right - 2, R.Top + 2), ColorToRGB(clInfoBk));
+  auto InkIn = [&](int X0, int X1) {
+    int Ink = 0;
+    for (int Y = R.Top + 2; Y < R.Bottom - 2; ++Y)
+      for (int X = X0; X < X1; ++X) {
+        COLORREF Px = Shot->PixelColor(X, Y);
+        if (GetRValue(Px) + GetGValue(Px) + GetBValue(Px) < 300) ++Ink;
+      }
+    return Ink;
+  };
+  EXPECT_GT(InkIn(R.Left + 2, R.Left + R.Width() / 4), 10);
+  EXPECT_GT(InkIn(R.Right - R.Width() / 4, R.Right - 2), 10);
   THeadless::SaveScreenshot("tooltip.png");
 }
 
