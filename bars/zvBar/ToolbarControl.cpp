@@ -1549,7 +1549,11 @@ void TzvBarControl::WndProc(TMessage& M) {
         TRect Chev{Cap.Left + W.Left, Cap.Top + W.Top, Cap.Left + W.Left + 12, Cap.Bottom + W.Top};
         if (!PtInRect(&Chev, S) || !IsWindowVisible(Handle())) {
           KillTimer(Handle(), 1);
-          if (FMarkState == 1) FMarkState = 0;
+          if (FMarkState == 1) {
+            FMarkState = 0;
+            // The chevron's tooltip goes with the pointer.
+            if (TzvBarManager* Mgr = BarManager(); Mgr && !FSelectedControl) Mgr->UpdateHint(false);
+          }
         }
         return;
       }

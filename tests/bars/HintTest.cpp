@@ -261,3 +261,23 @@ TEST_F(HintTest, TheWindowIsSharedAndGoesWithTheLastManagerEvenWhileShowing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HintTest, TheChevronOfAFloatingBarTakesItsTooltipAlongWhenThePointerLeaves) {
+  TzvBar* Bar = NewBar("Float", dsNone, 3);
+  TzvBarControl* C = Bar->BarControl();
+  TRect W = ScreenRect(C);
+  // The chevron: the caption's left 12 pixels, inside the sizing frame. Its hot tracking comes with quick
+  // customizing, so the state is set here as that tracking will.
+  MoveTo({W.Left + GetSystemMetrics(SM_CXSIZEFRAME) + 5, GripPoint(Bar).Y});
+  C->SetMarkState(1);
+  THeadless::RunFor(1000);
+  ASSERT_EQ(Shown(), "More Buttons");
+  MoveTo({W.Left - 40, W.Top - 40});
+  THeadless::RunFor(100);
+  EXPECT_EQ(C->MarkState(), 0);
+  EXPECT_EQ(Shown(), "<none>");
+}
+
+}  // namespace
