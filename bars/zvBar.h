@@ -12,6 +12,7 @@
 #include "bars/zvBarItems.h"
 #include "bars/zvBarPopups.h"
 #include "bars/zvBarLayout.h"
+#include "bars/zvBarHint.h"
 
 // The unit: its objects, item classes and texts; run by InitializeUnits.
 void RegisterBarUnits();

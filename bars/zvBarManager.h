@@ -197,6 +197,9 @@ class TzvBarManager : public TComponent {
   TzvBarControl* GetMainMenuControl() const;
   bool IsInMenuMode() const noexcept { return FKeyboardBarControl != nullptr; }
   void CloseActiveMenus();
+  // Tooltips: the bar windows report selection, chevron and expand-button changes; AText is a fixed text.
+  void UpdateHint(bool Show, const std::string& AText = {});
+  void ShowHintNow();
   void SetSelectedControl(TzvBarItemControl* AControl);
   void SetLockUpdate(bool Value);
   void Changed();

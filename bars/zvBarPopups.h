@@ -8,7 +8,6 @@
 
 inline constexpr int SzvBarCustomize = 39300;        // "&Customize..."
 inline constexpr int SzvBarAddRemoveButtons = 39301; // "&Add or Remove Buttons"
-inline constexpr int SzvBarMoreButtons = 39302;      // "More Buttons"
 inline constexpr int SzvBarResetToolbar = 39303;     // "&Reset Toolbar"
 inline constexpr int SzvBarCustomizingPopupFirst = 39150;  // "&Reset" .. "&Most recently used"
 inline constexpr int SzvBarBlankCommandName = 39010;       // "A command name cannot be blank. ..."

@@ -40,6 +40,8 @@ inline constexpr int SzvBarManagerBadOwner = 39004;     // "TzvBarManager should
 inline constexpr int SzvBarNoManagers = 39005;          // "There are no TzvBarManagers available"
 inline constexpr int SzvBarRecursiveSubItems = 39009;   // "You cannot create recursive subitems"
 inline constexpr int SzvBarDefaultCategory = 39101;     // "Default"
+inline constexpr int SzvBarMoreButtons = 39302;         // "More Buttons"
+inline constexpr int SzvBarExpandHint = 39304;          // "Expand (Ctrl-Down)"
 void RegisterBarStrings();
 
 // ---- enumerations ----

@@ -229,6 +229,7 @@ void TCustomzvBarControl::SetDockingStyle(TzvBarDockingStyle Value) {
 // ---- the active chain ----
 
 void TCustomzvBarControl::SetActive(bool Value) {
+  if (TzvBarManager* M = BarManager()) M->UpdateHint(false);
   if (FActive == Value) return;
   if (Value) {
     if (!ActiveBarControl()) MenusShownInFull = IsCustomizing();
@@ -301,6 +302,7 @@ void TCustomzvBarControl::SetSelectedControl(TzvBarItemControl* AControl) {
   RepaintSelection(Previous);
   GetCursorPos(&FLastCursorPos);
   if (!FSelectedControl) SetCursor(crDefault);
+  if (M && (FSelectedControl || IsMenu() || FMarkState == 0)) M->UpdateHint(true);
   std::string Hint;
   if (FSelectedControl && (FSelectedControl->GetEnabled() || (M && M->ShowHintForDisabledItems()))) {
     Hint = FSelectedControl->GetHint();

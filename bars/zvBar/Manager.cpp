@@ -46,6 +46,7 @@ TzvBarManager::TzvBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FOwnerForm = static_cast<TCustomForm*>(Owner());
   FCreating = false;
   if (BarManagers) BarManagers->Add(this);
+  CreateBarHintWindow();
   InstallBarHooks();
   FDesigning = ComponentState().Contains(csDesigning);
   FAllowReset = FAutoDockColor = FCanCustomize = true;
@@ -88,6 +89,7 @@ void TzvBarManager::AfterConstruction() { inherited::AfterConstruction(); }
 void TzvBarManager::BeforeDestruction() {
   inherited::BeforeDestruction();
   if (FCreating) return;
+  HideBarHint(this);
   FCustomizing = false;
   while (!FPopupMenus.empty()) FPopupMenus.back()->Free();
   if (FImages) FImages->UnRegisterChanges(FImagesLink);
@@ -109,7 +111,10 @@ void TzvBarManager::BeforeDestruction() {
     Item->Free();
   }
   if (BarManagers) BarManagers->Remove(this);
-  if (!BarManagers || BarManagers->Count() == 0) RemoveBarHooks();
+  if (!BarManagers || BarManagers->Count() == 0) {
+    RemoveBarHooks();
+    DestroyBarHintWindow();
+  }
   FreeAndNil(FCategories);
   FBarsToRestore.clear();
   FreeAndNil(FPopupMenuLinks);

@@ -23,7 +23,6 @@ const TResourceStringEntry PopupStrings[] = {
     {SzvBarCustomizingPopupFirst + 9, "&Most recently used"},
     {SzvBarCustomize, "&Customize..."},
     {SzvBarAddRemoveButtons, "&Add or Remove Buttons"},
-    {SzvBarMoreButtons, "More Buttons"},
     {SzvBarResetToolbar, "&Reset Toolbar"},
 };
 

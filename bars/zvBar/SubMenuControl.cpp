@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "bars/zvBar.h"
+#include "platform/base/StringTable.h"
 #include "platform/gdi/Classic.h"
 #include "platform/win/Windows.h"
 
@@ -348,6 +349,8 @@ void TzvBarSubMenuControl::SetMarkState(int Value) {
     TRect R = ExpandButtonRect();
     if (FMarkState == 1 && HandleAllocated() && PtInRect(&R, ScreenToClient(P)))
       StartExpandTimer(ExpandTimerId, HotExpandDelay);
+    } else if (M) {
+    M->UpdateHint(FMarkState == 1, FMarkState == 1 ? LoadStr(SzvBarExpandHint) : std::string());
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "bars/zvBar.h"
 #include "platform/base/Guards.h"
+#include "platform/base/StringTable.h"
 #include "platform/base/SysUtils.h"
 #include "platform/gdi/Classic.h"
 #include "platform/gdi/Objects.h"
@@ -1597,8 +1598,11 @@ void TzvBarControl::SetMarkState(int Value) {
     TRect R = ChevronRect();
     InvalidateRect(Handle(), &R, FALSE);
   }
-  // The chevron's hint comes with the tooltips.
   if (Value == 1 && FDockingStyle == dsNone && HandleAllocated()) SetTimer(Handle(), 1, 50, nullptr);
+  if (TzvBarManager* M = BarManager(); M && Value == 1)
+    M->UpdateHint(true, LoadStr(SzvBarMoreButtons));
+  else if (M && Value == 0 && !FSelectedControl)
+    M->UpdateHint(false);
   if (Value == 2) {
     TzvBarManager* M = BarManager();
     if (!M || !HandleAllocated()) return;
@@ -1661,7 +1665,11 @@ void TzvBarControl::WndProc(TMessage& M) {
         TRect Chev{Cap.Left + W.Left, Cap.Top + W.Top, Cap.Left + W.Left + 12, Cap.Bottom + W.Top};
         if (!PtInRect(&Chev, S) || !IsWindowVisible(Handle())) {
           KillTimer(Handle(), 1);
-          if (FMarkState == 1) FMarkState = 0;
+          if (FMarkState == 1) {
+            FMarkState = 0;
+            // The chevron's tooltip goes with the pointer.
+            if (TzvBarManager* Mgr = BarManager(); Mgr && !FSelectedControl) Mgr->UpdateHint(false);
+          }
         }
         return;
       }

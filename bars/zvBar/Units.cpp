@@ -20,6 +20,8 @@ const TResourceStringEntry BarStrings[] = {
     {SzvBarNoManagers, "There are no TzvBarManagers available"},
     {SzvBarRecursiveSubItems, "You cannot create recursive subitems"},
     {SzvBarDefaultCategory, "Default"},
+    {SzvBarMoreButtons, "More Buttons"},
+    {SzvBarExpandHint, "Expand (Ctrl-Down)"},
 };
 
 struct TBarClass {
