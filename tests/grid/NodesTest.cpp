@@ -359,6 +359,9 @@ TEST_F(NodesTest, ADeletedNodeLeavesTheFocusGuardAndTheSelection) {
 TEST_F(NodesTest, InRecordBufferModeAValueIsReadFromItsRowAndTheActiveRecordComesBack) {
   MakeData(3);
   MakeGrid({"Id", "Plain"});
+  TzvDBGridOptions O = Grid->Options();
+  O.Exclude(egoLoadAllRecords);
+  Grid->SetOptions(O);
   ASSERT_TRUE(Grid->IsBufferMode());
   TzvGridDataLink* Link = Grid->DataLink();
   Link->SetBufferCount(3);
