@@ -52,7 +52,7 @@ void TDataSet::BeginInsertAppend() {
   CheckCanModify();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
-  TRowId Row;
+  TRowId Row{};
   FHasInsertOrigin = CurrentRow(Row);
   FInsertOrigin = Row;
 }
