@@ -208,6 +208,16 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
 
   // ---- Editing and focus. ----
   bool AcquireFocus() override;
+  // The field of the focused column; nil without one.
+  TField* FocusedField();
+  int GetEditLimit() override;
+  void GetEditMask(std::string& Mask) override;
+  bool CanEditAcceptKey(char32_t Key) override;
+
+  // ---- Deleting records. ----
+  // Asks before a delete when egoConfirmDelete is set; false when the answer is Cancel.
+  virtual bool ConfirmDelete();
+  virtual void DeleteNodeRecord(TzvTreeListNode* Node);
 
   // ---- Options answered by the grid. ----
   bool CanDblClick() override { return FOptions.Contains(egoDblClick); }
