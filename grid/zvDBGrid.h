@@ -213,6 +213,11 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   int GetEditLimit() override;
   void GetEditMask(std::string& Mask) override;
   bool CanEditAcceptKey(char32_t Key) override;
+  bool CanEditModify() override;
+  bool IsEditReadOnly() override;
+  void GetEditText(std::string& Text) override;
+  void ApplyEditText(TzvTreeListNode* Node, int ColumnIndex, const std::string& Text) override;
+  const std::string& LastEditText() const noexcept { return FLastEditText; }
 
   // ---- Deleting records. ----
   // Asks before a delete when egoConfirmDelete is set; false when the answer is Cancel.

@@ -63,3 +63,50 @@ void TCustomzvDBGrid::DeleteNodeRecord(TzvTreeListNode* Node) {
     throw;
   }
 }
+
+namespace {
+TzvDBTreeListColumn* ColumnAt(TCustomzvDBGrid* Grid, int VisibleIndex) {
+  return VisibleIndex < 0 ? nullptr : dynamic_cast<TzvDBTreeListColumn*>(Grid->GetVisibleColumn(VisibleIndex));
+}
+}  // namespace
+
+bool TCustomzvDBGrid::CanEditModify() {
+  if (!IsGridMode() && (!Options().Contains(egoCanNavigation) || !FKeyField)) return false;
+  if (!DataLink()->Active() || DataLink()->ReadOnly()) return false;
+  TzvDBTreeListColumn* Column = ColumnAt(this, FocusedColumn());
+  if (!Column || Column->ReadOnly() || !Column->Field()) return false;
+  TField* Field = Column->Field();
+  if (!Field->CanModify()) return false;
+  if (Field->IsBlob() && !Field->OnSetText && !Column->CanEditBlob()) return false;
+  TDataSet* D = DataLink()->DataSet();
+  if (!Options().Contains(egoCanInsert) && D->Bof() && D->Eof()) return false;
+  DataLink()->Edit();
+  if (!DataLink()->Editing()) return false;
+  DataLink()->SetModified();
+  return true;
+}
+
+bool TCustomzvDBGrid::IsEditReadOnly() {
+  TDataSet* D = DataLink()->Active() ? DataLink()->DataSet() : nullptr;
+  if (D && D->Active() && !Options().Contains(egoCanInsert) && D->IsEmpty()) return true;
+  return TCustomzvDBTreeListControl::IsEditReadOnly();
+}
+
+void TCustomzvDBGrid::GetEditText(std::string& Text) {
+  Text.clear();
+  TzvDBTreeListColumn* Column = DataLink()->Active() ? ColumnAt(this, EditingColumn()) : nullptr;
+  if (Column && Column->Field()) Column->GetFieldEditText(Column->Field(), Text);
+  FLastEditText = Text;
+}
+
+void TCustomzvDBGrid::ApplyEditText(TzvTreeListNode* Node, int ColumnIndex, const std::string& Text) {
+  FLastEditText = Text;
+  TzvDBTreeListColumn* Column = ColumnAt(this, EditingColumn());
+  TDataSet* D = DataLink()->Active() ? DataLink()->DataSet() : nullptr;
+  if (DataLink()->Modified() && Column && Column->Field() && D &&
+      (D->State() == dsEdit || D->State() == dsInsert || D->State() == dsSetKey)) {
+    Column->SetFieldEditText(Column->Field(), Text);
+    SetNodeText(Node, ColumnIndex, Text);
+  }
+  TCustomzvDBTreeListControl::ApplyEditText(Node, ColumnIndex, Text);
+}
