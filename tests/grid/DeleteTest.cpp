@@ -85,3 +85,21 @@ TEST_F(GridDeleteTest, AFailingDeleteClearsThePendingNodeAndPassesOn) {
   EXPECT_EQ(Grid->PendingNode(), nullptr);
   EXPECT_EQ(Ids(), 3);
 }
+
+TEST_F(GridDeleteTest, ARowWhoseRecordWentAwayDeletesNothing) {
+  MakeData(4);
+  MakeGrid({"Id", "Name"});
+  ASSERT_NE(Grid->KeyFieldObject(), nullptr);
+  TzvDBGridNode* Second = Grid->Node(1);
+  Data->DisableControls();
+  ASSERT_TRUE(Data->Locate("Id", Second->Key(), {}));
+  Data->Delete();  // behind the grid's back
+  try {
+    Grid->DeleteNodeRecord(Second);
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& E) {
+    EXPECT_STREQ(E.what(), "The record of the focused row no longer exists");
+  }
+  EXPECT_EQ(Ids(), 3);
+  Data->EnableControls();
+}
