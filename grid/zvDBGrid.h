@@ -208,6 +208,21 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
 
   // ---- Editing and focus. ----
   bool AcquireFocus() override;
+  // The field of the focused column; nil without one.
+  TField* FocusedField();
+  int GetEditLimit() override;
+  void GetEditMask(std::string& Mask) override;
+  bool CanEditAcceptKey(char32_t Key) override;
+  bool CanEditModify() override;
+  bool IsEditReadOnly() override;
+  void GetEditText(std::string& Text) override;
+  void ApplyEditText(TzvTreeListNode* Node, int ColumnIndex, const std::string& Text) override;
+  const std::string& LastEditText() const noexcept { return FLastEditText; }
+
+  // ---- Deleting records. ----
+  // Asks before a delete when egoConfirmDelete is set; false when the answer is Cancel.
+  virtual bool ConfirmDelete();
+  virtual void DeleteNodeRecord(TzvTreeListNode* Node);
 
   // ---- Options answered by the grid. ----
   bool CanDblClick() override { return FOptions.Contains(egoDblClick); }

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "grid/zvDBGrid.h"
+#include "grid/zvDBGridColumnClasses.h"
 #include "platform/base/Guards.h"
 #include "platform/base/StringTable.h"
 #include "platform/gdi/Colors.h"
@@ -347,8 +348,9 @@ void TCustomzvDBGrid::UpdateDataLinkFields() {
 TClass TCustomzvDBGrid::GetDefaultColumnClass() { return TzvDBGridColumn::StaticClass(); }
 
 TClass TCustomzvDBGrid::GetColumnClassForField(TField* Field) {
-  (void)Field;
-  return GetDefaultColumnClass();
+  // An ftUnknown field whose entry holds no class is shown as a calculated field is.
+  TClass Class = ColumnClassForField(Field);
+  return Class ? Class : TzvDBGridColumn::StaticClass();
 }
 
 void TCustomzvDBGrid::CreateColumnsFromFields(TDataSet* DataSet, TComponent* AOwner) {

@@ -2,6 +2,7 @@
 
 #include "editors/zvCntner.h"
 #include "grid/zvDBGrid.h"
+#include "grid/zvDBGridColumnClasses.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Modules.h"
 #include "platform/base/StringTable.h"
@@ -160,8 +161,13 @@ void RegisterGridUnits() {
       [] {
         RegisterResourceString(SzvGridColumnsLocked, "Columns cannot be changed while DefaultFields is set");
         ColumnsLockedText = LoadStr(SzvGridColumnsLocked);
+        LoadGridTexts();
         RegisterClasses({TzvDBGrid::StaticClass(), TzvDBTreeListColumn::StaticClass(),
-                         TzvDBGridColumn::StaticClass()});
+                         TzvDBTreeListMaskColumn::StaticClass(), TzvDBGridColumn::StaticClass(),
+                         TzvDBGridMaskColumn::StaticClass()});
       },
-      [] { ColumnsLockedText.clear(); });
+      [] {
+        ColumnsLockedText.clear();
+        ClearGridTexts();
+      });
 }
