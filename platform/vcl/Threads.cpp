@@ -1,5 +1,7 @@
 #include "platform/vcl/Threads.h"
 
+#include <utility>
+
 #include "platform/win/Queue.h"
 
 TWorkerThread::TWorkerThread(std::function<void()> Work) : FWork(std::move(Work)) {
