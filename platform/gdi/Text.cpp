@@ -7,6 +7,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -163,6 +165,7 @@ struct FontInfo {
   std::string Family;
 
   ~FontInfo() {
+    if (FGlyphFont) g_object_unref(FGlyphFont);
     if (Layout) g_object_unref(Layout);
     if (Desc) pango_font_description_free(Desc);
   }
@@ -187,13 +190,25 @@ struct FontInfo {
   // What of printable ASCII this font measures without shaping.
   TPlainRuns& Plain();
 
+  // For a text FromAdvances accepts: its glyphs as shaping gives them, in Glyphs, and the font they
+  // come from; null when a character's glyph is not known alone (then the text is shaped).
+  PangoFont* PlainGlyphs(const std::string& S, PangoGlyphString* Glyphs);
+
  private:
+  static constexpr int FirstPlain = 0x20, PlainCount = 0x7F - 0x20;
+  // A character's glyph as shaping it alone gives: the same in any plain text.
+  bool GlyphOf(char C, PangoGlyphInfo& Info);
+
   std::unique_ptr<TPlainRuns> FPlain;
   int FTextsMeasured = 0;
+  PangoFont* FGlyphFont = nullptr;
+  std::array<PangoGlyphInfo, PlainCount> FGlyph{};
+  std::bitset<PlainCount> FGlyphKnown, FGlyphBad;
 };
 
 namespace {
 bool MeasureFromAdvances = true;
+bool DrawFromAdvances = true;
 }  // namespace
 
 // Reading the font's tables costs what shaping a hundred texts does: a font is read once it has
@@ -203,6 +218,36 @@ constexpr int TextsBeforeReading = 100;
 bool FontInfo::FromAdvances(const std::string& S) {
   if (!MeasureFromAdvances || (!FPlain && ++FTextsMeasured < TextsBeforeReading)) return false;
   return Plain().IsPlain(S);
+}
+
+bool FontInfo::GlyphOf(char C, PangoGlyphInfo& Info) {
+  const std::size_t I = std::size_t(C - FirstPlain);
+  if (!FGlyphKnown[I] && !FGlyphBad[I]) {
+    // Shaped alone: one run of one glyph, from the font every other plain character uses.
+    pango_layout_set_text(Layout, &C, 1);
+    PangoLayoutLine* Line = pango_layout_get_line_readonly(Layout, 0);
+    const auto* Run = Line && Line->runs && !Line->runs->next ? static_cast<PangoGlyphItem*>(Line->runs->data) : nullptr;
+    PangoFont* Font = Run ? Run->item->analysis.font : nullptr;
+    if (Font && Run->glyphs->num_glyphs == 1 && (!FGlyphFont || FGlyphFont == Font) &&
+        Run->item->analysis.level == 0 && !(Run->glyphs->glyphs[0].glyph & PANGO_GLYPH_UNKNOWN_FLAG)) {
+      if (!FGlyphFont) FGlyphFont = PANGO_FONT(g_object_ref(Font));
+      FGlyph[I] = Run->glyphs->glyphs[0];
+      FGlyphKnown[I] = true;
+    } else {
+      FGlyphBad[I] = true;
+    }
+  }
+  Info = FGlyph[I];
+  return FGlyphKnown[I];
+}
+
+PangoFont* FontInfo::PlainGlyphs(const std::string& S, PangoGlyphString* Glyphs) {
+  pango_glyph_string_set_size(Glyphs, int(S.size()));
+  for (std::size_t I = 0; I < S.size(); ++I) {
+    if (!GlyphOf(S[I], Glyphs->glyphs[I])) return nullptr;
+    Glyphs->log_clusters[I] = int(I);
+  }
+  return FGlyphFont;
 }
 
 TPlainRuns& FontInfo::Plain() {
@@ -356,6 +401,7 @@ void SetColor(cairo_t* Cr, DWORD Pixel) {
 }  // namespace
 
 void SetMeasureFromAdvances(bool On) { MeasureFromAdvances = On; }
+void SetDrawFromAdvances(bool On) { DrawFromAdvances = On; }
 
 BOOL GetTextMetrics(HDC DC, TEXTMETRIC* Metric) {
   DCObject* D = FindDC(DC);
@@ -443,9 +489,24 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rect, const cha
     const std::vector<int> Ext = CharExtents(D, F, S);
     for (size_t I = 0; I < Chars; ++I) Left[I + 1] = Ext[I];
   }
-  // Shaped here, not from the advances: the layout shaped is the one drawn below.
-  // Shaped here, not from the advances: the layout shaped is the one drawn below.
-  const int Width = Natural ? int(std::lround(F.ShapedWidth(S) * F.ScaleX / PANGO_SCALE)) : Left[Chars];
+  // Natural plain text is drawn from the font's glyphs as shaping would place them, at the sum of their
+  // advances; other natural text is shaped here, and the layout shaped is the one drawn below.
+  struct GlyphsDeleter {
+    void operator()(PangoGlyphString* G) const { pango_glyph_string_free(G); }
+  };
+  std::unique_ptr<PangoGlyphString, GlyphsDeleter> Glyphs;
+  PangoFont* GlyphFont = nullptr;
+  if (Natural && DrawFromAdvances && Chars && F.FromAdvances(S)) {
+    Glyphs.reset(pango_glyph_string_new());
+    GlyphFont = F.PlainGlyphs(S, Glyphs.get());
+  }
+  int Raw = 0;
+  if (GlyphFont) {
+    for (int I = 0; I < Glyphs->num_glyphs; ++I) Raw += Glyphs->glyphs[I].geometry.width;
+  } else if (Natural) {
+    Raw = F.ShapedWidth(S);
+  }
+  const int Width = Natural ? int(std::lround(Raw * F.ScaleX / PANGO_SCALE)) : Left[Chars];
 
   const UINT Align = D->State.TextAlign;
   TPoint Ref{X, Y};
@@ -517,7 +578,10 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rect, const cha
   cairo_rotate(Cr, -F.Angle);
   cairo_translate(Cr, Ox, Oy);
   cairo_scale(Cr, F.ScaleX, 1);
-  if (Natural) {
+  if (GlyphFont) {
+    cairo_move_to(Cr, 0, T.tmAscent);
+    pango_cairo_show_glyph_string(Cr, GlyphFont, Glyphs.get());
+  } else if (Natural) {
     cairo_move_to(Cr, 0, T.tmAscent);
     pango_cairo_show_layout_line(Cr, pango_layout_get_line_readonly(F.Layout, 0));
   } else {

@@ -94,6 +94,9 @@ BOOL GetTextMetrics(HDC DC, TEXTMETRIC* Metric);
 // the font's advances, which gives what shaping gives at a fraction of the cost. Off, every text is
 // shaped: for tests that compare the two. On from the start.
 void SetMeasureFromAdvances(bool On);
+// Such text is also drawn from the font's glyphs without shaping, to the same pixels. Off, drawing
+// shapes every text: for tests that compare the two. On from the start.
+void SetDrawFromAdvances(bool On);
 BOOL GetCharWidth(HDC DC, UINT First, UINT Last, int* Widths);
 BOOL GetCharWidth32(HDC DC, UINT First, UINT Last, int* Widths);
 int GetTextFace(HDC DC, int Count, char* Face);
