@@ -10,6 +10,8 @@
 #include "bars/zvBarDock.h"
 #include "bars/zvBarManager.h"
 #include "bars/zvBarItems.h"
+#include "bars/zvBarPopups.h"
+#include "bars/zvBarLayout.h"
 
 // The unit: its objects, item classes and texts; run by InitializeUnits.
 void RegisterBarUnits();

@@ -277,7 +277,7 @@ class TzvBarControl : public TCustomzvBarControl {
   int TallestControl();
 
   HWND FPrevFocus = nullptr;
-  bool FHasCaption = true;
+  bool FHasCaption = false;  // the window of a bar has one (CreateForBar)
   int FLastHitTest = 0;
   bool FRecreating = false;
   int FDockMinLength = 0, FDockMaxLength = 0;

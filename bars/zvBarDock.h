@@ -89,6 +89,8 @@ class TzvBar : public TCollectionItem {
 
   // The manager's Loaded: the loaded docking style and visibility take effect.
   void ApplyLoaded();
+  // Back to the bar of the owner form's own definition (bars/zvBar/Reset.cpp).
+  void Reset();
   // The window of the bar with its place: docked through its dock site, floating at the float place.
   void ShowWindow();
 

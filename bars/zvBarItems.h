@@ -72,6 +72,7 @@ class TzvBarItemLink : public TCollectionItem {
   int LoadedUseCount() const noexcept { return FLoadedUseCount; }
   void SetLoadedUseCount(int Value) noexcept { FLoadedUseCount = Value; }
   bool LoadedVisible() const noexcept { return FLoadedVisible; }
+  void SetLoadedVisible(bool Value) noexcept { FLoadedVisible = Value; }
   int RecentIndex() const;
   void SetRecentIndex(int Value);
   void SaveRecentIndex();
@@ -596,7 +597,8 @@ class TzvBarListItem : public TCustomzvBarContainerItem {
   bool FShowNumbers = true;
 };
 
-// Quick-customize popup items (the popups come with the customizing machinery).
+// Quick-customize popup items: a check entry per toolbar link (its link's Data is that link's index in
+// the toolbar's links), and the popup's own entries with a blank square at their left.
 class TzvBarQuickCustExtButton : public TzvBarButton {
   ZV_CLASS(TzvBarQuickCustExtButton, TzvBarButton)
   explicit TzvBarQuickCustExtButton(TComponent* AOwner) : TzvBarButton(AOwner) {}
@@ -604,12 +606,27 @@ class TzvBarQuickCustExtButton : public TzvBarButton {
 class TzvBarQuickCustItem : public TzvBarButton {
   ZV_CLASS(TzvBarQuickCustItem, TzvBarButton)
   explicit TzvBarQuickCustItem(TComponent* AOwner) : TzvBarButton(AOwner) {}
+  // The toolbar link that ALink of this item stands for (nullptr when it is gone).
+  static TzvBarItemLink* BarLinkOf(const TzvBarItemLink* ALink);
+  void DoClick() override;
 };
 class TzvBarQuickCustExtButtonControl : public TzvBarButtonControl {
   ZV_CLASS(TzvBarQuickCustExtButtonControl, TzvBarButtonControl)
   using TzvBarButtonControl::TzvBarButtonControl;
+  int GetDefaultWidth() const override;
+  void Draw(const TRect& ARect, int AKind) override;
 };
 class TzvBarQuickCustItemControl : public TzvBarButtonControl {
   ZV_CLASS(TzvBarQuickCustItemControl, TzvBarButtonControl)
   using TzvBarButtonControl::TzvBarButtonControl;
+  std::string GetCaption() const override;
+  TBitmap* GetGlyph() const override;
+  int GetImageIndex() const override;
+  TCustomImageList* GetImages() const override;
+  std::string GetHint() const override;
+  TShortCut GetShortCut() const override;
+  bool ClosesMenusOnClick() const override { return false; }
+  void ControlClick(bool AByMouse) override;
+  int GetDefaultWidth() const override;
+  void Draw(const TRect& ARect, int AKind) override;
 };

@@ -206,11 +206,26 @@ class TzvBarManager : public TComponent {
   void CalcMetrics();
   void UpdateMenuFont();
 
+  // ---- layout storage (bars/zvBar/Storage.cpp); nothing happens for an empty path or file name ----
+  void SaveToRegistry(const std::string& ARegistryPath);
+  void LoadFromRegistry(const std::string& ARegistryPath);
+  void SaveToIniFile(const std::string& AFileName);
+  void LoadFromIniFile(const std::string& AFileName);
+  // The save of the owner form's last window: registry, then INI file, as the manager's settings ask.
+  void SaveLayoutOnFormDestroy();
+
+  // ---- customization popups (bars/zvBar/Popups.cpp) ----
+  // Appends "&Customize..." (a temporary item of AItemClass) when the manager can customize.
+  void AddCustomizeItem(TzvBarItemLinks* ALinks, bool ABeginGroup, TClass AItemClass);
+  // The entries of the toolbars popup: "&Customize..." turns customizing on, the others toggle their bar.
+  void ToolbarsPopupClick(TObject* Sender);
+  void SetCustomizing(bool Value);
+
   // ---- virtual and dynamic operations ----
   virtual void DoClickItem(TzvBarItem* ClickedItem);
   virtual bool CanDocking(TzvBar* ABar, TzvBarDockingStyle AStyle);
-  virtual void DoBarAfterReset();
-  virtual void DoBarBeforeReset();
+  virtual void DoBarAfterReset(TzvBar* ABar);
+  virtual void DoBarBeforeReset(TzvBar* ABar);
   virtual void DoBarClose(TzvBar* ABar);
   virtual void DoCloseButtonClick();
   virtual void DoHelpButtonClick();

@@ -165,7 +165,8 @@ bool TCustomzvBarControl::IsParentOf(TCustomzvBarControl* AControl) const {
 TzvBarItemControl* TCustomzvBarControl::ItemAtPos(TPoint P) const {
   if (!FItemLinks) return nullptr;
   TzvBarManager* M = BarManager();
-  bool Customizing = M && M->IsCustomizing();
+  // The window's own answer: the customization popups work alike in and out of customizing mode.
+  bool Customizing = M && IsCustomizing();
   if (Customizing && !IsCustomizable()) return nullptr;
   for (int I = 0; I < FItemLinks->ShownCount(); ++I) {
     TzvBarItemLink* Link = FItemLinks->ShownItems(I);
@@ -287,6 +288,7 @@ void TCustomzvBarControl::SelectItemByMouse(TzvBarItemControl* AControl) {
 
 void TCustomzvBarControl::SetSelectedControl(TzvBarItemControl* AControl) {
   if (AControl == FSelectedControl) return;
+  StartQuickCloseTimer();
   TzvBarItemControl* Previous = FSelectedControl;
   FSelectedControl = AControl;
   TzvBarManager* M = BarManager();
@@ -653,5 +655,8 @@ void TCustomzvBarControl::WMRButtonDown(TMessage& M) {
     C->Repaint();
   }
   SelectItem(C);
-  // The customizing popup for the link opens here once customizing popups exist.
+  if (!IsBarControlAlive(Self) || !C->ItemLink()) return;
+  TPoint P{};
+  GetCursorPos(&P);
+  ShowCustomizingPopup(C->ItemLink(), P);
 }

@@ -91,6 +91,13 @@ void TzvDockControl::Dispatch(TMessage& M) {
         return;
       }
       break;
+    case WM_RBUTTONDOWN:
+      if (FBarManager && !FBarManager->IsCustomizing() && HandleAllocated()) {
+        TPoint P = ClientToScreen(TPoint{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)});
+        ShowToolbarsPopup(FBarManager, P);
+        return;
+      }
+      break;
     default: break;
   }
   inherited::Dispatch(M);

@@ -341,6 +341,7 @@ LRESULT MouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
         Done = true;
       }
     }
+    if (!Done && QuickControl) CloseQuickControlForClick(Msg, Data->hwnd, Data->pt);
     if (!Done && (Msg == WM_RBUTTONUP || Msg == WM_NCRBUTTONUP)) {
       TWinControl* Control = FindControl(Data->hwnd);
       TzvBarManager* M = ManagerOfControl(Control);
@@ -368,8 +369,10 @@ LRESULT CallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
       TCustomForm* Owner = M ? M->OwnerForm() : nullptr;
       if (Owner && Owner->HandleAllocated() && TopLevelFormWindow(Taken) != Owner->Handle()) Taken = Owner->Handle();
     }
-    if (TzvBarManager* M = ManagerOfFormWindow(Taken); M && (!MDIChildMessage || Msg == WM_DESTROY))
+    if (TzvBarManager* M = ManagerOfFormWindow(Taken); M && (!MDIChildMessage || Msg == WM_DESTROY)) {
+      if (Msg == WM_DESTROY) M->SaveLayoutOnFormDestroy();
       M->OwnerFormMessage(Msg, Data->wParam, Data->lParam);
+    }
   }
   LRESULT Result = CallNextHookEx(CallWndProcHook, Code, WParam, LParam);
   // The frame's manager is looked up again: the message may have freed the one seen before.

@@ -114,7 +114,8 @@ bool TzvBarItemControl::HasGlyph() const {
 
 TRect TzvBarItemControl::ItemRect() const { return FItemLink ? FItemLink->ItemRect() : TRect{}; }
 
-bool TzvBarItemControl::InMenu() const { return FParent && FParent->IsMenu(); }
+// A menu window's rows; the quick-customize popup answers IsMenu for the chain but shows toolbar buttons.
+bool TzvBarItemControl::InMenu() const { return Is<TzvBarSubMenuControl>(FParent); }
 
 void TzvBarItemControl::BeginGroupChanged() {
   if (FParent) FParent->Rebuild();

@@ -81,7 +81,16 @@ void TzvBarItemLink::Assign(TPersistent* Source) {
   FUserGlyph->Assign(S->FUserGlyph);
   FUserPaintStyle = S->FUserPaintStyle;
   FUserWidth = S->FUserWidth;
-  SetItem(S->FItem);
+  if (Resetting) {
+    // From a reset copy: the item of that name on this manager's form; a link whose item is gone stays
+    // without one, for the usage copy to drop.
+    TzvBarManager* M = Links() ? Links()->BarManager() : nullptr;
+    TComponent* Form = M ? M->OwnerForm() : nullptr;
+    auto* Own = S->FItem && Form ? dynamic_cast<TzvBarItem*>(Form->FindComponent(S->FItem->Name())) : nullptr;
+    if (Own) SetItem(Own);
+  } else {
+    SetItem(S->FItem);
+  }
   FUserDefine = S->FUserDefine;
   FBeginGroup = S->BeginGroup();
   SetVisible(S->FVisible);

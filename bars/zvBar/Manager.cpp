@@ -598,11 +598,11 @@ bool TzvBarManager::CanDocking(TzvBar* ABar, TzvBarDockingStyle AStyle) {
   return Result;
 }
 
-void TzvBarManager::DoBarAfterReset() {
-  if (OnBarAfterReset) OnBarAfterReset(this, nullptr);
+void TzvBarManager::DoBarAfterReset(TzvBar* ABar) {
+  if (OnBarAfterReset) OnBarAfterReset(this, ABar);
 }
-void TzvBarManager::DoBarBeforeReset() {
-  if (OnBarBeforeReset) OnBarBeforeReset(this, nullptr);
+void TzvBarManager::DoBarBeforeReset(TzvBar* ABar) {
+  if (OnBarBeforeReset) OnBarBeforeReset(this, ABar);
 }
 void TzvBarManager::DoBarClose(TzvBar* ABar) {
   if (OnBarClose) OnBarClose(this, ABar);
@@ -681,6 +681,9 @@ void TzvBarManager::Loaded() {
   FLoadingDocks = true;
   ForEachDock(FBars, [](TzvDockControl* D) { D->Relayout(); });
   FLoadingDocks = false;
+  if (FDesigning || ResetCopy) return;
+  if (FStoreInRegistry) LoadFromRegistry(FRegistryPath);
+  if (FStoreInIniFile) LoadFromIniFile(FIniFileName);
 }
 
 void TzvBarManager::GetChildren(TGetChildProc Proc, TComponent* Root) {

@@ -1223,7 +1223,11 @@ void TzvBarControl::EndEditSizing() {
 void TzvBarControl::WMRButtonDown(TMessage& M) {
   if (GetCapture() == Handle()) ReleaseCapture();
   if (IsCustomizing()) SetActive(false);
+  TBarControlRef Self = BarControlRef(this);
   inherited::WMRButtonDown(M);
+  if (!IsBarControlAlive(Self) || IsCustomizing()) return;
+  if (TzvBarManager* Mgr = BarManager())
+    ShowToolbarsPopup(Mgr, ClientToScreen(TPoint{short(LOWORD(M.LParam)), short(HIWORD(M.LParam))}));
 }
 
 void TzvBarControl::WMLButtonDblClk(TMessage& Msg) {
@@ -1489,8 +1493,18 @@ void TzvBarControl::SetMarkState(int Value) {
     TRect R = ChevronRect();
     InvalidateRect(Handle(), &R, FALSE);
   }
-  // The quick-customize popup and the chevron's hint come with customizing and the tooltips.
+  // The chevron's hint comes with the tooltips.
   if (Value == 1 && FDockingStyle == dsNone && HandleAllocated()) SetTimer(Handle(), 1, 50, nullptr);
+  if (Value == 2) {
+    TzvBarManager* M = BarManager();
+    if (!M || !HandleAllocated()) return;
+    if (QuickControl) QuickControl->Free();
+    TRect R = ChevronRect();
+    TPoint TopLeft = ClientToScreen(TPoint{R.Left, R.Top}), BottomRight = ClientToScreen(TPoint{R.Right, R.Bottom});
+    New<TzvBarQuickControl>(M, this)->Place(TRect{TopLeft.X, TopLeft.Y, BottomRight.X, BottomRight.Y});
+  } else if (QuickControl && QuickControl->OwnerBarControl() == this) {
+    QuickControl->Free();
+  }
 }
 
 // ---- the window procedure ----

@@ -28,8 +28,7 @@ struct TBarClass {
   bool InAddDialog;
 };
 
-// The item classes in the order they register. The quick-customize items (at the end) join here when
-// their controls exist.
+// The item classes in the order they register, the quick-customize items last.
 std::vector<TBarClass> BarClasses() {
   return {
       {TzvBarButton::StaticClass(), BarItemControlClass<TzvBarButtonControl>(), true},
@@ -39,6 +38,8 @@ std::vector<TBarClass> BarClasses() {
       {TzvBarSubItem::StaticClass(), BarItemControlClass<TzvBarSubItemControl>(), true},
       {TzvBarListItem::StaticClass(), BarItemControlClass<TzvBarContainerItemControl>(), true},
       {TzvBarContainerItem::StaticClass(), BarItemControlClass<TzvBarContainerItemControl>(), true},
+      {TzvBarQuickCustItem::StaticClass(), BarItemControlClass<TzvBarQuickCustItemControl>(), false},
+      {TzvBarQuickCustExtButton::StaticClass(), BarItemControlClass<TzvBarQuickCustExtButtonControl>(), false},
   };
 }
 
@@ -57,6 +58,8 @@ HCURSOR LoadedCursors[std::size(BarCursors)] = {};
 
 void StartUp() {
   RegisterBarStrings();
+  RegisterBarPopupStrings();
+  RegisterBarLayoutStrings();
   BarManagers = New<TzvBarManagerList>();
   TemporaryItems = new std::vector<TzvBarItem*>;
   UpdateCheckerBrush();

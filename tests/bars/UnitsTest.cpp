@@ -46,8 +46,14 @@ void ExpectUnitStarted() {
 
 TEST_F(BarTest, UnitRegistersItsClassesAndCursorsAndRestartsClean) {
   ExpectUnitStarted();
-  // The item classes whose controls come later are not offered yet.
-  EXPECT_EQ(GetItemControlClass(TzvBarQuickCustItem::StaticClass()).Class, nullptr);
+  // The quick-customize items have their controls but are never offered for adding.
+  EXPECT_EQ(GetItemControlClass(TzvBarQuickCustItem::StaticClass()).Class, TzvBarQuickCustItemControl::StaticClass());
+  EXPECT_EQ(GetItemControlClass(TzvBarQuickCustExtButton::StaticClass()).Class,
+            TzvBarQuickCustExtButtonControl::StaticClass());
+  for (int I = 0; I < GetAddableItemClassCount(); ++I) {
+    EXPECT_NE(GetAddableItemClass(I), TzvBarQuickCustItem::StaticClass());
+    EXPECT_NE(GetAddableItemClass(I), TzvBarQuickCustExtButton::StaticClass());
+  }
 
   RenewApplication();
   FinalizeUnits();
