@@ -25,6 +25,7 @@ class TzvBarCustomizingForm : public TForm {
   explicit TzvBarCustomizingForm(TzvBarManager* AManager);
   void BeforeDestruction() override;
   TzvBarManager* BarManager() const noexcept { return FBarManager; }
+  void FormClose(TCloseAction& Action);
 
  private:
   TzvBarManager* FBarManager = nullptr;
@@ -33,6 +34,12 @@ class TzvBarCustomizingForm : public TForm {
 TzvBarCustomizingForm::TzvBarCustomizingForm(TzvBarManager* AManager) : TForm(nullptr, 0), FBarManager(AManager) {
   SetBounds(0, 0, 372, 338);
   SetPosition(poScreenCenter);
+  OnClose = [this](TObject*, TCloseAction& Action) { FormClose(Action); };
+}
+
+void TzvBarCustomizingForm::FormClose(TCloseAction& Action) {
+  EnableDisabledForms();
+  Action = caFree;
 }
 
 void TzvBarCustomizingForm::BeforeDestruction() {

@@ -261,9 +261,8 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
   FDragLink = ALink;
   FDragging = true;
   if (ALink && ALink->Links() && ALink->Links()->BarControl() && ALink->Links()->BarControl()->HandleAllocated()) {
-    TPoint P{};
-    GetCursorPos(&P);
-    ScreenToClient(ALink->Links()->BarControl()->Handle(), &P);
+    // From the press, not from where the drag was detected, so slight drags measure what the user did.
+    TPoint P = ALink->Links()->BarControl()->DownPoint();
     D.Grab = TPoint{P.X - ALink->ItemRect().Left, P.Y - ALink->ItemRect().Top};
   }
   D.CtrlDown = GetKeyState(VK_CONTROL) < 0;
