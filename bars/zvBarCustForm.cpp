@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/StringTable.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrlsPages.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+
 TzvBarCustomizingForm* CustomizingForm = nullptr;
 
 namespace {
@@ -20,26 +26,217 @@ void EnableDisabledForms() {
 }
 }  // namespace
 
-class TzvBarCustomizingForm : public TForm {
-  ZV_CLASS(TzvBarCustomizingForm, TForm)
-  explicit TzvBarCustomizingForm(TzvBarManager* AManager);
-  void BeforeDestruction() override;
-  TzvBarManager* BarManager() const noexcept { return FBarManager; }
-  void FormClose(TCloseAction& Action);
-
- private:
-  TzvBarManager* FBarManager = nullptr;
+namespace {
+enum : int {
+  SCustomize = 39228, SToolbarsTab = 39219, SCommandsTab = 39220, SOptionsTab = 39221, SToolbarsLabel = 39222,
+  SNew = 39223, SRename = 39224, SDelete = 39225, SReset = 39226, SClose = 39227, SCategoriesLabel = 39229,
+  SCommandsLabel = 39230, SDescription = 39231, SPersonalized = 39340, SRecentFirst = 39341, SFullAfterDelay = 39342,
+  SResetUsage = 39343, SOther = 39344, SLargeIcons = 39345, SHint1 = 39346, SHint2 = 39347, SAnimations = 39348,
+  SAnimationFirst = 39349
 };
+const TResourceStringEntry CustFormStrings[] = {
+    {SCustomize, "Customize"}, {SToolbarsTab, " Toolbars "}, {SCommandsTab, " Commands "},
+    {SOptionsTab, " Options "}, {SToolbarsLabel, "Toolb&ars:"}, {SNew, "&New..."}, {SRename, "R&ename..."},
+    {SDelete, "&Delete"}, {SReset, "&Reset..."}, {SClose, "Close"}, {SCategoriesLabel, "Cate&gories:"},
+    {SCommandsLabel, "Comman&ds:"}, {SDescription, "Description  "},
+    {SPersonalized, "Personalized Menus and Toolbars  "}, {SRecentFirst, "Me&nus show recently used commands first"},
+    {SFullAfterDelay, "Show f&ull menus after a short delay"}, {SResetUsage, "&Reset my usage data"},
+    {SOther, "Other  "}, {SLargeIcons, "&Large icons"}, {SHint1, "Show Tool&Tips on toolbars"},
+    {SHint2, "Show s&hortcut keys in ToolTips"}, {SAnimations, "&Menu animations:"}, {SAnimationFirst, "(None)"},
+    {SAnimationFirst + 1, "Random"}, {SAnimationFirst + 2, "Unfold"}, {SAnimationFirst + 3, "Slide"},
+};
+}  // namespace
 
-TzvBarCustomizingForm::TzvBarCustomizingForm(TzvBarManager* AManager) : TForm(nullptr, 0), FBarManager(AManager) {
-  SetBounds(0, 0, 372, 338);
-  SetPosition(poScreenCenter);
-  OnClose = [this](TObject*, TCloseAction& Action) { FormClose(Action); };
+void RegisterCustomizingFormStrings() { RegisterResourceStrings(CustFormStrings); }
+
+TzvBarCustomizingForm::TzvBarCustomizingForm(TzvBarManager* AManager) : TForm(nullptr), FBarManager(AManager) {}
+
+void TzvBarCustomizingForm::Publish(TPropertyList& L) {
+  using F = TzvBarCustomizingForm;
+  L.Method("FormClose", &F::FormClose);
+  L.Method("BCloseClick", &F::BCloseClick);
+  L.Method("BHelpClick", &F::BHelpClick);
+  L.Method("PageControlChange", &F::PageControlChange);
+  L.Method("BBarNewClick", &F::BBarNewClick);
+  L.Method("BBarRenameClick", &F::BBarRenameClick);
+  L.Method("BBarDeleteClick", &F::BBarDeleteClick);
+  L.Method("BBarResetClick", &F::BBarResetClick);
+  L.Method("LCategoriesClick", &F::LCategoriesClick);
+  L.Method("CBMenusShowRecentItemsFirstClick", &F::CBMenusShowRecentItemsFirstClick);
+  L.Method("CBShowFullMenusAfterDelayClick", &F::CBShowFullMenusAfterDelayClick);
+  L.Method("BResetUsageDataClick", &F::BResetUsageDataClick);
+  L.Method("CBLargeIconsClick", &F::CBLargeIconsClick);
+  L.Method("CBHint1Click", &F::CBHint1Click);
+  L.Method("CBHint1ExClick", &F::CBHint1ExClick);
+  L.Method("CBHint2Click", &F::CBHint2Click);
+  L.Method("ComboBoxMenuAnimationsClick", &F::ComboBoxMenuAnimationsClick);
 }
 
-void TzvBarCustomizingForm::FormClose(TCloseAction& Action) {
+template <class T>
+T* TzvBarCustomizingForm::Part(const char* Name) {
+  auto* C = dynamic_cast<T*>(FindComponent(Name));
+  if (!C) throw EComponentError(std::string("The customizing window lacks ") + Name);
+  return C;
+}
+
+void TzvBarCustomizingForm::AfterConstruction() {
+  inherited::AfterConstruction();
+  static bool Registered = false;
+  if (!Registered) RegisterCustomizingFormStrings();
+  Registered = true;
+  TzvBarManager* M = FBarManager;
+  const bool Designing = M->Designing();
+  Font()->SetName(M->Font()->Name());
+  Font()->SetCharset(M->Font()->Charset());
+  SetCaption(LoadStr(SCustomize));
+  Part<TTabSheet>("TabSheet1")->SetCaption(LoadStr(SToolbarsTab));
+  Part<TTabSheet>("TabSheet2")->SetCaption(LoadStr(SCommandsTab));
+  Part<TTabSheet>("TabSheet3")->SetCaption(LoadStr(SOptionsTab));
+  Part<TButton>("BClose")->SetCaption(LoadStr(SClose));
+  RefreshHelpButton();
+  // The toolbar list: one row per bar in bar order.
+  TPanel* Place = Part<TPanel>("BarsListBoxPlace");
+  FBarsList = New<TListBox>(this);
+  FBarsList->SetParent(Place->Parent());
+  FBarsList->SetBounds(Place->Left(), Place->Top(), Place->Width(), Place->Height());
+  FBarsList->OnClick = [this](TObject*) { UpdateToolbarButtons(); };
+  Place->Free();
+  Part<TButton>("BBarReset")->SetVisible(!Designing && M->AllowReset());
+  Part<TLabel>("LabelToobars")->SetCaption(LoadStr(SToolbarsLabel));
+  Part<TButton>("BBarNew")->SetCaption(LoadStr(SNew));
+  Part<TButton>("BBarRename")->SetCaption(LoadStr(SRename));
+  Part<TButton>("BBarDelete")->SetCaption(LoadStr(SDelete));
+  Part<TButton>("BBarReset")->SetCaption(LoadStr(SReset));
+  // Commands page.
+  Part<TLabel>("LabelCategories")->SetCaption(LoadStr(SCategoriesLabel));
+  Part<TLabel>("LabelCommands")->SetCaption(LoadStr(SCommandsLabel));
+  Part<TLabel>("LabelDescription")->SetCaption(LoadStr(SDescription));
+  // Options page.
+  const bool Enhanced = M->Style() == bmsEnhanced;
+  Part<TPanel>("StandardOptionsPanel")->SetVisible(!Enhanced);
+  Part<TPanel>("EnhancedOptionsPanel")->SetVisible(Enhanced);
+  Part<TLabel>("Label3")->SetCaption(LoadStr(SPersonalized));
+  Part<TCheckBox>("CBMenusShowRecentItemsFirst")->SetCaption(LoadStr(SRecentFirst));
+  Part<TCheckBox>("CBShowFullMenusAfterDelay")->SetCaption(LoadStr(SFullAfterDelay));
+  Part<TButton>("BResetUsageData")->SetCaption(LoadStr(SResetUsage));
+  Part<TLabel>("Label2")->SetCaption(LoadStr(SOther));
+  for (const char* N : {"CBLargeIcons", "CBLargeIconsEx"}) Part<TCheckBox>(N)->SetCaption(LoadStr(SLargeIcons));
+  for (const char* N : {"CBHint1", "CBHint1Ex"}) Part<TCheckBox>(N)->SetCaption(LoadStr(SHint1));
+  for (const char* N : {"CBHint2", "CBHint2Ex"}) Part<TCheckBox>(N)->SetCaption(LoadStr(SHint2));
+  for (const char* N : {"LabelMenuAnimations", "Label1"}) Part<TLabel>(N)->SetCaption(LoadStr(SAnimations));
+  for (const char* N : {"ComboBoxMenuAnimations", "ComboBoxMenuAnimationsEx"}) {
+    TStrings* Items = Part<TComboBox>(N)->Items();
+    Items->Clear();
+    for (int I = 0; I < 4; ++I) Items->Add(LoadStr(SAnimationFirst + I));
+  }
+  Part<TTabSheet>("TabSheet4")->SetTabVisible(Designing);
+  // Rows: bars in bar order, hidden ones left out (all in design mode).
+  for (int I = 0; I < M->Bars()->Count(); ++I) {
+    TzvBar* Bar = M->Bars()->Items(I);
+    if (!Bar->Hidden() || Designing) {
+      FBarsList->Items()->AddObject(Bar->Caption(), Bar);
+      if (FBarsList->ItemIndex() < 0 && Bar->Visible()) FBarsList->SetItemIndex(FBarsList->Items()->Count() - 1);
+    }
+  }
+  TListBox* Categories = Part<TListBox>("LCategories");
+  for (int I = 0; I < M->Categories()->Count(); ++I)
+    if (Designing || M->IsCategoryVisible(I)) Categories->Items()->Add(M->Categories()->Strings(I));
+  if (Categories->Items()->Count() > 0) Categories->SetItemIndex(0);
+  UpdateToolbarButtons();
+  RefreshOptions();
+}
+
+TzvBar* TzvBarCustomizingForm::SelectedBar() const {
+  int I = FBarsList ? FBarsList->ItemIndex() : -1;
+  return I >= 0 ? static_cast<TzvBar*>(FBarsList->Items()->Objects(I)) : nullptr;
+}
+
+void TzvBarCustomizingForm::UpdateToolbarButtons() {
+  TzvBar* Bar = SelectedBar();
+  bool Rename = Bar && (FBarManager->Designing() || !Bar->FromResource());
+  Part<TButton>("BBarRename")->SetEnabled(Rename);
+  Part<TButton>("BBarDelete")->SetEnabled(Rename && Bar->AllowClose() && !Bar->IsMainMenu());
+  Part<TButton>("BBarReset")->SetEnabled(Bar && Bar->FromResource() && Bar->AllowReset());
+}
+
+void TzvBarCustomizingForm::RefreshHelpButton() {
+  auto* Help = Part<TBitBtn>("BHelp");
+  Help->Glyph()->Assign(FBarManager->HelpButtonGlyph());
+  Help->SetVisible(FBarManager->ShowHelpButton() && !FBarManager->Designing());
+}
+
+void TzvBarCustomizingForm::RefreshOptions() {
+  TzvBarManager* M = FBarManager;
+  FLoadingOptions = true;
+  Part<TCheckBox>("CBMenusShowRecentItemsFirst")->SetChecked(M->MenusShowRecentItemsFirst());
+  Part<TCheckBox>("CBShowFullMenusAfterDelay")->SetChecked(M->ShowFullMenusAfterDelay());
+  Part<TCheckBox>("CBShowFullMenusAfterDelay")->SetEnabled(M->MenusShowRecentItemsFirst());
+  for (const char* N : {"CBLargeIcons", "CBLargeIconsEx"}) Part<TCheckBox>(N)->SetChecked(M->LargeIcons());
+  for (const char* N : {"CBHint1", "CBHint1Ex"}) Part<TCheckBox>(N)->SetChecked(M->ShowHint());
+  for (const char* N : {"CBHint2", "CBHint2Ex"}) Part<TCheckBox>(N)->SetChecked(M->ShowShortCutInHint());
+  Part<TCheckBox>("CBHint2Ex")->SetEnabled(M->ShowHint());
+  for (const char* N : {"ComboBoxMenuAnimations", "ComboBoxMenuAnimationsEx"})
+    Part<TComboBox>(N)->SetItemIndex(int(M->MenuAnimations()));
+  FLoadingOptions = false;
+}
+
+void TzvBarCustomizingForm::FormClose(TObject*, TCloseAction& Action) {
   EnableDisabledForms();
   Action = caFree;
+}
+
+void TzvBarCustomizingForm::BCloseClick(TObject*) { Close(); }
+
+void TzvBarCustomizingForm::BHelpClick(TObject*) {
+  // The class library has no help system to hand the manager's help context to.
+  FBarManager->DoHelpButtonClick();
+}
+
+void TzvBarCustomizingForm::PageControlChange(TObject*) { UpdateToolbarButtons(); }
+
+// The name dialog and the reset question join these.
+void TzvBarCustomizingForm::BBarNewClick(TObject*) {}
+void TzvBarCustomizingForm::BBarRenameClick(TObject*) {}
+void TzvBarCustomizingForm::BBarDeleteClick(TObject*) {}
+void TzvBarCustomizingForm::BBarResetClick(TObject*) {
+  if (TzvBar* Bar = SelectedBar()) ConfirmResetBar(Bar);
+}
+void TzvBarCustomizingForm::LCategoriesClick(TObject*) {}
+
+void TzvBarCustomizingForm::CBMenusShowRecentItemsFirstClick(TObject* Sender) {
+  if (FLoadingOptions) return;
+  bool On = static_cast<TCheckBox*>(Sender)->Checked();
+  FBarManager->SetMenusShowRecentItemsFirst(On);
+  Part<TCheckBox>("CBShowFullMenusAfterDelay")->SetEnabled(On);
+}
+
+void TzvBarCustomizingForm::CBShowFullMenusAfterDelayClick(TObject* Sender) {
+  if (!FLoadingOptions) FBarManager->SetShowFullMenusAfterDelay(static_cast<TCheckBox*>(Sender)->Checked());
+}
+
+void TzvBarCustomizingForm::BResetUsageDataClick(TObject*) { ConfirmResetUsageData(FBarManager); }
+
+void TzvBarCustomizingForm::CBLargeIconsClick(TObject* Sender) {
+  if (!FLoadingOptions) FBarManager->SetLargeIcons(static_cast<TCheckBox*>(Sender)->Checked());
+}
+
+void TzvBarCustomizingForm::CBHint1Click(TObject* Sender) {
+  if (!FLoadingOptions) FBarManager->SetShowHint(static_cast<TCheckBox*>(Sender)->Checked());
+}
+
+void TzvBarCustomizingForm::CBHint1ExClick(TObject* Sender) {
+  Part<TCheckBox>("CBHint2Ex")->SetEnabled(static_cast<TCheckBox*>(Sender)->Checked());
+  CBHint1Click(Sender);
+}
+
+void TzvBarCustomizingForm::CBHint2Click(TObject* Sender) {
+  if (!FLoadingOptions) FBarManager->SetShowShortCutInHint(static_cast<TCheckBox*>(Sender)->Checked());
+}
+
+void TzvBarCustomizingForm::ComboBoxMenuAnimationsClick(TObject* Sender) {
+  if (FLoadingOptions) return;
+  int I = static_cast<TComboBox*>(Sender)->ItemIndex();
+  if (I >= 0) FBarManager->SetMenuAnimations(TzvBarMenuAnimations(I));
 }
 
 void TzvBarCustomizingForm::BeforeDestruction() {

@@ -4,7 +4,51 @@
 #include "bars/zvBar.h"
 #include "platform/vcl/Forms.h"
 
-class TzvBarCustomizingForm;
+class TListBox;
+
+// The modeless window of customizing mode, read from its own form definition: toolbars, commands and
+// options pages (and the all-commands page in design mode).
+class TzvBarCustomizingForm : public TForm {
+  ZV_CLASS(TzvBarCustomizingForm, TForm)
+  explicit TzvBarCustomizingForm(TzvBarManager* AManager);
+  static void Publish(TPropertyList& L);
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  TzvBarManager* BarManager() const noexcept { return FBarManager; }
+  TListBox* BarsList() const noexcept { return FBarsList; }
+  void UpdateToolbarButtons();
+  void RefreshHelpButton();
+  void RefreshOptions();
+
+  // Handlers the form definition binds.
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void BCloseClick(TObject* Sender);
+  void BHelpClick(TObject* Sender);
+  void PageControlChange(TObject* Sender);
+  void BBarNewClick(TObject* Sender);
+  void BBarRenameClick(TObject* Sender);
+  void BBarDeleteClick(TObject* Sender);
+  void BBarResetClick(TObject* Sender);
+  void LCategoriesClick(TObject* Sender);
+  void CBMenusShowRecentItemsFirstClick(TObject* Sender);
+  void CBShowFullMenusAfterDelayClick(TObject* Sender);
+  void BResetUsageDataClick(TObject* Sender);
+  void CBLargeIconsClick(TObject* Sender);
+  void CBHint1Click(TObject* Sender);
+  void CBHint1ExClick(TObject* Sender);
+  void CBHint2Click(TObject* Sender);
+  void ComboBoxMenuAnimationsClick(TObject* Sender);
+
+  template <class T>
+  T* Part(const char* Name);
+
+ private:
+  TzvBar* SelectedBar() const;
+  TzvBarManager* FBarManager = nullptr;
+  TListBox* FBarsList = nullptr;
+  bool FLoadingOptions = false;
+};
 
 // The one customizing window, nil while none is open.
 extern TzvBarCustomizingForm* CustomizingForm;
