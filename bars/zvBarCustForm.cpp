@@ -72,13 +72,6 @@ void TzvBarCustomizingForm::Publish(TPropertyList& L) {
   L.Method("ComboBoxMenuAnimationsClick", &F::ComboBoxMenuAnimationsClick);
 }
 
-template <class T>
-T* TzvBarCustomizingForm::Part(const char* Name) {
-  auto* C = dynamic_cast<T*>(FindComponent(Name));
-  if (!C) throw EComponentError(std::string("The customizing window lacks ") + Name);
-  return C;
-}
-
 void TzvBarCustomizingForm::AfterConstruction() {
   inherited::AfterConstruction();
   static bool Registered = false;

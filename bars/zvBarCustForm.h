@@ -40,8 +40,13 @@ class TzvBarCustomizingForm : public TForm {
   void CBHint2Click(TObject* Sender);
   void ComboBoxMenuAnimationsClick(TObject* Sender);
 
+  // A component of the form definition by name; the definition lacking it is an error.
   template <class T>
-  T* Part(const char* Name);
+  T* Part(const char* Name) {
+    auto* C = dynamic_cast<T*>(FindComponent(Name));
+    if (!C) throw EComponentError(std::string("The customizing window lacks ") + Name);
+    return C;
+  }
 
  private:
   TzvBar* SelectedBar() const;

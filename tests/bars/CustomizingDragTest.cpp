@@ -3,6 +3,8 @@
 
 #include "ToolbarFixture.h"
 #include "bars/zvBarCustForm.h"
+#include "platform/vcl/ComCtrlsPages.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace {
 
@@ -182,6 +184,84 @@ TEST_F(CustomizingDragTest, TheInsertionMarkDrawnTwiceRestoresThePixels) {
     EXPECT_EQ(Differing(*Before, *Marked), 6 + 4 + Stem + 4 + 6);
     Manager->DrawInsertMark(C, false, Vertical, true);
     EXPECT_EQ(Differing(*Before, *THeadless::Screenshot()), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class CustomizingWindowTest : public ToolbarTest {
+ protected:
+  void Open() {
+    Manager->SetCustomizing(true);
+    THeadless::ProcessMessages();
+    ASSERT_NE(CustomizingForm, nullptr);
+  }
+  void TearDown() override {
+    Manager->SetCustomizing(false);
+    ToolbarTest::TearDown();
+  }
+  // Shows the options page and clicks the named box as a user would.
+  void ClickOption(const char* Name) {
+    auto* Pages = CustomizingForm->Part<TPageControl>("PageControl");
+    Pages->SetActivePage(CustomizingForm->Part<TTabSheet>("TabSheet3"));
+    THeadless::ProcessMessages();
+    TRect R = ScreenRect(CustomizingForm->Part<TWinControl>(Name));
+    THeadless::Click(R.Left + 6, (R.Top + R.Bottom) / 2);
+    THeadless::ProcessMessages();
+  }
+};
+
+TEST_F(CustomizingWindowTest, EachOptionChangesTheManagerAtOnce) {
+  struct TCase {
+    TzvBarManagerStyle Style;
+    const char* Box;
+    std::function<bool()> Value;
+  };
+  const TCase Cases[] = {
+      {bmsStandard, "CBLargeIcons", [this] { return Manager->LargeIcons(); }},
+      {bmsStandard, "CBHint1", [this] { return Manager->ShowHint(); }},
+      {bmsEnhanced, "CBLargeIconsEx", [this] { return Manager->LargeIcons(); }},
+      {bmsEnhanced, "CBMenusShowRecentItemsFirst", [this] { return Manager->MenusShowRecentItemsFirst(); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Box);
+    Manager->SetStyle(C.Style);
+    Open();
+    // Only the panel of the manager's style shows.
+    EXPECT_EQ(CustomizingForm->Part<TPanel>("EnhancedOptionsPanel")->Visible(), C.Style == bmsEnhanced);
+    EXPECT_EQ(CustomizingForm->Part<TPanel>("StandardOptionsPanel")->Visible(), C.Style == bmsStandard);
+    bool Was = C.Value();
+    ClickOption(C.Box);
+    EXPECT_NE(C.Value(), Was);
+    Manager->SetCustomizing(false);
+  }
+}
+
+TEST_F(CustomizingWindowTest, ToolbarRowsAndTheirButtons) {
+  TzvBar* HiddenBar = NewBar("Hidden", dsTop, 1);
+  HiddenBar->SetHidden(true);
+  TzvBar* FromResource = NewBar("Resource", dsTop, 1);
+  FromResource->SetFromResource(true);
+  FromResource->SetAllowReset(true);
+  NewBar("New", dsTop, 1);
+  Open();
+  TListBox* Rows = CustomizingForm->BarsList();
+  ASSERT_EQ(Rows->Items()->Count(), 2);
+  EXPECT_EQ(Rows->Items()->Strings(0), "Resource");
+  EXPECT_EQ(Rows->ItemIndex(), 0);
+  struct TCase {
+    int Row;
+    bool Rename, Delete, Reset;
+  };
+  for (const TCase& C : {TCase{0, false, false, true}, TCase{1, true, true, false}}) {
+    SCOPED_TRACE(C.Row);
+    Rows->SetItemIndex(C.Row);
+    CustomizingForm->UpdateToolbarButtons();
+    EXPECT_EQ(CustomizingForm->Part<TButton>("BBarRename")->Enabled(), C.Rename);
+    EXPECT_EQ(CustomizingForm->Part<TButton>("BBarDelete")->Enabled(), C.Delete);
+    EXPECT_EQ(CustomizingForm->Part<TButton>("BBarReset")->Enabled(), C.Reset);
   }
 }
 
