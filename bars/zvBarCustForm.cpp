@@ -9,7 +9,9 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrlsPages.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Input.h"
 
 TzvBarCustomizingForm* CustomizingForm = nullptr;
 
@@ -101,6 +103,16 @@ void TzvBarCustomizingForm::AfterConstruction() {
   Part<TButton>("BBarDelete")->SetCaption(LoadStr(SDelete));
   Part<TButton>("BBarReset")->SetCaption(LoadStr(SReset));
   // Commands page.
+  TPanel* CommandsPlace = Part<TPanel>("LCommandsPlace");
+  FCommandsList = New<TCommandsListBox>(this);
+  FCommandsList->BarManager = M;
+  FCommandsList->SetParent(CommandsPlace->Parent());
+  FCommandsList->SetBounds(CommandsPlace->Left(), CommandsPlace->Top(), CommandsPlace->Width(),
+                           CommandsPlace->Height());
+  FCommandsList->OnClick = [this](TObject* Sender) { LCommandsClick(Sender); };
+  CommandsPlace->Free();
+  Part<TPanel>("CategoriesPopupButtonPlace")->Free();
+  Part<TPanel>("CommandsPopupButtonPlace")->Free();
   Part<TLabel>("LabelCategories")->SetCaption(LoadStr(SCategoriesLabel));
   Part<TLabel>("LabelCommands")->SetCaption(LoadStr(SCommandsLabel));
   Part<TLabel>("LabelDescription")->SetCaption(LoadStr(SDescription));
@@ -135,6 +147,7 @@ void TzvBarCustomizingForm::AfterConstruction() {
   for (int I = 0; I < M->Categories()->Count(); ++I)
     if (Designing || M->IsCategoryVisible(I)) Categories->Items()->Add(M->Categories()->Strings(I));
   if (Categories->Items()->Count() > 0) Categories->SetItemIndex(0);
+  LCategoriesClick(Categories);
   UpdateToolbarButtons();
   RefreshOptions();
 }
@@ -194,7 +207,69 @@ void TzvBarCustomizingForm::BBarDeleteClick(TObject*) {}
 void TzvBarCustomizingForm::BBarResetClick(TObject*) {
   if (TzvBar* Bar = SelectedBar()) ConfirmResetBar(Bar);
 }
-void TzvBarCustomizingForm::LCategoriesClick(TObject*) {}
+void TzvBarCustomizingForm::LCategoriesClick(TObject*) {
+  TListBox* Categories = Part<TListBox>("LCategories");
+  FCommandsList->Items()->Clear();
+  int Row = Categories->ItemIndex();
+  if (Row >= 0) {
+    std::vector<TzvBarItem*> List;
+    FBarManager->GetVisibleCategoryItems(FBarManager->GetVisibleCategoryIndex(Row), List);
+    for (TzvBarItem* Item : List) FCommandsList->Items()->AddObject(Item->Caption(), Item);
+  }
+  Part<TLabel>("DescriptionLabel")->SetCaption("");
+}
+
+void TzvBarCustomizingForm::LCommandsClick(TObject*) {
+  FBarManager->SetSelectedControl(nullptr);
+  TzvBarItem* Item = FCommandsList->RowItem(FCommandsList->ItemIndex());
+  Part<TLabel>("DescriptionLabel")->SetCaption(Item ? Item->Description() : std::string());
+}
+
+void TzvBarCustomizingForm::RefreshCommands() {
+  if (FRefreshing || !FCommandsList) return;
+  FRefreshing = true;
+  int Row = FCommandsList->ItemIndex();
+  LCategoriesClick(nullptr);
+  int Count = FCommandsList->Items()->Count();
+  if (Count > 0) FCommandsList->SetItemIndex(Row < 0 ? -1 : std::min(Row, Count - 1));
+  FRefreshing = false;
+}
+
+// ---- the command list ----
+
+TCommandsListBox::TCommandsListBox(TComponent* AOwner) : TListBox(AOwner) {
+  SetStyle(lbOwnerDrawFixed);
+  SetItemHeight(22);
+  OnDrawItem = [this](TWinControl*, int Index, TRect Rect, TOwnerDrawState State) { DrawRow(Index, Rect, State); };
+}
+
+TzvBarItem* TCommandsListBox::RowItem(int Index) {
+  return Index >= 0 && Index < Items()->Count() ? static_cast<TzvBarItem*>(Items()->Objects(Index)) : nullptr;
+}
+
+void TCommandsListBox::DrawRow(int Index, TRect Rect, TOwnerDrawState State) {
+  TCanvas* C = Canvas();
+  const bool Selected = State.Contains(odSelected);
+  C->Brush()->SetColor(Selected ? clHighlight : clBtnFace);
+  C->FillRect(Rect);
+  C->Font()->SetColor(Selected ? clHighlightText : clBtnText);
+  TzvBarItem* Item = RowItem(Index);
+  if (!Item) return;
+  std::string Text = StripHotkey(Item->Caption());
+  if (Is<TzvBarContainerItem>(Item)) Text = "(" + Text + ")";
+  C->TextOut(Rect.Left + 26, Rect.Top + (Rect.Height() - C->TextHeight(Text)) / 2, Text);
+}
+
+void TCommandsListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  inherited::MouseDown(Button, Shift, X, Y);
+  int Row = ItemAtPos({X, Y}, true);
+  if (Row < 0) return;
+  SetItemIndex(Row);
+  if (OnClick) OnClick(this);
+  TzvBarItem* Item = RowItem(Row);
+  if (Button == mbLeft && Item && BarManager && DragDetect(Handle(), ClientToScreen({X, Y})))
+    BarManager->DragItemLink(Item, nullptr);
+}
 
 void TzvBarCustomizingForm::CBMenusShowRecentItemsFirstClick(TObject* Sender) {
   if (FLoadingOptions) return;

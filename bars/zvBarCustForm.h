@@ -4,7 +4,21 @@
 #include "bars/zvBar.h"
 #include "platform/vcl/Forms.h"
 
-class TListBox;
+#include "platform/vcl/StdCtrls.h"
+
+// The command list: rows of 22 pixels drawn as previews; a command pressed and dragged goes onto the bars.
+class TCommandsListBox : public TListBox {
+  ZV_CLASS(TCommandsListBox, TListBox)
+  explicit TCommandsListBox(TComponent* AOwner);
+  TzvBarManager* BarManager = nullptr;
+  TzvBarItem* RowItem(int Index);
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  void DrawRow(int Index, TRect Rect, TOwnerDrawState State);
+};
 
 // The modeless window of customizing mode, read from its own form definition: toolbars, commands and
 // options pages (and the all-commands page in design mode).
@@ -20,6 +34,9 @@ class TzvBarCustomizingForm : public TForm {
   void UpdateToolbarButtons();
   void RefreshHelpButton();
   void RefreshOptions();
+  // Rebuilds the command list keeping the selected row (the last when it is gone).
+  void RefreshCommands();
+  TCommandsListBox* CommandsList() const noexcept { return FCommandsList; }
 
   // Handlers the form definition binds.
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -31,6 +48,7 @@ class TzvBarCustomizingForm : public TForm {
   void BBarDeleteClick(TObject* Sender);
   void BBarResetClick(TObject* Sender);
   void LCategoriesClick(TObject* Sender);
+  void LCommandsClick(TObject* Sender);
   void CBMenusShowRecentItemsFirstClick(TObject* Sender);
   void CBShowFullMenusAfterDelayClick(TObject* Sender);
   void BResetUsageDataClick(TObject* Sender);
@@ -52,6 +70,8 @@ class TzvBarCustomizingForm : public TForm {
   TzvBar* SelectedBar() const;
   TzvBarManager* FBarManager = nullptr;
   TListBox* FBarsList = nullptr;
+  TCommandsListBox* FCommandsList = nullptr;
+  bool FRefreshing = false;
   bool FLoadingOptions = false;
 };
 

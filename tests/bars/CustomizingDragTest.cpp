@@ -265,4 +265,30 @@ TEST_F(CustomizingWindowTest, ToolbarRowsAndTheirButtons) {
   }
 }
 
+TEST_F(CustomizingWindowTest, ACommandDraggedOutOfTheListGoesOntoAToolbar) {
+  TzvBar* Empty = NewBar("Empty", dsBottom, 0);
+  TzvBarButton* Command = NewButton(Manager, "&Command");
+  Command->SetDescription("Runs it");
+  Open();
+  CustomizingForm->Part<TPageControl>("PageControl")->SetActivePage(CustomizingForm->Part<TTabSheet>("TabSheet2"));
+  THeadless::ProcessMessages();
+  TCommandsListBox* List = CustomizingForm->CommandsList();
+  ASSERT_EQ(List->Items()->Count(), 1);
+  EXPECT_EQ(List->ItemRect(0).Height(), 22);
+  // A destroyed command leaves the list at once.
+  TzvBarButton* Gone = NewButton(Manager, "Gone");
+  EXPECT_EQ(List->Items()->Count(), 2);
+  Gone->Free();
+  EXPECT_EQ(List->Items()->Count(), 1);
+  TRect Row = List->ItemRect(0);
+  TPoint From = List->ClientToScreen({Row.Left + 30, (Row.Top + Row.Bottom) / 2});
+  TRect Target = ScreenRect(Empty->BarControl());
+  TPoint To{(Target.Left + Target.Right) / 2, (Target.Top + Target.Bottom) / 2};
+  Drag(From, {{From.X + 10, From.Y}, {To.X - 1, To.Y}, To});
+  EXPECT_EQ(CustomizingForm->Part<TLabel>("DescriptionLabel")->Caption(), "Runs it");
+  ASSERT_EQ(Empty->ItemLinks()->Count(), 1);
+  EXPECT_EQ(Empty->ItemLinks()->Items(0)->Item(), Command);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 }  // namespace
