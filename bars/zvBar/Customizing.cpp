@@ -129,12 +129,13 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
   bool Vertical = Own->IsMenu() || Own->DockingStyle() == dsLeft || Own->DockingStyle() == dsRight;
   TRect R = Dragged->ItemRect();
   int Delta = Vertical ? Q.Y - (R.Top + D.Grab.Y) : Q.X - (R.Left + D.Grab.X);
-  if (std::abs(Delta) > 3 && Dragged->Control()) {
-    TzvBarItemControl* Previous = M->SelectedControl();
-    Own->SetSelectedControl(Dragged->Control());
-    M->SetSelectedControl(Dragged->Control());
+  if (std::abs(Delta) > 3) {
+    // A changed separator rebuilds the bar's controls: the selection follows the link's new control.
+    if (Dragged->Control()) {
+      Own->SetSelectedControl(Dragged->Control());
+      M->SetSelectedControl(Dragged->Control());
+    }
     Dragged->SetBeginGroup(Delta > 0);
-    if (Previous && Previous != Dragged->Control() && Previous->Parent()) Previous->Repaint();
   }
   return true;
 }
