@@ -36,6 +36,8 @@ class TCustomzvBarControl : public TCustomControl {
   bool Active() const noexcept { return FActive; }
   bool DrawLock() const noexcept { return FDrawLock; }
   bool DragPending() const noexcept { return FDragPending; }
+  // Where the last press of a link was, in client coordinates: a customizing drag measures from there.
+  TPoint DownPoint() const noexcept { return {FDownX, FDownY}; }
   bool SkipNextClick() const noexcept { return FSkipNextClick; }
   void SetSkipNextClick(bool Value) noexcept { FSkipNextClick = Value; }
   TzvBarDockingStyle DockingStyle() const noexcept { return FDockingStyle; }

@@ -243,6 +243,10 @@ class TzvBarManager : public TComponent {
   // The entries of the toolbars popup: "&Customize..." turns customizing on, the others toggle their bar.
   void ToolbarsPopupClick(TObject* Sender);
   void SetCustomizing(bool Value);
+  // The drag loop of customizing mode; ALink is nil for a command dragged from the customizing window.
+  void DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink);
+  // Inverts the insertion mark at AControl: drawn twice at the same place it is gone.
+  void DrawInsertMark(TzvBarItemControl* AControl, bool Outside, bool Vertical, bool Before);
 
   // ---- virtual and dynamic operations ----
   virtual void DoClickItem(TzvBarItem* ClickedItem);

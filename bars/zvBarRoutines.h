@@ -67,6 +67,9 @@ void SetActiveBarControl(TCustomzvBarControl* AControl);
 extern std::vector<TzvBarItem*>* TemporaryItems;
 
 TzvBarManager* GetBarManagerByForm(TCustomForm* AForm);
+// The mouse hook's way onto the bars of forms that customizing mode disabled: true when the message was
+// sent on to the bar window under the pointer.
+bool RedirectCustomizingMouse(UINT Msg, HWND Wnd, TPoint Pt, UINT HitTest);
 void NotifyBarManagerChanged(TzvBarManager* AManager);
 TCustomzvBarControl* GetRootBarControl(TCustomzvBarControl* AControl);
 TCustomzvBarControl* GetRootToolbarControl(TCustomzvBarControl* AControl);

@@ -608,7 +608,7 @@ void TCustomzvBarControl::WMMouseMove(TMessage& M) {
       FDragPending = false;
       ReleaseCapture();
       if (Mgr && Mgr->DragLink() && Mgr->DragLink()->Control()) Mgr->DragLink()->Control()->ControlInactivate(true);
-      // The drag loop of customizing mode takes over here once it exists.
+      if (Mgr && Mgr->DragItem()) Mgr->DragItemLink(Mgr->DragItem(), Mgr->DragLink());
     }
     return;
   }

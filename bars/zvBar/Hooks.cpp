@@ -339,6 +339,7 @@ LRESULT MouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   if (Code == HC_ACTION && Data) {
     if (IsButtonMessage(Msg)) AltAlone = false;
     bool Done = false;
+    if (!InMouseHook && RedirectCustomizingMouse(Msg, Data->hwnd, Data->pt, Data->wHitTestCode)) return 1;
     if (!InMouseHook && ActiveBarControl()) {
       TFlagScope InHook(InMouseHook, true);
       if (CloseMenusForClick(Msg, *Data)) {

@@ -64,9 +64,12 @@ void TzvBarItem::Publish(TPropertyList& L) {
 
 void TzvBarItem::SetBarManager(TzvBarManager* Value) {
   if (FBarManager == Value) return;
-  if (FBarManager) std::erase(FBarManager->FItemList, this);
+  TzvBarManager* Old = FBarManager;
+  if (Old) std::erase(Old->FItemList, this);
   FBarManager = Value;
   if (FBarManager) FBarManager->FItemList.push_back(this);
+  // The customizing window's command list lets the item go.
+  if (Old) Old->NotifyItemChanged(this);
 }
 
 TComponent* TzvBarItem::GetParentComponent() const { return FCategory >= 0 ? FBarManager : nullptr; }

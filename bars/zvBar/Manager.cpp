@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bars/zvBar.h"
+#include "bars/zvBarCustForm.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Filer.h"
 #include "platform/base/StringTable.h"
@@ -587,8 +588,8 @@ void TzvBarManager::Changed() {
 }
 
 void TzvBarManager::NotifyItemChanged(TzvBarItem* AItem) {
-  // The customizing window refreshes its command list from here once it exists.
   (void)AItem;
+  if (CustomizingForm && CustomizingForm->BarManager() == this) CustomizingForm->RefreshCommands();
 }
 
 // ---- virtual and dynamic operations ----

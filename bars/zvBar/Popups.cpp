@@ -135,15 +135,6 @@ TzvBarToolbarsPopup::TzvBarToolbarsPopup(TzvBarManager* AManager) : TzvBarOwnLin
   FillToolbarsPopup(FItemLinks);
 }
 
-// ---- customizing mode ----
-
-// The switch alone: the customizing window and the rebuilt lists join it with the window.
-void TzvBarManager::SetCustomizing(bool Value) {
-  if (FCustomizing == Value) return;
-  CloseActiveMenus();
-  FCustomizing = Value;
-}
-
 // ---- the customizing popup ----
 
 TzvBarCustomizingPopup* CustomizingPopup = nullptr;

@@ -43,6 +43,8 @@ class TFormDesigner {
   virtual ~TFormDesigner() = default;
   virtual void Modified() = 0;
   virtual void SelectComponent(TPersistent* Instance) = 0;
+  // Makes or shows the handler of Instance's event EventName.
+  virtual void EditEvent(TComponent* Instance, const std::string& EventName) { (void)Instance, (void)EventName; }
 };
 
 // A top-level window with controls. Made by New<TMyForm>(Owner), which reads the form definition

@@ -48,12 +48,15 @@ TEST_F(CustomizingTest, APressArmsADragThatStartsPastTheDragDistance) {
   THeadless::MouseMove(P.X + Half - 1, P.Y);
   THeadless::ProcessMessages();
   EXPECT_TRUE(Menu->DragPending());
+  // Past it the drag loop takes over until the release; a release this close changes nothing.
   THeadless::MouseMove(P.X + Half + 1, P.Y);
-  THeadless::ProcessMessages();
-  EXPECT_FALSE(Menu->DragPending());
-  EXPECT_NE(GetCapture(), Menu->Handle());
   THeadless::MouseUp();
   THeadless::ProcessMessages();
+  EXPECT_FALSE(Menu->DragPending());
+  EXPECT_FALSE(Manager->Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(L->Count(), 2);
+  EXPECT_FALSE(L->Items(0)->BeginGroup());
   EXPECT_TRUE(Clicks.empty());
 }
 
