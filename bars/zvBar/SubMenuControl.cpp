@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "bars/zvBar.h"
+#include "platform/base/Guards.h"
 #include "platform/base/StringTable.h"
 #include "platform/gdi/Classic.h"
 #include "platform/win/Windows.h"
