@@ -14,6 +14,8 @@
 
 namespace {
 
+bool PointInRectOf(const TRect& R, TPoint P) { return PtInRect(&R, P); }
+
 void ForEachShownBarControl(TzvBarManager* M, const std::function<void(TCustomzvBarControl*)>& Fn) {
   for (int I = 0; I < M->Bars()->Count(); ++I)
     if (TzvBarControl* C = M->Bars()->Items(I)->BarControl(); C && C->HandleAllocated()) Fn(C);
@@ -78,7 +80,7 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
     if (!Target) {
       TPoint Q = P;
       ScreenToClient(D.Bar->Handle(), &Q);
-      if (!InRect(D.Bar->ClientRect(), Q) || Links->ShownCount() > 0) return true;
+      if (!PointInRectOf(D.Bar->ClientRect(), Q) || Links->ShownCount() > 0) return true;
     }
     TzvBarItemLinks* From = Dragged ? Dragged->Links() : nullptr;
     TzvBarItemLink* New = Links->Add();
@@ -157,7 +159,7 @@ bool RedirectCustomizingMouse(UINT Msg, HWND Target, TPoint Pt, UINT HitTest) {
     TzvBarControl* C = M->Bars()->Items(I)->BarControl();
     TRect R{};
     if (C && C->HandleAllocated() && IsWindowVisible(C->Handle()) && GetWindowRect(C->Handle(), &R) &&
-        InRect(R, Pt))
+        PointInRectOf(R, Pt))
       Bar = C;
   }
   if (!Bar) return false;
@@ -314,12 +316,12 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
         HWND CustWnd = CustomizingFormHandle();
         TRect CustRect{};
         if (CustWnd) GetWindowRect(CustWnd, &CustRect);
-        if (!Bar && !(CustWnd && InRect(CustRect, P)))
+        if (!Bar && !(CustWnd && PointInRectOf(CustRect, P)))
           for (int I = 0; I < FBars->Count() && !Bar; ++I) {
             TzvBarControl* C = FBars->Items(I)->BarControl();
             TRect R{};
             if (C && C->HandleAllocated() && IsWindowVisible(C->Handle()) && GetWindowRect(C->Handle(), &R) &&
-                InRect(R, P))
+                PointInRectOf(R, P))
               Bar = C;
           }
         if (Bar && !Bar->IsCustomizable()) Bar = nullptr;
