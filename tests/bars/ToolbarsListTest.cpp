@@ -28,4 +28,7 @@ TEST_F(MenuTest, TheToolbarsListFreesTheEntriesOfItsLastOpening) {
   EXPECT_EQ(Sub->Owner(), Manager);
   // The entries are the manager's to fill; none are left from before.
   for (int I = 0; I < List->ItemLinks()->Count(); ++I) EXPECT_NE(List->ItemLinks()->Items(I)->Item()->Caption(), "Old");
+  // The manager's toolbars popup fills it: here no toolbar, so the customize entry alone.
+  ASSERT_GE(List->ItemLinks()->Count(), 1);
+  EXPECT_EQ(List->ItemLinks()->Items(List->ItemLinks()->Count() - 1)->Item()->Caption(), "&Customize...");
 }
