@@ -47,21 +47,8 @@ TzvDBTreeListColumn* TCustomzvDBTreeListControl::ColumnByFieldName(std::string_v
 TzvDBTreeListColumn* TCustomzvDBTreeListControl::CreateNamedColumn(TClass ColumnClass, TComponent* AOwner) {
   if (!ColumnClass || !ColumnClass->InheritsFrom(TzvDBTreeListColumn::StaticClass()))
     throw EInvalidCast("Invalid class typecast");
-  auto* Column = static_cast<TzvDBTreeListColumn*>(ColumnClass->Create(AOwner));
-  try {
-    for (int N = ColumnCount() + 1;; ++N) {
-      std::string Candidate = Name() + "Column" + std::to_string(N);
-      // Only a taken name moves on to the next number; any other refusal is the caller's to see.
-      if (AOwner && AOwner->FindComponent(Candidate)) continue;
-      Column->SetName(Candidate);
-      break;
-    }
-  } catch (...) {
-    Column->Free();
-    throw;
-  }
-  AddColumn(Column);
-  return Column;
+  // The tree list numbers the name after the control, moving on only past taken names.
+  return static_cast<TzvDBTreeListColumn*>(CreateColumn(ColumnClass, AOwner));
 }
 
 void TCustomzvDBTreeListControl::RenameColumn(TzvTreeListColumn* Column, const std::string& NewName) {
