@@ -3,7 +3,9 @@
 // Start-up: the program itself (`tallowin --headless --screenshot FILE`) run in a child process per
 // iteration, in a folder holding a copy of the executable and a sample Data.db of 100,000 or 1,000,000
 // random records (written once, as tools/make-sample-table --rows writes it), timed by this process
-// from the fork to the child's end; the peak resident size is the child's own, from wait4. Targets: at
+// from the fork to the moment the child has written its screenshot, which it does right after its first
+// paint (the teardown after it, counter exitSeconds, is the time to the child's end); the peak resident
+// size is the child's own, from wait4. Targets: at
 // most 0.45 s and 55 MB at 100,000 rows; at most 5.4 s and 342 MB at 1,000,000 rows, and at most 340
 // bytes more per further row. Five repetitions each; quote the medians.
 //
@@ -23,11 +25,14 @@
 #include <malloc.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -117,10 +122,34 @@ TProgramFolders& ProgramFolders() {
 }
 
 struct TRun {
-  double Seconds = 0;
+  double Seconds = 0;      // to the screenshot written
+  double ExitSeconds = 0;  // to the program's end
   double PeakMB = 0;
   bool Ok = false;
 };
+
+// Waits until the file Name in the folder Watch watches is closed after writing, or Child has ended;
+// true when the file was written.
+bool AwaitWritten(int Watch, const std::string& Name, pid_t Child) {
+  alignas(inotify_event) char Buffer[4096];
+  for (;;) {
+    pollfd P{Watch, POLLIN, 0};
+    const int Ready = poll(&P, 1, 50);
+    if (Ready < 0 && errno != EINTR) return false;
+    if (Ready <= 0) {
+      siginfo_t Info{};
+      if (waitid(P_PID, id_t(Child), &Info, WEXITED | WNOHANG | WNOWAIT) != 0 || Info.si_pid != 0) return false;
+      continue;
+    }
+    const ssize_t Got = read(Watch, Buffer, sizeof Buffer);
+    if (Got <= 0) return false;
+    for (ssize_t At = 0; At < Got;) {
+      const auto* Event = reinterpret_cast<const inotify_event*>(Buffer + At);
+      if (Event->len > 0 && Name == Event->name) return true;
+      At += ssize_t(sizeof(inotify_event) + Event->len);
+    }
+  }
+}
 
 // One start of the program to its screenshot and exit.
 TRun StartProgram(const std::string& Folder) {
@@ -129,6 +158,11 @@ TRun StartProgram(const std::string& Folder) {
   std::error_code Ignored;
   fs::remove(Shot, Ignored);
   TRun Run;
+  const int Watch = inotify_init1(IN_CLOEXEC);
+  if (Watch < 0 || inotify_add_watch(Watch, Folder.c_str(), IN_CLOSE_WRITE) < 0) {
+    if (Watch >= 0) close(Watch);
+    return Run;
+  }
   const TClock::time_point Start = TClock::now();
   const pid_t Child = fork();
   if (Child == 0) {
@@ -136,13 +170,19 @@ TRun StartProgram(const std::string& Folder) {
     execl(Exe.c_str(), Exe.c_str(), "--headless", "--screenshot", Shot.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (Child < 0) return Run;
+  if (Child < 0) {
+    close(Watch);
+    return Run;
+  }
+  const bool Written = AwaitWritten(Watch, "screen.png", Child);
+  Run.Seconds = Seconds(Start, TClock::now());
+  close(Watch);
   int Status = 0;
   struct rusage Usage {};
   if (wait4(Child, &Status, 0, &Usage) != Child) return Run;
-  Run.Seconds = Seconds(Start, TClock::now());
+  Run.ExitSeconds = Seconds(Start, TClock::now());
   Run.PeakMB = double(Usage.ru_maxrss) / 1024.0;
-  Run.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0 && fs::file_size(Shot, Ignored) > 0;
+  Run.Ok = Written && WIFEXITED(Status) && WEXITSTATUS(Status) == 0 && fs::file_size(Shot, Ignored) > 0;
   return Run;
 }
 
@@ -173,6 +213,7 @@ void BM_StartUpToFirstPaint(benchmark::State& State) {
     State.SetIterationTime(Run.Seconds);
   }
   State.counters["peakMB"] = Run.PeakMB;
+  State.counters["exitSeconds"] = Run.ExitSeconds;
   State.counters["load1"] = LoadAverage();
   if (Rows == 100000) PeaksAt100k().push_back(Run.PeakMB);
   if (Rows == 1000000 && !PeaksAt100k().empty())

@@ -52,6 +52,10 @@ void* AllocateLargePages(std::size_t Bytes) {
   // memory, every fault of an advised block zeroes a large page and compacts memory first; a million-node
   // tree then loaded 2.6 times slower than with ordinary pages. Where large pages are the system's default
   // for every mapping, these aligned blocks still get them.
+  // Every page of a block is written soon after it is handed out (node slabs fill from the front): one
+  // call makes them all, where faulting them in one by one costs a trap per page. Kernels without the
+  // call leave them to fault as before.
+  madvise(reinterpret_cast<void*>(Aligned), Size, MADV_POPULATE_WRITE);
   LargePageBytesInUse += Size;
   return reinterpret_cast<void*>(Aligned);
 }

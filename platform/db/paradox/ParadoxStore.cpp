@@ -495,9 +495,22 @@ void TParadoxStore::TImpl::Load() {
                            " expected)");
   if (Header.RecordCount > uint64_t(FileBlocks) * PerBlock)
     TableDamaged(Path, "the header counts " + std::to_string(Header.RecordCount) + " records, more than its blocks can hold");
-  std::vector<uint8_t> Data(FileBlocks * BlockSize);
-  if (!Data.empty()) Db.ReadAt(Header.HeaderSize, Data.data(), Data.size());
-  Arena.resize(size_t(Header.RecordCount) * RecordSize);
+  // The blocks are read a window at a time into one buffer, in chain order; a chain in file order reads
+  // the file once, front to back. The records go straight into the arena, which is not zeroed first (at
+  // a million records, zeroing and faulting in a copy of the whole file was a fifth of the open).
+  constexpr size_t WindowBlocks = 256;
+  std::vector<uint8_t> Window(std::min(FileBlocks, WindowBlocks) * BlockSize);
+  size_t WindowFirst = 0, WindowCount = 0;
+  auto BlockAt = [&](size_t Number) -> const uint8_t* {
+    if (Number < WindowFirst || Number >= WindowFirst + WindowCount) {
+      WindowFirst = Number;
+      WindowCount = std::min(WindowBlocks, FileBlocks - Number + 1);
+      Db.ReadAt(Header.HeaderSize + uint64_t(Number - 1) * BlockSize, Window.data(), WindowCount * BlockSize);
+    }
+    return Window.data() + (Number - WindowFirst) * BlockSize;
+  };
+  Arena.clear();
+  Arena.reserve(size_t(Header.RecordCount) * RecordSize);
   RowBlock.assign(Header.RecordCount, 0);
   std::vector<TPxRowId> Rows(Header.RecordCount);
   Blocks.assign(FileBlocks + 1, TStoreBlock{});
@@ -509,7 +522,7 @@ void TParadoxStore::TImpl::Load() {
     if (Number > FileBlocks) TableDamaged(Path, "the block chain leads to block " + std::to_string(Number) + ", outside the file");
     if (Visited[Number]) TableDamaged(Path, "the block chain has a cycle at block " + std::to_string(Number));
     Visited[Number] = true;
-    const uint8_t* P = Data.data() + (Number - 1) * BlockSize;
+    const uint8_t* P = BlockAt(Number);
     uint16_t Next = GetLE16(P), Prev = GetLE16(P + 2);
     int Last = int16_t(GetLE16(P + 4));
     if (Prev != Previous) TableDamaged(Path, "block " + std::to_string(Number) + " links back to the wrong block");
@@ -518,7 +531,7 @@ void TParadoxStore::TImpl::Load() {
     size_t Count = size_t(Last + int(RecordSize)) / RecordSize;
     if (Count > PerBlock) TableDamaged(Path, "block " + std::to_string(Number) + " claims more records than fit");
     if (Total + Count > Header.RecordCount) TableDamaged(Path, "the blocks hold more records than the header counts");
-    std::memcpy(Arena.data() + Total * RecordSize, P + PxBlockHeaderSize, Count * RecordSize);
+    Arena.insert(Arena.end(), P + PxBlockHeaderSize, P + PxBlockHeaderSize + Count * RecordSize);
     TStoreBlock& Block = Blocks[Number];
     Block.Next = Next;
     Block.Prev = Prev;

@@ -218,6 +218,40 @@ INSTANTIATE_TEST_SUITE_P(
                     TOrderCase{"WideCompositeKey", {{"Id", TPxFieldType::Long}, {"Code", TPxFieldType::Alpha, 150}, {"Value", TPxFieldType::Long}}, 2}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Opening reads the blocks a window at a time in chain order. Inserting in rising key order gives a chain
+// in the file's order; in falling order the first block splits again and again, the new blocks lie at the
+// end of the file and the chain runs backwards through it. Both cross many windows.
+TEST(ParadoxStore, LongChainsOpenWholeInAndAgainstTheFilesOrder) {
+  for (const bool Rising : {true, false}) {
+    SCOPED_TRACE(Rising ? "rising" : "falling");
+    TScratchFolder Folder;
+    const std::vector<TPxFieldDef> Wide = {{"Id", TPxFieldType::Long}, {"Name", TPxFieldType::Alpha, 250}};
+    TParadoxStore::CreateTable(Folder.Path(), "Wide", Wide, 1);
+    const int Count = 6000;
+    {
+      auto Store = TParadoxStore::Open(Folder.Path(), "Wide");
+      Store->SetDurable(false);
+      for (int I = 1; I <= Count; ++I) {
+        const int Id = Rising ? I : Count + 1 - I;
+        Store->Insert({Int(Id), Text("row " + std::to_string(Id))});
+      }
+    }
+    const auto Chain = pxtest::ReadChain(pxtest::ReadBytes(Folder.File("Wide.db")));
+    size_t Backwards = 0;
+    for (size_t I = 1; I < Chain.size(); ++I) Backwards += Chain[I].Number < Chain[I - 1].Number;
+    ASSERT_GT(Chain.size(), 300u);
+    if (Rising)
+      ASSERT_EQ(Backwards, 0u) << "meant to give a chain in the file's order";
+    else
+      ASSERT_GT(Backwards, 400u) << "meant to give a chain against the file's order";
+    auto Store = TParadoxStore::Open(Folder.Path(), "Wide");
+    ASSERT_EQ(Store->RecordCount(), size_t(Count));
+    const std::vector<TPxRow> Rows = AllRows(*Store);
+    for (int Id = 1; Id <= Count; ++Id)
+      ASSERT_EQ(Rows[size_t(Id - 1)], (TPxRow{Int(Id), Text("row " + std::to_string(Id))}));
+  }
+}
+
 TEST(ParadoxStore, KeyViolationRaisesAndWritesNothing) {
   TScratchFolder Folder;
   TParadoxStore::CreateTable(Folder.Path(), "Data", KeyedFields, 1, {KeyedRow(1), KeyedRow(2), KeyedRow(3)});
