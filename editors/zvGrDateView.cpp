@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Queue.h"
 #include "platform/win/Window.h"
 
 namespace {
