@@ -68,10 +68,9 @@ TEST_F(DropDownEditTest, PopupWindowsDestroyedAndMadeAgainLeaveNothingBehind) {
   for (int I = 0; I < 200; ++I) Cycle();
   EXPECT_EQ(TopLevelWindows(), Windows);
   EXPECT_EQ(GdiObjectCount(), Objects);
-  // Handles are never reused: the window server's table by serial keeps a small slot for each window
-  // ever made, and one popup window is made per cycle.
+  // One popup window is made per cycle; the window server uses the slot of the one destroyed before.
   const auto Grown = std::ptrdiff_t(LiveHeap()) - std::ptrdiff_t(Heap);
-  EXPECT_LE(Grown, 200 * 32) << Grown << " bytes more";
+  EXPECT_LE(Grown, 1024) << Grown << " bytes more";
 }
 
 }  // namespace
