@@ -1,23 +1,10 @@
 // Opening and closing the list of a drop-down editor many times keeps windows, GDI objects and the
 // heap where they were.
 
-#include <malloc.h>
-
 #include "DropDownHost.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
+#include "support/LiveHeap.h"
 
 namespace {
-
-std::size_t LiveHeap() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
 
 int TopLevelWindows() {
   int N = 0;

@@ -3,21 +3,9 @@
 #include "Fixture.h"
 #include "platform/win/PropNames.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
+#include "support/LiveHeap.h"
 
 namespace {
-
-std::size_t LiveHeap() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
 
 using Strings = std::vector<std::string>;
 
