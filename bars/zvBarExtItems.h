@@ -567,7 +567,7 @@ class TAMonthListBox : public ::TAMonthListBox {
 };
 }  // namespace zvBarExtItems
 
-// The whole-day part of any date value.
+// The whole-day part of any date value; a whole date before 1900 stays that date.
 int BarDayNumber(TDateTime Value);
 // A date as text is typed or written ('.' read as a blank); NullDate when it is none.
 TDateTime TextToBarDate(const std::string& S);

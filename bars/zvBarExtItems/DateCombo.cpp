@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 #include "bars/zvBarExtItems.h"
 #include "platform/base/FormatSettings.h"
@@ -26,7 +25,9 @@ bool zvBarExtItems::IsLeapYear(int Year) { return ::IsLeapYear(Year); }
 int zvBarExtItems::DaysPerMonth(int Year, int Month) { return ::DaysPerMonth(Year, Month); }
 int zvBarExtItems::ClampDay(int Year, int Month, int Day) { return ::ClampDay(Year, Month, Day); }
 
-int BarDayNumber(TDateTime Value) { return int(std::trunc(Value + 1e-11)); }
+// Tolerant of a hair on the side of the next whole day; before 30 December 1899 that side is the lower
+// one, where a whole date plus the hair would read as the day after it.
+int BarDayNumber(TDateTime Value) { return TruncDate(Value); }
 
 TDateTime TextToBarDate(const std::string& S) {
   std::string Text = S;
