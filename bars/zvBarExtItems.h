@@ -567,7 +567,7 @@ class TAMonthListBox : public ::TAMonthListBox {
 };
 }  // namespace zvBarExtItems
 
-// The whole-day part of any date value.
+// The whole-day part of any date value; a whole date before 1900 stays that date.
 int BarDayNumber(TDateTime Value);
 // A date as text is typed or written ('.' read as a blank); NullDate when it is none.
 TDateTime TextToBarDate(const std::string& S);
@@ -617,22 +617,24 @@ class TzvBarCustomCalendar : public TCustomControl {
   TzvBarDateCombo* FCombo = nullptr;
 };
 
-class TzvBarDateNavigator : public TzvBarCustomCalendar {
+class TzvBarDateNavigator : public TzvBarCustomCalendar, private TzvCalendarHost {
   ZV_CLASS(TzvBarDateNavigator, TzvBarCustomCalendar)
   explicit TzvBarDateNavigator(TComponent* AOwner);
 
   bool IsDropDown() const noexcept { return FIsDropDown; }
   void SetIsDropDown(bool Value) noexcept { FIsDropDown = Value; }
-  bool ShowTodayButton() const noexcept { return FShowTodayButton; }
-  void SetShowTodayButton(bool Value) noexcept { FShowTodayButton = Value; }
-  bool ShowClearButton() const noexcept { return FShowClearButton; }
-  void SetShowClearButton(bool Value) noexcept { FShowClearButton = Value; }
+  bool ShowTodayButton() const noexcept { return FView.ShowTodayButton(); }
+  void SetShowTodayButton(bool Value) noexcept { FView.SetShowTodayButton(Value); }
+  bool ShowClearButton() const noexcept { return FView.ShowClearButton(); }
+  void SetShowClearButton(bool Value) noexcept { FView.SetShowClearButton(Value); }
   TzvCalendarLayout Layout() const;
-  zvBarExtItems::TAMonthListBox* ListBox() const noexcept { return FListBox; }
-  bool ArrowTimerRunning() const noexcept { return FTimer != 0; }
+  zvBarExtItems::TAMonthListBox* ListBox() const noexcept {
+    return static_cast<zvBarExtItems::TAMonthListBox*>(FView.ListBox());
+  }
+  bool ArrowTimerRunning() const noexcept { return FView.ArrowTimerRunning(); }
   void UpdateSize();
   // Ends every mouse mode: the arrow timer, the month list, the button tracking.
-  void StopTracking();
+  void StopTracking() { FView.StopTracking(); }
 
   TDateTime GetFirstDate() override;
   TDateTime GetMonthEndDate() override;
@@ -655,37 +657,15 @@ class TzvBarDateNavigator : public TzvBarCustomCalendar {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
-  void MeasureFont();
-  void ScrollPrevMonth();
-  void ScrollNextMonth();
-  void ArrowTimer(UINT_PTR Id);
-  void StopArrowTimer();
-  void OpenMonthList(int X, int Y);
-  void FreeMonthList();
-  void MoveSelection(TDateTime Target);
+  TzvCalendarLayout CalendarLayout() const override { return Layout(); }
+  TDateTime ShownMonth() const override { return FFirstDate; }
+  void ShowMonth(TDateTime First) override;
+  TDateTime SelectedDate() override { return GetSelStart(); }
+  void SelectDate(TDateTime Value) override { StartSelection(Value); }
+  ::TAMonthListBox* NewMonthList(int HeaderHeight, int ColWidth) override;
 
-  int FColCount = 1;
-  int FRowCount = 1;
-  int FColWidth = 0;
-  int FSideWidth = 0;
-  int FRowHeight = 0;
-  int FHeaderHeight = 0;
-  int FDaysOfWeekHeight = 0;
-  int FTodayButtonWidth = 0;
-  int FClearButtonWidth = 0;
-  int FButtonsOffset = 0;
-  int FButtonsHeight = 0;
-  int FButtonsRegionHeight = 0;
-  zvBarExtItems::TAMonthListBox* FListBox = nullptr;
-  int FListBoxDelta = 0;
-  UINT_PTR FTimer = 0;
-  bool FTodayButtonActive = false;
-  bool FTodayButtonPressed = false;
-  bool FClearButtonActive = false;
-  bool FClearButtonPressed = false;
+  TzvCalendarView FView{*this, *this};
   bool FIsDropDown = false;
-  bool FShowTodayButton = true;
-  bool FShowClearButton = false;
   bool FInUpdateSize = false;
 };
 

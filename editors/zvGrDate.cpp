@@ -117,6 +117,22 @@ bool ShiftMonth(TDateTime Date, int Delta, TDateTime& Result) {
   return true;
 }
 
+TDateTime MonthEndDate(TDateTime FirstOfMonth) {
+  int Y = 0, M = 0, D = 0;
+  DecodeDate(FirstOfMonth, Y, M, D);
+  return FirstOfMonth + DaysPerMonth(Y, M) - 1;
+}
+
+bool DateInMonthBefore(TDateTime Date, TDateTime& Result) {
+  int Y = 0, M = 0, D = 0;
+  DecodeDate(Date, Y, M, D);
+  std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
+  PrevMonth(Year, Month);
+  if (Year < 1) return false;
+  Result = EncodeDate(Year, Month, ClampDay(Year, Month, D));
+  return true;
+}
+
 void TzvCalendarLayout::Measure(TCanvas* Canvas, int FontSize) {
   const int DigitWidth = Canvas->TextWidth("0");
   const int DigitHeight = Canvas->TextHeight("0");

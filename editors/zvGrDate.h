@@ -42,6 +42,10 @@ TDateTime ExtractTime(TDateTime Value);
 // The 1st of the month Delta months after Date's month; false when that month or Date lies outside
 // the years 1 to 9999.
 bool ShiftMonth(TDateTime Date, int Delta, TDateTime& Result);
+// The last day of the month that starts at FirstOfMonth.
+TDateTime MonthEndDate(TDateTime FirstOfMonth);
+// Date's day, clamped, in the month before Date's; false before the year 1.
+bool DateInMonthBefore(TDateTime Date, TDateTime& Result);
 // The first day of the week the locale settings name (1 = Sunday), counted from 0 = Sunday.
 std::uint8_t StartOfWeekFromSettings(int FirstDayOfWeek);
 
@@ -112,6 +116,92 @@ void PaintFlatCalendarBorder(HWND Wnd);
 
 class TAMonthListBox;
 
+// What the calendar view below asks of the calendar window that holds it.
+class TzvCalendarHost {
+ public:
+  // The measured sizes with the unit's choices.
+  virtual TzvCalendarLayout CalendarLayout() const = 0;
+  // The stored first date: the 1st of the shown month.
+  virtual TDateTime ShownMonth() const = 0;
+  // Stores First as the first date and repaints; the selection stays.
+  virtual void ShowMonth(TDateTime First) = 0;
+  virtual TDateTime SelectedDate() = 0;
+  virtual void SelectDate(TDateTime Value) = 0;
+  // A month list of the calendar's unit, owned by the calendar.
+  virtual TAMonthListBox* NewMonthList(int HeaderHeight, int ColWidth) = 0;
+
+ protected:
+  ~TzvCalendarHost() = default;
+};
+
+// What a one-month calendar window does besides keeping its selection and reporting a choice: the sizes
+// measured from its font, the arrows with their repeat timer, the month list, the Today and Clear buttons
+// tracked from press to release, the selection moved by keys, and painting. The grid's date popup and the
+// bar's date navigator each hold one and keep only what their rules do differently.
+class TzvCalendarView {
+ public:
+  TzvCalendarView(TCustomControl& Control, TzvCalendarHost& Host) : FControl(Control), FHost(Host) {}
+  TzvCalendarView(const TzvCalendarView&) = delete;
+  TzvCalendarView& operator=(const TzvCalendarView&) = delete;
+
+  // The sizes of the last measure; counts and choices are the holder's.
+  const TzvCalendarLayout& Metrics() const noexcept { return FMetrics; }
+  bool ShowTodayButton() const noexcept { return FShowTodayButton; }
+  void SetShowTodayButton(bool Value) noexcept { FShowTodayButton = Value; }
+  bool ShowClearButton() const noexcept { return FShowClearButton; }
+  void SetShowClearButton(bool Value) noexcept { FShowClearButton = Value; }
+  TAMonthListBox* ListBox() const noexcept { return FListBox; }
+  bool ArrowTimerRunning() const noexcept { return FTimer != 0; }
+  bool TodayButtonActive() const noexcept { return FTodayButtonActive; }
+  bool ClearButtonActive() const noexcept { return FClearButtonActive; }
+  // A mouse mode is running: arrow repeat, the month list or a tracked button.
+  bool Tracking() const noexcept { return FTimer || FListBox || FTodayButtonActive || FClearButtonActive; }
+
+  // Before the holder's inherited handling: true when the message was an arrow tick, handled here.
+  bool BeforeMessage(TMessage& Message);
+  // After the holder's inherited handling: the flat border and the metrics of a new font.
+  void AfterMessage(TMessage& Message, bool Flat);
+  void Paint(TDateTime FirstDate, TDateTime SelStart, TDateTime SelFinish);
+  TDateTime DateAtPos(TPoint P, TDateTime FirstDate) const;
+
+  // A left press on the button band: true when the band took it (a button tracked, or a press below the
+  // buttons ignored).
+  bool PressButtonBand(int X, int Y);
+  // A left press in the header: the month list on the month name, a scroll and its repeat on an arrow.
+  void PressHeader(int X, int Y);
+  // True when a running mouse mode took the move.
+  bool TrackMove(TShiftState Shift, int X, int Y);
+  // Ends a mouse mode at the release: true when nothing more is to happen; a tracked button released on
+  // it selects today or no date and answers false.
+  bool Release();
+  // Left, Right, Up, Down, Page Up, Page Down, Home and End move the selection; true when Key was one.
+  bool MoveByKey(WORD Key, TShiftState Shift);
+  // Ends every mouse mode: the arrow timer, the month list, the button tracking.
+  void StopTracking();
+  void StopArrowTimer();
+  void FreeMonthList();
+
+ private:
+  void Measure();
+  void ScrollMonth(int Delta);
+  void ArrowTick(UINT_PTR Id);
+  void OpenMonthList(int X, int Y);
+  void MoveSelection(TDateTime Target);
+
+  TCustomControl& FControl;
+  TzvCalendarHost& FHost;
+  TzvCalendarLayout FMetrics;
+  TAMonthListBox* FListBox = nullptr;
+  int FListBoxDelta = 0;
+  UINT_PTR FTimer = 0;
+  bool FTodayButtonActive = false;
+  bool FTodayButtonPressed = false;
+  bool FClearButtonActive = false;
+  bool FClearButtonPressed = false;
+  bool FShowTodayButton = true;
+  bool FShowClearButton = false;
+};
+
 // A month calendar keeping a date selection; the popup below is its one kind.
 class TCustomzvCalendar : public TzvInplacePopupControl {
   ZV_CLASS(TCustomzvCalendar, TzvInplacePopupControl)
@@ -151,20 +241,20 @@ class TCustomzvCalendar : public TzvInplacePopupControl {
   TDateTime FSelFinish = 0;
 };
 
-class TzvGridDatePopup : public TCustomzvCalendar {
+class TzvGridDatePopup : public TCustomzvCalendar, private TzvCalendarHost {
   ZV_CLASS(TzvGridDatePopup, TCustomzvCalendar)
   explicit TzvGridDatePopup(TComponent* AOwner);
 
-  bool ShowTodayButton() const noexcept { return FShowTodayButton; }
-  void SetShowTodayButton(bool Value) noexcept { FShowTodayButton = Value; }
-  bool ShowClearButton() const noexcept { return FShowClearButton; }
-  void SetShowClearButton(bool Value) noexcept { FShowClearButton = Value; }
+  bool ShowTodayButton() const noexcept { return FView.ShowTodayButton(); }
+  void SetShowTodayButton(bool Value) noexcept { FView.SetShowTodayButton(Value); }
+  bool ShowClearButton() const noexcept { return FView.ShowClearButton(); }
+  void SetShowClearButton(bool Value) noexcept { FView.SetShowClearButton(Value); }
   // The sizes measured at the last font change, with the unit's choices.
   TzvCalendarLayout Layout() const;
-  TAMonthListBox* ListBox() const noexcept { return FListBox; }
-  bool ArrowTimerRunning() const noexcept { return FTimer != 0; }
-  bool TodayButtonActive() const noexcept { return FTodayButtonActive; }
-  bool ClearButtonActive() const noexcept { return FClearButtonActive; }
+  TAMonthListBox* ListBox() const noexcept { return FView.ListBox(); }
+  bool ArrowTimerRunning() const noexcept { return FView.ArrowTimerRunning(); }
+  bool TodayButtonActive() const noexcept { return FView.TodayButtonActive(); }
+  bool ClearButtonActive() const noexcept { return FView.ClearButtonActive(); }
   // Sets the size the font gives.
   void UpdateSize();
 
@@ -187,37 +277,14 @@ class TzvGridDatePopup : public TCustomzvCalendar {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
-  void MeasureFont();
-  void ScrollPrevMonth();
-  void ScrollNextMonth();
-  void ArrowTimer(UINT_PTR Id);
-  void StopArrowTimer();
-  void OpenMonthList(int X, int Y);
-  void FreeMonthList();
-  // Moves the selection by a key; a target outside the calendar's years does nothing.
-  void MoveSelection(TDateTime Target);
+  TzvCalendarLayout CalendarLayout() const override { return Layout(); }
+  TDateTime ShownMonth() const override { return FFirstDate; }
+  void ShowMonth(TDateTime First) override;
+  TDateTime SelectedDate() override { return GetSelStart(); }
+  void SelectDate(TDateTime Value) override { StartSelection(Value); }
+  TAMonthListBox* NewMonthList(int HeaderHeight, int ColWidth) override;
 
-  int FColCount = 1;
-  int FRowCount = 1;
-  int FColWidth = 0;
-  int FSideWidth = 0;
-  int FRowHeight = 0;
-  int FHeaderHeight = 0;
-  int FDaysOfWeekHeight = 0;
-  int FTodayButtonWidth = 0;
-  int FClearButtonWidth = 0;
-  int FButtonsOffset = 0;
-  int FButtonsHeight = 0;
-  int FButtonsRegionHeight = 0;
-  TAMonthListBox* FListBox = nullptr;
-  int FListBoxDelta = 0;
-  UINT_PTR FTimer = 0;
-  bool FTodayButtonActive = false;
-  bool FTodayButtonPressed = false;
-  bool FClearButtonActive = false;
-  bool FClearButtonPressed = false;
-  bool FShowTodayButton = true;
-  bool FShowClearButton = false;
+  TzvCalendarView FView{*this, *this};
   bool FInUpdateSize = false;
 };
 

@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr UINT_PTR PrevArrowTimer = 1;
-constexpr UINT_PTR NextArrowTimer = 2;
-constexpr UINT ArrowRepeatInterval = 170;
-
 bool InCalendarYears(TDateTime Date) { return Date >= MinCalendarDate && Date <= MaxCalendarDate; }
 
 }  // namespace
@@ -141,42 +137,23 @@ TzvGridDatePopup::TzvGridDatePopup(TComponent* AOwner) : TCustomzvCalendar(AOwne
 }
 
 TzvCalendarLayout TzvGridDatePopup::Layout() const {
-  TzvCalendarLayout L;
-  L.ColWidth = FColWidth;
-  L.SideWidth = FSideWidth;
-  L.RowHeight = FRowHeight;
-  L.HeaderHeight = FHeaderHeight;
-  L.DaysOfWeekHeight = FDaysOfWeekHeight;
-  L.TodayButtonWidth = FTodayButtonWidth;
-  L.ClearButtonWidth = FClearButtonWidth;
-  L.ButtonsOffset = FButtonsOffset;
-  L.ButtonsHeight = FButtonsHeight;
-  L.ButtonsRegionHeight = FButtonsRegionHeight;
-  L.ColCount = FColCount;
-  L.RowCount = FRowCount;
+  TzvCalendarLayout L = FView.Metrics();
   L.FirstDay = zvGrDate::StartOfWeek;
   L.Flat = FFlat;
-  L.ShowTodayButton = FShowTodayButton;
-  L.ShowClearButton = FShowClearButton;
+  L.ShowTodayButton = FView.ShowTodayButton();
+  L.ShowClearButton = FView.ShowClearButton();
   L.TodayCaption = zvGrDate::TodayText;
   L.ClearCaption = zvGrDate::ClearText;
   return L;
 }
 
-void TzvGridDatePopup::MeasureFont() {
-  TzvCalendarLayout L = Layout();
-  Canvas()->SetFont(Font());
-  L.Measure(Canvas(), Font()->Size());
-  FColWidth = L.ColWidth;
-  FSideWidth = L.SideWidth;
-  FRowHeight = L.RowHeight;
-  FHeaderHeight = L.HeaderHeight;
-  FDaysOfWeekHeight = L.DaysOfWeekHeight;
-  FTodayButtonWidth = L.TodayButtonWidth;
-  FClearButtonWidth = L.ClearButtonWidth;
-  FButtonsOffset = L.ButtonsOffset;
-  FButtonsHeight = L.ButtonsHeight;
-  FButtonsRegionHeight = L.ButtonsRegionHeight;
+void TzvGridDatePopup::ShowMonth(TDateTime First) {
+  SetFirstDate(First);
+  Repaint();
+}
+
+TAMonthListBox* TzvGridDatePopup::NewMonthList(int HeaderHeight, int ColWidth) {
+  return New<TAMonthListBox>(this, this, HeaderHeight, ColWidth);
 }
 
 void TzvGridDatePopup::UpdateSize() {
@@ -190,11 +167,7 @@ void TzvGridDatePopup::UpdateSize() {
 
 TDateTime TzvGridDatePopup::GetFirstDate() { return Layout().FirstGridDate(FFirstDate); }
 
-TDateTime TzvGridDatePopup::GetMonthEndDate() {
-  int Y = 0, M = 0, D = 0;
-  DecodeDate(FFirstDate, Y, M, D);
-  return FFirstDate + DaysPerMonth(Y, M) - 1;
-}
+TDateTime TzvGridDatePopup::GetMonthEndDate() { return MonthEndDate(FFirstDate); }
 
 TDateTime TzvGridDatePopup::GetLastDate() { return GetFirstDate() + 41; }
 
@@ -209,20 +182,11 @@ void TzvGridDatePopup::SetSelFinish(TDateTime Value) {
 
 void TzvGridDatePopup::ScrollToSelection() {
   if (!InCalendarYears(FSelAnchor)) return;
-  if (GetFirstDate() > FSelAnchor) {
-    int Y = 0, M = 0, D = 0;
-    DecodeDate(FSelAnchor, Y, M, D);
-    std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
-    PrevMonth(Year, Month);
-    if (Year >= 1) SetFirstDate(EncodeDate(Year, Month, ClampDay(Year, Month, D)));
-  }
+  if (TDateTime Before = 0; GetFirstDate() > FSelAnchor && DateInMonthBefore(FSelAnchor, Before)) SetFirstDate(Before);
   if (GetLastDate() < FSelAnchor) SetFirstDate(TruncDate(FSelAnchor));
 }
 
-TDateTime TzvGridDatePopup::GetDateAtPos(TPoint P) {
-  const TRect Client = ClientRect();
-  return Layout().DateAtPos(P, Client.Width(), Client.Height(), FFirstDate);
-}
+TDateTime TzvGridDatePopup::GetDateAtPos(TPoint P) { return FView.DateAtPos(P, FFirstDate); }
 
 void TzvGridDatePopup::CreateParams(TCreateParams& Params) {
   TCustomzvCalendar::CreateParams(Params);
@@ -232,235 +196,37 @@ void TzvGridDatePopup::CreateParams(TCreateParams& Params) {
 }
 
 void TzvGridDatePopup::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_NCCALCSIZE:
-      TCustomzvCalendar::WndProc(Message);
-      if (FFlat && Message.LParam) InflateRect(reinterpret_cast<TRect*>(Message.LParam), -1, -1);
-      return;
-    case WM_NCPAINT:
-      TCustomzvCalendar::WndProc(Message);
-      if (FFlat && HandleAllocated()) PaintFlatCalendarBorder(Handle());
-      return;
-    case WM_SIZE:
-      TCustomzvCalendar::WndProc(Message);
-      UpdateSize();
-      return;
-    case CM_FONTCHANGED:
-      TCustomzvCalendar::WndProc(Message);
-      if (HandleAllocated()) {
-        MeasureFont();
-        Perform(WM_SIZE, 0, 0);
-      }
-      return;
-    case WM_TIMER:
-      if (Message.WParam == PrevArrowTimer || Message.WParam == NextArrowTimer) {
-        ArrowTimer(Message.WParam);
-        return;
-      }
-      break;
-    case WM_DESTROY:
-      StopArrowTimer();
-      break;
-    default: break;
-  }
+  if (FView.BeforeMessage(Message)) return;
   TCustomzvCalendar::WndProc(Message);
+  FView.AfterMessage(Message, FFlat);
+  if (Message.Msg == WM_SIZE) UpdateSize();
 }
 
-void TzvGridDatePopup::Paint() {
-  const TRect Client = ClientRect();
-  TzvCalendarPaintState S;
-  S.FirstDate = FFirstDate;
-  S.SelStart = GetSelStart();
-  S.SelFinish = GetSelFinish();
-  S.Today = ::Date();
-  S.TodayPressed = FTodayButtonActive && FTodayButtonPressed;
-  S.ClearPressed = FClearButtonActive && FClearButtonPressed;
-  PaintCalendar(Canvas(), Layout(), S, Client.Width(), Client.Height());
-}
-
-void TzvGridDatePopup::ScrollPrevMonth() {
-  TDateTime First = 0;
-  if (!ShiftMonth(FFirstDate, -1, First)) return;
-  SetFirstDate(First);
-  Repaint();
-}
-
-void TzvGridDatePopup::ScrollNextMonth() {
-  TDateTime First = 0;
-  if (!ShiftMonth(FFirstDate, 1, First)) return;
-  SetFirstDate(First);
-  Repaint();
-}
-
-void TzvGridDatePopup::ArrowTimer(UINT_PTR Id) {
-  TPoint P{};
-  GetCursorPos(&P);
-  P = ScreenToClient(P);
-  const TzvCalendarLayout L = Layout();
-  const TRect Client = ClientRect();
-  if (Id == PrevArrowTimer) {
-    const TRect R = L.PrevArrowRect();
-    if (PtInRect(&R, P)) ScrollPrevMonth();
-  } else {
-    const TRect R = L.NextArrowRect(Client.Width());
-    if (PtInRect(&R, P)) ScrollNextMonth();
-  }
-}
-
-void TzvGridDatePopup::StopArrowTimer() {
-  if (FTimer == 0) return;
-  if (HandleAllocated()) KillTimer(Handle(), FTimer);
-  FTimer = 0;
-}
-
-void TzvGridDatePopup::FreeMonthList() {
-  if (!FListBox) return;
-  TAMonthListBox* List = FListBox;
-  FListBox = nullptr;
-  List->Free();
-}
-
-void TzvGridDatePopup::OpenMonthList(int X, int Y) {
-  const TRect Client = ClientRect();
-  const int PanelWidth = FColCount > 0 ? Client.Width() / FColCount : 0;
-  const int PanelHeight = FRowCount > 0 ? Client.Height() / FRowCount : 0;
-  const int PanelCol = PanelWidth > 0 ? X / PanelWidth : 0;
-  const int PanelRow = PanelHeight > 0 ? Y / PanelHeight : 0;
-  FListBoxDelta = PanelRow * FColCount + PanelCol;
-  FreeMonthList();
-  FListBox = New<TAMonthListBox>(this, this, FHeaderHeight, FColWidth);
-  FListBox->SetFont(Font());
-  FListBox->Perform(CM_FONTCHANGED, 0, 0);
-  // The panel's month in the middle row; kept so that all seven rows are real months.
-  int Year = 0, Month = 0, Day = 0;
-  DecodeDate(FFirstDate, Year, Month, Day);
-  int Index = Year * 12 + (Month - 1) + FListBoxDelta - 3;
-  if (Index < 12) Index = 12;
-  if (Index > 9999 * 12 + 5) Index = 9999 * 12 + 5;
-  FListBox->SetTopDate(EncodeDate(Index / 12, Index % 12 + 1, 1));
-  const TRect Name = Layout().MonthNameRect(Client.Width());
-  const TPoint TopLeft = ClientToScreen({Name.Left, Name.Top});
-  const TPoint BottomRight = ClientToScreen({Name.Right, Name.Bottom});
-  FListBox->SetBounds((TopLeft.X + BottomRight.X - FListBox->Width()) / 2,
-                      (TopLeft.Y + BottomRight.Y) / 2 - FListBox->Height() / 2, FListBox->Width(),
-                      FListBox->Height());
-  ShowWindow(FListBox->Handle(), SW_SHOWNOACTIVATE);
-  FListBox->Update();
-}
+void TzvGridDatePopup::Paint() { FView.Paint(FFirstDate, GetSelStart(), GetSelFinish()); }
 
 void TzvGridDatePopup::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  const TRect Client = ClientRect();
-  const TzvCalendarLayout L = Layout();
-  const TPoint P{X, Y};
-  if (Button == mbLeft) {
-    const TRect Today = L.TodayButtonRect(Client.Width(), Client.Height());
-    const TRect Clear = L.ClearButtonRect(Client.Width(), Client.Height());
-    if (FShowTodayButton && PtInRect(&Today, P)) {
-      FTodayButtonActive = FTodayButtonPressed = true;
-      InvalidateRect(Handle(), &Today, FALSE);
-      return;
-    }
-    if (FShowClearButton && PtInRect(&Clear, P)) {
-      FClearButtonActive = FClearButtonPressed = true;
-      InvalidateRect(Handle(), &Clear, FALSE);
-      return;
-    }
-    if (L.ButtonsShown() && Y >= Client.Height() - FButtonsRegionHeight) return;
-  }
+  if (Button == mbLeft && FView.PressButtonBand(X, Y)) return;
   TCustomzvCalendar::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
-  const TRect Name = L.MonthNameRect(Client.Width());
-  if (PtInRect(&Name, P)) {
-    OpenMonthList(X, Y);
-    return;
-  }
-  const TRect Prev = L.PrevArrowRect();
-  const TRect Next = L.NextArrowRect(Client.Width());
-  UINT_PTR Id = 0;
-  if (PtInRect(&Prev, P)) {
-    ScrollPrevMonth();
-    Id = PrevArrowTimer;
-  } else if (PtInRect(&Next, P)) {
-    ScrollNextMonth();
-    Id = NextArrowTimer;
-  }
-  if (Id != 0 && FTimer == 0) FTimer = SetTimer(Handle(), Id, ArrowRepeatInterval, nullptr) ? Id : 0;
+  // A double click's second press counts on the arrows and the month name.
+  if (Button == mbLeft) FView.PressHeader(X, Y);
 }
 
 void TzvGridDatePopup::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FTimer != 0) return;
-  if (FListBox) {
-    const TPoint P = FListBox->ScreenToClient(ClientToScreen({X, Y}));
-    FListBox->MouseMove(Shift, P.X, P.Y);
-    return;
-  }
-  const TRect Client = ClientRect();
-  const TzvCalendarLayout L = Layout();
-  if (FTodayButtonActive) {
-    const TRect R = L.TodayButtonRect(Client.Width(), Client.Height());
-    const bool On = PtInRect(&R, {X, Y});
-    if (On != FTodayButtonPressed) {
-      FTodayButtonPressed = On;
-      InvalidateRect(Handle(), &R, FALSE);
-    }
-    return;
-  }
-  if (FClearButtonActive) {
-    const TRect R = L.ClearButtonRect(Client.Width(), Client.Height());
-    const bool On = PtInRect(&R, {X, Y});
-    if (On != FClearButtonPressed) {
-      FClearButtonPressed = On;
-      InvalidateRect(Handle(), &R, FALSE);
-    }
-    return;
-  }
+  if (FView.TrackMove(Shift, X, Y)) return;
   TCustomzvCalendar::MouseMove(Shift, X, Y);
 }
 
 void TzvGridDatePopup::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FTimer != 0) {
-    StopArrowTimer();
-    return;
-  }
-  if (FListBox) {
-    const TDateTime D = FListBox->ListDate();
-    FreeMonthList();
-    TDateTime First = 0;
-    if (D != NullDate && ShiftMonth(D, -FListBoxDelta, First)) {
-      SetFirstDate(First);
-      Repaint();
-    }
-    return;
-  }
-  if (FTodayButtonActive) {
-    const bool On = FTodayButtonPressed;
-    FTodayButtonActive = FTodayButtonPressed = false;
-    if (!On) return;
-    StartSelection(::Date());
-  } else if (FClearButtonActive) {
-    const bool On = FClearButtonPressed;
-    FClearButtonActive = FClearButtonPressed = false;
-    if (!On) return;
-    StartSelection(NullDate);
-  }
+  if (FView.Release()) return;
   if (HandleAllocated() && InClient(X, Y)) ClosePopup();
   TCustomzvCalendar::MouseUp(Button, Shift, X, Y);
 }
 
-void TzvGridDatePopup::MoveSelection(TDateTime Target) {
-  if (!InCalendarYears(Target)) return;
-  StartSelection(Target);
-}
-
 void TzvGridDatePopup::KeyDown(WORD& Key, TShiftState Shift) {
   TCustomzvCalendar::KeyDown(Key, Shift);
-  const TDateTime Sel = GetSelStart();
-  const bool AltOnly = Shift == TShiftState{ssAlt};
-  const bool CtrlOnly = Shift == TShiftState{ssCtrl};
-  const TzvCalendarLayout L = Layout();
   switch (Key) {
     case VK_RETURN:
-      if (FListBox) return;
+      if (FView.ListBox()) return;
       ClosePopup();
       DoDateSelected();
       return;
@@ -468,45 +234,20 @@ void TzvGridDatePopup::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_F4: ClosePopup(); return;
     case VK_UP:
     case VK_DOWN:
-      if (AltOnly) {
+      if (Shift == TShiftState{ssAlt}) {
         ClosePopup();
         return;
       }
-      MoveSelection(Key == VK_UP ? Sel - 7 : Sel + 7);
-      return;
-    case VK_LEFT: MoveSelection(Sel - 1); return;
-    case VK_RIGHT: MoveSelection(Sel + 1); return;
+      break;
     default: break;
   }
-  if (!InCalendarYears(Sel)) return;
-  int Y = 0, M = 0, D = 0;
-  DecodeDate(Sel, Y, M, D);
-  switch (Key) {
-    case VK_PRIOR:
-    case VK_NEXT: {
-      const int Months = Y * 12 + (M - 1) + (Key == VK_PRIOR ? -1 : 1);
-      if (Months < 12 || Months > 9999 * 12 + 11) return;
-      std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
-      if (Key == VK_PRIOR)
-        PrevMonth(Year, Month);
-      else
-        NextMonth(Year, Month);
-      MoveSelection(EncodeDate(Year, Month, ClampDay(Year, Month, D)));
-      return;
-    }
-    case VK_HOME: MoveSelection(CtrlOnly ? Sel - (D - 1) : Sel - L.DayColumn(Sel)); return;
-    case VK_END: MoveSelection(CtrlOnly ? Sel + (DaysPerMonth(Y, M) - D) : Sel + 6 - L.DayColumn(Sel)); return;
-    default: break;
-  }
+  FView.MoveByKey(Key, Shift);
 }
 
 void TzvGridDatePopup::ClosePopup() {
   if (HandleAllocated() && IsWindowVisible(Handle())) {
     if (GetCapture() == Handle()) ReleaseCapture();
-    StopArrowTimer();
-    FreeMonthList();
-    FTodayButtonActive = FTodayButtonPressed = false;
-    FClearButtonActive = FClearButtonPressed = false;
+    FView.StopTracking();
   }
   TCustomzvCalendar::ClosePopup();
 }

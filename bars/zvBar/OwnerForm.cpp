@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "bars/zvBar.h"
+#include "bars/zvBarCustForm.h"
 #include "platform/base/Guards.h"
 #include "platform/win/Windows.h"
 
@@ -29,15 +30,22 @@ TCustomzvBarControl* BarControlWithHandle(HWND Wnd) {
 }
 
 // A window of ours that is not a form of the program keeps the floating bars: a bar, a menu, a combo's
-// list, or a message box (the platform's message box is a form, but it stands for the system's).
-bool KeepsFloatingBars(HWND Other, HWND OwnerWnd) {
+// list, or a message box (the platform's message box is a form, but it stands for the system's); so does
+// the customizing window while customizing.
+bool KeepsFloatingBars(HWND Other, HWND OwnerWnd, bool Customizing) {
   if (!Other || (Application && Other == Application->Handle())) return false;
   DWORD OtherProcess = 0, OwnProcess = 0;
   GetWindowThreadProcessId(Other, &OtherProcess);
   GetWindowThreadProcessId(OwnerWnd, &OwnProcess);
   if (OtherProcess != OwnProcess) return false;
+  if (Customizing && Other == CustomizingFormHandle()) return true;
   auto* Form = dynamic_cast<TCustomForm*>(FindControl(Other));
   return !Form || Form->ClassNameIs("TMessageForm");
+}
+
+// While customizing, a chain of the customizing window's manager closes as one of the form's own would.
+bool OfCustomizingManager(const TzvBarManager* M, TCustomzvBarControl* Chain) {
+  return M->Customizing() && CustomizingForm && Chain->BarManager() == CustomizingForm->BarManager();
 }
 
 int HelpContextOf(TzvBarItemControl* C) {
@@ -61,7 +69,7 @@ void TzvBarManager::RemoveBarToRestore(TzvBar* ABar) { std::erase(FBarsToRestore
 void TzvBarManager::OwnerFormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (!FOwnerForm) return;
   // The layout save on the form's last WM_DESTROY comes with the layout storage.
-  if (FOwnerForm->ComponentState().Contains(csDestroying) || IsDestroying()) return;
+  if (FOwnerForm->ComponentState().Contains(csDestroying) || IsDestroying() || FOwnerForm == CustomizingForm) return;
   switch (Msg) {
     case WM_CREATE: {
       // The bars whose windows went with the form's old window, last to first; a bar still holding its
@@ -84,6 +92,11 @@ void TzvBarManager::OwnerFormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (FInActivation) break;
       if (FOwnerForm->FormStyle() == fsMDIForm && (!Active || !IsCustomizing()))
         if (HWND Child = GetMDIActiveChild()) SendMessage(Child, WM_ACTIVATE, WParam, LParam);
+      // The form customizing mode disabled came back: the customizing window takes the activation, and
+      // with it the keyboard.
+      if (Active && FCustomizing && FOwnerForm->HandleAllocated() && !IsWindowEnabled(FOwnerForm->Handle()))
+        if (HWND Customizing = CustomizingFormHandle())
+          SendMessage(Customizing, WM_ACTIVATE, WParam, reinterpret_cast<LPARAM>(FOwnerForm->Handle()));
       break;
     }
     case WM_ACTIVATEAPP:
@@ -104,6 +117,14 @@ void TzvBarManager::OwnerFormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_WINDOWPOSCHANGING:
       if (auto* Pos = reinterpret_cast<WINDOWPOS*>(LParam); Pos && (Pos->flags & SWP_HIDEWINDOW))
         ActivateFloatingBars(false, nullptr);
+      break;
+    case WM_WINDOWPOSCHANGED:
+      // The customizing window comes and goes with the form.
+      if (auto* Pos = reinterpret_cast<WINDOWPOS*>(LParam); Pos && FCustomizing)
+        if (HWND Customizing = CustomizingFormHandle()) {
+          if (Pos->flags & SWP_SHOWWINDOW) ShowWindow(Customizing, SW_SHOW);
+          if (Pos->flags & SWP_HIDEWINDOW) ShowWindow(Customizing, SW_HIDE);
+        }
       break;
     case WM_HELP:
       if (!IsDesignState()) AnswerHelp(reinterpret_cast<const HELPINFO*>(LParam));
@@ -147,8 +168,9 @@ void TzvBarManager::ActivateFloatingBars(bool Active, HWND OtherWindow) {
     }
     return;
   }
-  if (TCustomzvBarControl* Head = ActiveBarControl(); Head && Head->BarManager() == this) Head->CloseAll();
-  if (OwnerWnd && KeepsFloatingBars(OtherWindow, OwnerWnd)) return;
+  if (TCustomzvBarControl* Head = ActiveBarControl(); Head && (Head->BarManager() == this || OfCustomizingManager(this, Head)))
+    Head->CloseAll();
+  if (OwnerWnd && KeepsFloatingBars(OtherWindow, OwnerWnd, FCustomizing)) return;
   for (int I = 0; I < FBars->Count(); ++I) {
     TzvBar* Bar = FBars->Items(I);
     if (IsFloatingWithWindow(Bar)) ShowWindow(Bar->Control()->Handle(), SW_HIDE);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 #include "bars/zvBarExtItems.h"
 #include "platform/base/FormatSettings.h"
@@ -26,7 +25,9 @@ bool zvBarExtItems::IsLeapYear(int Year) { return ::IsLeapYear(Year); }
 int zvBarExtItems::DaysPerMonth(int Year, int Month) { return ::DaysPerMonth(Year, Month); }
 int zvBarExtItems::ClampDay(int Year, int Month, int Day) { return ::ClampDay(Year, Month, Day); }
 
-int BarDayNumber(TDateTime Value) { return int(std::trunc(Value + 1e-11)); }
+// Tolerant of a hair on the side of the next whole day; before 30 December 1899 that side is the lower
+// one, where a whole date plus the hair would read as the day after it.
+int BarDayNumber(TDateTime Value) { return TruncDate(Value); }
 
 TDateTime TextToBarDate(const std::string& S) {
   std::string Text = S;
@@ -45,10 +46,6 @@ std::string LocaleDateText(TDateTime Value) {
 }
 
 namespace {
-
-constexpr UINT_PTR PrevArrowTimer = 1;
-constexpr UINT_PTR NextArrowTimer = 2;
-constexpr UINT ArrowRepeatInterval = 170;
 
 bool InCalendarYears(TDateTime Date) { return Date >= MinCalendarDate && Date <= MaxCalendarDate; }
 
@@ -179,23 +176,11 @@ TzvBarDateNavigator::TzvBarDateNavigator(TComponent* AOwner) : TzvBarCustomCalen
 }
 
 TzvCalendarLayout TzvBarDateNavigator::Layout() const {
-  TzvCalendarLayout L;
-  L.ColWidth = FColWidth;
-  L.SideWidth = FSideWidth;
-  L.RowHeight = FRowHeight;
-  L.HeaderHeight = FHeaderHeight;
-  L.DaysOfWeekHeight = FDaysOfWeekHeight;
-  L.TodayButtonWidth = FTodayButtonWidth;
-  L.ClearButtonWidth = FClearButtonWidth;
-  L.ButtonsOffset = FButtonsOffset;
-  L.ButtonsHeight = FButtonsHeight;
-  L.ButtonsRegionHeight = FButtonsRegionHeight;
-  L.ColCount = FColCount;
-  L.RowCount = FRowCount;
+  TzvCalendarLayout L = FView.Metrics();
   L.FirstDay = StartOfWeek;
   L.Flat = FFlat;
-  L.ShowTodayButton = FShowTodayButton;
-  L.ShowClearButton = FShowClearButton;
+  L.ShowTodayButton = FView.ShowTodayButton();
+  L.ShowClearButton = FView.ShowClearButton();
   // The button band belongs to the drop-down alone.
   L.HasButtonBand = FIsDropDown;
   L.TodayCaption = TodayText;
@@ -203,20 +188,13 @@ TzvCalendarLayout TzvBarDateNavigator::Layout() const {
   return L;
 }
 
-void TzvBarDateNavigator::MeasureFont() {
-  TzvCalendarLayout L = Layout();
-  Canvas()->SetFont(Font());
-  L.Measure(Canvas(), Font()->Size());
-  FColWidth = L.ColWidth;
-  FSideWidth = L.SideWidth;
-  FRowHeight = L.RowHeight;
-  FHeaderHeight = L.HeaderHeight;
-  FDaysOfWeekHeight = L.DaysOfWeekHeight;
-  FTodayButtonWidth = L.TodayButtonWidth;
-  FClearButtonWidth = L.ClearButtonWidth;
-  FButtonsOffset = L.ButtonsOffset;
-  FButtonsHeight = L.ButtonsHeight;
-  FButtonsRegionHeight = L.ButtonsRegionHeight;
+void TzvBarDateNavigator::ShowMonth(TDateTime First) {
+  SetFirstDate(First);
+  Repaint();
+}
+
+::TAMonthListBox* TzvBarDateNavigator::NewMonthList(int HeaderHeight, int ColWidth) {
+  return New<zvBarExtItems::TAMonthListBox>(this, this, HeaderHeight, ColWidth);
 }
 
 void TzvBarDateNavigator::UpdateSize() {
@@ -238,11 +216,7 @@ void TzvBarDateNavigator::UpdateSize() {
 
 TDateTime TzvBarDateNavigator::GetFirstDate() { return Layout().FirstGridDate(FFirstDate); }
 
-TDateTime TzvBarDateNavigator::GetMonthEndDate() {
-  int Y = 0, M = 0, D = 0;
-  DecodeDate(FFirstDate, Y, M, D);
-  return FFirstDate + DaysPerMonth(Y, M) - 1;
-}
+TDateTime TzvBarDateNavigator::GetMonthEndDate() { return MonthEndDate(FFirstDate); }
 
 TDateTime TzvBarDateNavigator::GetLastDate() { return GetFirstDate() + 41; }
 
@@ -258,20 +232,11 @@ void TzvBarDateNavigator::SetSelFinish(TDateTime Value) {
 
 void TzvBarDateNavigator::ScrollToSelection() {
   if (!InCalendarYears(FSelAnchor)) return;
-  if (GetFirstDate() > FSelAnchor) {
-    int Y = 0, M = 0, D = 0;
-    DecodeDate(FSelAnchor, Y, M, D);
-    std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
-    zvBarExtItems::PrevMonth(Year, Month);
-    if (Year >= 1) SetFirstDate(EncodeDate(Year, Month, zvBarExtItems::ClampDay(Year, Month, D)));
-  }
+  if (TDateTime Before = 0; GetFirstDate() > FSelAnchor && DateInMonthBefore(FSelAnchor, Before)) SetFirstDate(Before);
   if (GetLastDate() < FSelAnchor) SetFirstDate(BarDayNumber(FSelAnchor));
 }
 
-TDateTime TzvBarDateNavigator::GetDateAtPos(TPoint P) {
-  const TRect Client = ClientRect();
-  return Layout().DateAtPos(P, Client.Width(), Client.Height(), FFirstDate);
-}
+TDateTime TzvBarDateNavigator::GetDateAtPos(TPoint P) { return FView.DateAtPos(P, FFirstDate); }
 
 void TzvBarDateNavigator::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
@@ -302,221 +267,38 @@ void TzvBarDateNavigator::CreateWnd() {
 }
 
 void TzvBarDateNavigator::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_NCCALCSIZE:
-      inherited::WndProc(Message);
-      if (FFlat && Message.LParam) InflateRect(reinterpret_cast<TRect*>(Message.LParam), -1, -1);
-      return;
-    case WM_NCPAINT:
-      inherited::WndProc(Message);
-      if (FFlat && HandleAllocated()) PaintFlatCalendarBorder(Handle());
-      return;
-    case WM_SIZE:
-      inherited::WndProc(Message);
-      UpdateSize();
-      return;
-    case CM_FONTCHANGED:
-      inherited::WndProc(Message);
-      if (HandleAllocated()) {
-        MeasureFont();
-        Perform(WM_SIZE, 0, 0);
-      }
-      return;
-    case WM_MOUSEACTIVATE:
-      if (FIsDropDown) {
-        Message.Result = MA_NOACTIVATE;
-        return;
-      }
-      break;
-    case WM_TIMER:
-      if (Message.WParam == PrevArrowTimer || Message.WParam == NextArrowTimer) {
-        ArrowTimer(Message.WParam);
-        return;
-      }
-      break;
-    case WM_DESTROY: StopArrowTimer(); break;
-    default: break;
+  if (Message.Msg == WM_MOUSEACTIVATE && FIsDropDown) {
+    Message.Result = MA_NOACTIVATE;
+    return;
   }
+  if (FView.BeforeMessage(Message)) return;
   inherited::WndProc(Message);
+  FView.AfterMessage(Message, FFlat);
+  if (Message.Msg == WM_SIZE) UpdateSize();
 }
 
-void TzvBarDateNavigator::Paint() {
-  const TRect Client = ClientRect();
-  TzvCalendarPaintState S;
-  S.FirstDate = FFirstDate;
-  S.SelStart = GetSelStart();
-  S.SelFinish = GetSelFinish();
-  S.Today = ::Date();
-  S.TodayPressed = FTodayButtonActive && FTodayButtonPressed;
-  S.ClearPressed = FClearButtonActive && FClearButtonPressed;
-  PaintCalendar(Canvas(), Layout(), S, Client.Width(), Client.Height());
-}
-
-void TzvBarDateNavigator::ScrollPrevMonth() {
-  TDateTime First = 0;
-  if (!ShiftMonth(FFirstDate, -1, First)) return;
-  SetFirstDate(First);
-  Repaint();
-}
-
-void TzvBarDateNavigator::ScrollNextMonth() {
-  TDateTime First = 0;
-  if (!ShiftMonth(FFirstDate, 1, First)) return;
-  SetFirstDate(First);
-  Repaint();
-}
-
-void TzvBarDateNavigator::ArrowTimer(UINT_PTR Id) {
-  TPoint P{};
-  GetCursorPos(&P);
-  P = ScreenToClient(P);
-  const TzvCalendarLayout L = Layout();
-  const TRect Client = ClientRect();
-  const TRect R = Id == PrevArrowTimer ? L.PrevArrowRect() : L.NextArrowRect(Client.Width());
-  if (!PtInRect(&R, P)) return;
-  if (Id == PrevArrowTimer)
-    ScrollPrevMonth();
-  else
-    ScrollNextMonth();
-}
-
-void TzvBarDateNavigator::StopArrowTimer() {
-  if (FTimer == 0) return;
-  if (HandleAllocated()) KillTimer(Handle(), FTimer);
-  FTimer = 0;
-}
-
-void TzvBarDateNavigator::FreeMonthList() {
-  if (!FListBox) return;
-  auto* List = FListBox;
-  FListBox = nullptr;
-  List->Free();
-}
-
-void TzvBarDateNavigator::StopTracking() {
-  StopArrowTimer();
-  FreeMonthList();
-  FTodayButtonActive = FTodayButtonPressed = false;
-  FClearButtonActive = FClearButtonPressed = false;
-}
+void TzvBarDateNavigator::Paint() { FView.Paint(FFirstDate, GetSelStart(), GetSelFinish()); }
 
 void TzvBarDateNavigator::CancelTracking() {
   // Only a press in progress has anything to cancel: the release lands outside and puts the selection back.
-  if (!HandleAllocated() || !(GetKeyState(VK_LBUTTON) < 0 || FTimer || FListBox || FTodayButtonActive ||
-                              FClearButtonActive))
-    return;
+  if (!HandleAllocated() || !(GetKeyState(VK_LBUTTON) < 0 || FView.Tracking())) return;
   SendMessage(Handle(), WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
   StopTracking();
 }
 
-void TzvBarDateNavigator::OpenMonthList(int X, int Y) {
-  (void)X, (void)Y;
-  FListBoxDelta = 0;
-  FreeMonthList();
-  FListBox = New<zvBarExtItems::TAMonthListBox>(this, this, FHeaderHeight, FColWidth);
-  FListBox->SetFont(Font());
-  FListBox->Perform(CM_FONTCHANGED, 0, 0);
-  int Year = 0, Month = 0, Day = 0;
-  DecodeDate(FFirstDate, Year, Month, Day);
-  int Index = Year * 12 + (Month - 1) - 3;
-  Index = std::clamp(Index, 12, 9999 * 12 + 5);
-  FListBox->SetTopDate(EncodeDate(Index / 12, Index % 12 + 1, 1));
-  const TRect Client = ClientRect();
-  const TRect Name = Layout().MonthNameRect(Client.Width());
-  const TPoint TopLeft = ClientToScreen({Name.Left, Name.Top});
-  const TPoint BottomRight = ClientToScreen({Name.Right, Name.Bottom});
-  FListBox->SetBounds((TopLeft.X + BottomRight.X - FListBox->Width()) / 2,
-                      (TopLeft.Y + BottomRight.Y) / 2 - FListBox->Height() / 2, FListBox->Width(),
-                      FListBox->Height());
-  ShowWindow(FListBox->Handle(), SW_SHOWNOACTIVATE);
-  FListBox->Update();
-}
-
 void TzvBarDateNavigator::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  const TRect Client = ClientRect();
-  const TzvCalendarLayout L = Layout();
-  const TPoint P{X, Y};
-  if (Button == mbLeft && L.ButtonsShown()) {
-    const TRect Today = L.TodayButtonRect(Client.Width(), Client.Height());
-    const TRect Clear = L.ClearButtonRect(Client.Width(), Client.Height());
-    if (FShowTodayButton && PtInRect(&Today, P)) {
-      FTodayButtonActive = FTodayButtonPressed = true;
-      InvalidateRect(Handle(), &Today, FALSE);
-      return;
-    }
-    if (FShowClearButton && PtInRect(&Clear, P)) {
-      FClearButtonActive = FClearButtonPressed = true;
-      InvalidateRect(Handle(), &Clear, FALSE);
-      return;
-    }
-    if (Y >= Client.Height() - FButtonsRegionHeight) return;
-  }
+  if (Button == mbLeft && FView.PressButtonBand(X, Y)) return;
   inherited::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || Shift.Contains(ssDouble)) return;
-  const TRect Name = L.MonthNameRect(Client.Width());
-  if (PtInRect(&Name, P)) {
-    OpenMonthList(X, Y);
-    return;
-  }
-  const TRect Prev = L.PrevArrowRect();
-  const TRect Next = L.NextArrowRect(Client.Width());
-  UINT_PTR Id = 0;
-  if (PtInRect(&Prev, P)) {
-    ScrollPrevMonth();
-    Id = PrevArrowTimer;
-  } else if (PtInRect(&Next, P)) {
-    ScrollNextMonth();
-    Id = NextArrowTimer;
-  }
-  if (Id != 0 && FTimer == 0) FTimer = SetTimer(Handle(), Id, ArrowRepeatInterval, nullptr) ? Id : 0;
+  if (Button == mbLeft && !Shift.Contains(ssDouble)) FView.PressHeader(X, Y);
 }
 
 void TzvBarDateNavigator::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FTimer != 0) return;
-  if (FListBox) {
-    const TPoint P = FListBox->ScreenToClient(ClientToScreen({X, Y}));
-    FListBox->MouseMove(Shift, P.X, P.Y);
-    return;
-  }
-  const TRect Client = ClientRect();
-  const TzvCalendarLayout L = Layout();
-  auto Track = [&](bool& Pressed, const TRect& R) {
-    const bool On = PtInRect(&R, {X, Y});
-    if (On == Pressed) return;
-    Pressed = On;
-    InvalidateRect(Handle(), &R, FALSE);
-  };
-  if (FTodayButtonActive) return Track(FTodayButtonPressed, L.TodayButtonRect(Client.Width(), Client.Height()));
-  if (FClearButtonActive) return Track(FClearButtonPressed, L.ClearButtonRect(Client.Width(), Client.Height()));
+  if (FView.TrackMove(Shift, X, Y)) return;
   inherited::MouseMove(Shift, X, Y);
 }
 
 void TzvBarDateNavigator::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FTimer != 0) {
-    StopArrowTimer();
-    return;
-  }
-  if (FListBox) {
-    const TDateTime D = FListBox->ListDate();
-    FreeMonthList();
-    TDateTime First = 0;
-    if (D != NullDate && ShiftMonth(D, -FListBoxDelta, First)) {
-      SetFirstDate(First);
-      Repaint();
-    }
-    return;
-  }
-  if (FTodayButtonActive) {
-    const bool On = FTodayButtonPressed;
-    FTodayButtonActive = FTodayButtonPressed = false;
-    if (!On) return;
-    StartSelection(::Date());
-  } else if (FClearButtonActive) {
-    const bool On = FClearButtonPressed;
-    FClearButtonActive = FClearButtonPressed = false;
-    if (!On) return;
-    StartSelection(NullDate);
-  }
+  if (FView.Release()) return;
   inherited::MouseUp(Button, Shift, X, Y);
   if (Shift.Contains(ssDouble)) return;
   const TRect Client = ClientRect();
@@ -525,8 +307,8 @@ void TzvBarDateNavigator::MouseUp(TMouseButton Button, TShiftState Shift, int X,
   const TRect Today = L.TodayButtonRect(Client.Width(), Client.Height());
   const TRect Clear = L.ClearButtonRect(Client.Width(), Client.Height());
   const bool Chosen = InClient(X, Y) && (GetDateAtPos(P) != NullDate ||
-                                         (L.ButtonsShown() && FShowTodayButton && PtInRect(&Today, P)) ||
-                                         (L.ButtonsShown() && FShowClearButton && PtInRect(&Clear, P)));
+                                         (L.ButtonsShown() && L.ShowTodayButton && PtInRect(&Today, P)) ||
+                                         (L.ButtonsShown() && L.ShowClearButton && PtInRect(&Clear, P)));
   // The choice may close the drop-down and destroy this window: nothing of it is touched afterwards.
   if (Chosen)
     DoDateSelected();
@@ -542,49 +324,15 @@ void TzvBarDateNavigator::DblClick() {
   if (TCustomForm* Form = GetParentForm(this)) Form->SetModalResult(mrOk);
 }
 
-void TzvBarDateNavigator::MoveSelection(TDateTime Target) {
-  if (!InCalendarYears(Target)) return;
-  StartSelection(Target);
-}
-
 void TzvBarDateNavigator::KeyDown(WORD& Key, TShiftState Shift) {
   inherited::KeyDown(Key, Shift);
+  // The dialog's navigator is steered by the mouse alone.
   if (!FIsDropDown) return;
-  const TDateTime Sel = GetSelStart();
-  const bool CtrlOnly = Shift == TShiftState{ssCtrl};
-  const TzvCalendarLayout L = Layout();
-  switch (Key) {
-    case VK_RETURN:
-      if (!FListBox) DoDateSelected();
-      return;
-    case VK_UP: MoveSelection(Sel - 7); return;
-    case VK_DOWN: MoveSelection(Sel + 7); return;
-    case VK_LEFT: MoveSelection(Sel - 1); return;
-    case VK_RIGHT: MoveSelection(Sel + 1); return;
-    default: break;
+  if (Key == VK_RETURN) {
+    if (!FView.ListBox()) DoDateSelected();
+    return;
   }
-  if (!InCalendarYears(Sel)) return;
-  int Y = 0, M = 0, D = 0;
-  DecodeDate(Sel, Y, M, D);
-  switch (Key) {
-    case VK_PRIOR:
-    case VK_NEXT: {
-      const int Months = Y * 12 + (M - 1) + (Key == VK_PRIOR ? -1 : 1);
-      if (Months < 12 || Months > 9999 * 12 + 11) return;
-      std::uint16_t Year = std::uint16_t(Y), Month = std::uint16_t(M);
-      if (Key == VK_PRIOR)
-        zvBarExtItems::PrevMonth(Year, Month);
-      else
-        zvBarExtItems::NextMonth(Year, Month);
-      MoveSelection(EncodeDate(Year, Month, zvBarExtItems::ClampDay(Year, Month, D)));
-      return;
-    }
-    case VK_HOME: MoveSelection(CtrlOnly ? Sel - (D - 1) : Sel - L.DayColumn(Sel)); return;
-    case VK_END:
-      MoveSelection(CtrlOnly ? Sel + (zvBarExtItems::DaysPerMonth(Y, M) - D) : Sel + 6 - L.DayColumn(Sel));
-      return;
-    default: break;
-  }
+  FView.MoveByKey(Key, Shift);
 }
 
 // ---- TzvBarDateCombo ----

@@ -122,27 +122,65 @@ std::uintptr_t NextSerial() {
 HWND HandleOfSerial(std::size_t Serial) { return reinterpret_cast<HWND>(HandleBase + 2 * Serial); }
 
 namespace {
-std::size_t SerialOf(HWND Wnd) {
+
+// A handle's serial is its slot in the low half and the slot's generation in the high half: the first
+// window of a slot has the plain slot number.
+static_assert(sizeof(std::uintptr_t) == 8, "handles carry a 32-bit slot and a 32-bit generation");
+
+std::uint64_t SerialOf(HWND Wnd) {
   auto V = reinterpret_cast<std::uintptr_t>(Wnd);
   if (V < HandleBase || (V - HandleBase) % 2) return 0;
   return (V - HandleBase) / 2;
 }
+
+const TServer::TWndSlot* SlotOf(HWND Wnd) {
+  auto& S = Srv();
+  const std::uint64_t Serial = SerialOf(Wnd);
+  const std::uint64_t Slot = Serial & 0xFFFFFFFFu;
+  if (Slot == 0 || Slot >= S.Table.size()) return nullptr;
+  const TServer::TWndSlot& E = S.Table[Slot];
+  return E.Generation == (Serial >> 32) ? &E : nullptr;
+}
+
 }  // namespace
 
-TWnd* Find(HWND Wnd) {
+HWND AddToTable(const TWndRef& W) {
   auto& S = Srv();
-  std::size_t Serial = SerialOf(Wnd);
-  if (Serial == 0 || Serial >= S.Table.size()) return nullptr;
-  TWnd* W = S.Table[Serial].get();
+  if (S.Table.empty()) S.Table.emplace_back();  // slot 0 is the desktop
+  std::uint64_t Slot = 0;
+  if (!S.FreeSlots.empty()) {
+    Slot = S.FreeSlots.back();
+    S.FreeSlots.pop_back();
+  } else {
+    Slot = S.Table.size();
+    S.Table.emplace_back();
+  }
+  TServer::TWndSlot& E = S.Table[Slot];
+  E.Wnd = W;
+  return HandleOfSerial(std::size_t((std::uint64_t(E.Generation) << 32) | Slot));
+}
+
+void RemoveFromTable(const TWnd* W) {
+  auto& S = Srv();
+  const std::uint64_t Slot = SerialOf(W->Handle) & 0xFFFFFFFFu;
+  if (Slot == 0 || Slot >= S.Table.size()) return;
+  TServer::TWndSlot& E = S.Table[Slot];
+  if (E.Wnd.get() != W) return;
+  E.Wnd.reset();
+  ++E.Generation;
+  S.FreeSlots.push_back(std::uint32_t(Slot));
+}
+
+TWnd* Find(HWND Wnd) {
+  const TServer::TWndSlot* E = SlotOf(Wnd);
+  TWnd* W = E ? E->Wnd.get() : nullptr;
   return W && !W->Dead ? W : nullptr;
 }
 
 TWndRef FindRef(HWND Wnd) {
-  auto& S = Srv();
-  std::size_t Serial = SerialOf(Wnd);
-  if (Serial == 0 || Serial >= S.Table.size()) return nullptr;
-  const TWndRef& W = S.Table[Serial];
-  return W && !W->Dead ? W : nullptr;
+  const TServer::TWndSlot* E = SlotOf(Wnd);
+  if (!E || !E->Wnd || E->Wnd->Dead) return nullptr;
+  return E->Wnd;
 }
 
 TWndRef FindShared(HWND Wnd) {

@@ -106,11 +106,7 @@ void Unlink(TWnd* W) {
   }
   if (W->Class) --W->Class->Windows;
   std::lock_guard<std::mutex> G(S.TableLock);
-  for (std::size_t I = 1; I < S.Table.size(); ++I)
-    if (S.Table[I].get() == W) {
-      S.Table[I].reset();
-      break;
-    }
+  RemoveFromTable(W);
 }
 
 // WM_DESTROY to the window, then its children in the same way, then WM_NCDESTROY (children first).
@@ -342,9 +338,7 @@ HWND CreateWindowEx(DWORD ExStyle, LPCSTR ClassName, LPCSTR WindowName, DWORD St
   auto W = std::make_shared<TWnd>();
   {
     std::lock_guard<std::mutex> G(S.TableLock);
-    if (S.Table.empty()) S.Table.emplace_back();  // serial 0 is the desktop
-    W->Handle = HandleOfSerial(S.Table.size());
-    S.Table.push_back(W);
+    W->Handle = AddToTable(W);
   }
   const bool Visible = Style & WS_VISIBLE;
   const bool Maximize = Style & WS_MAXIMIZE;

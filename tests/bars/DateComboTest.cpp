@@ -243,6 +243,31 @@ TEST_P(DateComboTest, KeysMoveTheSelectionAndEnterChooses) {
   EXPECT_NE(MenuOf(Popup->ItemLinks()), nullptr) << "the menu stays";
 }
 
+// Months of the 19th century whose 1st stands in the first or the last column of the week row: the grid
+// starts where the painting rules put it, and a click on a cell chooses the date painted there.
+TEST_P(DateComboTest, AClickInAnOldMonthChoosesTheDayPaintedUnderIt) {
+  const int First = GetParam().FirstDayOfWeek;  // 1 = Sunday
+  for (int LeadColumn : {0, 6}) {
+    int Month = 1;
+    while (DayOfWeek(EncodeDate(1850, Month, 1)) != (First - 1 + LeadColumn) % 7 + 1) ++Month;
+    const TDateTime FirstOfMonth = EncodeDate(1850, Month, 1);
+    SCOPED_TRACE(DateToStr(FirstOfMonth));
+    Combo->SetDate(FirstOfMonth + 9);
+    DropDown();
+    const TDateTime GridStart = FirstOfMonth - (LeadColumn == 0 ? 7 : LeadColumn);
+    EXPECT_EQ(Nav()->GetFirstDate(), GridStart);
+    EXPECT_EQ(Nav()->GetLastDate(), GridStart + 41);
+    const TDateTime Target = FirstOfMonth + 14;
+    const int Cell = int(Target - GridStart);
+    const TzvCalendarLayout L = Nav()->Layout();
+    const TRect Days = L.DayAreaRect(Nav()->ClientRect().Width());
+    ClickAt(Nav()->ClientToScreen(TPoint{Days.Left + (Cell % 7) * L.ColWidth + L.ColWidth / 2,
+                                         Days.Top + (Cell / 7) * L.RowHeight + L.RowHeight / 2}));
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Combo->Date(), Target);
+  }
+}
+
 TEST_P(DateComboTest, APressOnAnotherControlClosesTheDropDownAndKeepsTheFocusThere) {
   auto* Other = New<TEdit>(Form);
   Other->SetParent(Form);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ToolbarFixture.h"
+#include "bars/zvBarCustForm.h"
 #include "platform/gdi/Surface.h"
 
 namespace {
@@ -320,6 +321,71 @@ TEST_F(OwnerFormTest, TheFormsWindowMadeAgainBringsItsFloatingBarsBack) {
   // Shown again last to first: the bars went in the order of their windows, top first.
   ASSERT_GE(Back.size(), 2u);
   EXPECT_TRUE(Manager->BarsToRestore().empty());
+}
+
+// Customizing mode as the user enters it: "Customize..." of the toolbars popup on the top dock.
+class OwnerFormCustomizingTest : public OwnerFormTest {
+ protected:
+  void SetUp() override {
+    OwnerFormTest::SetUp();
+    Manager->SetCanCustomize(true);
+    const TRect D = ScreenRect(Dock(dsTop));
+    THeadless::Click(D.Right - 3, D.Bottom - 3, VK_RBUTTON);
+    THeadless::RunFor(20);
+    auto* Popup = dynamic_cast<TzvBarSubMenuControl*>(ActiveBarControl());
+    ASSERT_NE(Popup, nullptr);
+    TzvBarItemLinks* L = Popup->ItemLinks();
+    ClickScreenAt(LinkPoint(L->Items(L->Count() - 1)));
+    ASSERT_TRUE(Manager->Customizing());
+    ASSERT_NE(CustomizingForm, nullptr);
+    Customizing = CustomizingForm->Handle();
+  }
+  void TearDown() override {
+    if (CustomizingForm && IsWindowVisible(Customizing)) {
+      const TRect R = ScreenRect(CustomizingForm->Part<TButton>("BClose"));
+      ClickScreenAt({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+      EXPECT_FALSE(Manager->Customizing());
+    }
+    OwnerFormTest::TearDown();
+  }
+  bool FocusInCustomizingWindow() const {
+    HWND F = GetFocus();
+    return F && (F == Customizing || IsChild(Customizing, F));
+  }
+
+  HWND Customizing = nullptr;
+};
+
+TEST_F(OwnerFormCustomizingTest, TheCustomizingWindowKeepsTheFloatingBarsAndTakesTheFormsReturn) {
+  EXPECT_EQ(GetActiveWindow(), Customizing);
+  EXPECT_TRUE(BarWindowShown(Floating));
+  const TRect L = ScreenRect(CustomizingForm->BarsList());
+  ClickScreenAt({L.Left + 10, L.Top + 5});
+  EXPECT_TRUE(BarWindowShown(Floating));
+  EXPECT_TRUE(FocusInCustomizingWindow());
+
+  // Away to another program and back at the disabled form: the customizing window has the keyboard again.
+  THeadless::ActivateOtherApplication();
+  THeadless::RunFor(20);
+  EXPECT_FALSE(BarWindowShown(Floating));
+  EXPECT_FALSE(FocusInCustomizingWindow());
+  THeadless::ActivateWindow(Form->Handle());
+  THeadless::RunFor(20);
+  EXPECT_TRUE(BarWindowShown(Floating));
+  EXPECT_FALSE(BarWindowShown(Hidden));
+  EXPECT_TRUE(FocusInCustomizingWindow());
+  EXPECT_FALSE(IsWindowEnabled(Form->Handle()));
+}
+
+TEST_F(OwnerFormCustomizingTest, TheCustomizingWindowIsHiddenAndShownWithTheForm) {
+  Form->Hide();  // the program puts its form away for a while
+  THeadless::RunFor(20);
+  EXPECT_FALSE(IsWindowVisible(Customizing));
+  EXPECT_FALSE(BarWindowShown(Floating));
+  Form->Show();
+  THeadless::RunFor(20);
+  EXPECT_TRUE(IsWindowVisible(Customizing));
+  EXPECT_TRUE(Manager->Customizing());
 }
 
 }  // namespace

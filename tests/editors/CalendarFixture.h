@@ -2,12 +2,11 @@
 // A date popup shown on its own at a known screen place, "today" fixed at Sunday 15 March 2026, and the
 // week starting on the day a test chooses (the unit reads it at start-up).
 
-#include <malloc.h>
-
 #include <cstddef>
 
 #include "EditorsFixture.h"
 #include "support/FreshApplication.h"
+#include "support/LiveHeap.h"
 #include "editors/zvGrDate.h"
 #include "platform/base/DateTime.h"
 #include "platform/win/Windows.h"
@@ -77,19 +76,6 @@ class CalendarTest : public EditorsTest {
 };
 
 inline TDateTime D(int Y, int M, int Day) { return EncodeDate(Y, M, Day); }
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
-// Bytes held on the heap now.
-inline std::size_t LiveHeap() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
 
 inline int TopLevelWindows() {
   int N = 0;

@@ -1,23 +1,10 @@
 // Opening and closing the list of a drop-down editor many times keeps windows, GDI objects and the
 // heap where they were.
 
-#include <malloc.h>
-
 #include "DropDownHost.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
+#include "support/LiveHeap.h"
 
 namespace {
-
-std::size_t LiveHeap() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
 
 int TopLevelWindows() {
   int N = 0;
@@ -68,10 +55,9 @@ TEST_F(DropDownEditTest, PopupWindowsDestroyedAndMadeAgainLeaveNothingBehind) {
   for (int I = 0; I < 200; ++I) Cycle();
   EXPECT_EQ(TopLevelWindows(), Windows);
   EXPECT_EQ(GdiObjectCount(), Objects);
-  // Handles are never reused: the window server's table by serial keeps a small slot for each window
-  // ever made, and one popup window is made per cycle.
+  // One popup window is made per cycle; the window server uses the slot of the one destroyed before.
   const auto Grown = std::ptrdiff_t(LiveHeap()) - std::ptrdiff_t(Heap);
-  EXPECT_LE(Grown, 200 * 32) << Grown << " bytes more";
+  EXPECT_LE(Grown, 1024) << Grown << " bytes more";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "Fixture.h"
 #include "platform/win/PropNames.h"
 
+#include "support/LiveHeap.h"
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -81,6 +83,36 @@ TEST_F(Windows, DeadHandlesAreHarmlessAndNeverReused) {
     EXPECT_NE(B, A);
     DestroyWindow(B);
   }
+}
+
+// A window made and destroyed gives its table slot back; its handle stays dead when the slot is used again.
+TEST_F(Windows, MadeAndDestroyedWindowsLeaveTheTableAsItWas) {
+  auto MakeAndDestroy = [] {
+    HWND W = CreateWindowEx(0, ClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(W);
+    return W;
+  };
+  HWND Old = MakeAndDestroy();
+  HWND Live = CreateWindowEx(0, ClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(Live, Old);
+  EXPECT_TRUE(IsWindow(Live));
+  EXPECT_FALSE(IsWindow(Old));
+  EXPECT_FALSE(SetWindowPos(Old, nullptr, 0, 0, 5, 5, SWP_NOZORDER));
+  TRect R;
+  ASSERT_TRUE(GetWindowRect(Live, &R));
+  EXPECT_EQ(R.Width(), 10);
+  DestroyWindow(Live);
+  ClearLog();
+
+  for (int I = 0; I < 100; ++I) MakeAndDestroy();
+  ClearLog();
+  const std::size_t Heap = LiveHeap();
+  for (int I = 0; I < 2000; ++I) {
+    MakeAndDestroy();
+    ClearLog();
+  }
+  const auto Grown = std::ptrdiff_t(LiveHeap()) - std::ptrdiff_t(Heap);
+  EXPECT_LE(Grown, 1024) << Grown << " bytes more after 2000 windows";
 }
 
 TEST_F(Windows, DestroyInsideOwnHandlerIsSafe) {

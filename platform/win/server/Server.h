@@ -259,9 +259,15 @@ struct TCaret {
 struct TServer {
   // Windows; changed under both locks, read under either: other threads posting messages take TableLock.
   std::mutex TableLock;
-  // By serial. A deque grows in small blocks: each window ever made costs its slot and no more, where a
-  // vector would now and then double its whole table.
-  std::deque<TWndRef> Table;
+  // By slot. A destroyed window's slot is used again under a new generation, so the table stays as large
+  // as the most windows alive at once and a dead handle never finds its slot's next window. A deque grows
+  // in small blocks where a vector would now and then double its whole table.
+  struct TWndSlot {
+    TWndRef Wnd;
+    std::uint32_t Generation = 0;
+  };
+  std::deque<TWndSlot> Table;
+  std::vector<std::uint32_t> FreeSlots;
   std::vector<TWnd*> TopLevels;  // top of the z-order first
   std::vector<std::shared_ptr<TClassRec>> Classes;
   ATOM NextAtom = 0xC000;
@@ -324,6 +330,10 @@ TWndRef FindRef(HWND Wnd);
 // The same, for any thread (takes the table lock).
 TWndRef FindShared(HWND Wnd);
 HWND HandleOfSerial(std::size_t Serial);
+// A new window's entry in the table (under the table lock); its handle names slot and generation.
+HWND AddToTable(const TWndRef& W);
+// Frees W's slot for the next window (under the table lock).
+void RemoveFromTable(const TWnd* W);
 // The desktop's pseudo handle: the whole screen, parent of the top-level windows.
 HWND DesktopHandle();
 
