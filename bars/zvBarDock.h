@@ -238,6 +238,7 @@ class TzvDockControl : public TCustomControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void WMEraseBkgnd(TMessage& Message) override;
 

@@ -65,6 +65,16 @@ void TzvDockControl::CreateParams(TCreateParams& P) {
 
 // ---- messages ----
 
+void TzvDockControl::WndProc(TMessage& M) {
+  // Taken before the control's own handling, which turns a double click into a press for a control
+  // without csDoubleClicks.
+  if (M.Msg == WM_LBUTTONDBLCLK && FBarManager && FBarManager->CanCustomize() && !FBarManager->IsCustomizing()) {
+    FBarManager->SetCustomizing(true);
+    return;
+  }
+  inherited::WndProc(M);
+}
+
 void TzvDockControl::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_MOUSEACTIVATE:

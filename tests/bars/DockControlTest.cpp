@@ -179,3 +179,17 @@ TEST_F(ToolbarTest, WholeRowAndRestSpaceBarsStretchAlongTheirRow) {
   EXPECT_EQ(D->Rows(D->RowIndexOf(Whole->BarControl()))->Cols.size(), 1u);
   (void)Third;
 }
+
+TEST_F(ToolbarTest, ADoubleClickOnAnEmptyPartOfADockStartsCustomizingWhenTheManagerAllowsIt) {
+  NewBar("Standard", dsTop, 2);
+  TzvDockControl* D = Dock(dsTop);
+  const TPoint Empty = D->ClientToScreen({D->Width() - 5, D->Height() / 2});
+  ASSERT_EQ(FindControl(WindowFromPoint(Empty)), D);
+  for (const bool Can : {false, true}) {
+    Manager->SetCanCustomize(Can);
+    THeadless::DoubleClick(Empty.X, Empty.Y);
+    THeadless::ProcessMessages();
+    EXPECT_EQ(Manager->Customizing(), Can);
+  }
+  Manager->SetCustomizing(false);
+}
