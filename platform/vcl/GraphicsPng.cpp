@@ -20,7 +20,6 @@ constexpr std::uint8_t PngFileSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0
 
 [[noreturn]] void InvalidPng(const char* Why) { throw EInvalidGraphic(std::string("PNG image is not valid: ") + Why); }
 
-
 }  // namespace
 
 UINT CF_PNG() {
