@@ -5,13 +5,11 @@
 // Run with FONTCONFIG_FILE=tests/fonts.conf for the test fonts.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/EditorsBench.h"
 #include "editors/zvDBEdtr.h"
 #include "platform/base/Modules.h"
 #include "platform/db/Fields.h"
@@ -20,49 +18,11 @@
 #include "platform/win/Headless.h"
 #include "platform/win/Windows.h"
 
-// ---- counted heap ----
-
-namespace {
-long long Requested = 0;  // bytes asked of operator new
-long long Live = 0;       // bytes held through operator new now
-}  // namespace
-
-void* operator new(std::size_t Size) {
-  void* P = std::malloc(Size ? Size : 1);
-  if (!P) throw std::bad_alloc();
-  Requested += (long long)Size;
-  Live += (long long)malloc_usable_size(P);
-  return P;
-}
-void* operator new[](std::size_t Size) { return operator new(Size); }
-void operator delete(void* P) noexcept {
-  if (!P) return;
-  Live -= (long long)malloc_usable_size(P);
-  std::free(P);
-}
-void operator delete[](void* P) noexcept { operator delete(P); }
-void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
-void operator delete[](void* P, std::size_t) noexcept { operator delete(P); }
-
 namespace {
 
-struct THeapMeter {
-  long long Requested0 = Requested, Live0 = Live;
-  double RequestedBytes() const { return double(Requested - Requested0); }
-  double KeptBytes() const { return double(Live - Live0); }
-};
-
-void InitializeOnce() {
-  static bool Done = [] {
-    THeadless::Reset();
-    THeadless::SetScreenSize(1024, 768);
-    RegisterVclUnits();
-    RegisterEditorUnits();
-    InitializeUnits();
-    return true;
-  }();
-  (void)Done;
-}
+using editorsbench::InitializeOnce;
+using editorsbench::Live;
+using editorsbench::THeapMeter;
 
 void Pump() { Application->ProcessMessages(); }
 

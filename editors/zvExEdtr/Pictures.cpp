@@ -50,7 +50,8 @@ void LoadPictureFromBlob(TPicture* Picture, TGraphicClass GraphicClass, const Va
     throw EInvalidGraphic(std::string(GraphicClass->ClassName()) + " is not a graphic class");
   }
   Graphic->LoadFromStream(Stream.get());
-  Picture->Assign(Graphic.get());
+  // Handed over rather than assigned: a copy would be a second pixel buffer.
+  Picture->AdoptGraphic(Graphic.release());
 }
 
 // ---- writing ----

@@ -318,7 +318,7 @@ bool WriteBmp(const TSurface& Pixels, int BitCount, std::vector<BYTE>& Out, std:
 HBITMAP CreateBitmapFromBmp(const BYTE* Data, size_t Size) {
   TBmpImage Image;
   if (!ReadBmp(Data, Size, Image)) return nullptr;
-  return CreateBitmapFromSurface(*Image.Pixels, Image.Monochrome);
+  return CreateBitmapFromSurface(std::move(Image.Pixels), Image.Monochrome);
 }
 
 HBITMAP LoadBitmapFile(const std::string& FileName) {
@@ -333,7 +333,7 @@ HBITMAP LoadBitmapFile(const std::string& FileName) {
   static const BYTE PngSignature[] = {0x89, 'P', 'N', 'G'};
   if (Data.size() >= 4 && std::equal(PngSignature, PngSignature + 4, Data.begin())) {
     auto S = TSurface::LoadPng(Data.data(), Data.size());
-    return S ? CreateBitmapFromSurface(*S) : nullptr;
+    return S ? CreateBitmapFromSurface(std::move(S)) : nullptr;
   }
   return CreateBitmapFromBmp(Data.data(), Data.size());
 }

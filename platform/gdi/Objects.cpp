@@ -358,6 +358,20 @@ HBITMAP CreateBitmapFromSurface(const TSurface& Surface, bool Monochrome) {
   return H;
 }
 
+HBITMAP CreateBitmapFromSurface(std::unique_ptr<TSurface> Surface, bool Monochrome) {
+  if (!Surface) return nullptr;
+  const int W = Surface->Width(), H = Surface->Height();
+  if ((long long)W * H > TSurface::MaxPixels) return nullptr;
+  auto B = std::make_unique<BitmapObject>();
+  B->Mono = Monochrome;
+  B->Surface = std::move(Surface);
+  B->Surface->TakeDamage();
+  if (Monochrome)
+    for (int Y = 0; Y < H; ++Y)
+      for (DWORD* P = B->Surface->Row(Y); P != B->Surface->Row(Y) + W; ++P) *P = MonoPixel(*P);
+  return static_cast<HBITMAP>(AddObject(std::move(B)));
+}
+
 TSurface* GetBitmapSurface(HBITMAP Bitmap) {
   auto* B = FindBitmap(Bitmap);
   return B ? B->Surface.get() : nullptr;

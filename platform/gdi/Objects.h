@@ -3,6 +3,8 @@
 // Ownership: the creator deletes what it creates with DeleteObject; a DC never deletes what is selected
 // into it. Deleting an object that is selected into a DC is refused (FALSE); stock objects ignore it.
 
+#include <memory>
+
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Types.h"
 
@@ -220,6 +222,8 @@ int SetDIBits(HDC DC, HBITMAP Bitmap, UINT Start, UINT Lines, const void* Bits, 
               UINT Usage);
 // Wraps a surface (copied) in a bitmap; for pictures and tests.
 HBITMAP CreateBitmapFromSurface(const TSurface& Surface, bool Monochrome = false);
+// The same, taking the surface over instead of copying it: a decoded picture keeps its one pixel buffer.
+HBITMAP CreateBitmapFromSurface(std::unique_ptr<TSurface> Surface, bool Monochrome = false);
 // The bitmap's pixels (nullptr for an invalid handle); monochrome bitmaps hold only black and white.
 TSurface* GetBitmapSurface(HBITMAP Bitmap);
 bool IsMonochromeBitmap(HBITMAP Bitmap);

@@ -1,6 +1,7 @@
 #include "platform/gdi/Surface.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,20 +28,6 @@ cairo_status_t AppendBytes(void* Closure, const unsigned char* Data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
-struct ReadState {
-  const BYTE* Data;
-  size_t Size;
-  size_t Pos;
-};
-
-cairo_status_t ReadBytes(void* Closure, unsigned char* Data, unsigned int Length) {
-  auto* S = static_cast<ReadState*>(Closure);
-  if (S->Size - S->Pos < Length) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(Data, S->Data + S->Pos, Length);
-  S->Pos += Length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // A cairo view of the pixels; cairo's RGB24 rows are exactly ours (width * 4 bytes).
 cairo_surface_t* Wrap(const TSurface& S) {
   return cairo_image_surface_create_for_data(
@@ -57,49 +44,109 @@ bool PngSizeFits(const BYTE* Data, size_t Size) {
          std::uint64_t(W) * H <= std::uint64_t(TSurface::MaxPixels);
 }
 
-std::unique_ptr<TSurface> FromCairo(cairo_surface_t* Img, std::vector<BYTE>* Alpha = nullptr) {
-  if (cairo_surface_status(Img) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(Img);
-    return nullptr;
+// ---- PNG reading ----
+// libpng writes the rows straight into the surface, so a picture costs one pixel buffer. The pixels come
+// out as a cairo image surface painted over black would hold them: palettes, grey and transparency
+// expanded, 16-bit samples cut to 8, colour multiplied by alpha.
+
+struct PngSource {
+  const BYTE* Data;
+  size_t Size;
+  size_t Pos;
+};
+
+void PngRead(png_structp Png, png_bytep Out, size_t Length) {
+  auto* S = static_cast<PngSource*>(png_get_io_ptr(Png));
+  if (S->Size - S->Pos < Length) png_error(Png, "truncated");
+  std::memcpy(Out, S->Data + S->Pos, Length);
+  S->Pos += Length;
+}
+
+void PngFail(png_structp Png, png_const_charp) { png_longjmp(Png, 1); }
+void PngIgnore(png_structp, png_const_charp) {}
+
+// Cairo's rounding of colour times alpha.
+inline DWORD Premultiply(DWORD Alpha, DWORD Color) {
+  const DWORD T = Alpha * Color + 0x80;
+  return (T + (T >> 8)) >> 8;
+}
+
+// What the reader keeps between setjmp and a longjmp: no C++ object with a destructor may live in the
+// frame that calls setjmp, so everything is owned here.
+struct PngRun {
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+  std::unique_ptr<TSurface> Out;
+  std::vector<png_bytep> Rows;
+  ~PngRun() { png_destroy_read_struct(&Png, Info ? &Info : nullptr, nullptr); }
+};
+
+// Fills Run.Out; false for damaged data.
+bool DecodePng(PngRun& Run, PngSource& Source) {
+  png_structp Png = Run.Png;
+  png_infop Info = Run.Info;
+  if (setjmp(png_jmpbuf(Png))) return false;
+  png_set_read_fn(Png, &Source, PngRead);
+  png_set_user_limits(Png, TSurface::MaxSide, TSurface::MaxSide);
+  png_read_info(Png, Info);
+  png_uint_32 W = 0, H = 0;
+  int Depth = 0, ColorType = 0, Interlace = 0;
+  png_get_IHDR(Png, Info, &W, &H, &Depth, &ColorType, &Interlace, nullptr, nullptr);
+  if (W == 0 || H == 0 || std::uint64_t(W) * H > std::uint64_t(TSurface::MaxPixels)) return false;
+  if (ColorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(Png);
+  if (ColorType == PNG_COLOR_TYPE_GRAY && Depth < 8) png_set_expand_gray_1_2_4_to_8(Png);
+  if (png_get_valid(Png, Info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(Png);
+  if (Depth == 16) png_set_strip_16(Png);
+  if (Depth < 8) png_set_packing(Png);
+  if (ColorType == PNG_COLOR_TYPE_GRAY || ColorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(Png);
+  if (Interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(Png);
+  png_set_filler(Png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(Png);  // B, G, R, A in memory: our pixel with alpha in the top byte
+  png_read_update_info(Png, Info);
+  if (png_get_bit_depth(Png, Info) != 8 || png_get_rowbytes(Png, Info) != size_t(W) * 4) return false;
+  Run.Out = std::make_unique<TSurface>(int(W), int(H), TSurface::NoFill);
+  Run.Rows.resize(H);
+  for (png_uint_32 Y = 0; Y < H; ++Y) Run.Rows[Y] = reinterpret_cast<png_bytep>(Run.Out->Row(int(Y)));
+  png_read_image(Png, Run.Rows.data());
+  png_read_end(Png, nullptr);
+  return true;
+}
+
+// Splits the alpha in the pixels' top byte off into Alpha (when some pixel is not opaque) and multiplies
+// the colours by it, as painting over black would.
+void TakeAlpha(TSurface& S, std::vector<BYTE>* Alpha) {
+  const int W = S.Width(), H = S.Height();
+  bool Translucent = false;
+  for (int Y = 0; Y < H && !Translucent; ++Y) {
+    const DWORD* Row = S.Row(Y);
+    for (int X = 0; X < W && !Translucent; ++X) Translucent = (Row[X] >> 24) != 0xFF;
   }
-  const int W = cairo_image_surface_get_width(Img), H = cairo_image_surface_get_height(Img);
-  if (W <= 0 || H <= 0 || W > TSurface::MaxSide || H > TSurface::MaxSide || (long long)W * H > TSurface::MaxPixels) {
-    cairo_surface_destroy(Img);
-    return nullptr;
-  }
-  if (Alpha && cairo_image_surface_get_format(Img) == CAIRO_FORMAT_ARGB32) {
-    cairo_surface_flush(Img);
-    const unsigned char* Data = cairo_image_surface_get_data(Img);
-    const int Stride = cairo_image_surface_get_stride(Img);
-    bool Translucent = false;
-    for (int Y = 0; Y < H && !Translucent; ++Y) {
-      const auto* Row = reinterpret_cast<const std::uint32_t*>(Data + std::ptrdiff_t(Y) * Stride);
-      for (int X = 0; X < W && !Translucent; ++X) Translucent = (Row[X] >> 24) != 0xFF;
-    }
-    if (Translucent) {
-      Alpha->resize(size_t(W) * size_t(H));
-      for (int Y = 0; Y < H; ++Y) {
-        const auto* Row = reinterpret_cast<const std::uint32_t*>(Data + std::ptrdiff_t(Y) * Stride);
-        for (int X = 0; X < W; ++X) (*Alpha)[size_t(Y) * size_t(W) + size_t(X)] = BYTE(Row[X] >> 24);
-      }
-    }
-  }
-  auto Out = std::make_unique<TSurface>(W, H, TSurface::NoFill);  // painted black whole just below
-  cairo_surface_t* Dst = Wrap(*Out);
-  cairo_t* Cr = cairo_create(Dst);
-  cairo_set_source_rgb(Cr, 0, 0, 0);
-  cairo_paint(Cr);
-  cairo_set_source_surface(Cr, Img, 0, 0);
-  cairo_paint(Cr);
-  cairo_destroy(Cr);
-  cairo_surface_flush(Dst);
-  cairo_surface_destroy(Dst);
-  cairo_surface_destroy(Img);
+  if (Translucent && Alpha) Alpha->resize(size_t(W) * size_t(H));
   for (int Y = 0; Y < H; ++Y) {
-    DWORD* Row = Out->Row(Y);
-    for (int X = 0; X < W; ++X) Row[X] &= 0xFFFFFF;
+    DWORD* Row = S.Row(Y);
+    for (int X = 0; X < W; ++X) {
+      const DWORD P = Row[X], A = P >> 24;
+      if (Translucent && Alpha) (*Alpha)[size_t(Y) * size_t(W) + size_t(X)] = BYTE(A);
+      if (A == 0xFF)
+        Row[X] = P & 0xFFFFFF;
+      else
+        Row[X] = Premultiply(A, (P >> 16) & 0xFF) << 16 | Premultiply(A, (P >> 8) & 0xFF) << 8 | Premultiply(A, P & 0xFF);
+    }
   }
-  return Out;
+}
+
+std::unique_ptr<TSurface> ReadPng(const BYTE* Data, size_t Size, std::vector<BYTE>* Alpha) {
+  if (Alpha) Alpha->clear();
+  if (!Data || !PngSizeFits(Data, Size)) return nullptr;
+  PngRun Run;
+  Run.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngIgnore);
+  if (!Run.Png) return nullptr;
+  Run.Info = png_create_info_struct(Run.Png);
+  if (!Run.Info) return nullptr;
+  PngSource Source{Data, Size, 0};
+  if (!DecodePng(Run, Source)) return nullptr;
+  TakeAlpha(*Run.Out, Alpha);
+  return std::move(Run.Out);
 }
 
 }  // namespace
@@ -223,17 +270,10 @@ std::unique_ptr<TSurface> TSurface::LoadPng(const std::string& FileName) {
   return LoadPng(Data.data(), Data.size());
 }
 
-std::unique_ptr<TSurface> TSurface::LoadPng(const BYTE* Data, size_t Size) {
-  if (!Data || !PngSizeFits(Data, Size)) return nullptr;
-  ReadState S{Data, Size, 0};
-  return FromCairo(cairo_image_surface_create_from_png_stream(ReadBytes, &S));
-}
+std::unique_ptr<TSurface> TSurface::LoadPng(const BYTE* Data, size_t Size) { return ReadPng(Data, Size, nullptr); }
 
 std::unique_ptr<TSurface> TSurface::LoadPng(const BYTE* Data, size_t Size, std::vector<BYTE>& Alpha) {
-  Alpha.clear();
-  if (!Data || !PngSizeFits(Data, Size)) return nullptr;
-  ReadState S{Data, Size, 0};
-  auto Out = FromCairo(cairo_image_surface_create_from_png_stream(ReadBytes, &S), &Alpha);
+  auto Out = ReadPng(Data, Size, &Alpha);
   if (!Out) Alpha.clear();
   return Out;
 }

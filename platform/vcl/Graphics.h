@@ -5,6 +5,7 @@
 // graphic file formats.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -409,9 +410,9 @@ ZV_ENUM_NAMES(TPixelFormat, "pfDevice", "pf1bit", "pf4bit", "pf8bit", "pf15bit",
 enum TTransparentMode { tmAuto, tmFixed };
 ZV_ENUM_NAMES(TTransparentMode, "tmAuto", "tmFixed")
 
-// A bitmap of the drawing layer. Its pixels live in the handle; a bitmap read from a stream also keeps
-// the bytes it was read from (written back unchanged until the bitmap is drawn on), and a dormant bitmap
-// keeps only such bytes and makes the handle again when it is needed.
+// A bitmap of the drawing layer. Its pixels live in the handle; a bitmap read from a stream keeps no copy
+// of the bytes (it writes its pixels anew, at the depth it was read at), and a dormant bitmap keeps only
+// BMP bytes and makes the handle again when it is needed.
 class TBitmap : public TGraphic {
   ZV_CLASS(TBitmap, TGraphic)
   TBitmap() = default;
@@ -455,7 +456,7 @@ class TBitmap : public TGraphic {
   void SetIgnorePalette(bool Value) noexcept { FIgnorePalette = Value; }
 
   // BMP data; an empty stream (nothing left to read) empties the bitmap. Damaged data raises
-  // EInvalidGraphic and leaves the bitmap as it was.
+  // EInvalidGraphic and leaves the bitmap as it was. A memory stream's bytes are read in place.
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
   // An embedded BMP resource (type "BMP", or "BITMAP" with or without a file header); EResNotFound
@@ -483,13 +484,13 @@ class TBitmap : public TGraphic {
   // A context with the handle selected, for reading the pixels (the canvas's).
   HDC SourceDC();
   void ReplaceHandle(HBITMAP Value, TPixelFormat Format);
-  void ReadBytes(std::vector<std::uint8_t> Bytes);
+  void ReadBytes(const std::uint8_t* Data, std::size_t Size);
 
   HBITMAP FHandle = nullptr;
   int FWidth = 0;
   int FHeight = 0;
   TPixelFormat FPixelFormat = pfDevice;
-  std::vector<std::uint8_t> FImage;  // the stream bytes kept
+  std::vector<std::uint8_t> FImage;  // a dormant bitmap's BMP bytes
   TBitmapCanvas* FCanvas = nullptr;
   TColor FTransparentColor = clDefault;
   TTransparentMode FTransparentMode = tmAuto;
@@ -590,9 +591,9 @@ class TPngImage : public TGraphic {
 
  private:
   void Clear();
-  void ReadBytes(std::vector<std::uint8_t> Bytes);
+  void ReadBytes(const std::uint8_t* Data, std::size_t Size);
   // Takes the pixels over; Alpha empty for an opaque image.
-  void SetPixels(const TSurface& Pixels, const std::vector<std::uint8_t>& Alpha);
+  void SetPixels(std::unique_ptr<TSurface> Pixels, const std::vector<std::uint8_t>& Alpha);
 
   HBITMAP FColor = nullptr;
   HBITMAP FMask = nullptr;
@@ -615,6 +616,8 @@ class TPicture : public TPersistent {
   TGraphic* Graphic() const noexcept { return FGraphic; }
   // A copy of Value (of the same class); nullptr empties the picture.
   void SetGraphic(TGraphic* Value);
+  // Value itself, taken over with no copy (the picture frees it); nullptr empties the picture.
+  void AdoptGraphic(TGraphic* Value);
   // The graphic as a bitmap (an icon), replacing a graphic of another class with an empty one.
   TBitmap* Bitmap();
   void SetBitmap(TBitmap* Value) { SetGraphic(Value); }

@@ -44,10 +44,10 @@ TPixelFormat FormatOfBits(int BitCount, bool BlackAndWhite) {
 }
 
 // The image read from BMP bytes; raises EInvalidGraphic with the reader's reason.
-TBmpImage DecodeBmp(const std::vector<std::uint8_t>& Bytes) {
+TBmpImage DecodeBmp(const std::uint8_t* Data, std::size_t Size) {
   TBmpImage Image;
   std::string Error;
-  if (!ReadBmp(Bytes.data(), Bytes.size(), Image, &Error)) throw EInvalidGraphic("Bitmap image is not valid: " + Error);
+  if (!ReadBmp(Data, Size, Image, &Error)) throw EInvalidGraphic("Bitmap image is not valid: " + Error);
   return Image;
 }
 
@@ -192,8 +192,8 @@ HDC TBitmap::SourceDC() {
 
 void TBitmap::HandleNeeded() {
   if (FHandle || Empty() || FImage.empty()) return;
-  const TBmpImage Image = DecodeBmp(FImage);
-  FHandle = CreateBitmapFromSurface(*Image.Pixels, Monochrome());
+  TBmpImage Image = DecodeBmp(FImage.data(), FImage.size());
+  FHandle = CreateBitmapFromSurface(std::move(Image.Pixels), Monochrome());
 }
 
 // A new handle (or none) with everything that described the old one dropped; no notification.
@@ -333,19 +333,35 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
                DWORD(ACanvas->CopyMode()));
 }
 
-void TBitmap::ReadBytes(std::vector<std::uint8_t> Bytes) {
-  if (Bytes.empty()) {
+void TBitmap::ReadBytes(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) {
     ReplaceHandle(nullptr, pfDevice);
     Changed(this);
     return;
   }
-  const TBmpImage Image = DecodeBmp(Bytes);  // raises before anything changes
-  ReplaceHandle(CreateBitmapFromSurface(*Image.Pixels, Image.Monochrome), FormatOfBits(Image.BitCount, Image.Monochrome));
-  FImage = std::move(Bytes);
+  TBmpImage Image = DecodeBmp(Data, Size);  // raises before anything changes
+  // The decoded pixels become the handle's: one pixel buffer, and no copy of the bytes is kept.
+  const TPixelFormat Format = FormatOfBits(Image.BitCount, Image.Monochrome);
+  ReplaceHandle(CreateBitmapFromSurface(std::move(Image.Pixels), Image.Monochrome), Format);
   Changed(this);
 }
 
-void TBitmap::LoadFromStream(TStream* Stream) { ReadBytes(ReadRest(Stream)); }
+void TBitmap::LoadFromStream(TStream* Stream) {
+  // A memory stream is read where its bytes are: a picture in a blob value is never copied to be read.
+  if (auto* Memory = dynamic_cast<TCustomMemoryStream*>(Stream)) {
+    const std::int64_t Position = Memory->Position(), Count = Memory->Size() - Position;
+    if (Count > MaxImageBytes) throw EInvalidGraphic("Bitmap image is too large");
+    Memory->Seek(0, soEnd);  // the rest is consumed, as a read of it would
+    if (Count <= 0 || !Memory->Memory()) {
+      ReadBytes(nullptr, 0);
+      return;
+    }
+    ReadBytes(static_cast<const std::uint8_t*>(Memory->Memory()) + Position, std::size_t(Count));
+    return;
+  }
+  const std::vector<std::uint8_t> Bytes = ReadRest(Stream);
+  ReadBytes(Bytes.data(), Bytes.size());
+}
 
 void TBitmap::SaveToStream(TStream* Stream) {
   if (Empty()) return;
@@ -364,7 +380,7 @@ void TBitmap::ReadData(TStream& Stream) {
   if (Size < 0 || Size > Stream.Size() - Stream.Position()) throw EInvalidGraphic("Bitmap image is not valid: wrong size");
   std::vector<std::uint8_t> Bytes(static_cast<size_t>(Size));
   Stream.ReadBuffer(Bytes.data(), Size);
-  ReadBytes(std::move(Bytes));
+  ReadBytes(Bytes.data(), Bytes.size());
 }
 
 void TBitmap::WriteData(TStream& Stream) {
@@ -377,17 +393,18 @@ void TBitmap::WriteData(TStream& Stream) {
 
 void TBitmap::LoadFromResourceName(HINSTANCE, std::string_view ResName) {
   if (auto Bytes = FindResource(ResName, "BMP")) {
-    ReadBytes({Bytes->begin(), Bytes->end()});
+    ReadBytes(Bytes->data(), Bytes->size());
     return;
   }
   auto Bytes = FindResource(ResName, "BITMAP");
   if (!Bytes) throw EResNotFound("Resource " + std::string(ResName) + " not found");
   if (Bytes->size() >= 2 && (*Bytes)[0] == 'B' && (*Bytes)[1] == 'M') {
-    ReadBytes({Bytes->begin(), Bytes->end()});
+    ReadBytes(Bytes->data(), Bytes->size());
     return;
   }
   // A bitmap resource without its file header.
-  ReadBytes(zv::detail::DibToBmpFile(*Bytes, zv::detail::DibLayout(*Bytes, false)));
+  const std::vector<std::uint8_t> File = zv::detail::DibToBmpFile(*Bytes, zv::detail::DibLayout(*Bytes, false));
+  ReadBytes(File.data(), File.size());
 }
 
 void TBitmap::LoadFromClipboardFormat(WORD Format, std::uintptr_t Data, HPALETTE Palette) {

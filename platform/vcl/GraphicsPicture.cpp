@@ -374,6 +374,10 @@ void TPicture::SetGraphic(TGraphic* Value) {
   SetNewGraphic(Copy);
 }
 
+void TPicture::AdoptGraphic(TGraphic* Value) {
+  if (Value != FGraphic) SetNewGraphic(Value);
+}
+
 template <class T>
 T* TPicture::ForceGraphic() {
   if (auto* Typed = dynamic_cast<T*>(FGraphic)) return Typed;

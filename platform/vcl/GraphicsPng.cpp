@@ -1,6 +1,8 @@
 // TPngImage: PNG pictures through the drawing layer's validating reader.
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/base/Streams.h"
 #include "platform/gdi/DC.h"
@@ -17,15 +19,6 @@ constexpr std::int64_t MaxPngBytes = 256LL * 1024 * 1024;
 constexpr std::uint8_t PngFileSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 [[noreturn]] void InvalidPng(const char* Why) { throw EInvalidGraphic(std::string("PNG image is not valid: ") + Why); }
-
-std::vector<std::uint8_t> ReadPngBytes(TStream* Stream) {
-  const std::int64_t Count = Stream->Size() - Stream->Position();
-  if (Count <= 0) return {};
-  if (Count > MaxPngBytes) InvalidPng("the data is too large");
-  std::vector<std::uint8_t> Bytes(static_cast<size_t>(Count));
-  Stream->ReadBuffer(Bytes.data(), Count);
-  return Bytes;
-}
 
 }  // namespace
 
@@ -48,46 +41,66 @@ void TPngImage::Clear() {
 void TPngImage::SetWidth(int) { throw EInvalidGraphicOperation("Cannot change the size of a PNG image"); }
 void TPngImage::SetHeight(int) { throw EInvalidGraphicOperation("Cannot change the size of a PNG image"); }
 
-void TPngImage::SetPixels(const TSurface& Pixels, const std::vector<std::uint8_t>& Alpha) {
-  HBITMAP Color = CreateBitmapFromSurface(Pixels, false);
+void TPngImage::SetPixels(std::unique_ptr<TSurface> Pixels, const std::vector<std::uint8_t>& Alpha) {
+  const int Width = Pixels->Width(), Height = Pixels->Height();
   HBITMAP Mask = nullptr;
   if (!Alpha.empty()) {
     // Less than half opaque counts as transparent; the colour is black there, so drawing can AND the
     // mask and XOR the colour.
-    TSurface Bits(Pixels.Width(), Pixels.Height());
-    TSurface& Image = *GetBitmapSurface(Color);
-    for (int Y = 0; Y < Bits.Height(); ++Y)
-      for (int X = 0; X < Bits.Width(); ++X)
-        if (Alpha[size_t(Y) * size_t(Bits.Width()) + size_t(X)] < 128) {
-          Bits.Row(Y)[X] = 0xFFFFFF;
-          Image.Row(Y)[X] = 0;
+    auto Bits = std::make_unique<TSurface>(Width, Height);
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X)
+        if (Alpha[size_t(Y) * size_t(Width) + size_t(X)] < 128) {
+          Bits->Row(Y)[X] = 0xFFFFFF;
+          Pixels->Row(Y)[X] = 0;
         }
-    Mask = CreateBitmapFromSurface(Bits, true);
+    Mask = CreateBitmapFromSurface(std::move(Bits), true);
   }
+  // The decoded pixels become the colour bitmap's own: no second pixel buffer.
+  HBITMAP Color = CreateBitmapFromSurface(std::move(Pixels), false);
   Clear();
   FColor = Color;
   FMask = Mask;
-  FWidth = Pixels.Width();
-  FHeight = Pixels.Height();
+  FWidth = Width;
+  FHeight = Height;
   FTransparent = Mask != nullptr;
 }
 
-void TPngImage::ReadBytes(std::vector<std::uint8_t> Bytes) {
-  if (Bytes.empty()) {
+void TPngImage::ReadBytes(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) {
     Clear();
     Changed(this);
     return;
   }
-  if (Bytes.size() < 8 || std::memcmp(Bytes.data(), PngFileSignature, 8) != 0) InvalidPng("no PNG signature");
+  if (Size < 8 || std::memcmp(Data, PngFileSignature, 8) != 0) InvalidPng("no PNG signature");
   std::vector<BYTE> Alpha;
-  const auto Pixels = TSurface::LoadPng(Bytes.data(), Bytes.size(), Alpha);
+  auto Pixels = TSurface::LoadPng(Data, Size, Alpha);
   if (!Pixels) InvalidPng("damaged data or a size beyond the limits");
-  SetPixels(*Pixels, Alpha);
-  FImage = std::move(Bytes);
+  // The bytes are kept (compressed, and with the alpha the pixels lose) to be written back unchanged.
+  std::vector<std::uint8_t> Image(Data, Data + Size);
+  SetPixels(std::move(Pixels), Alpha);
+  FImage = std::move(Image);
   Changed(this);
 }
 
-void TPngImage::LoadFromStream(TStream* Stream) { ReadBytes(ReadPngBytes(Stream)); }
+void TPngImage::LoadFromStream(TStream* Stream) {
+  const std::int64_t Count = Stream->Size() - Stream->Position();
+  if (Count > MaxPngBytes) InvalidPng("the data is too large");
+  // A memory stream is read where its bytes are.
+  if (auto* Memory = dynamic_cast<TCustomMemoryStream*>(Stream)) {
+    const std::int64_t Position = Memory->Position();
+    Memory->Seek(0, soEnd);
+    if (Count <= 0 || !Memory->Memory()) {
+      ReadBytes(nullptr, 0);
+      return;
+    }
+    ReadBytes(static_cast<const std::uint8_t*>(Memory->Memory()) + Position, std::size_t(Count));
+    return;
+  }
+  std::vector<std::uint8_t> Bytes(static_cast<size_t>(std::max<std::int64_t>(Count, 0)));
+  if (Count > 0) Stream->ReadBuffer(Bytes.data(), Count);
+  ReadBytes(Bytes.data(), Bytes.size());
+}
 
 void TPngImage::SaveToStream(TStream* Stream) {
   if (Empty()) return;
@@ -129,7 +142,7 @@ void TPngImage::Assign(TPersistent* Source) {
     if (Bitmap->Empty()) {
       Clear();
     } else {
-      SetPixels(*GetBitmapSurface(Bitmap->Handle()), {});
+      SetPixels(std::make_unique<TSurface>(*GetBitmapSurface(Bitmap->Handle())), {});
     }
     Changed(this);
     return;
@@ -165,7 +178,7 @@ void TPngImage::LoadFromClipboardFormat(WORD Format, std::uintptr_t Data, HPALET
   if (Format == CF_BITMAP) {
     const TSurface* Pixels = GetBitmapSurface(reinterpret_cast<HBITMAP>(Data));
     if (!Pixels) InvalidPng("no bitmap on the clipboard");
-    SetPixels(*Pixels, {});
+    SetPixels(std::make_unique<TSurface>(*Pixels), {});
     Changed(this);
     return;
   }
@@ -179,7 +192,7 @@ void TPngImage::LoadFromClipboardFormat(WORD Format, std::uintptr_t Data, HPALET
   std::vector<std::uint8_t> Bytes(P, P + GlobalSize(Block));
   GlobalUnlock(Block);
   if (Bytes.empty()) InvalidPng("no data on the clipboard");
-  ReadBytes(std::move(Bytes));
+  ReadBytes(Bytes.data(), Bytes.size());
 }
 
 void TPngImage::SaveToClipboardFormat(WORD& Format, std::uintptr_t& Data, HPALETTE& Palette) {

@@ -15,6 +15,7 @@
 #include "platform/db/Table.h"
 #include "platform/gdi/Objects.h"
 #include "platform/vcl/ImgList.h"
+#include "support/HeapPeak.h"
 
 namespace {
 
@@ -111,6 +112,39 @@ TEST_F(PictureValuesTest, ReadsBlobValuesWithAndWithoutTheHeader) {
         break;
       default: EXPECT_EQ(Picture->Graphic(), nullptr);
     }
+  }
+}
+
+TEST_F(PictureValuesTest, LargeValuesAreReadIntoOnePixelBuffer) {
+  if (!HeapHooksAvailable()) GTEST_SKIP() << "needs the sanitizer's heap hooks";
+  const int W = 300, H = 200;
+  const long long Pixels = 4LL * W * H;
+  TOwned<TBitmap> Bitmap(New<TBitmap>());
+  Bitmap->SetPixelFormat(pf24bit);
+  Bitmap->SetSize(W, H);
+  const std::string Bmp = StreamBytes(Bitmap.get());
+  TSurface Surface(W, H);
+  std::vector<BYTE> Png;
+  ASSERT_TRUE(Surface.SavePng(Png));
+  struct Case {
+    const char* Name;
+    TGraphicClass Class;
+    Variant Value;
+    long long Kept;  // what the graphic keeps beside its pixels: a PNG image its bytes
+  };
+  const Case Cases[] = {
+      {"bitmap with the header", nullptr, Variant(Header(std::uint32_t(Bmp.size())) + Bmp), 0},
+      {"bitmap class", TBitmap::StaticClass(), Variant(Bmp), 0},
+      {"PNG", TPngImage::StaticClass(), Variant(std::string(Png.begin(), Png.end())), (long long)Png.size()},
+  };
+  for (const Case& C : Cases) {
+    TOwned<TPicture> Picture(New<TPicture>());
+    THeapPeakMeter Heap;
+    LoadPictureFromBlob(Picture.get(), C.Class, C.Value);
+    // Neither the value's bytes nor the decoded pixels are copied on the way into the picture.
+    EXPECT_LE(Heap.Peak(), Pixels + C.Kept + 64 * 1024) << C.Name;
+    EXPECT_LE(Heap.Kept(), Pixels + C.Kept + 16 * 1024) << C.Name;
+    EXPECT_EQ(Picture->Width(), W) << C.Name;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GraphicsTestUtil.h"
+#include "support/HeapPeak.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Streams.h"
 #include "platform/win/System.h"
@@ -151,8 +152,10 @@ TEST(BitmapStream, ReadsTheStoredVariants) {
     TOwned<TBitmap> B;
     ASSERT_NO_THROW(B = Loaded(C.File)) << C.Name;
     EXPECT_EQ(PixelsOf(B.get()), C.Expected) << C.Name;
-    // Unchanged data is written back as it was read.
-    EXPECT_EQ(Saved(B.get()), C.File) << C.Name;
+    // No copy of the data is kept: the pixels are written anew, at the depth they were read at.
+    TOwned<TBitmap> Again = Loaded(Saved(B.get()));
+    EXPECT_EQ(PixelsOf(Again.get()), C.Expected) << C.Name;
+    EXPECT_EQ(Again->PixelFormat(), B->PixelFormat()) << C.Name;
   }
 }
 
@@ -164,6 +167,27 @@ TEST(BitmapStream, DrawingOnTheCanvasWritesTheImageAnew) {
   const Bytes Again = Saved(B.get());
   EXPECT_NE(Again, File);
   EXPECT_EQ(PixelOf(Loaded(Again).get(), 0, 0), clBlue);
+}
+
+TEST(BitmapStream, AMemoryStreamIsReadInPlaceIntoOnePixelBuffer) {
+  if (!HeapHooksAvailable()) GTEST_SKIP() << "needs the sanitizer's heap hooks";
+  const int W = 300, H = 200;
+  TOwned<TBitmap> Source = WhiteBitmap(W, H);
+  Source->SetPixelFormat(pf24bit);
+  for (int Y = 0; Y < H; Y += 7) Source->Canvas()->SetPixels(Y % W, Y, clRed);
+  const Bytes File = Saved(Source.get());
+  TOwned<TMemoryStream> Stream = StreamOf(File);
+  TOwned<TBitmap> B(New<TBitmap>());
+  const long long Pixels = 4LL * W * H, Slack = 16 * 1024;
+  THeapPeakMeter Heap;
+  B->LoadFromStream(Stream.get());
+  // Neither a copy of the bytes read nor a second buffer the pixels are copied through.
+  EXPECT_LE(Heap.Peak(), Pixels + Slack);
+  EXPECT_LE(Heap.Kept(), Pixels + Slack);
+  EXPECT_GE(Heap.Kept(), Pixels);
+  EXPECT_EQ(Stream->Position(), Stream->Size());  // consumed, as a read would
+  EXPECT_EQ(PixelsOf(B.get()), PixelsOf(Source.get()));
+  EXPECT_EQ(B->PixelFormat(), pf24bit);
 }
 
 TEST(BitmapStream, DamagedDataIsRefusedAndChangesNothing) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GraphicsTestUtil.h"
+#include "support/HeapPeak.h"
 #include "platform/base/Streams.h"
 #include "platform/gdi/Surface.h"
 
@@ -140,6 +141,29 @@ TEST(PngImage, DamagedDataRaisesAndKeepsTheImage) {
   Image->LoadFromStream(StreamOf(Good).get());
   Image->LoadFromStream(StreamOf({}).get());
   EXPECT_TRUE(Image->Empty());
+}
+
+TEST(PngImage, AMemoryStreamIsReadIntoOnePixelBuffer) {
+  if (!HeapHooksAvailable()) GTEST_SKIP() << "needs the sanitizer's heap hooks";
+  const int W = 300, H = 200;
+  TSurface Source(W, H);
+  Source.Fill({20, 10, 200, 150}, 0x3366CC);
+  std::vector<BYTE> File;
+  ASSERT_TRUE(Source.SavePng(File));
+  TOwned<TMemoryStream> Stream = StreamOf(File);
+  TOwned<TPngImage> Image(New<TPngImage>());
+  const long long Pixels = 4LL * W * H, Bytes = (long long)File.size();
+  THeapPeakMeter Heap;
+  Image->LoadFromStream(Stream.get());
+  // The pixels decoded become the image's: no decoder's own buffer, no copy into a bitmap. The PNG
+  // bytes are kept to be written back; the reader's state is passing.
+  EXPECT_LE(Heap.Peak(), Pixels + Bytes + 64 * 1024);
+  EXPECT_LE(Heap.Kept(), Pixels + Bytes + 16 * 1024);
+  EXPECT_EQ(Stream->Position(), Stream->Size());
+  const TSurface& Read = *GetBitmapSurface(Image->ColorBitmap());
+  EXPECT_EQ(Read.Pixel(20, 10), 0x3366CCu);
+  EXPECT_EQ(Read.Pixel(19, 10), 0u);
+  EXPECT_EQ(BytesOf(Image.get()), File);
 }
 
 TEST(PngImage, PicturesReadPngFilesAndTakeBitmaps) {
