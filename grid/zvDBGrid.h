@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/zvDBGridNodes.h"
+#include "grid/zvDBGridSummaries.h"
 #include "grid/zvDBTreeListControl.h"
 #include "platform/base/Lists.h"
 
@@ -203,8 +204,79 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void FinishLayout() override;
   bool InFocusGuard(const TzvTreeListNode* Node) const;
 
-  // ---- Selection (its list comes with multi-selection). ----
+  // ---- Summaries and footers. ----
+  // The group columns' summary fields and groups, and the summary items' fields; frees the group nodes'
+  // summary arrays when summary groups exist.
+  void BindColumnFields() override;
+  // Every column's footer field, its footer value reset.
+  void BindFooterFields();
+  Extended GetNodeGroupSummary(TzvTreeListNode* Node) override;
+  // Per group column, the column bound to its SummaryField (nil when none).
+  void GetGroupFieldColumns(std::vector<TzvDBTreeListColumn*>& List);
+  // Per column, the column bound to its SummaryFooterField, or to its own field when that is empty.
+  void GetFooterFieldColumns(std::vector<TzvDBTreeListColumn*>& List);
+  // A record node's value for Column as a number; 0 for anything not numeric or a date.
+  Extended GetNodeNumber(TzvTreeListNode* Node, TzvDBTreeListColumn* Column);
+  // One record into the footer: from RecordNode's data (Columns from GetFooterFieldColumns), or, for nil,
+  // from the current record's fields.
+  void AccumulateFooter(TzvTreeListNode* RecordNode, const std::vector<TzvDBTreeListColumn*>& FieldColumns);
+  // One record into GroupNode and its ancestors (Columns from GetGroupFieldColumns).
+  void AccumulateGroups(TzvTreeListNode* GroupNode, TzvTreeListNode* RecordNode,
+                        const std::vector<TzvDBTreeListColumn*>& FieldColumns);
+  // Counts and averages per group and in the footer; the footer average stays undivided when kept.
+  void FinishSummaries(bool KeepFooterAverage);
+  static std::string FormatSummaryText(TzvSummaryType Type, const std::string& Format, TFieldType DateKind,
+                                       bool Footer, Extended Value);
+  // The summaries a group row of Column shows after its value.
+  std::string GetGroupSummaryText(TzvTreeListNode* Node, TzvDBTreeListColumn* Column);
+  bool HasFooterCell(int ColumnIndex) override;
+  bool HasRowFooter(int Level) override;
+  bool HasRowFooterCell(TzvTreeListNode* Node, int ColumnIndex, int FooterIndex) override;
+  std::string GetFooterCellText(TzvTreeListNode* Node, int ColumnIndex, int FooterIndex) override;
+  void BuildCaches() override;
+  void ClearCaches() override;
+  void ColumnNameChanged(const std::string& OldName, const std::string& NewName) override;
+  // The row footer map of a group level: per column the summary item shown there, or -1.
+  const std::vector<int>* RowFooterMap(int Level) const;
+
+  // ---- Multi-selection, search, preview and export. ----
   TStringList* SelectionList() const noexcept { return FSelection; }
+  // Selected records are kept by bookmark (else by node).
+  bool UsesBookmarks() { return FUseBookmarks || IsBufferMode(); }
+  int GetSelectedCount() override { return FSelection->Count(); }
+  TzvTreeListNode* GetSelectedNode(int Index) override;
+  std::string GetSelectedBookmark(int Index) const { return FSelection->Strings(Index); }
+  // Binary search of the bookmark list; Index is the entry or the insertion point.
+  bool FindBookmark(const std::string& Bookmark, int& Index);
+  // Binary search of the node list by address.
+  bool FindNodeEntry(TzvTreeListNode* Node, int& Index) const;
+  bool IsNodeSelected(TzvTreeListNode* Node) override;
+  void SetNodeSelected(TzvTreeListNode* Node, bool Value) override;
+  void ClearSelection() override;
+  void InvalidateSelection() override;
+  bool CanNodeSelected(TzvTreeListNode* Node) override;
+  bool CanRangeSelect() override { return !IsBufferMode(); }
+  int CompareToAnchor(TzvTreeListNode* Node) override;
+  void SetSelectionAnchor(TzvTreeListNode* Node) override;
+  void SelectRange(TzvTreeListNode* FromNode, TzvTreeListNode* ToNode) override;
+  // Record-buffer mode: the records from the anchor to Count records before (Backward) or after the current
+  // one, or to the first or last record for Count 0, become the selection; the dataset stays on the target.
+  void SelectRecords(bool Backward, int Count);
+  const std::string& AnchorBookmark() const noexcept { return FAnchorBookmark; }
+  // The selection was extended with Shift over records since it was last cleared.
+  bool SelectionExtended() const noexcept { return FSelectionExtended; }
+  void SaveSelection();
+  void DiscardSavedSelection();
+  // A reloaded record found in the saved selection joins the selection again.
+  void RestoreByBookmark(TzvTreeListNode* Node, const std::string& Bookmark, bool Prepend);
+  void RestoreByKey(TzvTreeListNode* Node);
+  bool HasSavedSelection() const noexcept { return FSavedSelectionBookmarks->Count() > 0 || !FSavedSelectionKeys.empty(); }
+  // Drops repeated bookmarks; with DropNodes also every entry's node reference.
+  void CompactSelection(bool DropNodes);
+  bool FindNodeByText(int Column, const std::string& Text, int Mode, TzvTreeListNode*& Node) override;
+  std::string GetPreviewText(TzvTreeListNode* Node) override;
+  void SaveAllToStrings(TStrings* Strings) override;
+  void SaveSelectedToStrings(TStrings* Strings) override;
 
   // ---- Editing and focus. ----
   bool AcquireFocus() override;
@@ -277,9 +349,6 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool GetDefaultFields() override { return FDefaultFields; }
   void ValidateColumnGroupIndex(TzvDBTreeListColumn* Column) override;
   void ChangeColumnGroupIndex(TzvDBTreeListColumn* Column, int NewGroupIndex) override;
-  void BindColumnFields() override {}
-  Extended GetNodeGroupSummary(TzvTreeListNode* Node) override { (void)Node; return 0; }
-  void ColumnNameChanged(const std::string& OldName, const std::string& NewName) override;
   void ClearGroupColumns() override;
   TzvDBTreeListColumn* CreateNamedColumn(TClass ColumnClass, TComponent* AOwner) override;
 
@@ -403,7 +472,6 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   uint8_t FSnapshotMode = 0;
   bool FRegrouping = false;
   bool FRefreshing = false;
-  std::vector<std::vector<int>> FRowFooterMaps;
   TzvDBGridSummaryGroups* FSummaryGroups = nullptr;
   std::string FSummarySeparator = ", ";
   int FRecordCount = 0;
@@ -431,6 +499,19 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   int FSelectionUpdateDepth = 0;
   std::unordered_map<Variant, TzvDBGridNode*, TKeyHash, TKeyEqual> FKeyIndex;
   bool FKeyIndexValid = false;
+  // Summaries and selection.
+  std::vector<std::vector<int>> FRowFooterMaps;
+  bool FRowFooterMapsBuilt = false;
+  bool FSelectionExtended = false;
+  // The bookmark of a root row in record-buffer mode (its buffer record made active for the call).
+  std::string RowBookmark(TzvTreeListNode* Node);
+  std::string CurrentBookmark();
+  int CompareBookmarks(const std::string& A, const std::string& B);
+  void BuildRowFooterMaps();
+  bool SearchDataSet(int ColumnIndex, const std::string& Text, int Mode);
+  void SelectRangeByKeys(TzvTreeListNode* FromNode, TzvTreeListNode* ToNode);
+  void SelectRangeInLoadAll(TzvTreeListNode* FromNode, TzvTreeListNode* ToNode);
+  std::string CurrentRecordExportText();
 };
 
 // The published grid.

@@ -375,11 +375,6 @@ void TCustomzvDBGrid::AssignColumns(TCustomzvTreeListControl* Source) {
     if (TzvDBTreeListColumn* Own = ColumnByName(Other->GroupColumns(I)->Name())) Own->SetGroupIndex(I);
 }
 
-void TCustomzvDBGrid::ColumnNameChanged(const std::string& OldName, const std::string& NewName) {
-  // Summary items that name the column follow it; renaming them comes with the summaries.
-  (void)OldName, (void)NewName;
-}
-
 // ---- loading ----
 
 void TCustomzvDBGrid::DataLinkActiveChanged(bool Active) {

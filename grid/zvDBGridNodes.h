@@ -1,6 +1,6 @@
 #pragma once
-// The grid's record and group nodes with their per-cell value records, the grid's data link, and the
-// summary group collections the grid publishes (included by grid/zvDBGrid.h).
+// The grid's record and group nodes with their per-cell value records and the grid's data link (included by
+// grid/zvDBGrid.h).
 
 #include <cstdint>
 #include <memory>
@@ -54,8 +54,9 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   void SetRecordIndex(int Value) noexcept { FRecordIndex = Value; }
   // The group node's summary entries: Count zeroed entries are made on the first call.
   TzvSummaryValue* SummaryValues() const noexcept { return FSummaryValues.get(); }
+  int SummaryValueCount() const noexcept { return FSummaryValues ? FSummaryValueCount : 0; }
   TzvSummaryValue* AllocSummaryValues(int Count);
-  void FreeSummaryValues() noexcept { FSummaryValues.reset(); }
+  void FreeSummaryValues() noexcept { FSummaryValues.reset(), FSummaryValueCount = 0; }
 
   // The cell records by absolute column, kept beside the texts: an index without a record reads flags 0.
   void GetNodeData(int ColumnIndex, TNodeVariantData& Data) const;
@@ -85,6 +86,7 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   bool FGroupSummarySet = false;
   int FRecordIndex = 0;
   int FCellCount = 0;
+  int FSummaryValueCount = 0;
   std::string FPreviewText;
   std::unique_ptr<TzvSummaryValue[]> FSummaryValues;
   std::unique_ptr<TCell[]> FCells;
@@ -132,92 +134,4 @@ class TzvGridDataLink : public TDataLink {
   int* FFieldIndexes = nullptr;
   int FCapacity = 0;
   bool FModified = false;
-};
-
-// ---- summary groups (their sums and texts come with the summaries) ----
-
-class TzvDBGridSummaryItem : public TCollectionItem {
-  ZV_CLASS(TzvDBGridSummaryItem, TCollectionItem)
-  using TCollectionItem::TCollectionItem;
-  static void Publish(TPropertyList& L);
-  void Assign(TPersistent* Source) override;
-
-  const std::string& ColumnName() const noexcept { return FColumnName; }
-  void SetColumnName(const std::string& Value);
-  TzvSummaryType SummaryType() const noexcept { return FSummaryType; }
-  void SetSummaryType(TzvSummaryType Value);
-  const std::string& SummaryField() const noexcept { return FSummaryField; }
-  void SetSummaryField(const std::string& Value);
-  const std::string& SummaryFormat() const noexcept { return FSummaryFormat; }
-  void SetSummaryFormat(const std::string& Value);
-  TField* Field() const noexcept { return FField; }
-  void SetField(TField* Value) noexcept { FField = Value; }
-
-  TzvSummaryEvent OnSummary;
-
- private:
-  std::string FColumnName;
-  TzvSummaryType FSummaryType = cstNone;
-  std::string FSummaryField;
-  std::string FSummaryFormat;
-  TField* FField = nullptr;
-};
-
-class TzvDBGridSummaryItems : public TCollection {
-  ZV_CLASS(TzvDBGridSummaryItems, TCollection)
-  explicit TzvDBGridSummaryItems(TzvDBGridSummaryGroup* Group);
-  TPersistent* GetOwner() override;
-  TzvDBGridSummaryGroup* Group() const noexcept { return FGroup; }
-  TzvDBGridSummaryItem* Items(int Index) const { return static_cast<TzvDBGridSummaryItem*>(TCollection::Items(Index)); }
-
- protected:
-  void Update(TCollectionItem* Item) override;
-
- private:
-  TzvDBGridSummaryGroup* FGroup;
-};
-
-class TzvDBGridSummaryGroup : public TCollectionItem {
-  ZV_CLASS(TzvDBGridSummaryGroup, TCollectionItem)
-  explicit TzvDBGridSummaryGroup(TCollection* Collection);
-  ~TzvDBGridSummaryGroup() override;
-  static void Publish(TPropertyList& L);
-  void Assign(TPersistent* Source) override;
-
-  const std::string& BeginSummaryText() const noexcept { return FBeginSummaryText; }
-  void SetBeginSummaryText(const std::string& Value) { FBeginSummaryText = Value; }
-  const std::string& EndSummaryText() const noexcept { return FEndSummaryText; }
-  void SetEndSummaryText(const std::string& Value) { FEndSummaryText = Value; }
-  bool DefaultGroup() const noexcept { return FDefaultGroup; }
-  void SetDefaultGroup(bool Value) { FDefaultGroup = Value; }
-  TzvDBGridSummaryItems* SummaryItems() const noexcept { return FSummaryItems; }
-  void SetSummaryItems(TzvDBGridSummaryItems* Value) { FSummaryItems->Assign(Value); }
-  const std::string& Name() const noexcept { return FName; }
-  void SetName(const std::string& Value);
-  TCustomzvDBGrid* Grid() const;
-
-  TNotifyEvent OnNameChanged;
-
- private:
-  std::string FBeginSummaryText;
-  std::string FEndSummaryText;
-  bool FDefaultGroup = false;
-  TzvDBGridSummaryItems* FSummaryItems = nullptr;
-  std::string FName;
-};
-
-class TzvDBGridSummaryGroups : public TCollection {
-  ZV_CLASS(TzvDBGridSummaryGroups, TCollection)
-  explicit TzvDBGridSummaryGroups(TCustomzvDBGrid* Grid);
-  TPersistent* GetOwner() override;
-  TCustomzvDBGrid* Grid() const noexcept { return FGrid; }
-  TzvDBGridSummaryGroup* Items(int Index) const {
-    return static_cast<TzvDBGridSummaryGroup*>(TCollection::Items(Index));
-  }
-
- protected:
-  void Update(TCollectionItem* Item) override;
-
- private:
-  TCustomzvDBGrid* FGrid;
 };

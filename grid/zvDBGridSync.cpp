@@ -260,6 +260,8 @@ void TCustomzvDBGrid::DataLinkDataSetScrolled(int Distance) {
     if (IsPartialMode() && Distance != 0 && !FReadingRecords && FPartialLoadDepth == 0 && Count() > 0) {
       // Where the dataset went, counted from the record of the focused row.
       auto* Focused = dynamic_cast<TzvDBGridNode*>(FocusedNode());
+      SaveSelection();
+      TScopeExit Discard([this] { DiscardSavedSelection(); });
       if (Focused) {
         int Reached = Focused->RecordIndex() + Distance;
         if (Reached < static_cast<TzvDBGridNode*>(Items(0))->RecordIndex())
