@@ -332,7 +332,10 @@ void TCustomzvDBGrid::SaveSelection() {
   FSavedSelectionBookmarks->Clear();
   FSavedSelectionKeys.clear();
   if (UsesBookmarks()) {
-    for (int I = 0; I < FSelection->Count(); ++I) FSavedSelectionBookmarks->Add(FSelection->Strings(I));
+    // A deleted record's bookmark has no place in the dataset's order, so it would break the searches.
+    TDataSet* D = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
+    for (int I = 0; I < FSelection->Count(); ++I)
+      if (D && D->BookmarkValid(FSelection->Strings(I))) FSavedSelectionBookmarks->Add(FSelection->Strings(I));
     return;
   }
   if (FSelection->Count() == 0 || !FSelection->Objects(0)) return;

@@ -2,6 +2,7 @@
 // Twenty records in a fixed locale for the summaries, the selection, the search and the export: groups with
 // ties and empty values, amounts, dates, a memo with multi-byte text and a picture.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class RecordGridTest : public GridTest {
       Data->FieldByName("Note")->SetAsString(R == 2 ? "äöüßéèêàçñåøæœ€łńśźż" : "note " + std::to_string(R));
       Data->Post();
     }
+    IdOfBookmark.clear();
+    for (Data->First(); !Data->Eof(); Data->Next()) IdOfBookmark[Data->Bookmark()] = CurrentId();
     Data->First();
     Source = New<TDataSource>(Form);
     Source->SetName("DS1");
@@ -50,7 +53,8 @@ class RecordGridTest : public GridTest {
     Grid->SetBounds(0, 0, 500, Height);
     Grid->SetParent(Form);
     for (const char* Name : {"Id", "Grp", "Qty", "Amount", "Day"}) AddColumn(Name);
-    TzvDBGridOptions O = DefaultGridOptions + TzvDBGridOptions{egoCanNavigation, egoMultiSelect};
+    // Rows are selected, not edited: a click must not start an edit that the next move posts.
+    TzvDBGridOptions O = DefaultGridOptions + TzvDBGridOptions{egoCanNavigation, egoMultiSelect, egoRowSelect};
     if (!Buffer) O.Include(egoLoadAllRecords);
     Grid->SetOptions(O);
     Grid->SetKeyField("Id");
@@ -78,23 +82,19 @@ class RecordGridTest : public GridTest {
     THeadless::KeyPress(VirtKey, Modifiers);
     Pump();
   }
-  // The Ids of the selected records, read by bookmark.
+  // The Ids of the selected records, by bookmark or node, without moving the dataset (that would reload).
   std::vector<int> SelectedIds() {
     std::vector<int> Ids;
-    std::string Mark = Data->Bookmark();
-    Data->DisableControls();
     for (int I = 0; I < Grid->GetSelectedCount(); ++I) {
       std::string B = Grid->GetSelectedBookmark(I);
       if (B.empty()) {
         auto* N = dynamic_cast<TzvDBGridNode*>(Grid->GetSelectedNode(I));
         Ids.push_back(N ? N->Key().AsInteger() : -1);
-        continue;
+      } else {
+        Ids.push_back(IdOfBookmark.count(B) ? IdOfBookmark[B] : -1);
       }
-      Data->SetBookmark(B);
-      Ids.push_back(CurrentId());
     }
-    Data->SetBookmark(Mark);
-    Data->EnableControls();
     return Ids;
   }
+  std::map<std::string, int> IdOfBookmark;
 };
