@@ -54,7 +54,7 @@ TTestGrid* GroupTest::MakeGroupGrid(int Width, int Height) {
 
 std::string GroupTest::Shape(TzvTreeListNode* Node) {
   auto* N = static_cast<TzvDBGridNode*>(Node);
-  if (N->Count() == 0) return std::to_string(N->Key().AsInteger());
+  if (N->Count() == 0) return N->CellText(0);
   std::string S = N->GroupValue().IsNull() ? "-" : N->GroupValue().AsString();
   S += "(";
   for (int I = 0; I < N->Count(); ++I) S += (I ? " " : "") + Shape(N->Items(I));
@@ -70,7 +70,7 @@ std::string GroupTest::Shape() {
 std::string GroupTest::Ids() {
   std::string S;
   for (TzvTreeListNode* N = Grid->GetFirstNode(); N; N = N->GetNext())
-    if (N->Count() == 0) S += (S.empty() ? "" : " ") + std::to_string(static_cast<TzvDBGridNode*>(N)->Key().AsInteger());
+    if (N->Count() == 0) S += (S.empty() ? "" : " ") + static_cast<TzvDBGridNode*>(N)->CellText(0);
   return S;
 }
 
@@ -110,4 +110,15 @@ void GroupTest::Drag(TPoint From, TPoint To) {
   MoveTo((From.X + To.X) / 2, (From.Y + To.Y) / 2);
   MoveTo(To.X, To.Y);
   Release(To.X, To.Y);
+}
+
+TPoint GroupTest::HeaderCentre(TzvDBTreeListColumn* Column) {
+  TzvTreeListDrawInfo D;
+  Grid->CalcDrawInfo(D);
+  TPoint P{-1, -1};
+  for (const TzvDrawHeaderCell& C : D.HeaderCells)
+    if (C.Column == Column->GetIndex())
+      P = {(C.CellRect.Left + C.CellRect.Right) / 2, (C.CellRect.Top + C.CellRect.Bottom) / 2};
+  Grid->FreeDrawInfo(D);
+  return P;
 }

@@ -14,7 +14,7 @@ class GroupTest : public GridTest {
   TTestGrid* MakeGroupGrid(int Width = 500, int Height = 300);
   TzvDBTreeListColumn* Col(const std::string& FieldName) { return Grid->ColumnByFieldName(FieldName); }
   // The tree as text: a group row is its value (Null "-") followed by its children in brackets, a record
-  // row its Id; siblings are separated by spaces.
+  // row its Id (the first column's text); siblings are separated by spaces.
   std::string Shape();
   static std::string Shape(TzvTreeListNode* Node);
   // The record Ids in tree order.
@@ -27,5 +27,8 @@ class GroupTest : public GridTest {
   void Click(int X, int Y, bool Shift = false);
   void Drag(TPoint From, TPoint To);
   TPoint Screen(int X, int Y);
+  // The centre of a column's header cell, in client coordinates.
+  TPoint HeaderCentre(const std::string& Field) { return HeaderCentre(Col(Field)); }
+  TPoint HeaderCentre(TzvDBTreeListColumn* Column);
   int Reloads = 0;
 };

@@ -23,16 +23,6 @@ class GroupPanelTest : public GroupTest {
     Pump();
     ASSERT_EQ(Grid->HeaderRowHeight(), 17);
   }
-  // The centre of a column's header cell, in client coordinates.
-  TPoint HeaderCentre(const std::string& Field) {
-    TzvTreeListDrawInfo D;
-    Grid->CalcDrawInfo(D);
-    TPoint P{-1, -1};
-    for (const TzvDrawHeaderCell& C : D.HeaderCells)
-      if (C.Column == Col(Field)->GetIndex()) P = {(C.CellRect.Left + C.CellRect.Right) / 2, (C.CellRect.Top + C.CellRect.Bottom) / 2};
-    Grid->FreeDrawInfo(D);
-    return P;
-  }
   TPoint BoxCentre(int Index) {
     TRect R = Grid->GroupBoxRect(Index);
     return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
