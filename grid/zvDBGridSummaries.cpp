@@ -3,6 +3,8 @@
 // footers.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Guards.h"
@@ -160,6 +162,26 @@ void Combine(TzvSummaryType Type, Extended V, Extended& Sum, bool& IsSet) {
   }
 }
 
+// Visits every node in tree order by child position (a node's own sibling search would cost a scan).
+template <class F>
+void ForEachNode(const TzvTreeListNodeList& Roots, F Visit) {
+  std::vector<std::pair<TzvTreeListNode*, int>> Stack;
+  for (TzvTreeListNode* Root : Roots) {
+    Visit(Root);
+    Stack.emplace_back(Root, 0);
+    while (!Stack.empty()) {
+      auto& [Node, Next] = Stack.back();
+      if (Next >= Node->Count()) {
+        Stack.pop_back();
+        continue;
+      }
+      TzvTreeListNode* Child = Node->Items(Next++);
+      Visit(Child);
+      if (Child->Count() > 0) Stack.emplace_back(Child, 0);
+    }
+  }
+}
+
 // Visits every group node below the roots (depth first) with the number of records below it.
 template <class F>
 int VisitGroups(TzvTreeListNode* Node, F& Visit) {
@@ -187,8 +209,9 @@ void TCustomzvDBGrid::BindColumnFields() {
     C->SetSummaryGroup(Group);
   }
   if (FSummaryGroups->Count() > 0) {
-    for (TzvTreeListNode* N = GetFirstNode(); N; N = N->GetNext())
+    ForEachNode(RootNodes(), [](TzvTreeListNode* N) {
       if (N->Count() != 0) static_cast<TzvDBGridNode*>(N)->FreeSummaryValues();
+    });
     for (int G = 0; G < FSummaryGroups->Count(); ++G) {
       TzvDBGridSummaryItems* Items = FSummaryGroups->Items(G)->SummaryItems();
       for (int I = 0; I < Items->Count(); ++I) {
@@ -331,6 +354,13 @@ void TCustomzvDBGrid::AccumulateGroups(TzvTreeListNode* GroupNode, TzvTreeListNo
       if (I < Stored) Combine(IT, V, Values[I].Value, Values[I].ValueSet);
     }
   }
+}
+
+void TCustomzvDBGrid::AccumulateGroupsFromNodes(const std::vector<TzvDBTreeListColumn*>& FieldColumns) {
+  if (FGroupColumns.empty()) return;
+  ForEachNode(RootNodes(), [&](TzvTreeListNode* N) {
+    if (N->Count() == 0 && N->Parent()) AccumulateGroups(N->Parent(), N, FieldColumns);
+  });
 }
 
 void TCustomzvDBGrid::FinishSummaries(bool KeepFooterAverage) {
@@ -519,4 +549,29 @@ void TCustomzvDBGrid::ColumnNameChanged(const std::string& OldName, const std::s
     for (int I = 0; I < Items->Count(); ++I)
       if (AnsiSameText(Items->Items(I)->ColumnName(), OldName)) Items->Items(I)->SetColumnName(NewName);
   }
+}
+
+// ---- regrouping without reading ----
+
+void TCustomzvDBGrid::BeginRegroupSummaries() {
+  BindFooterFields();
+  GetGroupFieldColumns(FRegroupGroupColumns);
+  GetFooterFieldColumns(FRegroupFooterColumns);
+  if (OnSummaryBegin) OnSummaryBegin(this);
+}
+
+void TCustomzvDBGrid::AddRegroupSummaries(TzvDBGridNode* RecordNode) {
+  if (RecordNode->Parent()) AccumulateGroups(RecordNode->Parent(), RecordNode, FRegroupGroupColumns);
+  AccumulateFooter(RecordNode, FRegroupFooterColumns);
+}
+
+void TCustomzvDBGrid::FinishRegroupSummaries() {
+  FinishSummaries(false);
+  FRegroupGroupColumns.clear();
+  FRegroupFooterColumns.clear();
+}
+
+std::string TCustomzvDBGrid::GroupRowSummaryText(TzvTreeListNode* Node) {
+  int Level = Node->Level();
+  return Level < GroupColumnCount() ? GetGroupSummaryText(Node, FGroupColumns[size_t(Level)]) : std::string();
 }
