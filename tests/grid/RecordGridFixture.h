@@ -74,6 +74,8 @@ class RecordGridTest : public GridTest {
     return Grid->ClientToScreen({R.Left + 40, (R.Top + R.Bottom) / 2});
   }
   void ClickRow(TzvTreeListNode* Node, UINT Modifiers = 0) {
+    // Apart in time, so that two clicks on one row are not a double click.
+    THeadless::RunFor(1000);
     TPoint P = RowPoint(Node);
     THeadless::Click(P.X, P.Y, VK_LBUTTON, Modifiers);
     Pump();
