@@ -99,6 +99,27 @@ TEST_F(SummaryTest, FooterEventsSeeEveryValueAndBracketTheLoad) {
   EXPECT_EQ(FooterText("Amount"), "125.00");
 }
 
+TEST_F(SummaryTest, ASmartRefreshSumsTheFooterAgainFromTheNodes) {
+  MakeRecords(4);
+  MakeRecordGrid();
+  Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoSmartRefresh});
+  Column("Amount")->SetSummaryFooterType(cstSum);
+  Column("Qty")->SetSummaryFooterType(cstAvg);
+  Column("Id")->SetSummaryFooterType(cstCount);
+  Grid->ReloadAll();
+  EXPECT_EQ(FooterText("Amount"), "9.00");
+  Data->Locate("Id", Variant(2), {});
+  Data->Edit();
+  Data->FieldByName("Amount")->SetAsFloat(12);
+  Data->FieldByName("Qty")->SetAsInteger(6);
+  Data->Post();
+  Pump();
+  // Amounts 1.5 12 2.5 3; Qty 1 6 0 1.
+  EXPECT_EQ(FooterText("Amount"), "19.00");
+  EXPECT_EQ(FooterText("Qty"), "AVG=2.00");
+  EXPECT_EQ(FooterText("Id"), "4");
+}
+
 TEST_F(SummaryTest, GroupNamesAreValidatedAndTheDefaultGroupIsUnique) {
   MakeRecords(3);
   MakeRecordGrid();
