@@ -496,6 +496,7 @@ void TCustomzvDBGrid::SaveAllToStrings(TStrings* Strings) {
     if (!Mark.empty() && D->BookmarkValid(Mark)) D->SetBookmark(Mark);
   });
   FDataLink->SetActiveRecord(0);
+  Strings->SetCapacity(Strings->Count() + D->RecordCount());
   for (D->First(); !D->Eof(); D->Next()) Strings->Add(CurrentRecordExportText());
 }
 
@@ -524,13 +525,23 @@ void TCustomzvDBGrid::SaveSelectedToStrings(TStrings* Strings) {
 }
 
 std::string TCustomzvDBGrid::CurrentRecordExportText() {
-  // The row of the link's window that holds the current record gives its texts.
+  // The row of the link's window that holds the current record; its cells read the current record, so
+  // they are read as that row reads them without switching the window's record for each cell.
   int Row = FDataLink->ActiveRecord();
-  std::string S;
+  std::string S, Display, Text;
   if (Row < 0 || Row >= Count()) return S;
   TzvTreeListNode* Node = Items(Row);
   for (int V = 0, N = GetVisibleColumnCount(); V < N; ++V) {
-    S += GetCellText(Node, GetAbsoluteColumnIndex(V));
+    int Index = GetAbsoluteColumnIndex(V);
+    auto* Column = dynamic_cast<TzvDBTreeListColumn*>(Columns(Index));
+    if (Column && Column->Field()) {
+      Column->GetFieldDisplayText(Display);
+      Column->ValueToText(Variant(Display), Text);
+      if (Column->OnGetText) Column->OnGetText(Column, Node, Text);
+      S += Text;
+    } else {
+      S += GetCellText(Node, Index);
+    }
     S += '\t';
   }
   return S;
