@@ -162,6 +162,23 @@ void Combine(TzvSummaryType Type, Extended V, Extended& Sum, bool& IsSet) {
   }
 }
 
+// A field's value as a number, as a record node's value counts: text and other kinds count 0.
+Extended FieldNumber(TField* Field) {
+  switch (Field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime: return Extended(Field->AsFloat());
+    default: return 0;
+  }
+}
+
 // Visits every node in tree order by child position (a node's own sibling search would cost a scan).
 template <class F>
 void ForEachNode(const TzvTreeListNodeList& Roots, F Visit) {
@@ -292,7 +309,7 @@ void TCustomzvDBGrid::AccumulateFooter(TzvTreeListNode* RecordNode,
                                                                     : ColumnByFieldName(C->SummaryFooterField());
       if (Source && T != cstCount) V = GetNodeNumber(RecordNode, Source);
     } else if (C->FooterField() && T != cstCount) {
-      V = C->FooterField()->AsFloat();
+      V = FieldNumber(C->FooterField());
     }
     if (C->OnSummaryFooter && D) C->OnSummaryFooter(C, D, V);
     Extended Sum = C->FooterValue();
@@ -318,7 +335,7 @@ void TCustomzvDBGrid::AccumulateGroups(TzvTreeListNode* GroupNode, TzvTreeListNo
                                                                           : ColumnByFieldName(C->SummaryField());
         if (Source && T != cstCount) V = GetNodeNumber(RecordNode, Source);
       } else if (C->GroupSummaryField() && T != cstCount) {
-        V = C->GroupSummaryField()->AsFloat();
+        V = FieldNumber(C->GroupSummaryField());
       }
       if (D) {
         if (C->OnSummary) C->OnSummary(C, D, V);
@@ -346,7 +363,7 @@ void TCustomzvDBGrid::AccumulateGroups(TzvTreeListNode* GroupNode, TzvTreeListNo
           if (TzvDBTreeListColumn* Source = Name.empty() ? nullptr : ColumnByFieldName(Name))
             V = GetNodeNumber(RecordNode, Source);
         } else if (Item->Field()) {
-          V = Item->Field()->AsFloat();
+          V = FieldNumber(Item->Field());
         }
       }
       if (Item->OnSummary && D) Item->OnSummary(C, D, V);

@@ -73,12 +73,16 @@ TEST_F(SummaryTest, AFooterFieldOfItsOwnAMissingFieldAndNullsCountZero) {
   Grp->SetSummaryFooterField("Nowhere");
   Column("Amount")->SetSummaryFooterType(cstMin);
   Column("Qty")->SetSummaryFooterType(cstAvg);
+  // Text is no number: it counts 0 as a missing field does, and the load goes on.
+  Column("Day")->SetSummaryFooterType(cstSum);
+  Column("Day")->SetSummaryFooterField("Grp");
   Grid->ReloadAll();
   // Amounts: empty, 2, 2.5, 3.
   EXPECT_EQ(FooterText("Id"), "7.50");
   EXPECT_EQ(FooterText("Grp"), "MAX=0.00");
   EXPECT_EQ(FooterText("Amount"), "MIN=0.00");
   EXPECT_EQ(FooterText("Qty"), "AVG=1.00");
+  EXPECT_EQ(FooterText("Day"), "0.00");
 }
 
 TEST_F(SummaryTest, FooterEventsSeeEveryValueAndBracketTheLoad) {
