@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -420,7 +421,14 @@ TMemDataSet* SummaryTable(TComponent* Owner, int Rows) {
   return D;
 }
 
-// A grid (no window) over a table of Rows records, loading all of them unless Buffer.
+// Seconds of processor time this thread used: the machine is shared, so wall time measures the others too.
+double ThreadSeconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+// A grid over a table of Rows records on a shown form, loading all of them unless Buffer.
 struct TSummaryGrid {
   TForm* Form;
   TMemDataSet* Data;
@@ -449,16 +457,16 @@ struct TSummaryGrid {
   TzvDBTreeListColumn* Column(const char* Name) { return Grid->ColumnByFieldName(Name); }
   // Binds the source (the grid loads) and answers the seconds it took.
   double Load() {
-    auto Start = std::chrono::steady_clock::now();
+    double Start = ThreadSeconds();
     Source->SetDataSet(Data);
     Grid->SetDataSource(Source);
     Application->ProcessMessages();
-    return Since(Start);
+    return ThreadSeconds() - Start;
   }
   double Reload() {
-    auto Start = std::chrono::steady_clock::now();
+    double Start = ThreadSeconds();
     Grid->ReloadAll();
-    return Since(Start);
+    return ThreadSeconds() - Start;
   }
 };
 
@@ -506,7 +514,7 @@ void BM_GridGroupSummaries(benchmark::State& State) {
   Count->SetSummaryField("Id");
   G.Column("Group1000")->SetSummaryGroupName("Totals");
   double Plain = 0, With = 0;
-  size_t PlainBytes = 0, WithBytes = 0;
+  size_t PlainBytes = 0, WithBytes = 0, ArrayBytes = 0;
   int Groups = 0;
   for (auto _ : State) {
     State.PauseTiming();
@@ -525,13 +533,18 @@ void BM_GridGroupSummaries(benchmark::State& State) {
     State.PauseTiming();
     WithBytes = HeapInUse() - Before;
     Groups = G.Grid->Count();
+    // The summary arrays' heap: what freeing them gives back.
+    size_t Held = HeapInUse();
+    for (TzvTreeListNode* N : G.Grid->RootNodes()) static_cast<TzvDBGridNode*>(N)->FreeSummaryValues();
+    ArrayBytes = Held - HeapInUse();
     State.ResumeTiming();
   }
   State.counters["grouped_ms"] = Plain * 1e3;
   State.counters["with_summaries_ms"] = With * 1e3;
   State.counters["added_pct"] = (With / Plain - 1) * 100;
   State.counters["group_nodes"] = Groups;
-  State.counters["bytes_per_item_per_group"] = (double(WithBytes) - double(PlainBytes)) / Groups / 2;
+  State.counters["added_bytes_per_record"] = (double(WithBytes) - double(PlainBytes)) / Rows;
+  State.counters["bytes_per_item_per_group"] = double(ArrayBytes) / Groups / 2;
 }
 BENCHMARK(BM_GridGroupSummaries)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
@@ -567,7 +580,7 @@ void BM_GridSelectByBookmark(benchmark::State& State) {
     for (int I = 0; I < Rows; ++I, G.Data->MoveBy(2)) Marks.push_back(G.Data->Bookmark());
     G.Data->First();
     size_t Before = HeapInUse();
-    // Only the selecting is timed; the dataset's jumps to the records are counted apart.
+    // Only the selecting is timed, call by call; the dataset's jumps to the records are counted apart.
     double Selecting = 0, Jumps = 0;
     for (const std::string& B : Marks) {
       auto Jump = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Exceptions.h"
@@ -13,12 +14,14 @@ TzvDBGridNode::TzvDBGridNode(TCustomzvTreeList* AOwner) : TzvDBTreeListControlNo
 
 TzvDBGridNode::~TzvDBGridNode() = default;
 
-TzvSummaryValue* TzvDBGridNode::AllocSummaryValues(int Count) {
-  if (!FSummaryValues && Count > 0) {
-    FSummaryValues.reset(new TzvSummaryValue[size_t(Count)]());
-    FSummaryValueCount = Count;
-  }
-  return FSummaryValues.get();
+void TzvDBGridNode::AllocSummaryValues(int Count) {
+  if (FSummaryValues || Count <= 0) return;
+  // Operator new aligns for every fundamental type, so the values at the start are aligned.
+  size_t Bytes = size_t(Count) * (sizeof(Extended) + sizeof(bool));
+  FSummaryValues.reset(new std::byte[Bytes]);
+  new (FSummaryValues.get()) Extended[size_t(Count)]();
+  new (FSummaryValues.get() + size_t(Count) * sizeof(Extended)) bool[size_t(Count)]();
+  FSummaryValueCount = Count;
 }
 
 void TzvDBGridNode::GrowCells(int Count) {

@@ -2,6 +2,7 @@
 // The grid's record and group nodes with their per-cell value records and the grid's data link (included by
 // grid/zvDBGrid.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,11 +23,6 @@ struct TNodeVariantData {
 };
 inline constexpr uint8_t NodeDataValue = 1, NodeDataLookupKey = 2;
 
-// One entry of a group node's summary array.
-struct TzvSummaryValue {
-  Extended Value = 0;
-  bool ValueSet = false;
-};
 
 // The common base of the data-aware nodes.
 class TzvDBTreeListControlNode : public TzvTreeListTextNode {
@@ -52,11 +48,18 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   void SetPreviewText(const std::string& Value) { FPreviewText = Value; }
   int RecordIndex() const noexcept { return FRecordIndex; }
   void SetRecordIndex(int Value) noexcept { FRecordIndex = Value; }
-  // The group node's summary entries: Count zeroed entries are made on the first call.
-  TzvSummaryValue* SummaryValues() const noexcept { return FSummaryValues.get(); }
+  // The group node's summary entries, one per summary item: a value and whether it holds one. Count zeroed
+  // entries are made on the first call; the values lie in one block with their flags after them, so an
+  // entry takes no padding.
+  bool HasSummaryValues() const noexcept { return bool(FSummaryValues); }
   int SummaryValueCount() const noexcept { return FSummaryValues ? FSummaryValueCount : 0; }
-  TzvSummaryValue* AllocSummaryValues(int Count);
+  void AllocSummaryValues(int Count);
   void FreeSummaryValues() noexcept { FSummaryValues.reset(), FSummaryValueCount = 0; }
+  // Index must lie below SummaryValueCount.
+  Extended& SummaryValue(int Index) const noexcept { return reinterpret_cast<Extended*>(FSummaryValues.get())[Index]; }
+  bool& SummaryValueSet(int Index) const noexcept {
+    return reinterpret_cast<bool*>(FSummaryValues.get() + size_t(FSummaryValueCount) * sizeof(Extended))[Index];
+  }
 
   // The cell records by absolute column, kept beside the texts: an index without a record reads flags 0.
   void GetNodeData(int ColumnIndex, TNodeVariantData& Data) const;
@@ -88,7 +91,7 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   int FCellCount = 0;
   int FSummaryValueCount = 0;
   std::string FPreviewText;
-  std::unique_ptr<TzvSummaryValue[]> FSummaryValues;
+  std::unique_ptr<std::byte[]> FSummaryValues;
   std::unique_ptr<TCell[]> FCells;
 };
 

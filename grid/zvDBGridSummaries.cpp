@@ -349,7 +349,7 @@ void TCustomzvDBGrid::AccumulateGroups(TzvTreeListNode* GroupNode, TzvTreeListNo
     TzvDBGridSummaryGroup* Group = C->SummaryGroup();
     if (!HasItems(Group)) continue;
     TzvDBGridSummaryItems* Items = Group->SummaryItems();
-    TzvSummaryValue* Values = G->AllocSummaryValues(Items->Count());
+    G->AllocSummaryValues(Items->Count());
     int Stored = G->SummaryValueCount();
     for (int I = 0; I < Items->Count(); ++I) {
       TzvDBGridSummaryItem* Item = Items->Items(I);
@@ -368,7 +368,7 @@ void TCustomzvDBGrid::AccumulateGroups(TzvTreeListNode* GroupNode, TzvTreeListNo
       }
       if (Item->OnSummary && D) Item->OnSummary(C, D, V);
       // Items added since the array was made have no entry until the next load.
-      if (I < Stored) Combine(IT, V, Values[I].Value, Values[I].ValueSet);
+      if (I < Stored) Combine(IT, V, G->SummaryValue(I), G->SummaryValueSet(I));
     }
   }
 }
@@ -394,14 +394,13 @@ void TCustomzvDBGrid::FinishSummaries(bool KeepFooterAverage) {
       else if (C->SummaryType() == cstAvg && Records > 0)
         G->SetGroupSummary(G->GroupSummary() / Records, G->GroupSummarySet());
       TzvDBGridSummaryGroup* Group = C->SummaryGroup();
-      if (!HasItems(Group) || !G->SummaryValues()) return;
-      TzvSummaryValue* Values = G->SummaryValues();
+      if (!HasItems(Group) || !G->HasSummaryValues()) return;
       for (int I = 0, N = std::min(Group->SummaryItems()->Count(), G->SummaryValueCount()); I < N; ++I) {
         TzvSummaryType T = Group->SummaryItems()->Items(I)->SummaryType();
         if (T == cstCount)
-          Values[I].Value = Records;
+          G->SummaryValue(I) = Records;
         else if (T == cstAvg && Records > 0)
-          Values[I].Value /= Records;
+          G->SummaryValue(I) /= Records;
       }
     };
     for (TzvTreeListNode* Root : RootNodes()) VisitGroups(Root, Finish);
@@ -444,10 +443,10 @@ std::string TCustomzvDBGrid::GetGroupSummaryText(TzvTreeListNode* Node, TzvDBTre
   S += Group->BeginSummaryText();
   for (int I = 0; I < Items->Count(); ++I) {
     TzvDBGridSummaryItem* Item = Items->Items(I);
-    if (!Item->ColumnName().empty() || !G || !G->SummaryValues()) continue;
+    if (!Item->ColumnName().empty() || !G || !G->HasSummaryValues()) continue;
     if (I < G->SummaryValueCount())
       S += FormatSummaryText(Item->SummaryType(), Item->SummaryFormat(), DateKindOf(Item->Field(), Item->SummaryType()),
-                             false, G->SummaryValues()[I].Value);
+                             false, G->SummaryValue(I));
     if (I != Items->Count() - 1) S += FSummarySeparator;
   }
   S += Group->EndSummaryText();
@@ -520,10 +519,10 @@ std::string TCustomzvDBGrid::GetFooterCellText(TzvTreeListNode* Node, int Column
   if (Item < 0) return Text;
   auto* GroupNode = dynamic_cast<TzvDBGridNode*>(G);
   // A node without an entry for the item (added since the last load) shows nothing.
-  if (!GroupNode || !GroupNode->SummaryValues() || Item >= GroupNode->SummaryValueCount()) return {};
+  if (!GroupNode || !GroupNode->HasSummaryValues() || Item >= GroupNode->SummaryValueCount()) return {};
   TzvDBGridSummaryItem* I = Group->SummaryItems()->Items(Item);
   return FormatSummaryText(I->SummaryType(), I->SummaryFormat(), DateKindOf(I->Field(), I->SummaryType()), true,
-                           GroupNode->SummaryValues()[Item].Value);
+                           GroupNode->SummaryValue(Item));
 }
 
 // ---- row footer maps ----

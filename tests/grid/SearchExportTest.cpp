@@ -6,6 +6,30 @@
 
 namespace {
 
+// Names every record by a new row id each time it is read into the buffer, so its bookmarks never repeat.
+class TFreshBookmarks : public TMemDataSet {
+  ZV_CLASS(TFreshBookmarks, TMemDataSet)
+  using TMemDataSet::TMemDataSet;
+
+ protected:
+  static constexpr TRowId Stride = 1u << 16;
+  TRowId InternalRowAt(int Position) override {
+    FGeneration = FGeneration % 60000 + 1;
+    return TMemDataSet::InternalRowAt(Position) + FGeneration * Stride;
+  }
+  int InternalPositionOf(TRowId Row) override { return TMemDataSet::InternalPositionOf(Row % Stride); }
+  void InternalReadRow(TRowId Row, std::vector<Variant>& Values) override {
+    TMemDataSet::InternalReadRow(Row % Stride, Values);
+  }
+  void InternalUpdateRow(TRowId Row, const std::vector<Variant>& Values) override {
+    TMemDataSet::InternalUpdateRow(Row % Stride, Values);
+  }
+  void InternalDeleteRow(TRowId Row) override { TMemDataSet::InternalDeleteRow(Row % Stride); }
+
+ private:
+  TRowId FGeneration = 0;
+};
+
 class SearchExportTest : public RecordGridTest {
  protected:
   bool Search(const char* Text, int Mode) {
@@ -65,6 +89,38 @@ TEST_F(SearchExportTest, TheDatasetSearchStartsAtTheCurrentRecordStepsBothWaysAn
     Source->Free();
     Data->Free();
   }
+}
+
+TEST_F(SearchExportTest, ASearchOverBookmarksThatNeverRepeatEndsAfterEveryRecordWasSeen) {
+  Data = New<TFreshBookmarks>(Form);
+  Data->FieldDefs()->Add("Id", ftInteger);
+  Data->FieldDefs()->Add("Grp", ftString, 10);
+  Data->Open();
+  for (int R = 1; R <= 12; ++R) {
+    Data->Append();
+    Data->FieldByName("Id")->SetAsInteger(R);
+    Data->FieldByName("Grp")->SetAsString(R == 3 ? "found" : "other");
+    Data->Post();
+  }
+  Source = New<TDataSource>(Form);
+  Source->SetDataSet(Data);
+  Grid = New<TTestGrid>(Form);
+  Grid->SetBounds(0, 0, 400, 150);
+  Grid->SetParent(Form);
+  AddColumn("Id");
+  AddColumn("Grp");
+  Grid->SetDataSource(Source);
+  Pump();
+  ASSERT_TRUE(Grid->IsBufferMode());
+  GoTo(6);
+  std::string Before = Data->Bookmark();
+  Data->First();
+  Data->Locate("Id", Variant(6), {});
+  ASSERT_NE(Data->Bookmark(), Before) << "the dataset names a record anew on every read";
+  EXPECT_FALSE(Search("missing", 2));
+  EXPECT_EQ(CurrentId(), 6);
+  EXPECT_TRUE(Search("FOUND", 2));
+  EXPECT_EQ(CurrentId(), 3);
 }
 
 TEST_F(SearchExportTest, PreviewTextIsCutByCharactersUnlessTheFieldGivesItsOwn) {
