@@ -9,17 +9,20 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/LargePages.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/MemDataSet.h"
 #include "platform/db/Table.h"
 #include "platform/db/paradox/ParadoxStore.h"
 #include "platform/db/paradox/SampleTable.h"
@@ -390,3 +393,233 @@ void BM_GridPartialWindow(benchmark::State& State) {
 BENCHMARK(BM_GridPartialWindow)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
+
+// ---- summaries, selection, search and export ----
+//
+// An in-memory table of four fields: Id (key), Group1000 (1,000 distinct values), Group10 (10) and Amount.
+// Each case is timed with and without its feature over the same load, so the counters give what it adds.
+
+TMemDataSet* SummaryTable(TComponent* Owner, int Rows) {
+  auto* D = New<TMemDataSet>(Owner);
+  D->FieldDefs()->Add("Id", ftInteger);
+  D->FieldDefs()->Add("Group1000", ftInteger);
+  D->FieldDefs()->Add("Group10", ftInteger);
+  D->FieldDefs()->Add("Amount", ftFloat);
+  D->Open();
+  D->DisableControls();
+  TField* F[] = {D->FieldByName("Id"), D->FieldByName("Group1000"), D->FieldByName("Group10"), D->FieldByName("Amount")};
+  for (int R = 0; R < Rows; ++R) {
+    D->Append();
+    F[0]->SetAsInteger(R + 1);
+    F[1]->SetAsInteger(int((uint32_t(R) * 2654435761u) % 1000));
+    F[2]->SetAsInteger(R % 10);
+    F[3]->SetAsFloat((R % 977) * 0.25);
+    D->Post();
+  }
+  D->First();
+  D->EnableControls();
+  return D;
+}
+
+// Seconds of processor time this thread used: the machine is shared, so wall time measures the others too.
+double ThreadSeconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+// A grid over a table of Rows records on a shown form, loading all of them unless Buffer.
+struct TSummaryGrid {
+  TForm* Form;
+  TMemDataSet* Data;
+  TDataSource* Source;
+  TzvDBGrid* Grid;
+  TSummaryGrid(int Rows, bool Buffer = false) {
+    InitializeOnce();
+    Form = New<TForm>(Application, 0);
+    Data = SummaryTable(Form, Rows);
+    Source = New<TDataSource>(Form);
+    Form->SetBounds(0, 0, 640, 480);
+    Grid = New<TzvDBGrid>(Form);
+    Grid->SetName("Grid1");
+    Grid->SetAlign(alClient);
+    Grid->SetParent(Form);
+    TzvDBGridOptions O = DefaultGridOptions + TzvDBGridOptions{egoCanNavigation, egoMultiSelect};
+    if (!Buffer) O.Include(egoLoadAllRecords);
+    Grid->SetOptions(O);
+    for (const char* Name : {"Id", "Group1000", "Group10", "Amount"})
+      Grid->CreateNamedColumn(TzvDBGridColumn::StaticClass(), Form)->SetFieldName(Name);
+    Grid->SetKeyField("Id");
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  ~TSummaryGrid() { Form->Free(); }
+  TzvDBTreeListColumn* Column(const char* Name) { return Grid->ColumnByFieldName(Name); }
+  // Binds the source (the grid loads) and answers the seconds it took.
+  double Load() {
+    double Start = ThreadSeconds();
+    Source->SetDataSet(Data);
+    Grid->SetDataSource(Source);
+    Application->ProcessMessages();
+    return ThreadSeconds() - Start;
+  }
+  double Reload() {
+    double Start = ThreadSeconds();
+    Grid->ReloadAll();
+    return ThreadSeconds() - Start;
+  }
+};
+
+void BM_GridFooterSummaries(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TSummaryGrid G(Rows);
+  G.Load();
+  double Plain = 0, With = 0;
+  size_t PlainBytes = 0, WithBytes = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    for (const char* Name : {"Id", "Group1000", "Group10", "Amount"}) G.Column(Name)->SetSummaryFooterType(cstNone);
+    G.Grid->ClearNodes();
+    size_t Before = HeapInUse();
+    Plain = G.Reload();
+    PlainBytes = HeapInUse() - Before;
+    const TzvSummaryType Types[] = {cstCount, cstMax, cstMin, cstSum};
+    int I = 0;
+    for (const char* Name : {"Id", "Group1000", "Group10", "Amount"}) G.Column(Name)->SetSummaryFooterType(Types[I++]);
+    G.Grid->ClearNodes();
+    Before = HeapInUse();
+    State.ResumeTiming();
+    With = G.Reload();
+    State.PauseTiming();
+    WithBytes = HeapInUse() - Before;
+    State.ResumeTiming();
+  }
+  State.counters["plain_ms"] = Plain * 1e3;
+  State.counters["with_footers_ms"] = With * 1e3;
+  State.counters["added_pct"] = (With / Plain - 1) * 100;
+  State.counters["added_bytes_per_node"] = (double(WithBytes) - double(PlainBytes)) / Rows;
+}
+BENCHMARK(BM_GridFooterSummaries)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_GridGroupSummaries(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TSummaryGrid G(Rows);
+  G.Load();
+  G.Column("Group1000")->SetGroupIndex(0);
+  auto* Totals = static_cast<TzvDBGridSummaryGroup*>(G.Grid->SummaryGroups()->Add());
+  Totals->SetName("Totals");
+  auto* Sum = static_cast<TzvDBGridSummaryItem*>(Totals->SummaryItems()->Add());
+  Sum->SetSummaryField("Amount");
+  auto* Count = static_cast<TzvDBGridSummaryItem*>(Totals->SummaryItems()->Add());
+  Count->SetSummaryField("Id");
+  G.Column("Group1000")->SetSummaryGroupName("Totals");
+  double Plain = 0, With = 0;
+  size_t PlainBytes = 0, WithBytes = 0, ArrayBytes = 0;
+  int Groups = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    Sum->SetSummaryType(cstNone);
+    Count->SetSummaryType(cstNone);
+    G.Grid->ClearNodes();
+    size_t Before = HeapInUse();
+    Plain = G.Reload();
+    PlainBytes = HeapInUse() - Before;
+    Sum->SetSummaryType(cstSum);
+    Count->SetSummaryType(cstCount);
+    G.Grid->ClearNodes();
+    Before = HeapInUse();
+    State.ResumeTiming();
+    With = G.Reload();
+    State.PauseTiming();
+    WithBytes = HeapInUse() - Before;
+    Groups = G.Grid->Count();
+    // The summary arrays' heap: what freeing them gives back.
+    size_t Held = HeapInUse();
+    for (TzvTreeListNode* N : G.Grid->RootNodes()) static_cast<TzvDBGridNode*>(N)->FreeSummaryValues();
+    ArrayBytes = Held - HeapInUse();
+    State.ResumeTiming();
+  }
+  State.counters["grouped_ms"] = Plain * 1e3;
+  State.counters["with_summaries_ms"] = With * 1e3;
+  State.counters["added_pct"] = (With / Plain - 1) * 100;
+  State.counters["group_nodes"] = Groups;
+  State.counters["added_bytes_per_record"] = (double(WithBytes) - double(PlainBytes)) / Rows;
+  State.counters["bytes_per_item_per_group"] = double(ArrayBytes) / Groups / 2;
+}
+BENCHMARK(BM_GridGroupSummaries)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_GridDatasetSearch(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TSummaryGrid G(Rows, true);
+  G.Load();
+  size_t Kept = 0;
+  for (auto _ : State) {
+    TzvTreeListNode* Node = nullptr;
+    size_t Before = HeapInUse();
+    bool Found = G.Grid->FindNodeByText(0, "x", 0, Node);
+    State.PauseTiming();
+    Kept = HeapInUse() - Before;
+    if (Found || G.Data->FieldByName("Id")->AsInteger() != 1) State.SkipWithError("the search moved");
+    State.ResumeTiming();
+  }
+  State.counters["kept_bytes"] = double(Kept);
+}
+BENCHMARK(BM_GridDatasetSearch)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_GridSelectByBookmark(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TSummaryGrid G(Rows * 2, true);
+  G.Load();
+  size_t Bytes = 0;
+  double JumpMs = 0;
+  for (auto _ : State) {
+    G.Grid->ClearSelection();
+    G.Data->First();
+    // The records to select, one every other, reached by bookmark as a user's Ctrl+clicks would be.
+    std::vector<std::string> Marks;
+    for (int I = 0; I < Rows; ++I, G.Data->MoveBy(2)) Marks.push_back(G.Data->Bookmark());
+    G.Data->First();
+    size_t Before = HeapInUse();
+    // Only the selecting is timed, call by call; the dataset's jumps to the records are counted apart.
+    double Selecting = 0, Jumps = 0;
+    for (const std::string& B : Marks) {
+      auto Jump = std::chrono::steady_clock::now();
+      G.Data->SetBookmark(B);
+      auto Select = std::chrono::steady_clock::now();
+      Jumps += std::chrono::duration<double>(Select - Jump).count();
+      G.Grid->SetNodeSelected(G.Grid->Items(G.Grid->DataLink()->ActiveRecord()), true);
+      Selecting += Since(Select);
+    }
+    State.SetIterationTime(Selecting);
+    JumpMs = Jumps * 1e3;
+    Bytes = HeapInUse() - Before;
+    if (G.Grid->GetSelectedCount() != Rows) State.SkipWithError("not every record selected");
+  }
+  State.counters["bytes_per_entry"] = double(Bytes) / Rows;
+  State.counters["bookmark_length"] = double(G.Data->Bookmark().size());
+  State.counters["dataset_jumps_ms"] = JumpMs;
+}
+BENCHMARK(BM_GridSelectByBookmark)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
+
+void BM_GridExportBuffer(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TSummaryGrid G(Rows, true);
+  // A fifth column: Amount twice.
+  G.Grid->CreateNamedColumn(TzvDBGridColumn::StaticClass(), G.Form)->SetFieldName("Amount");
+  G.Load();
+  size_t Bytes = 0, Chars = 0;
+  for (auto _ : State) {
+    auto* Lines = New<TStringList>();
+    size_t Before = HeapInUse();
+    G.Grid->SaveAllToStrings(Lines);
+    State.PauseTiming();
+    Bytes = HeapInUse() - Before;
+    Chars = 0;
+    for (int I = 0; I < Lines->Count(); ++I) Chars += Lines->Strings(I).size();
+    if (Lines->Count() != Rows + 1) State.SkipWithError("not every record exported");
+    Lines->Free();
+    State.ResumeTiming();
+  }
+  State.counters["bytes_per_line_beyond_text"] = (double(Bytes) - double(Chars)) / (Rows + 1);
+}
+BENCHMARK(BM_GridExportBuffer)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/zvDBGridNodes.h"
+#include "grid/zvDBGridSummaries.h"
 #include "grid/zvDBTreeListControl.h"
 #include "platform/base/Lists.h"
 
@@ -195,6 +196,61 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void RegroupOrLayout();
   virtual void Regroup(TzvDBGridNode* RecordNode);
 
+  // ---- Grouping, the group panel and sorting. ----
+  // False when CanAddGroupColumn refuses; Index is clamped to the list.
+  bool InsertGroupColumn(int Index, TzvDBTreeListColumn* Column);
+  void RemoveGroupColumn(int Index);
+  // Searches the group nodes of Sibling's level (its parent's children, or the roots) from From on for
+  // Value: true with Position on the equal node, else Position is the node to insert before (nil: append).
+  bool FindGroupNode(TzvTreeListNode* Sibling, const Variant& Value, TzvTreeListNode*& Position, bool Descending,
+                     int From);
+  // Every group node takes the key and record index of its first child, deepest first.
+  void AssignFirstRecordToGroups();
+  // The value a record node holds for Column: its stored cell value, else its value with "" read as Null.
+  Variant GetNodeColumnValue(TzvTreeListNode* Node, TzvDBTreeListColumn* Column);
+  // The record nodes filed again from their own values (the regroup of a smart reload); answers their count.
+  int RegroupRecordNodes();
+  // The text of a group row: caption, value, group summary and OnGetGroupText's text.
+  std::string GetGroupRowText(TzvTreeListNode* Node);
+  int GetFirstBandIndent() override;
+  int GetTopPanelHeight() override;
+  // Group panel geometry: the panel's height for Count boxes, box Index, and the drop place at a point.
+  int PanelHeight(int Count);
+  TRect GroupBoxRect(int Index);
+  int DropIndexAt(TPoint Point);
+  // The group column whose box holds a client point; nil elsewhere.
+  TzvDBTreeListColumn* GroupBoxAt(TPoint Point);
+  void DrawTopPanel(TCanvas* Canvas, const TRect& Rect, HBRUSH Brush) override;
+  // The group panel's part of a press (MouseDown calls it first); it may take ssDouble out of Shift.
+  void GroupPanelMouseDown(TMouseButton Button, TShiftState& Shift, int X, int Y);
+  bool IsCustomizing() override;
+  void GetDragCursor(TPoint ClientPoint, TCursor& Cursor) override;
+  void CalcDropTarget(TPoint& ScreenPoint, TzvHeaderPosInfo* PosInfo, bool IsBand, int PanelIndex,
+                      int ItemIndex) override;
+  void EndHeaderDragging(bool Accept) override;
+  // Sorting: what may sort, which level a column sorts, a node's sort value and the last tie-break.
+  bool CanMultiSort(int ColumnIndex) override;
+  bool CanColumnSorting(TzvTreeListColumn* Column) override;
+  void ColumnSortChanging(TzvTreeListColumn* Column) override;
+  void ColumnSortChanged(TzvTreeListColumn* Column) override;
+  void SortingChanged() override;
+  TzvDBTreeListColumn* GetFirstSortedColumn();
+  void SortNodes(int Level, int ColumnIndex, bool Descending) override;
+  Variant GetNodeSortValue(TzvTreeListNode* Node, int ColumnIndex) override;
+  int CompareNodes(TzvTreeListNode* Node1, TzvTreeListNode* Node2) override;
+  bool IsSortedBySummary(int ColumnIndex);
+  void SortGroupsBySummary();
+  // Where the summaries join a regroup: bind and begin, add one record node, finish.
+  virtual void BeginRegroupSummaries();
+  virtual void AddRegroupSummaries(TzvDBGridNode* RecordNode);
+  virtual void FinishRegroupSummaries();
+  // The group summary's part of a group row's text.
+  virtual std::string GroupRowSummaryText(TzvTreeListNode* Node);
+  // Slides the group panel in (Hiding false) or out over the rows, as ShowGroupPanel changes it.
+  void SlideGroupPanel(bool Hiding);
+  // ScrollWindowEx calls of the last slide, for tests.
+  int LastSlideSteps() const noexcept { return FLastSlideSteps; }
+
   // ---- Focus and the nodes it is about to reach. ----
   bool TryFocusNode(TzvTreeListNode* Node) override;
   void SetFocusedNode(TzvTreeListNode* Node, int ColumnIndex, bool MakeVisible) override;
@@ -203,8 +259,81 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void FinishLayout() override;
   bool InFocusGuard(const TzvTreeListNode* Node) const;
 
-  // ---- Selection (its list comes with multi-selection). ----
+  // ---- Summaries and footers. ----
+  // The group columns' summary fields and groups, and the summary items' fields; frees the group nodes'
+  // summary arrays when summary groups exist.
+  void BindColumnFields() override;
+  // Every column's footer field, its footer value reset.
+  void BindFooterFields();
+  Extended GetNodeGroupSummary(TzvTreeListNode* Node) override;
+  // Per group column, the column bound to its SummaryField (nil when none).
+  void GetGroupFieldColumns(std::vector<TzvDBTreeListColumn*>& List);
+  // Per column, the column bound to its SummaryFooterField, or to its own field when that is empty.
+  void GetFooterFieldColumns(std::vector<TzvDBTreeListColumn*>& List);
+  // A record node's value for Column as a number; 0 for anything not numeric or a date.
+  Extended GetNodeNumber(TzvTreeListNode* Node, TzvDBTreeListColumn* Column);
+  // One record into the footer: from RecordNode's data (Columns from GetFooterFieldColumns), or, for nil,
+  // from the current record's fields.
+  void AccumulateFooter(TzvTreeListNode* RecordNode, const std::vector<TzvDBTreeListColumn*>& FieldColumns);
+  // One record into GroupNode and its ancestors (Columns from GetGroupFieldColumns).
+  void AccumulateGroups(TzvTreeListNode* GroupNode, TzvTreeListNode* RecordNode,
+                        const std::vector<TzvDBTreeListColumn*>& FieldColumns);
+  // Every record node into the group nodes above it.
+  void AccumulateGroupsFromNodes(const std::vector<TzvDBTreeListColumn*>& FieldColumns);
+  // Counts and averages per group and in the footer; the footer average stays undivided when kept.
+  void FinishSummaries(bool KeepFooterAverage);
+  static std::string FormatSummaryText(TzvSummaryType Type, const std::string& Format, TFieldType DateKind,
+                                       bool Footer, Extended Value);
+  // The summaries a group row of Column shows after its value.
+  std::string GetGroupSummaryText(TzvTreeListNode* Node, TzvDBTreeListColumn* Column);
+  bool HasFooterCell(int ColumnIndex) override;
+  bool HasRowFooter(int Level) override;
+  bool HasRowFooterCell(TzvTreeListNode* Node, int ColumnIndex, int FooterIndex) override;
+  std::string GetFooterCellText(TzvTreeListNode* Node, int ColumnIndex, int FooterIndex) override;
+  void BuildCaches() override;
+  void ClearCaches() override;
+  void ColumnNameChanged(const std::string& OldName, const std::string& NewName) override;
+  // The row footer map of a group level: per column the summary item shown there, or -1.
+  const std::vector<int>* RowFooterMap(int Level) const;
+
+  // ---- Multi-selection, search, preview and export. ----
   TStringList* SelectionList() const noexcept { return FSelection; }
+  // Selected records are kept by bookmark (else by node).
+  bool UsesBookmarks() { return FUseBookmarks || IsBufferMode(); }
+  int GetSelectedCount() override { return FSelection->Count(); }
+  TzvTreeListNode* GetSelectedNode(int Index) override;
+  std::string GetSelectedBookmark(int Index) const { return FSelection->Strings(Index); }
+  // Binary search of the bookmark list; Index is the entry or the insertion point.
+  bool FindBookmark(const std::string& Bookmark, int& Index);
+  // Binary search of the node list by address.
+  bool FindNodeEntry(TzvTreeListNode* Node, int& Index) const;
+  bool IsNodeSelected(TzvTreeListNode* Node) override;
+  void SetNodeSelected(TzvTreeListNode* Node, bool Value) override;
+  void ClearSelection() override;
+  void InvalidateSelection() override;
+  bool CanNodeSelected(TzvTreeListNode* Node) override;
+  bool CanRangeSelect() override { return !IsBufferMode(); }
+  int CompareToAnchor(TzvTreeListNode* Node) override;
+  void SetSelectionAnchor(TzvTreeListNode* Node) override;
+  void SelectRange(TzvTreeListNode* FromNode, TzvTreeListNode* ToNode) override;
+  // Record-buffer mode: the records from the anchor to Count records before (Backward) or after the current
+  // one, or to the first or last record for Count 0, become the selection; the dataset stays on the target.
+  void SelectRecords(bool Backward, int Count);
+  const std::string& AnchorBookmark() const noexcept { return FAnchorBookmark; }
+  // The selection was extended with Shift over records since it was last cleared.
+  bool SelectionExtended() const noexcept { return FSelectionExtended; }
+  void SaveSelection();
+  void DiscardSavedSelection();
+  // A reloaded record found in the saved selection joins the selection again.
+  void RestoreByBookmark(TzvTreeListNode* Node, const std::string& Bookmark, bool Prepend);
+  void RestoreByKey(TzvTreeListNode* Node);
+  bool HasSavedSelection() const noexcept { return FSavedSelectionBookmarks->Count() > 0 || !FSavedSelectionKeys.empty(); }
+  // Drops repeated bookmarks; with DropNodes also every entry's node reference.
+  void CompactSelection(bool DropNodes);
+  bool FindNodeByText(int Column, const std::string& Text, int Mode, TzvTreeListNode*& Node) override;
+  std::string GetPreviewText(TzvTreeListNode* Node) override;
+  void SaveAllToStrings(TStrings* Strings) override;
+  void SaveSelectedToStrings(TStrings* Strings) override;
 
   // ---- Editing and focus. ----
   bool AcquireFocus() override;
@@ -277,9 +406,6 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool GetDefaultFields() override { return FDefaultFields; }
   void ValidateColumnGroupIndex(TzvDBTreeListColumn* Column) override;
   void ChangeColumnGroupIndex(TzvDBTreeListColumn* Column, int NewGroupIndex) override;
-  void BindColumnFields() override {}
-  Extended GetNodeGroupSummary(TzvTreeListNode* Node) override { (void)Node; return 0; }
-  void ColumnNameChanged(const std::string& OldName, const std::string& NewName) override;
   void ClearGroupColumns() override;
   TzvDBTreeListColumn* CreateNamedColumn(TClass ColumnClass, TComponent* AOwner) override;
 
@@ -332,6 +458,10 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void WMVScroll(TMessage& Message) override;
   // The form designer's question whether the mouse at a point belongs to the grid.
   void CMDesignHitTest(TMessage& Message);
+  // The group panel's presses, drags out of it and clicks on its boxes.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // A selection entry for tests of the node references the grid clears.
   void AddSelectionEntry(const std::string& Bookmark, TzvTreeListNode* Node);
 
@@ -403,7 +533,6 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   uint8_t FSnapshotMode = 0;
   bool FRegrouping = false;
   bool FRefreshing = false;
-  std::vector<std::vector<int>> FRowFooterMaps;
   TzvDBGridSummaryGroups* FSummaryGroups = nullptr;
   std::string FSummarySeparator = ", ";
   int FRecordCount = 0;
@@ -431,6 +560,26 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   int FSelectionUpdateDepth = 0;
   std::unordered_map<Variant, TzvDBGridNode*, TKeyHash, TKeyEqual> FKeyIndex;
   bool FKeyIndexValid = false;
+  // Summaries and selection.
+  std::vector<std::vector<int>> FRowFooterMaps;
+  bool FRowFooterMapsBuilt = false;
+  bool FSelectionExtended = false;
+  std::vector<TzvDBTreeListColumn*> FRegroupGroupColumns, FRegroupFooterColumns;
+  // The bookmark of a root row in record-buffer mode (its buffer record made active for the call).
+  std::string RowBookmark(TzvTreeListNode* Node);
+  std::string CurrentBookmark();
+  int CompareBookmarks(const std::string& A, const std::string& B);
+  void BuildRowFooterMaps();
+  bool SearchDataSet(int ColumnIndex, const std::string& Text, int Mode);
+  void SelectRangeByKeys(TzvTreeListNode* FromNode, TzvTreeListNode* ToNode);
+  void SelectRangeInLoadAll(TzvTreeListNode* FromNode, TzvTreeListNode* ToNode);
+  std::string CurrentRecordExportText();
+  // Grouping, the group panel and sorting.
+  int FLastSlideSteps = 0;
+  // Files a record (the current one, or Record with FromNode) under the group nodes of its Values, making
+  // the missing ones; Deepest receives the deepest.
+  void FileRecordNode(TzvDBGridNode* Record, TzvTreeListNode*& Deepest, const Variant* Values, int RecordIndex,
+                      bool FromNode);
 };
 
 // The published grid.

@@ -205,14 +205,6 @@ void TCustomzvDBGrid::SetGroupPanelFontColor(TColor Value) {
   if (FShowGroupPanel) Invalidate();
 }
 
-void TCustomzvDBGrid::SetShowGroupPanel(bool Value) {
-  // The panel's painting and sliding come with grouping; the value and the layout are kept now.
-  if (Value == FShowGroupPanel) return;
-  HideEditor();
-  FShowGroupPanel = Value;
-  LayoutChanged();
-}
-
 // ---- options ----
 
 void TCustomzvDBGrid::ApplyOptionWords() {
@@ -375,11 +367,6 @@ void TCustomzvDBGrid::AssignColumns(TCustomzvTreeListControl* Source) {
     if (TzvDBTreeListColumn* Own = ColumnByName(Other->GroupColumns(I)->Name())) Own->SetGroupIndex(I);
 }
 
-void TCustomzvDBGrid::ColumnNameChanged(const std::string& OldName, const std::string& NewName) {
-  // Summary items that name the column follow it; renaming them comes with the summaries.
-  (void)OldName, (void)NewName;
-}
-
 // ---- loading ----
 
 void TCustomzvDBGrid::DataLinkActiveChanged(bool Active) {
@@ -396,8 +383,14 @@ void TCustomzvDBGrid::ReloadAll() {
   ClearSelection();
   FDataLink->ClearFields();
   if (FDataLink->Active()) UpdateDataLinkFields();
-  for (int I = 0; I < ColumnCount(); ++I)
-    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I))) C->SetFieldName(C->FieldName());
+  {
+    // A group column left without a field is ungrouped by its rebinding; this reload is its reload, one of
+    // its own would run inside this one and load the records twice.
+    ++FGroupUpdateCount;
+    TScopeExit Restore([this] { --FGroupUpdateCount; });
+    for (int I = 0; I < ColumnCount(); ++I)
+      if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I))) C->SetFieldName(C->FieldName());
+  }
   LoadAllRecords(nullptr);
   if (OnReloadGroupList) OnReloadGroupList(this);
 }

@@ -51,9 +51,12 @@ void TCustomzvDBGrid::RefreshAll() {
   FLayoutChanging = false;
   if (IsBufferMode() && !FOptions.Contains(egoLoadAllRecords)) {
     ClearNodes();
+    CompactSelection(true);
     return;
   }
   TUpdateScope<TCustomzvTreeList> Update(this);
+  SaveSelection();
+  TScopeExit Discard([this] { DiscardSavedSelection(); });
   if (auto* Top = dynamic_cast<TzvDBGridNode*>(TopVisibleNode())) {
     FTopRowKey = Top->Key();
     FTopRowLevel = Top->Level();
@@ -87,48 +90,6 @@ void TCustomzvDBGrid::RefreshAll() {
   LoadAllRecords(Reuse);
 }
 
-// ---- groups (filled in by grouping) ----
-
-TzvTreeListNode* TCustomzvDBGrid::FindGroupNode(TzvTreeListNode* Parent, int Level, const Variant& Value) {
-  (void)Level;
-  int N = Parent ? Parent->Count() : Count();
-  for (int I = 0; I < N; ++I) {
-    auto* G = static_cast<TzvDBGridNode*>(Parent ? Parent->Items(I) : Items(I));
-    if (IsGroupNode(G) && LoadKeysEqual(G->GroupValue(), Value)) return G;
-  }
-  return nullptr;
-}
-
-TzvTreeListNode* TCustomzvDBGrid::FileCurrentRecord(int Counter) {
-  TzvTreeListNode* Parent = nullptr;
-  for (int Level = 0; Level < GroupColumnCount(); ++Level) {
-    TzvDBTreeListColumn* Column = GroupColumns(Level);
-    Variant Value = Column->Field()->Value();
-    TzvTreeListNode* G = FindGroupNode(Parent, Level, Value);
-    if (!G) {
-      auto* N = static_cast<TzvDBGridNode*>(Parent ? Parent->AddChild() : Add());
-      N->SetGroupValue(Value);
-      N->SetKey(FKeyField ? FKeyField->Value() : Variant());
-      FillNodeColumn(N, Column);
-      N->SetRecordIndex(Counter);
-      DoRefreshNodeData(N);
-      G = N;
-    }
-    Parent = G;
-  }
-  return Parent;
-}
-
-void TCustomzvDBGrid::FreeRecordNode(TzvTreeListNode* Node) {
-  TzvTreeListNode* Parent = Node->Parent();
-  Node->Free();
-  while (Parent && Parent->Count() == 0) {
-    TzvTreeListNode* Up = Parent->Parent();
-    Parent->Free();
-    Parent = Up;
-  }
-}
-
 // ---- load-all ----
 
 void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
@@ -159,6 +120,7 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
   bool Smart = CanSmartReload();
   BindPreviewField();
   BindColumnFields();
+  if (!Smart) BindFooterFields();
   if (FTopRowKey.IsEmpty()) {
     FTopRowKey = Null();
     FTopRowLevel = 0;
@@ -209,6 +171,8 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
     return nullptr;
   };
 
+  std::vector<TzvDBTreeListColumn*> GroupFieldColumns;
+  GetGroupFieldColumns(GroupFieldColumns);
   if (!Smart) D->First();
   int Counter = 0;
   DoClearNodeData();
@@ -222,35 +186,32 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
       if (Parent && !Reuse.empty()) Node = TakeReused(FKeyField ? FKeyField->Value() : Variant(), Parent);
       if (!Node) Node = static_cast<TzvDBGridNode*>(Parent ? Parent->AddChild() : Add());
       if (!Grouped) Node->SetGroupValue(Null());
+      if (!Grouped && FSavedSelectionBookmarks->Count() > 0 && UsesBookmarks())
+        RestoreByBookmark(Node, D->Bookmark(), false);
       FillNodeFromRecord(Node);
       Node->SetRecordIndex(Counter);
       DoRefreshNodeData(Node);
+      if (!FSavedSelectionKeys.empty() && !UsesBookmarks()) RestoreByKey(Node);
+      if (Parent) AccumulateGroups(Parent, nullptr, GroupFieldColumns);
+      AccumulateFooter(nullptr, {});
       if (!TopRow && LoadKeysEqual(Node->Key(), FTopRowKey)) {
         TopRow = Node;
         while (TopRow->Parent() && TopRow->Level() > FTopRowLevel) TopRow = TopRow->Parent();
       }
     }
   } else {
-    // Regroup without reading: back to record nodes, then filed again from their own values.
-    for (int I = 0; I < Count();) {
-      TzvTreeListNode* G = Items(I);
-      if (!IsGroupNode(G)) {
-        ++I;
-        continue;
-      }
-      G->MoveChildrenToRoot();
-      G->Free();
-    }
-    for (int I = 0; I < Count(); ++I) {
-      auto* N = static_cast<TzvDBGridNode*>(Items(I));
-      if (FGroupColumns.empty()) N->SetGroupValue(Null());
-    }
-    Counter = Count();
+    // Regroup without reading: the record nodes filed again from their own values.
+    Counter = RegroupRecordNodes();
     ResetFocusAndTop();
+    AccumulateGroupsFromNodes(GroupFieldColumns);
   }
   FRecordCount = Counter;
   for (TzvDBGridNode* Left : Reuse)
     if (Left) FreeRecordNode(Left);
+  SortingChanged();
+  FinishSummaries(Smart);
+  SortGroupsBySummary();
+  AssignFirstRecordToGroups();
 
   RestorePosition();
   if (FOptionsEx.Contains(egoCollapsedReload) && !FGroupColumns.empty() && Count() > 0 &&
@@ -271,7 +232,6 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
 // ---- partial load ----
 
 void TCustomzvDBGrid::PartialLoadRecords(int Mode, int TopMode, bool UseSelectionRange) {
-  (void)UseSelectionRange;
   if (Mode < 0 || Mode > 3) return;
   TDataSet* D = FDataLink->DataSet();
   if (!FDataLink->Active() || !D || !D->Active()) return;
@@ -313,10 +273,31 @@ void TCustomzvDBGrid::PartialLoadRecords(int Mode, int TopMode, bool UseSelectio
         D->Next();
     });
 
+    // The range from the anchor to the current record, in bookmark order.
+    std::string RangeFrom, RangeTo;
+    if (UseSelectionRange) {
+      RangeFrom = FAnchorBookmark.empty() ? Mark : FAnchorBookmark;
+      RangeTo = Mark;
+      if (D->CompareBookmarks(RangeFrom, RangeTo) > 0) std::swap(RangeFrom, RangeTo);
+    }
+    bool Backwards = false;
     auto Load = [&](TzvDBGridNode* Node, int Index) {
       Node->SetGroupValue(Variant());
       FillNodeFromRecord(Node);
       Node->SetRecordIndex(Index);
+      std::string Here = D->Bookmark();
+      // A record still in the selection gets its new node; one only saved joins again.
+      int Entry;
+      if (FSelection->Count() > 0 && FindBookmark(Here, Entry))
+        FSelection->SetObjects(Entry, Node);
+      else if (FSavedSelectionBookmarks->Count() > 0)
+        RestoreByBookmark(Node, Here, Backwards);
+      if (UseSelectionRange && (Mode == 3 || (D->CompareBookmarks(RangeFrom, Here) <= 0 &&
+                                              D->CompareBookmarks(Here, RangeTo) <= 0))) {
+        int At;
+        if (CanNodeSelected(Node) && !FindBookmark(Here, At)) FSelection->InsertObject(At, Here, Node);
+      }
+      if (!FAnchorBookmark.empty() && Here == FAnchorBookmark) TCustomzvDBTreeListControl::SetSelectionAnchor(Node);
       DoRefreshNodeData(Node);
     };
     auto* Focused = dynamic_cast<TzvDBGridNode*>(FocusedNode());
@@ -332,10 +313,12 @@ void TCustomzvDBGrid::PartialLoadRecords(int Mode, int TopMode, bool UseSelectio
       if (Count() > 0) {
         int Before = static_cast<TzvDBGridNode*>(Items(0))->RecordIndex() - 1;
         D->MoveBy(Before - (Focused ? Focused->RecordIndex() : Before + 1));
+        Backwards = true;
         for (int Added = 0; !D->Bof() && Added < Window; ++Added, D->Prior())
           Load(static_cast<TzvDBGridNode*>(Insert(Items(0))), Before - Added);
         FFirstRecordReached = D->Bof();
       }
+      Backwards = false;
     } else {
       int Distance = FocusedNode() ? FocusedVisibleIndex() - TopVisibleIndex() : 0;
       ClearNodes();
@@ -351,17 +334,20 @@ void TCustomzvDBGrid::PartialLoadRecords(int Mode, int TopMode, bool UseSelectio
         auto* Current = static_cast<TzvDBGridNode*>(Add());
         Load(Current, Half - 1);
         int Loaded = 1;
+        Backwards = true;
         while (Loaded < Half) {
           D->Prior();
           if (D->Bof()) break;
           Load(static_cast<TzvDBGridNode*>(Insert(Items(0))), Half - 1 - Loaded);
           ++Loaded;
         }
+        Backwards = false;
         FFirstRecordReached = D->Bof();
         D->MoveBy(Loaded);
         for (int Index = Half; !D->Eof() && Loaded < Window; ++Index, ++Loaded, D->Next())
           Load(static_cast<TzvDBGridNode*>(Add()), Index);
         FLastRecordReached = D->Eof();
+        CompactSelection(false);
         {
           // The current record's row is focused where the load puts it; the dataset is already there.
           TFlagScope Sync(FSynchronising, true);

@@ -1,7 +1,8 @@
-// The grid's nodes and their cell records, the grid's data link and the summary group collections.
+// The grid's nodes and their cell records, and the grid's data link.
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Exceptions.h"
@@ -13,9 +14,14 @@ TzvDBGridNode::TzvDBGridNode(TCustomzvTreeList* AOwner) : TzvDBTreeListControlNo
 
 TzvDBGridNode::~TzvDBGridNode() = default;
 
-TzvSummaryValue* TzvDBGridNode::AllocSummaryValues(int Count) {
-  if (!FSummaryValues && Count > 0) FSummaryValues.reset(new TzvSummaryValue[size_t(Count)]());
-  return FSummaryValues.get();
+void TzvDBGridNode::AllocSummaryValues(int Count) {
+  if (FSummaryValues || Count <= 0) return;
+  // Operator new aligns for every fundamental type, so the values at the start are aligned.
+  size_t Bytes = size_t(Count) * (sizeof(Extended) + sizeof(bool));
+  FSummaryValues.reset(new std::byte[Bytes]);
+  new (FSummaryValues.get()) Extended[size_t(Count)]();
+  new (FSummaryValues.get() + size_t(Count) * sizeof(Extended)) bool[size_t(Count)]();
+  FSummaryValueCount = Count;
 }
 
 void TzvDBGridNode::GrowCells(int Count) {
@@ -167,114 +173,4 @@ void TzvGridDataLink::RecordChanged(TField* Field) {
 void TzvGridDataLink::UpdateData() {
   if (FModified) FGrid->HideEditor();
   FModified = false;
-}
-
-// ---- summary groups ----
-
-void TzvDBGridSummaryItem::Publish(TPropertyList& L) {
-  using C = TzvDBGridSummaryItem;
-  L.Property("ColumnName", &C::ColumnName, &C::SetColumnName);
-  L.Property("SummaryField", &C::SummaryField, &C::SetSummaryField);
-  L.Property("SummaryFormat", &C::SummaryFormat, &C::SetSummaryFormat);
-  L.Property("SummaryType", &C::SummaryType, &C::SetSummaryType, cstNone);
-  L.Property("OnSummary", &C::OnSummary);
-}
-
-void TzvDBGridSummaryItem::Assign(TPersistent* Source) {
-  auto* Other = dynamic_cast<TzvDBGridSummaryItem*>(Source);
-  if (!Other) {
-    TCollectionItem::Assign(Source);
-    return;
-  }
-  TUpdateScope<TCollection> Update(Collection());
-  SetColumnName(Other->FColumnName);
-  SetSummaryType(Other->FSummaryType);
-  SetSummaryField(Other->FSummaryField);
-  SetSummaryFormat(Other->FSummaryFormat);
-}
-
-void TzvDBGridSummaryItem::SetColumnName(const std::string& Value) {
-  if (FColumnName == Value) return;
-  FColumnName = Value;
-  Changed(false);
-}
-
-void TzvDBGridSummaryItem::SetSummaryType(TzvSummaryType Value) {
-  if (FSummaryType == Value) return;
-  FSummaryType = Value;
-  Changed(false);
-}
-
-void TzvDBGridSummaryItem::SetSummaryField(const std::string& Value) {
-  if (FSummaryField == Value) return;
-  FSummaryField = Value;
-  Changed(false);
-}
-
-void TzvDBGridSummaryItem::SetSummaryFormat(const std::string& Value) {
-  if (FSummaryFormat == Value) return;
-  FSummaryFormat = Value;
-  Changed(false);
-}
-
-TzvDBGridSummaryItems::TzvDBGridSummaryItems(TzvDBGridSummaryGroup* Group)
-    : TCollection(TzvDBGridSummaryItem::StaticClass()), FGroup(Group) {}
-
-TPersistent* TzvDBGridSummaryItems::GetOwner() { return FGroup; }
-
-void TzvDBGridSummaryItems::Update(TCollectionItem*) {
-  TCustomzvDBGrid* Grid = FGroup ? FGroup->Grid() : nullptr;
-  if (Grid && !Grid->ComponentState().Contains(csLoading) && !Grid->ComponentState().Contains(csDestroying))
-    Grid->LayoutChanged();
-}
-
-TzvDBGridSummaryGroup::TzvDBGridSummaryGroup(TCollection* Collection) : TCollectionItem(Collection) {
-  FSummaryItems = New<TzvDBGridSummaryItems>(this);
-}
-
-TzvDBGridSummaryGroup::~TzvDBGridSummaryGroup() {
-  if (FSummaryItems) FSummaryItems->Free();
-}
-
-void TzvDBGridSummaryGroup::Publish(TPropertyList& L) {
-  using C = TzvDBGridSummaryGroup;
-  L.Property("BeginSummaryText", &C::BeginSummaryText, &C::SetBeginSummaryText);
-  L.Property("EndSummaryText", &C::EndSummaryText, &C::SetEndSummaryText);
-  L.Property("DefaultGroup", &C::DefaultGroup, &C::SetDefaultGroup, false);
-  L.Property("SummaryItems", &C::SummaryItems, &C::SetSummaryItems);
-  L.Property("Name", &C::Name, &C::SetName);
-}
-
-void TzvDBGridSummaryGroup::Assign(TPersistent* Source) {
-  auto* Other = dynamic_cast<TzvDBGridSummaryGroup*>(Source);
-  if (!Other) {
-    TCollectionItem::Assign(Source);
-    return;
-  }
-  FBeginSummaryText = Other->FBeginSummaryText;
-  FEndSummaryText = Other->FEndSummaryText;
-  FDefaultGroup = Other->FDefaultGroup;
-  FSummaryItems->Assign(Other->FSummaryItems);
-  SetName(Other->FName);
-}
-
-void TzvDBGridSummaryGroup::SetName(const std::string& Value) {
-  if (FName == Value) return;
-  FName = Value;
-  if (OnNameChanged) OnNameChanged(this);
-}
-
-TCustomzvDBGrid* TzvDBGridSummaryGroup::Grid() const {
-  auto* Groups = dynamic_cast<TzvDBGridSummaryGroups*>(Collection());
-  return Groups ? Groups->Grid() : nullptr;
-}
-
-TzvDBGridSummaryGroups::TzvDBGridSummaryGroups(TCustomzvDBGrid* Grid)
-    : TCollection(TzvDBGridSummaryGroup::StaticClass()), FGrid(Grid) {}
-
-TPersistent* TzvDBGridSummaryGroups::GetOwner() { return FGrid; }
-
-void TzvDBGridSummaryGroups::Update(TCollectionItem*) {
-  if (FGrid && !FGrid->ComponentState().Contains(csLoading) && !FGrid->ComponentState().Contains(csDestroying))
-    FGrid->LayoutChanged();
 }

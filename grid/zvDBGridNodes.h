@@ -1,7 +1,8 @@
 #pragma once
-// The grid's record and group nodes with their per-cell value records, the grid's data link, and the
-// summary group collections the grid publishes (included by grid/zvDBGrid.h).
+// The grid's record and group nodes with their per-cell value records and the grid's data link (included by
+// grid/zvDBGrid.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,11 +23,6 @@ struct TNodeVariantData {
 };
 inline constexpr uint8_t NodeDataValue = 1, NodeDataLookupKey = 2;
 
-// One entry of a group node's summary array.
-struct TzvSummaryValue {
-  Extended Value = 0;
-  bool ValueSet = false;
-};
 
 // The common base of the data-aware nodes.
 class TzvDBTreeListControlNode : public TzvTreeListTextNode {
@@ -52,10 +48,18 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   void SetPreviewText(const std::string& Value) { FPreviewText = Value; }
   int RecordIndex() const noexcept { return FRecordIndex; }
   void SetRecordIndex(int Value) noexcept { FRecordIndex = Value; }
-  // The group node's summary entries: Count zeroed entries are made on the first call.
-  TzvSummaryValue* SummaryValues() const noexcept { return FSummaryValues.get(); }
-  TzvSummaryValue* AllocSummaryValues(int Count);
-  void FreeSummaryValues() noexcept { FSummaryValues.reset(); }
+  // The group node's summary entries, one per summary item: a value and whether it holds one. Count zeroed
+  // entries are made on the first call; the values lie in one block with their flags after them, so an
+  // entry takes no padding.
+  bool HasSummaryValues() const noexcept { return bool(FSummaryValues); }
+  int SummaryValueCount() const noexcept { return FSummaryValues ? FSummaryValueCount : 0; }
+  void AllocSummaryValues(int Count);
+  void FreeSummaryValues() noexcept { FSummaryValues.reset(), FSummaryValueCount = 0; }
+  // Index must lie below SummaryValueCount.
+  Extended& SummaryValue(int Index) const noexcept { return reinterpret_cast<Extended*>(FSummaryValues.get())[Index]; }
+  bool& SummaryValueSet(int Index) const noexcept {
+    return reinterpret_cast<bool*>(FSummaryValues.get() + size_t(FSummaryValueCount) * sizeof(Extended))[Index];
+  }
 
   // The cell records by absolute column, kept beside the texts: an index without a record reads flags 0.
   void GetNodeData(int ColumnIndex, TNodeVariantData& Data) const;
@@ -85,8 +89,9 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   bool FGroupSummarySet = false;
   int FRecordIndex = 0;
   int FCellCount = 0;
+  int FSummaryValueCount = 0;
   std::string FPreviewText;
-  std::unique_ptr<TzvSummaryValue[]> FSummaryValues;
+  std::unique_ptr<std::byte[]> FSummaryValues;
   std::unique_ptr<TCell[]> FCells;
 };
 
@@ -132,92 +137,4 @@ class TzvGridDataLink : public TDataLink {
   int* FFieldIndexes = nullptr;
   int FCapacity = 0;
   bool FModified = false;
-};
-
-// ---- summary groups (their sums and texts come with the summaries) ----
-
-class TzvDBGridSummaryItem : public TCollectionItem {
-  ZV_CLASS(TzvDBGridSummaryItem, TCollectionItem)
-  using TCollectionItem::TCollectionItem;
-  static void Publish(TPropertyList& L);
-  void Assign(TPersistent* Source) override;
-
-  const std::string& ColumnName() const noexcept { return FColumnName; }
-  void SetColumnName(const std::string& Value);
-  TzvSummaryType SummaryType() const noexcept { return FSummaryType; }
-  void SetSummaryType(TzvSummaryType Value);
-  const std::string& SummaryField() const noexcept { return FSummaryField; }
-  void SetSummaryField(const std::string& Value);
-  const std::string& SummaryFormat() const noexcept { return FSummaryFormat; }
-  void SetSummaryFormat(const std::string& Value);
-  TField* Field() const noexcept { return FField; }
-  void SetField(TField* Value) noexcept { FField = Value; }
-
-  TzvSummaryEvent OnSummary;
-
- private:
-  std::string FColumnName;
-  TzvSummaryType FSummaryType = cstNone;
-  std::string FSummaryField;
-  std::string FSummaryFormat;
-  TField* FField = nullptr;
-};
-
-class TzvDBGridSummaryItems : public TCollection {
-  ZV_CLASS(TzvDBGridSummaryItems, TCollection)
-  explicit TzvDBGridSummaryItems(TzvDBGridSummaryGroup* Group);
-  TPersistent* GetOwner() override;
-  TzvDBGridSummaryGroup* Group() const noexcept { return FGroup; }
-  TzvDBGridSummaryItem* Items(int Index) const { return static_cast<TzvDBGridSummaryItem*>(TCollection::Items(Index)); }
-
- protected:
-  void Update(TCollectionItem* Item) override;
-
- private:
-  TzvDBGridSummaryGroup* FGroup;
-};
-
-class TzvDBGridSummaryGroup : public TCollectionItem {
-  ZV_CLASS(TzvDBGridSummaryGroup, TCollectionItem)
-  explicit TzvDBGridSummaryGroup(TCollection* Collection);
-  ~TzvDBGridSummaryGroup() override;
-  static void Publish(TPropertyList& L);
-  void Assign(TPersistent* Source) override;
-
-  const std::string& BeginSummaryText() const noexcept { return FBeginSummaryText; }
-  void SetBeginSummaryText(const std::string& Value) { FBeginSummaryText = Value; }
-  const std::string& EndSummaryText() const noexcept { return FEndSummaryText; }
-  void SetEndSummaryText(const std::string& Value) { FEndSummaryText = Value; }
-  bool DefaultGroup() const noexcept { return FDefaultGroup; }
-  void SetDefaultGroup(bool Value) { FDefaultGroup = Value; }
-  TzvDBGridSummaryItems* SummaryItems() const noexcept { return FSummaryItems; }
-  void SetSummaryItems(TzvDBGridSummaryItems* Value) { FSummaryItems->Assign(Value); }
-  const std::string& Name() const noexcept { return FName; }
-  void SetName(const std::string& Value);
-  TCustomzvDBGrid* Grid() const;
-
-  TNotifyEvent OnNameChanged;
-
- private:
-  std::string FBeginSummaryText;
-  std::string FEndSummaryText;
-  bool FDefaultGroup = false;
-  TzvDBGridSummaryItems* FSummaryItems = nullptr;
-  std::string FName;
-};
-
-class TzvDBGridSummaryGroups : public TCollection {
-  ZV_CLASS(TzvDBGridSummaryGroups, TCollection)
-  explicit TzvDBGridSummaryGroups(TCustomzvDBGrid* Grid);
-  TPersistent* GetOwner() override;
-  TCustomzvDBGrid* Grid() const noexcept { return FGrid; }
-  TzvDBGridSummaryGroup* Items(int Index) const {
-    return static_cast<TzvDBGridSummaryGroup*>(TCollection::Items(Index));
-  }
-
- protected:
-  void Update(TCollectionItem* Item) override;
-
- private:
-  TCustomzvDBGrid* FGrid;
 };

@@ -260,6 +260,8 @@ void TCustomzvDBGrid::DataLinkDataSetScrolled(int Distance) {
     if (IsPartialMode() && Distance != 0 && !FReadingRecords && FPartialLoadDepth == 0 && Count() > 0) {
       // Where the dataset went, counted from the record of the focused row.
       auto* Focused = dynamic_cast<TzvDBGridNode*>(FocusedNode());
+      SaveSelection();
+      TScopeExit Discard([this] { DiscardSavedSelection(); });
       if (Focused) {
         int Reached = Focused->RecordIndex() + Distance;
         if (Reached < static_cast<TzvDBGridNode*>(Items(0))->RecordIndex())
@@ -482,11 +484,6 @@ void TCustomzvDBGrid::SmartRefresh() {
     FPendingKey = Variant();
   }
   if (Changed) Regroup(Refreshed);
-}
-
-void TCustomzvDBGrid::Regroup(TzvDBGridNode* RecordNode) {
-  (void)RecordNode;
-  FRecordCount = Count();
 }
 
 // ---- change notification ----

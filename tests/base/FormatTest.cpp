@@ -169,12 +169,25 @@ TEST_F(FormatTest, FormatFloatPictures) {
       {"", 1.5, "1.5"},
       {"\"none\"", 5, "none"},
       {"00.0E+0", 1234.5, "12.3E+2"},
+      // The summaries' default pictures: literal text around the number.
+      {"(SUM=0.00)", 3.5, "(SUM=3.50)"},
+      {"(SUM=0.00)", -1234.567, "-(SUM=1234.57)"},  // the sign goes before the whole picture
+      {"(MIN=0.00)", 0.125, "(MIN=0.13)"},
+      {"(MAX=0.00)", 1e6, "(MAX=1000000.00)"},
+      {"(COUNT=0)", 7, "(COUNT=7)"},
+      {"(AVG=0.00)", 2.0 / 3, "(AVG=0.67)"},
+      {"MIN=0.00", -2, "-MIN=2.00"},
+      {"MAX=0.00", 0, "MAX=0.00"},
+      {"AVG=0.00", 1.005, "AVG=1.01"},
+      {"0.00", 3.5, "3.50"},
+      {"0", 20, "20"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Picture) + " / " + std::to_string(C.Value));
     EXPECT_EQ(FormatFloat(C.Picture, C.Value), C.Expected);
   }
   EXPECT_EQ(FormatFloat("#,##0.00", 1234.5, European()), "1.234,50");
+  EXPECT_EQ(FormatFloat("(SUM=0.00)", 3.5, European()), "(SUM=3,50)");
 }
 
 TEST_F(FormatTest, FormatSpecifiers) {

@@ -1,0 +1,214 @@
+// Multi-selection: kept by bookmark in record-buffer mode while the rows scroll, by key or bookmark across
+// reloads, ranges in every mode, the record runs that Shift with page keys selects, and the list's upkeep.
+
+#include <algorithm>
+
+#include "RecordGridFixture.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+class SelectionTest : public RecordGridTest {
+ protected:
+  // The vertical scroll bar's arrows and track, in screen coordinates.
+  struct TBar {
+    int X, UpperTrack, LowerTrack;
+  };
+  TBar ScrollBar() {
+    TRect Window;
+    GetWindowRect(Grid->Handle(), &Window);
+    int HBar = (GetWindowLong(Grid->Handle(), GWL_STYLE) & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    int Arrow = GetSystemMetrics(SM_CYVSCROLL);
+    return {Window.Right - 2 - GetSystemMetrics(SM_CXVSCROLL) / 2, Window.Top + 2 + Arrow + 2,
+            Window.Bottom - 2 - HBar - Arrow - 2};
+  }
+  // The Ids of the rows shown selected.
+  std::vector<int> SelectedRows() {
+    std::vector<int> Ids;
+    for (int I = 0; I < Grid->Count(); ++I)
+      if (Grid->Items(I)->Selected()) Ids.push_back(std::stoi(Grid->GetNodeText(Grid->Items(I), 0)));
+    return Ids;
+  }
+  TzvTreeListNode* RowOf(int Id) {
+    for (TzvTreeListNode* N = Grid->GetFirstNode(); N; N = N->GetNext())
+      if (Grid->GetNodeText(N, 0) == std::to_string(Id)) return N;
+    return nullptr;
+  }
+  static std::vector<int> Sorted(std::vector<int> V) {
+    std::sort(V.begin(), V.end());
+    return V;
+  }
+};
+
+TEST_F(SelectionTest, RecordBufferSelectionOutlivesItsRowsWhileScrollingFarAndBack) {
+  MakeRecords(100);
+  MakeRecordGrid(true);
+  ASSERT_TRUE(Grid->IsBufferMode());
+  ClickRow(Grid->Items(1));
+  ClickRow(Grid->Items(3), THeadless::Ctrl);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 4}));
+  TBar Bar = ScrollBar();
+  for (int I = 0; I < 5; ++I) THeadless::Click(Bar.X, Bar.LowerTrack);
+  Pump();
+  EXPECT_GT(CurrentId(), 30);
+  EXPECT_EQ(Grid->GetSelectedCount(), 2);
+  EXPECT_EQ(SelectedRows(), std::vector<int>{});
+  for (int I = 0; I < 8; ++I) THeadless::Click(Bar.X, Bar.UpperTrack);
+  Pump();
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_EQ(Grid->GetSelectedCount(), 2);
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 4}));
+  // A second Ctrl+click takes a record out again.
+  ClickRow(Grid->Items(1), THeadless::Ctrl);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{4}));
+}
+
+TEST_F(SelectionTest, AReloadKeepsTheRecordsThatSurviveByKeyOrBookmark) {
+  for (bool Bookmarks : {false, true}) {
+    SCOPED_TRACE(Bookmarks ? "by bookmark" : "by key");
+    MakeRecords(10);
+    MakeRecordGrid();
+    Grid->SetUseBookmarks(Bookmarks);
+    ClickRow(RowOf(2));
+    ClickRow(RowOf(5), THeadless::Ctrl);
+    ClickRow(RowOf(7), THeadless::Ctrl);
+    ASSERT_EQ(Sorted(SelectedIds()), (std::vector<int>{2, 5, 7}));
+    // Another record's change and a delete both reload every node.
+    Data->Locate("Id", Variant(3), {});
+    Data->Edit();
+    Data->FieldByName("Grp")->SetAsString("Z");
+    Data->Post();
+    Pump();
+    EXPECT_EQ(Sorted(SelectedIds()), (std::vector<int>{2, 5, 7}));
+    Data->Locate("Id", Variant(5), {});
+    Data->Delete();
+    Pump();
+    EXPECT_EQ(Sorted(SelectedIds()), (std::vector<int>{2, 7}));
+    for (int I = 0; I < Grid->GetSelectedCount(); ++I) {
+      TzvTreeListNode* N = Grid->GetSelectedNode(I);
+      ASSERT_NE(N, nullptr);
+      EXPECT_TRUE(N->Selected());
+    }
+    EXPECT_TRUE(RowOf(2)->Selected());
+    EXPECT_FALSE(RowOf(3)->Selected());
+    Grid->Free();
+    Grid = nullptr;
+    Source->Free();
+    Data->Free();
+  }
+}
+
+TEST_F(SelectionTest, ShiftClickSelectsTheRangeInEveryMode) {
+  struct TCase {
+    const char* Name;
+    bool Buffer, Partial, Bookmarks;
+  };
+  const TCase Cases[] = {{"load-all by bookmark", false, false, true},
+                         {"load-all by node", false, false, false},
+                         {"partial load", true, true, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    MakeRecords(150);
+    MakeRecordGrid(C.Buffer, 300);
+    Grid->SetUseBookmarks(C.Bookmarks);
+    Grid->SetPartialLoad(C.Partial);
+    Pump();
+    ClickRow(RowOf(2));
+    ClickRow(RowOf(5), THeadless::Shift);
+    EXPECT_EQ(Sorted(SelectedIds()), (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_EQ(CurrentId(), 5);
+    // Back up to the anchor's other side.
+    ClickRow(RowOf(1), THeadless::Shift);
+    EXPECT_EQ(Sorted(SelectedIds()), (std::vector<int>{1, 2}));
+    Grid->Free();
+    Grid = nullptr;
+    Source->Free();
+    Data->Free();
+  }
+}
+
+TEST_F(SelectionTest, RecordRunsFromTheAnchorAsShiftWithPageKeysAsks) {
+  MakeRecords(50);
+  MakeRecordGrid(true);
+  ClickRow(Grid->Items(2));
+  ASSERT_EQ(CurrentId(), 3);
+  struct TStep {
+    bool Backward;
+    int Count;
+    int First, Last, Current;
+  };
+  const TStep Steps[] = {{false, 4, 3, 7, 7}, {true, 0, 1, 3, 1}, {false, 0, 3, 50, 50}, {true, 2, 3, 48, 48},
+                         {true, 46, 2, 3, 2}};
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(std::to_string(S.Backward) + " " + std::to_string(S.Count));
+    Grid->SelectRecords(S.Backward, S.Count);
+    std::vector<int> Expected;
+    for (int Id = S.First; Id <= S.Last; ++Id) Expected.push_back(Id);
+    EXPECT_EQ(SelectedIds(), Expected);
+    EXPECT_EQ(CurrentId(), S.Current);
+    EXPECT_TRUE(Grid->SelectionExtended());
+    EXPECT_TRUE(Grid->FocusedNode()->Selected());
+  }
+  Grid->ClearSelection();
+  EXPECT_FALSE(Grid->SelectionExtended());
+  EXPECT_EQ(Grid->GetSelectedCount(), 0);
+  // A range of rows (the mouse has none here: the anchor is a bookmark) is the rows in visible order.
+  Grid->SelectRange(Grid->Items(3), Grid->Items(1));
+  EXPECT_EQ(SelectedIds().size(), 3u);
+  EXPECT_TRUE(Grid->Items(1)->Selected() && Grid->Items(2)->Selected() && Grid->Items(3)->Selected());
+}
+
+TEST_F(SelectionTest, TheListDropsRepeatsAndItsSearchCacheFollowsChanges) {
+  MakeRecords(6);
+  MakeRecordGrid();
+  auto Mark = [&](int Id) {
+    Data->Locate("Id", Variant(Id), {});
+    return Data->Bookmark();
+  };
+  std::string B2 = Mark(2), B4 = Mark(4);
+  int Index = -1;
+  EXPECT_FALSE(Grid->FindBookmark(B4, Index));
+  EXPECT_EQ(Index, 0);
+  ClickRow(RowOf(4));
+  // A stale cache would answer "not found" here.
+  EXPECT_TRUE(Grid->FindBookmark(B4, Index));
+  EXPECT_EQ(Index, 0);
+  EXPECT_FALSE(Grid->FindBookmark(B2, Index));
+  EXPECT_EQ(Index, 0);
+  Grid->ClearSelection();
+  Grid->AddSelectionEntry(B2, RowOf(2));
+  Grid->AddSelectionEntry(B2, RowOf(2));
+  Grid->AddSelectionEntry(B4, RowOf(4));
+  Grid->AddSelectionEntry(B4, RowOf(3));
+  Grid->CompactSelection(false);
+  ASSERT_EQ(Grid->GetSelectedCount(), 2);
+  EXPECT_EQ(Grid->GetSelectedNode(0), RowOf(2));
+  EXPECT_EQ(Grid->GetSelectedNode(1), RowOf(4));
+  Grid->CompactSelection(true);
+  EXPECT_EQ(Grid->GetSelectedCount(), 2);
+  EXPECT_EQ(Grid->GetSelectedNode(0), nullptr);
+  EXPECT_EQ(Grid->GetSelectedNode(1), nullptr);
+  EXPECT_EQ(Grid->GetSelectedBookmark(1), B4);
+}
+
+TEST_F(SelectionTest, ADeletedNodeLeavesNoReferenceInTheSelection) {
+  MakeRecords(6);
+  MakeRecordGrid();
+  ClickRow(RowOf(3));
+  ClickRow(RowOf(4), THeadless::Ctrl);
+  ASSERT_EQ(Grid->GetSelectedCount(), 2);
+  TzvTreeListNode* Three = RowOf(3);
+  Three->Free();
+  ASSERT_EQ(Grid->GetSelectedCount(), 1);
+  EXPECT_EQ(Grid->GetSelectedNode(0), RowOf(4));
+  Grid->SetUseBookmarks(false);
+  Grid->ReloadAll();
+  ClickRow(RowOf(2));
+  ClickRow(RowOf(5), THeadless::Ctrl);
+  RowOf(5)->Free();
+  ASSERT_EQ(Grid->GetSelectedCount(), 1);
+  EXPECT_EQ(Grid->GetSelectedNode(0), RowOf(2));
+}
+
+}  // namespace
