@@ -54,7 +54,7 @@ TEST_F(LayoutStoreTest, SectionsAndValueNamesInTheIniFile) {
         {B + "\\Columns\\DBGrid1Amount", "ColIndex", 0},  {B + "\\Columns\\DBGrid1Amount", "RowIndex", 0},
         {B + "\\Columns\\DBGrid1Amount", "GroupIndex", -1}, {B + "\\Columns\\DBGrid1Amount", "Width", 60},
         {B + "\\Columns\\DBGrid1Amount", "Sorted", 0},    {B + "\\Columns\\DBGrid1Amount", "SortedOrder", -1},
-        {B + "\\Columns\\DBGrid1Amount", "StoredRowIndex", 0}, {B + "\\Columns\\DBGrid1Kind", "ColIndex", 2},
+        {B + "\\Columns\\DBGrid1Amount", "StoredRowIndex", 0}, {B + "\\Columns\\DBGrid1Day", "ColIndex", 1},
     };
     for (const TValue& V : Values)
       EXPECT_EQ(Ini->ReadInteger(V.Section, V.Name, -99), V.Value) << V.Section << " " << V.Name;
@@ -88,4 +88,110 @@ TEST_F(LayoutStoreTest, RegistryKeysAndAMissingKey) {
   G->LoadFromRegistry("Software\\Layouts\\Grid\\");
   EXPECT_EQ(G->Columns(0)->Width(), 60);
   EXPECT_EQ(LayoutOf(G), Before);
+}
+
+namespace {
+
+// The grid's bands, headers and group panel on the composed screen: everything above its rows.
+std::vector<DWORD> HeaderPixels(TCustomzvDBGrid* G) {
+  TzvTreeListDrawInfo D;
+  G->CalcDrawInfo(D);
+  const int Bottom = D.RowsRect.Top;
+  G->FreeDrawInfo(D);
+  auto Screen = THeadless::Screenshot();
+  TPoint Origin = G->ClientToScreen({0, 0});
+  std::vector<DWORD> Pixels;
+  for (int Y = 0; Y < Bottom; ++Y)
+    for (int X = 0; X < G->ClientWidth(); ++X) Pixels.push_back(Screen->Pixel(Origin.X + X, Origin.Y + Y));
+  return Pixels;
+}
+
+}  // namespace
+
+TEST_F(LayoutStoreTest, WhatTheUserChangedSurvivesASaveAndALoad) {
+  using TChange = std::function<void(TTestGrid*)>;
+  struct TCase {
+    const char* Name;
+    TChange Change;
+  };
+  auto Edge = [](const TRect& R) { return TPoint{R.Right - 1, (R.Top + R.Bottom) / 2}; };
+  auto Plus = [](TPoint P, int DX, int DY = 0) { return TPoint{P.X + DX, P.Y + DY}; };
+  const TCase Cases[] = {
+      {"a column widened at its header's edge",
+       [&](TTestGrid* G) {
+         TPoint P = Edge(HeaderRect(G, "DBGrid1Plain"));
+         Drag(G, P, Plus(P, 30));
+       }},
+      {"a band widened at its edge, its columns with it",
+       [&](TTestGrid* G) {
+         TPoint P = Edge(BandRect(G, 0));
+         Drag(G, P, Plus(P, 40));
+       }},
+      {"a header moved into the other band",
+       [&](TTestGrid* G) {
+         TRect To = HeaderRect(G, "DBGrid1Day");
+         Drag(G, Middle(HeaderRect(G, "DBGrid1Id")), {To.Right - 5, (To.Top + To.Bottom) / 2});
+       }},
+      {"a header moved into the second row",
+       [&](TTestGrid* G) {
+         TRect To = HeaderRect(G, "DBGrid1Kind");
+         Drag(G, Middle(HeaderRect(G, "DBGrid1Amount")), {To.Right - 5, (To.Top + To.Bottom) / 2});
+       }},
+      {"a header dragged off the panel and hidden",
+       [&](TTestGrid* G) {
+         TPoint From = Middle(HeaderRect(G, "DBGrid1Name"));
+         Drag(G, From, Plus(From, 0, 120));
+       }},
+      {"a band moved",
+       [&](TTestGrid* G) {
+         TRect To = BandRect(G, 1);
+         Drag(G, Middle(BandRect(G, 0)), {To.Right - 10, (To.Top + To.Bottom) / 2});
+       }},
+      {"sort marks by a click, a Shift+click and a click again",
+       [&](TTestGrid* G) {
+         Click(G, Middle(HeaderRect(G, "DBGrid1Day")));
+         Click(G, Middle(HeaderRect(G, "DBGrid1Plain")), THeadless::Shift);
+         Click(G, Middle(HeaderRect(G, "DBGrid1Day")), THeadless::Shift);
+       }},
+      {"the group panel and the footer switched on",
+       [&](TTestGrid* G) {
+         G->SetShowGroupPanel(true);
+         G->SetShowSummaryFooter(true);
+       }},
+  };
+  // Two forms read from one text get distinct names; one section name serves both grids.
+  const std::string Text = GridFormText("Form1", "DBGrid1", "    IniSectionName = 'Layout'\n");
+  for (bool Registry : {false, true}) {
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(std::string(Registry ? "registry: " : "INI file: ") + Case.Name);
+      auto* Mine = ReadForm(Text, 20);
+      TTestGrid* Before = GridOf(Mine);
+      const std::string Fresh = LayoutOf(Before);
+      Case.Change(Before);
+      const std::string Changed = LayoutOf(Before);
+      EXPECT_NE(Changed, Fresh) << "the change did nothing";
+      if (Registry)
+        Before->SaveToRegistry("Software\\Test\\Grid");
+      else
+        Before->SaveToIniFile("layout.ini");
+
+      auto* Again = ReadForm(Text, 500, false);
+      TTestGrid* After = GridOf(Again);
+      int Reloads = 0;
+      After->OnReloadGroupList = [&](TObject*) { ++Reloads; };
+      if (Registry)
+        After->LoadFromRegistry("Software\\Test\\Grid");
+      else
+        After->LoadFromIniFile("layout.ini");
+      Pump();
+      EXPECT_EQ(LayoutOf(After), Changed);
+      EXPECT_EQ(Reloads, 0) << "the grouping did not change";
+      std::vector<DWORD> Shown = HeaderPixels(Before);
+      ASSERT_FALSE(Shown.empty());
+      EXPECT_TRUE(HeaderPixels(After) == Shown) << "the headers look different";
+      Mine->Free();
+      Again->Free();
+      Loose = nullptr;
+    }
+  }
 }

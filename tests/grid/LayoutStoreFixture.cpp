@@ -33,11 +33,17 @@ void LayoutStoreTest::TearDown() {
 std::string LayoutStoreTest::GridFormText(const std::string& FormName, const std::string& GridName,
                                           const std::string& Extra) {
   std::string Columns;
-  const std::pair<const char*, int> Fields[] = {{"Id", 0},     {"Plain", 0}, {"Name", 0},
-                                                {"Amount", 1}, {"Day", 1},   {"Kind", 1}};
-  for (auto [Field, Band] : Fields)
-    Columns += "    object " + GridName + Field + ": TzvDBGridColumn\n      Width = 60\n      BandIndex = " +
-               std::to_string(Band) + "\n      RowIndex = 0\n      FieldName = '" + Field + "'\n    end\n";
+  struct TField {
+    const char* Name;
+    int Band, Row;
+  };
+  const TField Fields[] = {{"Id", 0, 0},     {"Plain", 0, 0}, {"Name", 0, 1},
+                           {"Amount", 1, 0}, {"Day", 1, 0},   {"Kind", 1, 1}};
+  for (const TField& F : Fields)
+    Columns += "    object " + GridName + F.Name + ": TzvDBGridColumn\n      Width = 60\n      BandIndex = " +
+               std::to_string(F.Band) + "\n      RowIndex = " + std::to_string(F.Row) + "\n      FieldName = '" +
+               F.Name + "'\n" + (F.Row ? "      StoredRowIndex = " + std::to_string(F.Row) + "\n" : "") +
+               "    end\n";
   return "object " + FormName +
          ": TTestGridForm\n"
          "  Left = 20\n  Top = 20\n  Width = 460\n  Height = 300\n"
