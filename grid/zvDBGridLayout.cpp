@@ -83,7 +83,9 @@ int ReadInRange(const TRegIniWrapper& Store, const std::string& Section, const c
   return Value >= Min && Value <= Max ? Value : Present;
 }
 
-// "Index" only orders: entries are sorted by its value, ties keeping their present order.
+// "Index" only orders: entries are sorted by its value, ties keeping their present order, and take the
+// places the listed items hold now. Every band and named column is normally listed, so these are 0, 1,
+// 2 ...; a band whose section was skipped keeps its place instead of being pushed aside.
 template <class T>
 struct TOrderEntry {
   int Stored;
@@ -91,10 +93,14 @@ struct TOrderEntry {
   T* Item;
 };
 template <class T>
-void SortByStoredIndex(std::vector<TOrderEntry<T>>& List) {
+void ApplyStoredOrder(std::vector<TOrderEntry<T>>& List) {
+  std::vector<int> Places;
+  for (const TOrderEntry<T>& E : List) Places.push_back(E.Present);
+  std::sort(Places.begin(), Places.end());
   std::sort(List.begin(), List.end(), [](const TOrderEntry<T>& A, const TOrderEntry<T>& B) {
     return A.Stored != B.Stored ? A.Stored < B.Stored : A.Present < B.Present;
   });
+  for (size_t I = 0; I < List.size(); ++I) List[I].Item->SetIndex(Places[I]);
 }
 
 // Saving into an INI file first erases the layout's own sections: Base and everything below Base + "\",
@@ -196,8 +202,7 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
     Band->SetWidth(ReadInRange(Store, Section, "Width", Band->Width(), 0, MaxStoredWidth));
     BandOrder.push_back({Store.ReadInteger(Section, "Index", Band->Index()), Band->Index(), Band});
   }
-  SortByStoredIndex(BandOrder);
-  for (int I = 0; I < int(BandOrder.size()); ++I) BandOrder[size_t(I)].Item->SetIndex(I);
+  ApplyStoredOrder(BandOrder);
 
   // Columns: their own values, then their order. The list is taken first, as moving reorders it.
   std::vector<TzvTreeListColumn*> Named;
@@ -218,8 +223,7 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
     if (Order >= -1) Column->SetLoadedSortOrder(Order);
     ColumnOrder.push_back({Store.ReadInteger(Section, "Index", Column->GetIndex()), Column->GetIndex(), Column});
   }
-  SortByStoredIndex(ColumnOrder);
-  for (int I = 0; I < int(ColumnOrder.size()); ++I) ColumnOrder[size_t(I)].Item->SetIndex(I);
+  ApplyStoredOrder(ColumnOrder);
 
   // Places in the bands once every band and column stands where it belongs; the header rows are settled
   // once at the end instead of after each column. "ColIndex" follows from the column order.

@@ -195,3 +195,138 @@ TEST_F(LayoutStoreTest, WhatTheUserChangedSurvivesASaveAndALoad) {
     }
   }
 }
+
+TEST_F(LayoutStoreTest, ASaveIntoAnIniFileErasesItsOwnSectionsAndNoOthers) {
+  // DBGrid10's sections begin with DBGrid1's name, and a hand-written section differs in case only.
+  auto* Ten = ReadForm(GridFormText("Form2", "DBGrid10", "    IniSectionName = 'Form1_DBGrid10'\n"), 500, false);
+  GridOf(Ten, "DBGrid10")->FindColumnByName("DBGrid10Day")->SetWidth(95);
+  GridOf(Ten, "DBGrid10")->SaveToIniFile("layout.ini");
+  {
+    auto Ini = MakeOwned<TIniFile>("layout.ini");
+    Ini->WriteInteger("form1_dbgrid1\\columns\\old", "Width", 50);
+    Ini->WriteInteger("Form1_DBGrid1\\Elsewhere", "Kept", 0);
+    Ini->WriteInteger("Form1_DBGrid1 Other", "Kept", 0);
+    Ini->UpdateFile();
+  }
+  auto* F = ReadForm(GridFormText(), 20);
+  TTestGrid* G = GridOf(F);
+  G->SaveToIniFile("layout.ini");
+  G->FindColumnByName("DBGrid1Name")->Free();
+  G->SaveToIniFile("layout.ini");
+
+  auto Ini = MakeOwned<TIniFile>("layout.ini");
+  std::vector<std::string> Sections = SectionsOf(*Ini);
+  Ini.reset();
+  auto Has = [&](const std::string& S) { return std::find(Sections.begin(), Sections.end(), S) != Sections.end(); };
+  EXPECT_FALSE(Has("form1_dbgrid1\\columns\\old"));
+  EXPECT_FALSE(Has("Form1_DBGrid1\\Elsewhere")) << "below the grid's section: its own";
+  EXPECT_TRUE(Has("Form1_DBGrid1 Other"));
+  EXPECT_FALSE(Has("Form1_DBGrid1\\Columns\\DBGrid1Name")) << "the deleted column leaves nothing behind";
+  EXPECT_TRUE(Has("Form1_DBGrid1\\Columns\\DBGrid1Plain"));
+  EXPECT_TRUE(Has("Form1_DBGrid10\\Columns\\DBGrid10Day"));
+
+  // Both grids load back.
+  const std::string Saved = LayoutOf(G);
+  F->Free();
+  Ten->Free();
+  Loose = nullptr;
+  auto* TenAgain = ReadForm(GridFormText("Form2", "DBGrid10", "    IniSectionName = 'Form1_DBGrid10'\n"), 500, false);
+  GridOf(TenAgain, "DBGrid10")->LoadFromIniFile("layout.ini");
+  EXPECT_EQ(GridOf(TenAgain, "DBGrid10")->FindColumnByName("DBGrid10Day")->Width(), 95);
+  auto* Again = ReadForm(GridFormText(), 20);
+  GridOf(Again)->FindColumnByName("DBGrid1Name")->Free();
+  GridOf(Again)->FindColumnByName("DBGrid1Kind")->SetWidth(120);
+  GridOf(Again)->LoadFromIniFile("layout.ini");
+  EXPECT_EQ(LayoutOf(GridOf(Again)), Saved);
+}
+
+namespace {
+
+// Replaces the value Name of Section in an INI text, or removes its line when Value is null.
+std::string EditIni(const std::string& Text, const std::string& Section, const std::string& Name,
+                    const char* Value) {
+  size_t Start = Text.find("[" + Section + "]\n");
+  size_t At = Text.find("\n" + Name + "=", Start);
+  if (Start == std::string::npos || At == std::string::npos) return Text;
+  size_t End = Text.find('\n', At + 1);
+  return Text.substr(0, At + 1) + (Value ? Name + "=" + Value + "\n" : "") + Text.substr(End + 1);
+}
+
+void WriteFile(const std::string& Path, const std::string& Text) {
+  FILE* F = std::fopen(Path.c_str(), "wb");
+  std::fwrite(Text.data(), 1, Text.size(), F);
+  std::fclose(F);
+}
+
+}  // namespace
+
+TEST_F(LayoutStoreTest, HandEditedValuesOutsideWhatThePropertyAcceptsAreIgnored) {
+  auto* F = ReadForm(GridFormText(), 20);
+  TTestGrid* G = GridOf(F);
+  G->SaveToIniFile("layout.ini");
+  const std::string Saved = IniText(), Before = LayoutOf(G);
+  const std::string B = "Form1_DBGrid1", Band = B + "\\Band\\Band0", Id = B + "\\Columns\\DBGrid1Id";
+  // Each value would change the grid if it were taken (clamped or cast) rather than ignored.
+  struct TCase {
+    std::string Section;
+    const char* Name;
+    std::vector<const char*> Values;
+  };
+  const TCase Cases[] = {
+      {B, "BandRowCount", {"0", "6", "two"}},
+      {B, "DefaultRowHeight", {"0", "32768", "-17", "17px"}},
+      {B, "HeaderPanelRowCount", {"0", "-2", "6", "x"}},
+      {B, "ShowGrid", {"yes"}},
+      {Band, "Width", {"-1", "32768", "wide"}},
+      {Band, "ID", {"99", "-1", "one"}},
+      {Band, "Visible", {"no"}},
+      {Id, "BandIndex", {"-1", "2", "b"}},
+      {Id, "RowIndex", {"-1", "5", "r"}},
+      {Id, "StoredRowIndex", {"-1", "5", "2147483648"}},
+      {Id, "Width", {"19", "32768", "6O"}},
+      {Id, "Sorted", {"-1", "3", "csUp"}},
+      {Id, "SortedOrder", {"-2"}},
+      {Id, "GroupIndex", {"-2", "g"}},
+      {Id, "Visible", {""}},
+      {Id, "Index", {"first"}},
+  };
+  for (const TCase& Case : Cases)
+    for (const char* Value : Case.Values) {
+      SCOPED_TRACE(Case.Section + " " + Case.Name + "=" + Value);
+      WriteFile(IniPath(), EditIni(Saved, Case.Section, Case.Name, Value));
+      ASSERT_NE(IniText(), Saved);
+      EXPECT_NO_THROW(G->LoadFromIniFile("layout.ini"));
+      EXPECT_EQ(LayoutOf(G), Before);
+    }
+
+  // A section holding one value: everything missing keeps its present value.
+  WriteFile(IniPath(), "[" + Id + "]\nWidth=90\n");
+  G->LoadFromIniFile("layout.ini");
+  EXPECT_EQ(G->FindColumnByName("DBGrid1Id")->Width(), 90);
+  G->FindColumnByName("DBGrid1Id")->SetWidth(60);
+  EXPECT_EQ(LayoutOf(G), Before);
+  // A band section naming no band is skipped, whatever else it says.
+  WriteFile(IniPath(), "[" + Band + "]\nID=99\nWidth=300\nVisible=0\nIndex=1\n");
+  G->LoadFromIniFile("layout.ini");
+  EXPECT_EQ(LayoutOf(G), Before);
+}
+
+TEST_F(LayoutStoreTest, IndexOnlyOrdersTiesKeepingThePresentOrder) {
+  auto* F = ReadForm(GridFormText(), 20);
+  TTestGrid* G = GridOf(F);
+  G->SaveToIniFile("layout.ini");
+  std::string Text = IniText();
+  const std::pair<const char*, const char*> Indexes[] = {{"Id", "-5"}, {"Plain", "1000000"}, {"Name", "3"},
+                                                         {"Amount", "3"}, {"Day", "-5"},      {"Kind", "7"}};
+  for (auto [Column, Index] : Indexes)
+    Text = EditIni(Text, std::string("Form1_DBGrid1\\Columns\\DBGrid1") + Column, "Index", Index);
+  Text = EditIni(Text, "Form1_DBGrid1\\Band\\Band0", "Index", "2147483647");
+  Text = EditIni(Text, "Form1_DBGrid1\\Band\\Band1", "Index", "-2147483648");
+  WriteFile(IniPath(), Text);
+  G->LoadFromIniFile("layout.ini");
+  std::string Order;
+  for (int I = 0; I < G->ColumnCount(); ++I)
+    Order += static_cast<TzvDBTreeListColumn*>(G->Columns(I))->FieldName() + " ";
+  EXPECT_EQ(Order, "Id Day Name Amount Kind Plain ");
+  EXPECT_EQ(G->Bands()->Items(0)->Caption(), "Two");
+}

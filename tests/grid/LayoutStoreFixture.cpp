@@ -31,7 +31,7 @@ void LayoutStoreTest::TearDown() {
 }
 
 std::string LayoutStoreTest::GridFormText(const std::string& FormName, const std::string& GridName,
-                                          const std::string& Extra) {
+                                          const std::string& Extra, const std::string& GridClass) {
   std::string Columns;
   struct TField {
     const char* Name;
@@ -48,7 +48,7 @@ std::string LayoutStoreTest::GridFormText(const std::string& FormName, const std
          ": TTestGridForm\n"
          "  Left = 20\n  Top = 20\n  Width = 460\n  Height = 300\n"
          "  object " + GridName +
-         ": TTestGrid\n"
+         ": " + GridClass + "\n"
          "    Left = 0\n    Top = 0\n    Width = 440\n    Height = 250\n"
          "    Bands = <\n      item\n        Caption = 'One'\n        Width = 180\n      end\n"
          "      item\n        Caption = 'Two'\n        Width = 180\n      end>\n"
