@@ -330,3 +330,168 @@ TEST_F(LayoutStoreTest, IndexOnlyOrdersTiesKeepingThePresentOrder) {
   EXPECT_EQ(Order, "Id Day Name Amount Kind Plain ");
   EXPECT_EQ(G->Bands()->Items(0)->Caption(), "Two");
 }
+
+TEST_F(LayoutStoreTest, TheFormLoadsTheLayoutAndTheGridSavesItWhenFreed) {
+  const std::string Options = "    Options = [egoColumnSizing, egoColumnMoving, egoLoadAllRecords, egoExtCustomizing";
+  struct TCase {
+    const char* Name;
+    std::string Extra;
+    bool Designing;
+    bool Ini, Registry;  // where the layout is expected
+  };
+  const TCase Cases[] = {
+      {"INI file", Options + ", egoStoreToIniFile]\n    IniFileName = 'auto.ini'\n", false, true, false},
+      {"INI file without a name", Options + ", egoStoreToIniFile]\n", false, false, false},
+      {"a name without the option", Options + "]\n    IniFileName = 'auto.ini'\n", false, false, false},
+      {"registry", Options + ", egoStoreToRegistry]\n    RegistryPath = 'Software\\Auto'\n", false, false, true},
+      {"registry without a path", Options + ", egoStoreToRegistry]\n", false, false, false},
+      {"a path without the option", Options + "]\n    RegistryPath = 'Software\\Auto'\n", false, false, false},
+      {"both while designing",
+       Options + ", egoStoreToIniFile, egoStoreToRegistry]\n    IniFileName = 'auto.ini'\n"
+                 "    RegistryPath = 'Software\\Auto'\n",
+       true, false, false},
+  };
+  auto Read = [&](const std::string& Extra, bool Designing) {
+    auto* F = New<TTestGridForm>(Application);
+    F->SetDesigning(Designing);
+    ReadComponent(GridFormText("Form1", "DBGrid1", Extra), F);
+    F->Show();
+    Pump();
+    return F;
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::filesystem::remove(IniPath("auto.ini"));
+    std::filesystem::remove(zv::settings::RegistryStorePath());
+    auto* F = Read(Case.Extra, Case.Designing);
+    GridOf(F)->FindColumnByName("DBGrid1Plain")->SetWidth(97);
+    GridOf(F)->FindColumnByName("DBGrid1Id")->SetIndex(5);
+    const std::string Left = LayoutOf(GridOf(F));
+    F->Free();
+    EXPECT_EQ(std::filesystem::exists(IniPath("auto.ini")), Case.Ini);
+    EXPECT_EQ(RegistryText().find("Software\\Auto\\Columns\\DBGrid1Plain") != std::string::npos, Case.Registry);
+    auto* Again = Read(Case.Extra, Case.Designing);
+    EXPECT_EQ(LayoutOf(GridOf(Again)) == Left, Case.Ini || Case.Registry) << LayoutOf(GridOf(Again));
+    Again->Free();
+  }
+
+  // With both, the registry is read first and the INI file last.
+  auto* F = Read("", false);
+  GridOf(F)->SetIniFileName("auto.ini");
+  GridOf(F)->FindColumnByName("DBGrid1Plain")->SetWidth(80);
+  GridOf(F)->SaveToRegistry("Software\\Auto");
+  GridOf(F)->FindColumnByName("DBGrid1Plain")->SetWidth(90);
+  GridOf(F)->SaveToIniFile("auto.ini");
+  F->Free();
+  auto* Both = Read(Options + ", egoStoreToIniFile, egoStoreToRegistry]\n    IniFileName = 'auto.ini'\n"
+                              "    RegistryPath = 'Software\\Auto'\n",
+                    false);
+  EXPECT_EQ(GridOf(Both)->FindColumnByName("DBGrid1Plain")->Width(), 90);
+  Both->Free();
+}
+
+namespace {
+
+// A grid whose column changes can be made to fail, to break a load in the middle.
+class TFailingGrid : public TTestGrid {
+  ZV_CLASS(TFailingGrid, TTestGrid)
+  using TTestGrid::TTestGrid;
+  using TCustomzvTreeListControl::NormalizeLockCount;
+  int FailAt = 0;  // the call that raises; 0: none
+  int Calls = 0;
+  bool FailedUnderLock = false;
+  void ColumnChanged(TzvTreeListColumn* Column) override {
+    if (FailAt && ++Calls == FailAt) {
+      FailedUnderLock = FailedUnderLock || NormalizeLockCount() > 0;
+      throw Exception("column change failed");
+    }
+    TTestGrid::ColumnChanged(Column);
+  }
+};
+
+}  // namespace
+
+TEST_F(LayoutStoreTest, ALoadFailingAnywhereLeavesEveryBracketAndTheLockClosed) {
+  RegisterClass(TFailingGrid::StaticClass());
+  auto* Mine = ReadForm(GridFormText(), 20);
+  TTestGrid* Source = GridOf(Mine);
+  // A layout that changes every kind of value, so that the load makes many column changes.
+  Source->FindColumnByName("DBGrid1Id")->SetWidth(70);
+  Source->FindColumnByName("DBGrid1Name")->SetVisible(false);
+  Source->FindColumnByName("DBGrid1Day")->SetSorted(csDown);
+  Source->FindColumnByName("DBGrid1Kind")->SetBandIndex(0);
+  Source->FindColumnByName("DBGrid1Amount")->SetRowIndex(1);
+  Source->FindColumnByName("DBGrid1Plain")->SetIndex(4);
+  Source->Bands()->Items(1)->SetIndex(0);
+  Source->SaveToIniFile("layout.ini");
+  const std::string Saved = LayoutOf(Source);
+  Mine->Free();
+
+  // Each try starts from the form as read, as a failed load leaves what it applied so far.
+  int Failures = 0;
+  bool UnderLock = false;
+  for (int At = 1; At < 200; ++At) {
+    SCOPED_TRACE(At);
+    auto* F = ReadForm(GridFormText("Form1", "DBGrid1", "", "TFailingGrid"), 20);
+    auto* G = static_cast<TFailingGrid*>(GridOf(F));
+    G->FailAt = At;
+    bool Failed = false;
+    try {
+      G->LoadFromIniFile("layout.ini");
+    } catch (const Exception& E) {
+      Failed = true;
+      EXPECT_EQ(E.Message(), "column change failed");
+    }
+    EXPECT_EQ(G->LockCount(), 0);
+    EXPECT_EQ(G->GroupUpdateCount(), 0);
+    EXPECT_FALSE(G->IsSortUpdating());
+    EXPECT_EQ(G->NormalizeLockCount(), 0);
+    UnderLock = UnderLock || G->FailedUnderLock;
+    // Nothing is left half done that a whole load does not mend.
+    G->FailAt = 0;
+    G->LoadFromIniFile("layout.ini");
+    EXPECT_EQ(LayoutOf(G), Saved);
+    F->Free();
+    if (!Failed) break;
+    ++Failures;
+  }
+  EXPECT_GE(Failures, 5);
+  EXPECT_TRUE(UnderLock) << "a failure inside the second pass was tried";
+}
+
+TEST_F(LayoutStoreTest, AFailedSaveReachesTheCallerOrOnceTheApplication) {
+  WriteFile(Folder + "/blocker", "a file where a folder should be");
+  const std::string Ini = Folder + "/blocker/layout.ini";
+  auto* F = ReadForm(GridFormText(), 20);
+  TTestGrid* G = GridOf(F);
+  try {
+    G->SaveToIniFile(Ini);
+    ADD_FAILURE() << "saved into a file's place";
+  } catch (const EIniFileException& E) {
+    EXPECT_NE(E.Message().find(Ini), std::string::npos) << E.Message();
+  }
+  zv::settings::SetSettingsFolder(Folder + "/blocker/settings");
+  const std::string Store = zv::settings::RegistryStorePath();
+  try {
+    G->SaveToRegistry("Software\\Grid");
+    ADD_FAILURE() << "saved into a file's place";
+  } catch (const ERegistryException& E) {
+    EXPECT_NE(E.Message().find(Store), std::string::npos) << E.Message();
+  }
+
+  // From the destructor: both saves fail; the first failure alone reaches the handler and the grid goes.
+  std::vector<std::string> Handled;
+  Application->OnException = [&](TObject* Sender, Exception& E) {
+    EXPECT_EQ(Sender, G);
+    Handled.push_back(E.Message());
+  };
+  G->SetRegistryPath("Software\\Grid");
+  G->SetIniFileName(Ini);
+  G->SetOptions(G->Options() + TzvDBGridOptions{egoStoreToIniFile, egoStoreToRegistry});
+  const size_t Grids = TCustomzvDBGrid::GridList().size();
+  F->Free();
+  EXPECT_EQ(TCustomzvDBGrid::GridList().size(), Grids - 1);
+  ASSERT_EQ(Handled.size(), 1u);
+  EXPECT_NE(Handled[0].find(Store), std::string::npos) << "the registry is saved first: " << Handled[0];
+  Application->OnException = nullptr;
+}
