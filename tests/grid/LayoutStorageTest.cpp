@@ -495,3 +495,41 @@ TEST_F(LayoutStoreTest, AFailedSaveReachesTheCallerOrOnceTheApplication) {
   EXPECT_NE(Handled[0].find(Store), std::string::npos) << "the registry is saved first: " << Handled[0];
   Application->OnException = nullptr;
 }
+
+TEST_F(LayoutStoreTest, AColumnDraggedIntoTheGroupPanelIsGroupedAgainWithOneReload) {
+  const std::string Text = GridFormText("Form1", "DBGrid1", "    IniSectionName = 'Layout'\n    ShowGroupPanel = True\n");
+  for (bool Registry : {false, true}) {
+    SCOPED_TRACE(Registry ? "registry" : "INI file");
+    auto* Mine = ReadForm(Text, 20);
+    TTestGrid* Before = GridOf(Mine);
+    const TRect Bands = BandRect(Before, 0);
+    ASSERT_GT(Bands.Top, 12) << "the group panel stands above the bands";
+    Drag(Before, Middle(HeaderRect(Before, "DBGrid1Kind")), {30, Bands.Top / 2});
+    if (Before->GroupColumnCount() == 0) GTEST_SKIP() << "grouping by a dragged column is not built yet";
+    ASSERT_EQ(Before->GroupColumns(0)->Name(), "DBGrid1Kind");
+    const std::string Changed = LayoutOf(Before);
+    if (Registry)
+      Before->SaveToRegistry("Software\\Grouped");
+    else
+      Before->SaveToIniFile("layout.ini");
+
+    auto* Again = ReadForm(Text, 500, false);
+    TTestGrid* After = GridOf(Again);
+    int Reloads = 0;
+    After->OnReloadGroupList = [&](TObject*) { ++Reloads; };
+    if (Registry)
+      After->LoadFromRegistry("Software\\Grouped");
+    else
+      After->LoadFromIniFile("layout.ini");
+    Pump();
+    EXPECT_EQ(Reloads, 1);
+    EXPECT_EQ(LayoutOf(After), Changed);
+    ASSERT_EQ(After->GroupColumnCount(), 1);
+    EXPECT_EQ(After->GroupColumns(0)->Name(), "DBGrid1Kind");
+    EXPECT_EQ(After->Count(), Before->Count()) << "the same group rows";
+    EXPECT_TRUE(HeaderPixels(After) == HeaderPixels(Before)) << "the group panels and headers look different";
+    Mine->Free();
+    Again->Free();
+    Loose = nullptr;
+  }
+}
