@@ -197,6 +197,61 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void RegroupOrLayout();
   virtual void Regroup(TzvDBGridNode* RecordNode);
 
+  // ---- Grouping, the group panel and sorting. ----
+  // False when CanAddGroupColumn refuses; Index is clamped to the list.
+  bool InsertGroupColumn(int Index, TzvDBTreeListColumn* Column);
+  void RemoveGroupColumn(int Index);
+  // Searches the group nodes of Sibling's level (its parent's children, or the roots) from From on for
+  // Value: true with Position on the equal node, else Position is the node to insert before (nil: append).
+  bool FindGroupNode(TzvTreeListNode* Sibling, const Variant& Value, TzvTreeListNode*& Position, bool Descending,
+                     int From);
+  // Every group node takes the key and record index of its first child, deepest first.
+  void AssignFirstRecordToGroups();
+  // The value a record node holds for Column: its stored cell value, else its value with "" read as Null.
+  Variant GetNodeColumnValue(TzvTreeListNode* Node, TzvDBTreeListColumn* Column);
+  // The record nodes filed again from their own values (the regroup of a smart reload); answers their count.
+  int RegroupRecordNodes();
+  // The text of a group row: caption, value, group summary and OnGetGroupText's text.
+  std::string GetGroupRowText(TzvTreeListNode* Node);
+  int GetFirstBandIndent() override;
+  int GetTopPanelHeight() override;
+  // Group panel geometry: the panel's height for Count boxes, box Index, and the drop place at a point.
+  int PanelHeight(int Count);
+  TRect GroupBoxRect(int Index);
+  int DropIndexAt(TPoint Point);
+  // The group column whose box holds a client point; nil elsewhere.
+  TzvDBTreeListColumn* GroupBoxAt(TPoint Point);
+  void DrawTopPanel(TCanvas* Canvas, const TRect& Rect, HBRUSH Brush) override;
+  // The group panel's part of a press (MouseDown calls it first); it may take ssDouble out of Shift.
+  void GroupPanelMouseDown(TMouseButton Button, TShiftState& Shift, int X, int Y);
+  bool IsCustomizing() override;
+  void GetDragCursor(TPoint ClientPoint, TCursor& Cursor) override;
+  void CalcDropTarget(TPoint& ScreenPoint, TzvHeaderPosInfo* PosInfo, bool IsBand, int PanelIndex,
+                      int ItemIndex) override;
+  void EndHeaderDragging(bool Accept) override;
+  // Sorting: what may sort, which level a column sorts, a node's sort value and the last tie-break.
+  bool CanMultiSort(int ColumnIndex) override;
+  bool CanColumnSorting(TzvTreeListColumn* Column) override;
+  void ColumnSortChanging(TzvTreeListColumn* Column) override;
+  void ColumnSortChanged(TzvTreeListColumn* Column) override;
+  void SortingChanged() override;
+  TzvDBTreeListColumn* GetFirstSortedColumn();
+  void SortNodes(int Level, int ColumnIndex, bool Descending) override;
+  Variant GetNodeSortValue(TzvTreeListNode* Node, int ColumnIndex) override;
+  int CompareNodes(TzvTreeListNode* Node1, TzvTreeListNode* Node2) override;
+  bool IsSortedBySummary(int ColumnIndex);
+  void SortGroupsBySummary();
+  // Where the summaries join a regroup: bind and begin, add one record node, finish.
+  virtual void BeginRegroupSummaries();
+  virtual void AddRegroupSummaries(TzvDBGridNode* RecordNode);
+  virtual void FinishRegroupSummaries();
+  // The group summary's part of a group row's text.
+  virtual std::string GroupRowSummaryText(TzvTreeListNode* Node);
+  // Slides the group panel in (Hiding false) or out over the rows, as ShowGroupPanel changes it.
+  void SlideGroupPanel(bool Hiding);
+  // ScrollWindowEx calls of the last slide, for tests.
+  int LastSlideSteps() const noexcept { return FLastSlideSteps; }
+
   // ---- Focus and the nodes it is about to reach. ----
   bool TryFocusNode(TzvTreeListNode* Node) override;
   void SetFocusedNode(TzvTreeListNode* Node, int ColumnIndex, bool MakeVisible) override;
@@ -352,6 +407,10 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void WMVScroll(TMessage& Message) override;
   // The form designer's question whether the mouse at a point belongs to the grid.
   void CMDesignHitTest(TMessage& Message);
+  // The group panel's presses, drags out of it and clicks on its boxes.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // A selection entry for tests of the node references the grid clears.
   void AddSelectionEntry(const std::string& Bookmark, TzvTreeListNode* Node);
 
@@ -451,6 +510,12 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   int FSelectionUpdateDepth = 0;
   std::unordered_map<Variant, TzvDBGridNode*, TKeyHash, TKeyEqual> FKeyIndex;
   bool FKeyIndexValid = false;
+  // Grouping, the group panel and sorting.
+  int FLastSlideSteps = 0;
+  // Files a record (the current one, or Record with FromNode) under the group nodes of its Values, making
+  // the missing ones; Deepest receives the deepest.
+  void FileRecordNode(TzvDBGridNode* Record, TzvTreeListNode*& Deepest, const Variant* Values, int RecordIndex,
+                      bool FromNode);
 };
 
 // The published grid.

@@ -198,14 +198,6 @@ void TCustomzvDBGrid::SetGroupPanelFontColor(TColor Value) {
   if (FShowGroupPanel) Invalidate();
 }
 
-void TCustomzvDBGrid::SetShowGroupPanel(bool Value) {
-  // The panel's painting and sliding come with grouping; the value and the layout are kept now.
-  if (Value == FShowGroupPanel) return;
-  HideEditor();
-  FShowGroupPanel = Value;
-  LayoutChanged();
-}
-
 // ---- options ----
 
 void TCustomzvDBGrid::ApplyOptionWords() {
@@ -389,8 +381,14 @@ void TCustomzvDBGrid::ReloadAll() {
   ClearSelection();
   FDataLink->ClearFields();
   if (FDataLink->Active()) UpdateDataLinkFields();
-  for (int I = 0; I < ColumnCount(); ++I)
-    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I))) C->SetFieldName(C->FieldName());
+  {
+    // A group column left without a field is ungrouped by its rebinding; this reload is its reload, one of
+    // its own would run inside this one and load the records twice.
+    ++FGroupUpdateCount;
+    TScopeExit Restore([this] { --FGroupUpdateCount; });
+    for (int I = 0; I < ColumnCount(); ++I)
+      if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I))) C->SetFieldName(C->FieldName());
+  }
   LoadAllRecords(nullptr);
   if (OnReloadGroupList) OnReloadGroupList(this);
 }

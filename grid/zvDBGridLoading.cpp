@@ -87,48 +87,6 @@ void TCustomzvDBGrid::RefreshAll() {
   LoadAllRecords(Reuse);
 }
 
-// ---- groups (filled in by grouping) ----
-
-TzvTreeListNode* TCustomzvDBGrid::FindGroupNode(TzvTreeListNode* Parent, int Level, const Variant& Value) {
-  (void)Level;
-  int N = Parent ? Parent->Count() : Count();
-  for (int I = 0; I < N; ++I) {
-    auto* G = static_cast<TzvDBGridNode*>(Parent ? Parent->Items(I) : Items(I));
-    if (IsGroupNode(G) && LoadKeysEqual(G->GroupValue(), Value)) return G;
-  }
-  return nullptr;
-}
-
-TzvTreeListNode* TCustomzvDBGrid::FileCurrentRecord(int Counter) {
-  TzvTreeListNode* Parent = nullptr;
-  for (int Level = 0; Level < GroupColumnCount(); ++Level) {
-    TzvDBTreeListColumn* Column = GroupColumns(Level);
-    Variant Value = Column->Field()->Value();
-    TzvTreeListNode* G = FindGroupNode(Parent, Level, Value);
-    if (!G) {
-      auto* N = static_cast<TzvDBGridNode*>(Parent ? Parent->AddChild() : Add());
-      N->SetGroupValue(Value);
-      N->SetKey(FKeyField ? FKeyField->Value() : Variant());
-      FillNodeColumn(N, Column);
-      N->SetRecordIndex(Counter);
-      DoRefreshNodeData(N);
-      G = N;
-    }
-    Parent = G;
-  }
-  return Parent;
-}
-
-void TCustomzvDBGrid::FreeRecordNode(TzvTreeListNode* Node) {
-  TzvTreeListNode* Parent = Node->Parent();
-  Node->Free();
-  while (Parent && Parent->Count() == 0) {
-    TzvTreeListNode* Up = Parent->Parent();
-    Parent->Free();
-    Parent = Up;
-  }
-}
-
 // ---- load-all ----
 
 void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
@@ -231,26 +189,16 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
       }
     }
   } else {
-    // Regroup without reading: back to record nodes, then filed again from their own values.
-    for (int I = 0; I < Count();) {
-      TzvTreeListNode* G = Items(I);
-      if (!IsGroupNode(G)) {
-        ++I;
-        continue;
-      }
-      G->MoveChildrenToRoot();
-      G->Free();
-    }
-    for (int I = 0; I < Count(); ++I) {
-      auto* N = static_cast<TzvDBGridNode*>(Items(I));
-      if (FGroupColumns.empty()) N->SetGroupValue(Null());
-    }
-    Counter = Count();
+    // Regroup without reading: the record nodes filed again from their own values.
+    Counter = RegroupRecordNodes();
     ResetFocusAndTop();
   }
   FRecordCount = Counter;
   for (TzvDBGridNode* Left : Reuse)
     if (Left) FreeRecordNode(Left);
+  SortingChanged();
+  SortGroupsBySummary();
+  AssignFirstRecordToGroups();
 
   RestorePosition();
   if (FOptionsEx.Contains(egoCollapsedReload) && !FGroupColumns.empty() && Count() > 0 &&

@@ -176,6 +176,7 @@ Variant TCustomzvDBGrid::GetNodeValue(TzvTreeListNode* Node, int ColumnIndex) {
 }
 
 std::string TCustomzvDBGrid::GetNodeText(TzvTreeListNode* Node, int ColumnIndex) {
+  if (Node && !FGroupColumns.empty() && IsGroupNode(Node)) return GetGroupRowText(Node);
   std::string Text;
   auto* Bound = ColumnIndex >= 0 && ColumnIndex < ColumnCount() ? dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex))
                                                                  : nullptr;
@@ -194,7 +195,7 @@ std::string TCustomzvDBGrid::GetNodeText(TzvTreeListNode* Node, int ColumnIndex)
     Text = TCustomzvDBTreeListControl::GetNodeText(Node, ColumnIndex);
   }
   if (ColumnIndex < 0 || ColumnIndex >= ColumnCount() || (Node && IsGroupNode(Node))) return Text;
-  // A record row's text passes through its column's handler (group row texts come with grouping).
+  // A record row's text passes through its column's handler.
   auto* Column = dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex));
   if (Column && Column->OnGetText) Column->OnGetText(Column, Node, Text);
   return Text;

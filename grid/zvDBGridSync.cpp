@@ -484,11 +484,6 @@ void TCustomzvDBGrid::SmartRefresh() {
   if (Changed) Regroup(Refreshed);
 }
 
-void TCustomzvDBGrid::Regroup(TzvDBGridNode* RecordNode) {
-  (void)RecordNode;
-  FRecordCount = Count();
-}
-
 // ---- change notification ----
 
 void TCustomzvDBGrid::GetChangeNodeInfo(TzvChangeNodeInfo& Info) {

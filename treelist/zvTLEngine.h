@@ -176,6 +176,11 @@ class TCustomzvTreeList : public TCustomzvContainer {
   TzvTreeListNode* GetLastVisibleNode() const noexcept;
   void ClearNodes();
   void ResetFocusAndTop();
+  // Bulk refiling without a search per node: the children of Parent (the roots for nil) leave it for the
+  // end of List, in order and parentless; AttachNode appends such a node as Parent's last child (the last
+  // root for nil). Nothing is notified: callers run inside an update bracket.
+  void DetachChildren(TzvTreeListNode* Parent, TzvTreeListNodeList& List);
+  void AttachNode(TzvTreeListNode* Node, TzvTreeListNode* Parent);
   bool Clearing() const noexcept { return FClearing; }
   int LockCount() const noexcept { return FLockCount; }
   bool CachesValid() const noexcept { return FCachesValid; }
@@ -416,6 +421,10 @@ class TCustomzvTreeList : public TCustomzvContainer {
   int FixedBandLineWidth() const noexcept { return FFixedBandLineWidth; }
   void SetFixedBandLineWidth(int Value);
   int IndentDesc() const noexcept { return FIndentDesc; }
+  // The width one tree level indents by.
+  int IndentWidth() const noexcept { return FIndent; }
+  // The column a header drag carries; -1 when none runs.
+  int DraggedColumn() const noexcept { return FDraggedColumn; }
   void SetIndentDesc(int Value);
   int MaxRowLineCount() const noexcept { return FMaxRowLineCount; }
   void SetMaxRowLineCount(int Value);

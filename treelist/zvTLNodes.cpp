@@ -274,6 +274,32 @@ void TzvTreeListNode::MoveRootUnder(TzvTreeListNode* NewParent, int RootIndex) {
   NewParent->FHasChildren = true;
 }
 
+void TCustomzvTreeList::DetachChildren(TzvTreeListNode* Parent, TzvTreeListNodeList& List) {
+  TzvTreeListNodeList* From = Parent ? Parent->FItems : &FNodes;
+  if (!From) return;
+  for (TzvTreeListNode* Child : *From) Child->FParent = nullptr;
+  List.insert(List.end(), From->begin(), From->end());
+  if (Parent) {
+    delete Parent->FItems;
+    Parent->FItems = nullptr;
+    Parent->SetHasChildren(HasChildNodes(Parent));
+    Parent->FExpanded = false;
+  } else {
+    FNodes.clear();
+  }
+}
+
+void TCustomzvTreeList::AttachNode(TzvTreeListNode* Node, TzvTreeListNode* Parent) {
+  if (Node->FParent || Node == Parent) TreeListError("Invalid attach of a node");
+  if (!Parent) {
+    FNodes.push_back(Node);
+    return;
+  }
+  Parent->ChildList().push_back(Node);
+  Node->FParent = Parent;
+  Parent->FHasChildren = true;
+}
+
 void TzvTreeListNode::MoveChildrenToRoot() {
   if (FItems) {
     for (auto* Child : *FItems) {
