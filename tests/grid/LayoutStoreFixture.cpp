@@ -88,8 +88,12 @@ std::string LayoutStoreTest::LayoutOf(TCustomzvDBGrid* G) {
   for (int I = 0; I < G->ColumnCount(); ++I) {
     auto* C = static_cast<TzvDBTreeListColumn*>(G->Columns(I));
     S << C->FieldName() << " band " << C->BandIndex() << " row " << C->RowIndex() << " col " << C->ColIndex()
-      << " visible " << C->Visible() << " width " << C->Width() << " sorted " << int(C->Sorted()) << " order "
-      << G->SortedColumnListIndex(C) << " group " << C->GroupIndex() << " wanted " << C->WantedRowIndex() << "\n";
+      << " visible " << C->Visible() << " width " << C->Width() << " sorted " << int(C->Sorted()) << " group "
+      << C->GroupIndex() << " wanted " << C->WantedRowIndex();
+    // A group column orders its groups whatever its place in the sorted-column list: grouping by a drag
+    // leaves it out, rebuilding the list (as reading a form does) takes it in.
+    if (C->GroupIndex() == -1) S << " order " << G->SortedColumnListIndex(C);
+    S << "\n";
   }
   return S.str();
 }
