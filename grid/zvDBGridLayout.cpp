@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "grid/zvDBGrid.h"
 #include "grid/zvDBGridLayout.h"
@@ -219,8 +220,10 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
     Column->SetWidth(ReadInRange(Store, Section, "Width", Column->Width(), Column->MinWidth(), MaxStoredWidth));
     int Sorted = ReadInRange(Store, Section, "Sorted", int(Column->Sorted()), int(csNone), int(csUp));
     Column->SetSorted(TzvTreeListColumnSort(Sorted));
+    // A sorted column the list did not hold (a group column orders its groups without it) goes after
+    // those it did, which keep their saved places.
     int Order = Store.ReadInteger(Section, "SortedOrder", SortedColumnListIndex(Column));
-    if (Order >= -1) Column->SetLoadedSortOrder(Order);
+    if (Order >= -1) Column->SetLoadedSortOrder(Order == -1 ? std::numeric_limits<int>::max() : Order);
     ColumnOrder.push_back({Store.ReadInteger(Section, "Index", Column->GetIndex()), Column->GetIndex(), Column});
   }
   ApplyStoredOrder(ColumnOrder);
