@@ -3,12 +3,17 @@
 // have edited it): each one is checked against what its property accepts and ignored, as if missing, when
 // outside it.
 
+#include "grid/zvDBGridLayout.h"
+
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "grid/zvDBGrid.h"
-#include "grid/zvDBGridLayout.h"
 #include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -118,6 +123,34 @@ void EraseLayoutSections(TRegIniWrapper& Store, const std::string& Base) {
   }
 }
 
+// Each column's ColIndex, all in one pass (asking each column walks every column): a shown column's
+// position among the shown columns of its band and header row; a hidden one's the last position there.
+std::vector<int> ColumnPositions(const TCustomzvTreeListControl* Tree) {
+  std::map<std::pair<int, int>, int> Shown;
+  const int N = Tree->ColumnCount();
+  std::vector<int> Result(size_t(N), -1);
+  for (int I = 0; I < N; ++I) {
+    TzvTreeListColumn* C = Tree->Columns(I);
+    if (C->Visible()) Result[size_t(I)] = Shown[{C->BandIndex(), C->RowIndex()}]++;
+  }
+  for (int I = 0; I < N; ++I) {
+    TzvTreeListColumn* C = Tree->Columns(I);
+    if (!C->Visible()) Result[size_t(I)] = Shown[{C->BandIndex(), C->RowIndex()}] - 1;
+  }
+  return Result;
+}
+
+// Each column's position in the sorted-column list (absent: -1), looked up once.
+std::unordered_map<const TzvTreeListColumn*, int> SortedPositions(TCustomzvTreeListControl* Tree) {
+  std::unordered_map<const TzvTreeListColumn*, int> Result;
+  for (int I = 0, N = Tree->GetSortedColumnCount(); I < N; ++I) Result.emplace(Tree->GetSortedColumn(I), I);
+  return Result;
+}
+int SortedPosition(const std::unordered_map<const TzvTreeListColumn*, int>& Positions, const TzvTreeListColumn* C) {
+  auto It = Positions.find(C);
+  return It == Positions.end() ? -1 : It->second;
+}
+
 }  // namespace
 
 // ---- writing ----
@@ -144,6 +177,8 @@ void TCustomzvDBGrid::SaveLayout(TRegIniWrapper& Store, const std::string& ABase
     Store.WriteInteger(Section, "Index", Band->Index());
     Store.WriteInteger(Section, "Width", Band->Width());
   }
+  const std::vector<int> Positions = ColumnPositions(this);
+  const auto Sorted = SortedPositions(this);
   for (int I = 0; I < ColumnCount(); ++I) {
     TzvTreeListColumn* Column = Columns(I);
     // Columns are found again by name alone; an unnamed one has no section of its own.
@@ -152,13 +187,13 @@ void TCustomzvDBGrid::SaveLayout(TRegIniWrapper& Store, const std::string& ABase
     auto* DBColumn = dynamic_cast<TzvDBTreeListColumn*>(Column);
     Store.WriteInteger(Section, "BandIndex", Column->BandIndex());
     Store.WriteInteger(Section, "RowIndex", Column->RowIndex());
-    Store.WriteInteger(Section, "ColIndex", Column->ColIndex());
+    Store.WriteInteger(Section, "ColIndex", Positions[size_t(I)]);
     Store.WriteBool(Section, "Visible", Column->Visible());
     Store.WriteInteger(Section, "Index", I);
     Store.WriteInteger(Section, "GroupIndex", DBColumn ? DBColumn->GroupIndex() : -1);
     Store.WriteInteger(Section, "Width", Column->Width());
     Store.WriteInteger(Section, "Sorted", int(Column->Sorted()));
-    Store.WriteInteger(Section, "SortedOrder", SortedColumnListIndex(Column));
+    Store.WriteInteger(Section, "SortedOrder", SortedPosition(Sorted, Column));
     Store.WriteInteger(Section, "StoredRowIndex", Column->WantedRowIndex());
   }
 }
@@ -192,6 +227,14 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
       Rows != -1 && Rows >= 1 && Rows <= HeaderPanelMaxRowCount())
     SetHeaderPanelRowCount(Rows);
 
+  // Header rows are settled once, after the last column has its place: normalising at every column
+  // change would walk every column each time. "ColIndex" follows from the column order.
+  HoldNormalizeLock();
+  TScopeExit Settle([this] {
+    ReleaseNormalizeLock();
+    ColumnChanged(nullptr);
+  });
+
   // Bands: found by their collection item ID, then ordered.
   std::vector<TOrderEntry<TzvTreeListBand>> BandOrder;
   for (int I = 0, N = Bands()->Count(); I < N; ++I) {
@@ -206,11 +249,12 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
   ApplyStoredOrder(BandOrder);
 
   // Columns: their own values, then their order. The list is taken first, as moving reorders it.
-  std::vector<TzvTreeListColumn*> Named;
+  std::vector<std::pair<TzvTreeListColumn*, int>> Named;
   for (int I = 0; I < ColumnCount(); ++I)
-    if (!Columns(I)->Name().empty()) Named.push_back(Columns(I));
+    if (!Columns(I)->Name().empty()) Named.emplace_back(Columns(I), I);
+  const auto SortedNow = SortedPositions(this);
   std::vector<TOrderEntry<TzvTreeListColumn>> ColumnOrder;
-  for (TzvTreeListColumn* Column : Named) {
+  for (auto [Column, Present] : Named) {
     const std::string Section = ColumnSection(Base, Column);
     Column->SetVisible(Store.ReadBool(Section, "Visible", Column->Visible()));
     if (auto* DBColumn = dynamic_cast<TzvDBTreeListColumn*>(Column)) {
@@ -222,27 +266,19 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
     Column->SetSorted(TzvTreeListColumnSort(Sorted));
     // A sorted column the list did not hold (a group column orders its groups without it) goes after
     // those it did, which keep their saved places.
-    int Order = Store.ReadInteger(Section, "SortedOrder", SortedColumnListIndex(Column));
+    int Order = Store.ReadInteger(Section, "SortedOrder", SortedPosition(SortedNow, Column));
     if (Order >= -1) Column->SetLoadedSortOrder(Order == -1 ? std::numeric_limits<int>::max() : Order);
-    ColumnOrder.push_back({Store.ReadInteger(Section, "Index", Column->GetIndex()), Column->GetIndex(), Column});
+    ColumnOrder.push_back({Store.ReadInteger(Section, "Index", Present), Present, Column});
   }
   ApplyStoredOrder(ColumnOrder);
 
-  // Places in the bands once every band and column stands where it belongs; the header rows are settled
-  // once at the end instead of after each column. "ColIndex" follows from the column order.
-  {
-    HoldNormalizeLock();
-    TScopeExit Release([this] {
-      ReleaseNormalizeLock();
-      ColumnChanged(nullptr);
-    });
-    const int MaxRow = HeaderPanelMaxRowCount() - 1;
-    for (TzvTreeListColumn* Column : Named) {
-      const std::string Section = ColumnSection(Base, Column);
-      Column->SetBandIndex(ReadInRange(Store, Section, "BandIndex", Column->BandIndex(), 0, Bands()->Count() - 1));
-      Column->SetRowIndex(ReadInRange(Store, Section, "RowIndex", Column->RowIndex(), 0, MaxRow));
-      Column->SetWantedRowIndex(ReadInRange(Store, Section, "StoredRowIndex", Column->WantedRowIndex(), 0, MaxRow));
-    }
+  // Places in the bands once every band and column stands where it belongs.
+  const int MaxRow = HeaderPanelMaxRowCount() - 1;
+  for (auto [Column, Present] : Named) {
+    const std::string Section = ColumnSection(Base, Column);
+    Column->SetBandIndex(ReadInRange(Store, Section, "BandIndex", Column->BandIndex(), 0, Bands()->Count() - 1));
+    Column->SetRowIndex(ReadInRange(Store, Section, "RowIndex", Column->RowIndex(), 0, MaxRow));
+    Column->SetWantedRowIndex(ReadInRange(Store, Section, "StoredRowIndex", Column->WantedRowIndex(), 0, MaxRow));
   }
 }
 
@@ -314,8 +350,7 @@ void TCustomzvDBGrid::SaveStoredLayout() noexcept {
   };
   if (FOptions.Contains(egoStoreToRegistry) && !FRegistryPath.empty())
     Attempt([this] { SaveToRegistry(FRegistryPath); });
-  if (FOptions.Contains(egoStoreToIniFile) && !FIniFileName.empty())
-    Attempt([this] { SaveToIniFile(FIniFileName); });
+  if (FOptions.Contains(egoStoreToIniFile) && !FIniFileName.empty()) Attempt([this] { SaveToIniFile(FIniFileName); });
   if (!First || !Application) return;
   try {
     std::rethrow_exception(First);

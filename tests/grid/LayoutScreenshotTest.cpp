@@ -16,7 +16,8 @@ std::string LayoutScreenshotFile() {
 }  // namespace
 
 TEST_F(LayoutStoreTest, TheUsersGridAndTheLoadedOneSideBySide) {
-  const std::string Text = GridFormText("Form1", "DBGrid1", "    IniSectionName = 'Layout'\n    ShowGroupPanel = True\n");
+  const std::string Text =
+      GridFormText("Form1", "DBGrid1", "    IniSectionName = 'Layout'\n    ShowGroupPanel = True\n");
   auto* Mine = ReadForm(Text, 20);
   TTestGrid* G = GridOf(Mine);
   TPoint Edge{HeaderRect(G, "DBGrid1Plain").Right - 1, Middle(HeaderRect(G, "DBGrid1Plain")).Y};
@@ -45,7 +46,8 @@ TEST_F(LayoutStoreTest, TheUsersGridAndTheLoadedOneSideBySide) {
   TPoint A = G->ClientToScreen({0, 0}), B = Loaded->ClientToScreen({0, 0});
   int Differ = 0;
   for (int Y = 0; Y < Bottom; ++Y)
-    for (int X = 0; X < G->ClientWidth(); ++X) Differ += Screen->Pixel(A.X + X, A.Y + Y) != Screen->Pixel(B.X + X, B.Y + Y);
+    for (int X = 0; X < G->ClientWidth(); ++X)
+      Differ += Screen->Pixel(A.X + X, A.Y + Y) != Screen->Pixel(B.X + X, B.Y + Y);
   EXPECT_EQ(Differ, 0);
   EXPECT_TRUE(THeadless::SaveScreenshot(LayoutScreenshotFile()));
 }

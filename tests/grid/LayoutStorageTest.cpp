@@ -45,16 +45,26 @@ TEST_F(LayoutStoreTest, SectionsAndValueNamesInTheIniFile) {
       int Value;
     };
     const TValue Values[] = {
-        {B, "ShowGroupPanel", 0},          {B, "ShowGrid", 1},
-        {B, "ShowSummaryFooter", 0},       {B, "BandRowCount", 1},
-        {B, "DefaultRowHeight", G->DefaultRowHeight()}, {B, "HeaderPanelRowCount", 2},
-        {B + "\\Band\\Band1", "ID", G->Bands()->Items(1)->ID()},{B + "\\Band\\Band1", "Width", 180},
-        {B + "\\Band\\Band1", "Index", 1}, {B + "\\Band\\Band1", "Visible", 1},
-        {B + "\\Columns\\DBGrid1Amount", "BandIndex", 1}, {B + "\\Columns\\DBGrid1Amount", "Index", 3},
-        {B + "\\Columns\\DBGrid1Amount", "ColIndex", 0},  {B + "\\Columns\\DBGrid1Amount", "RowIndex", 0},
-        {B + "\\Columns\\DBGrid1Amount", "GroupIndex", -1}, {B + "\\Columns\\DBGrid1Amount", "Width", 60},
-        {B + "\\Columns\\DBGrid1Amount", "Sorted", 0},    {B + "\\Columns\\DBGrid1Amount", "SortedOrder", -1},
-        {B + "\\Columns\\DBGrid1Amount", "StoredRowIndex", 0}, {B + "\\Columns\\DBGrid1Day", "ColIndex", 1},
+        {B, "ShowGroupPanel", 0},
+        {B, "ShowGrid", 1},
+        {B, "ShowSummaryFooter", 0},
+        {B, "BandRowCount", 1},
+        {B, "DefaultRowHeight", G->DefaultRowHeight()},
+        {B, "HeaderPanelRowCount", 2},
+        {B + "\\Band\\Band1", "ID", G->Bands()->Items(1)->ID()},
+        {B + "\\Band\\Band1", "Width", 180},
+        {B + "\\Band\\Band1", "Index", 1},
+        {B + "\\Band\\Band1", "Visible", 1},
+        {B + "\\Columns\\DBGrid1Amount", "BandIndex", 1},
+        {B + "\\Columns\\DBGrid1Amount", "Index", 3},
+        {B + "\\Columns\\DBGrid1Amount", "ColIndex", 0},
+        {B + "\\Columns\\DBGrid1Amount", "RowIndex", 0},
+        {B + "\\Columns\\DBGrid1Amount", "GroupIndex", -1},
+        {B + "\\Columns\\DBGrid1Amount", "Width", 60},
+        {B + "\\Columns\\DBGrid1Amount", "Sorted", 0},
+        {B + "\\Columns\\DBGrid1Amount", "SortedOrder", -1},
+        {B + "\\Columns\\DBGrid1Amount", "StoredRowIndex", 0},
+        {B + "\\Columns\\DBGrid1Day", "ColIndex", 1},
     };
     for (const TValue& V : Values)
       EXPECT_EQ(Ini->ReadInteger(V.Section, V.Name, -99), V.Value) << V.Section << " " << V.Name;
@@ -243,8 +253,7 @@ TEST_F(LayoutStoreTest, ASaveIntoAnIniFileErasesItsOwnSectionsAndNoOthers) {
 namespace {
 
 // Replaces the value Name of Section in an INI text, or removes its line when Value is null.
-std::string EditIni(const std::string& Text, const std::string& Section, const std::string& Name,
-                    const char* Value) {
+std::string EditIni(const std::string& Text, const std::string& Section, const std::string& Name, const char* Value) {
   size_t Start = Text.find("[" + Section + "]\n");
   size_t At = Text.find("\n" + Name + "=", Start);
   if (Start == std::string::npos || At == std::string::npos) return Text;
@@ -316,8 +325,8 @@ TEST_F(LayoutStoreTest, IndexOnlyOrdersTiesKeepingThePresentOrder) {
   TTestGrid* G = GridOf(F);
   G->SaveToIniFile("layout.ini");
   std::string Text = IniText();
-  const std::pair<const char*, const char*> Indexes[] = {{"Id", "-5"}, {"Plain", "1000000"}, {"Name", "3"},
-                                                         {"Amount", "3"}, {"Day", "-5"},      {"Kind", "7"}};
+  const std::pair<const char*, const char*> Indexes[] = {{"Id", "-5"},    {"Plain", "1000000"}, {"Name", "3"},
+                                                         {"Amount", "3"}, {"Day", "-5"},        {"Kind", "7"}};
   for (auto [Column, Index] : Indexes)
     Text = EditIni(Text, std::string("Form1_DBGrid1\\Columns\\DBGrid1") + Column, "Index", Index);
   Text = EditIni(Text, "Form1_DBGrid1\\Band\\Band0", "Index", "2147483647");
@@ -383,8 +392,9 @@ TEST_F(LayoutStoreTest, TheFormLoadsTheLayoutAndTheGridSavesItWhenFreed) {
   GridOf(F)->FindColumnByName("DBGrid1Plain")->SetWidth(90);
   GridOf(F)->SaveToIniFile("auto.ini");
   F->Free();
-  auto* Both = Read(Options + ", egoStoreToIniFile, egoStoreToRegistry]\n    IniFileName = 'auto.ini'\n"
-                              "    RegistryPath = 'Software\\Auto'\n",
+  auto* Both = Read(Options +
+                        ", egoStoreToIniFile, egoStoreToRegistry]\n    IniFileName = 'auto.ini'\n"
+                        "    RegistryPath = 'Software\\Auto'\n",
                     false);
   EXPECT_EQ(GridOf(Both)->FindColumnByName("DBGrid1Plain")->Width(), 90);
   Both->Free();
@@ -395,13 +405,15 @@ namespace {
 // A grid whose column changes can be made to fail, to break a load in the middle.
 class TFailingGrid : public TTestGrid {
   ZV_CLASS(TFailingGrid, TTestGrid)
-  using TTestGrid::TTestGrid;
   using TCustomzvTreeListControl::NormalizeLockCount;
+  using TTestGrid::TTestGrid;
   int FailAt = 0;  // the call that raises; 0: none
   int Calls = 0;
   bool FailedUnderLock = false;
+  int Normalising = 0;  // changes made without the normalise lock
   void ColumnChanged(TzvTreeListColumn* Column) override {
-    if (FailAt && ++Calls == FailAt) {
+    if (NormalizeLockCount() == 0) ++Normalising;
+    if (++Calls == FailAt) {
       FailedUnderLock = FailedUnderLock || NormalizeLockCount() > 0;
       throw Exception("column change failed");
     }
@@ -435,6 +447,7 @@ TEST_F(LayoutStoreTest, ALoadFailingAnywhereLeavesEveryBracketAndTheLockClosed) 
     auto* F = ReadForm(GridFormText("Form1", "DBGrid1", "", "TFailingGrid"), 20);
     auto* G = static_cast<TFailingGrid*>(GridOf(F));
     G->FailAt = At;
+    G->Calls = 0;
     bool Failed = false;
     try {
       G->LoadFromIniFile("layout.ini");
@@ -457,6 +470,14 @@ TEST_F(LayoutStoreTest, ALoadFailingAnywhereLeavesEveryBracketAndTheLockClosed) 
   }
   EXPECT_GE(Failures, 5);
   EXPECT_TRUE(UnderLock) << "a failure inside the second pass was tried";
+
+  // A whole load settles the header rows once, however many columns change.
+  auto* F = ReadForm(GridFormText("Form1", "DBGrid1", "", "TFailingGrid"), 20);
+  auto* G = static_cast<TFailingGrid*>(GridOf(F));
+  G->Normalising = G->Calls = 0;
+  G->LoadFromIniFile("layout.ini");
+  EXPECT_EQ(G->Normalising, 1);
+  EXPECT_GT(G->Calls, 0);
 }
 
 TEST_F(LayoutStoreTest, AFailedSaveReachesTheCallerOrOnceTheApplication) {
@@ -497,7 +518,8 @@ TEST_F(LayoutStoreTest, AFailedSaveReachesTheCallerOrOnceTheApplication) {
 }
 
 TEST_F(LayoutStoreTest, AColumnDraggedIntoTheGroupPanelIsGroupedAgainWithOneReload) {
-  const std::string Text = GridFormText("Form1", "DBGrid1", "    IniSectionName = 'Layout'\n    ShowGroupPanel = True\n");
+  const std::string Text =
+      GridFormText("Form1", "DBGrid1", "    IniSectionName = 'Layout'\n    ShowGroupPanel = True\n");
   for (bool Registry : {false, true}) {
     SCOPED_TRACE(Registry ? "registry" : "INI file");
     auto* Mine = ReadForm(Text, 20);

@@ -40,15 +40,16 @@ std::string LayoutStoreTest::GridFormText(const std::string& FormName, const std
   const TField Fields[] = {{"Id", 0, 0},     {"Plain", 0, 0}, {"Name", 0, 1},
                            {"Amount", 1, 0}, {"Day", 1, 0},   {"Kind", 1, 1}};
   for (const TField& F : Fields)
-    Columns += "    object " + GridName + F.Name + ": TzvDBGridColumn\n      Width = 60\n      BandIndex = " +
-               std::to_string(F.Band) + "\n      RowIndex = " + std::to_string(F.Row) + "\n      FieldName = '" +
-               F.Name + "'\n" + (F.Row ? "      StoredRowIndex = " + std::to_string(F.Row) + "\n" : "") +
-               "    end\n";
+    Columns += "    object " + GridName + F.Name +
+               ": TzvDBGridColumn\n      Width = 60\n      BandIndex = " + std::to_string(F.Band) +
+               "\n      RowIndex = " + std::to_string(F.Row) + "\n      FieldName = '" + F.Name + "'\n" +
+               (F.Row ? "      StoredRowIndex = " + std::to_string(F.Row) + "\n" : "") + "    end\n";
   return "object " + FormName +
          ": TTestGridForm\n"
          "  Left = 20\n  Top = 20\n  Width = 460\n  Height = 300\n"
-         "  object " + GridName +
-         ": " + GridClass + "\n"
+         "  object " +
+         GridName + ": " + GridClass +
+         "\n"
          "    Left = 0\n    Top = 0\n    Width = 440\n    Height = 250\n"
          "    Bands = <\n      item\n        Caption = 'One'\n        Width = 180\n      end\n"
          "      item\n        Caption = 'Two'\n        Width = 180\n      end>\n"
@@ -76,14 +77,13 @@ TTestGrid* LayoutStoreTest::GridOf(TComponent* F, const std::string& Name) {
 
 std::string LayoutStoreTest::LayoutOf(TCustomzvDBGrid* G) {
   std::ostringstream S;
-  S << "panel " << G->ShowGroupPanel() << " new " << G->ShowNewItemRow() << " grid " << G->ShowGrid()
-    << " preview " << G->ShowPreviewGrid() << " rowfooter " << G->ShowRowFooter() << " footer "
-    << G->ShowSummaryFooter() << " bandrows " << G->BandRowCount() << " rowheight " << G->DefaultRowHeight()
-    << " headerrows " << G->HeaderPanelRowCount() << "\n";
+  S << "panel " << G->ShowGroupPanel() << " new " << G->ShowNewItemRow() << " grid " << G->ShowGrid() << " preview "
+    << G->ShowPreviewGrid() << " rowfooter " << G->ShowRowFooter() << " footer " << G->ShowSummaryFooter()
+    << " bandrows " << G->BandRowCount() << " rowheight " << G->DefaultRowHeight() << " headerrows "
+    << G->HeaderPanelRowCount() << "\n";
   for (int I = 0; I < G->Bands()->Count(); ++I) {
     TzvTreeListBand* B = G->Bands()->Items(I);
-    S << "band " << B->Caption() << " id " << B->ID() << " visible " << B->Visible() << " width " << B->Width()
-      << "\n";
+    S << "band " << B->Caption() << " id " << B->ID() << " visible " << B->Visible() << " width " << B->Width() << "\n";
   }
   for (int I = 0; I < G->ColumnCount(); ++I) {
     auto* C = static_cast<TzvDBTreeListColumn*>(G->Columns(I));

@@ -18,10 +18,9 @@ class LayoutStoreTest : public GridTest {
 
   // The form text with its form and grid names, and the grid's options and properties put in.
   static std::string GridFormText(const std::string& FormName = "Form1", const std::string& GridName = "DBGrid1",
-                                  const std::string& Extra = "",
-                                  const std::string& GridClass = "TTestGrid");
-  // A form read from the text at (Left, 20), shown; owned by nobody when Owned is false, so that two forms
-  // of one name can stand side by side. Its grid is Grid1 (the first read) or Grid2 (the second).
+                                  const std::string& Extra = "", const std::string& GridClass = "TTestGrid");
+  // A form read from the text at (Left, 20), shown; owned by nobody (and freed by the fixture unless the test
+  // frees it and clears Loose) when Owned is false.
   TTestGridForm* ReadForm(const std::string& Text, int Left, bool Owned = true);
   static TTestGrid* GridOf(TComponent* Form, const std::string& Name = "DBGrid1");
   // Bands, columns and switches as the properties tell them, one line each.

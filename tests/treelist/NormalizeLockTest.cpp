@@ -7,10 +7,10 @@ namespace {
 
 class TLockingTLControl : public TTestTLControl {
   ZV_CLASS(TLockingTLControl, TTestTLControl)
-  using TTestTLControl::TTestTLControl;
   using TCustomzvTreeListControl::HoldNormalizeLock;
   using TCustomzvTreeListControl::NormalizeLockCount;
   using TCustomzvTreeListControl::ReleaseNormalizeLock;
+  using TTestTLControl::TTestTLControl;
 };
 
 class NormalizeLockTest : public TreeListControlTest {
