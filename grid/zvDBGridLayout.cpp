@@ -202,9 +202,27 @@ void TCustomzvDBGrid::SaveLayout(TRegIniWrapper& Store, const std::string& ABase
 
 void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase) {
   const std::string Base = WithoutTrailingBackslash(ABase);
+  // The columns the layout speaks of, with their present positions; taken first, as moving reorders them.
+  std::vector<std::pair<TzvTreeListColumn*, int>> Named;
+  for (int I = 0; I < ColumnCount(); ++I)
+    if (!Columns(I)->Name().empty()) Named.emplace_back(Columns(I), I);
+  auto StoredGroupIndex = [&](TzvDBTreeListColumn* Column) {
+    int Group = Store.ReadInteger(ColumnSection(Base, Column), "GroupIndex", Column->GroupIndex());
+    return Group >= -1 ? Group : Column->GroupIndex();
+  };
+  // The end of a group update reloads when the grouping changed and refreshes every record when it did
+  // not; a layout that groups as the grid does already needs neither, so the update is opened only when
+  // a stored group index differs from its column's.
+  bool Regroups = false;
+  for (auto [Column, Present] : Named)
+    if (auto* DBColumn = dynamic_cast<TzvDBTreeListColumn*>(Column))
+      Regroups = Regroups || StoredGroupIndex(DBColumn) != DBColumn->GroupIndex();
+
   TUpdateScope<TCustomzvTreeList> Update(this);
-  BeginGroupUpdate();
-  TScopeExit EndGroups([this] { EndGroupUpdate(); });
+  if (Regroups) BeginGroupUpdate();
+  TScopeExit EndGroups([this, Regroups] {
+    if (Regroups) EndGroupUpdate();
+  });
   const bool MultiSort = FOptionsEx.Contains(egoMultiSort);
   if (MultiSort) BeginSortUpdate();
   TScopeExit EndSorts([this, MultiSort] {
@@ -248,19 +266,13 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
   }
   ApplyStoredOrder(BandOrder);
 
-  // Columns: their own values, then their order. The list is taken first, as moving reorders it.
-  std::vector<std::pair<TzvTreeListColumn*, int>> Named;
-  for (int I = 0; I < ColumnCount(); ++I)
-    if (!Columns(I)->Name().empty()) Named.emplace_back(Columns(I), I);
+  // Columns: their own values, then their order.
   const auto SortedNow = SortedPositions(this);
   std::vector<TOrderEntry<TzvTreeListColumn>> ColumnOrder;
   for (auto [Column, Present] : Named) {
     const std::string Section = ColumnSection(Base, Column);
     Column->SetVisible(Store.ReadBool(Section, "Visible", Column->Visible()));
-    if (auto* DBColumn = dynamic_cast<TzvDBTreeListColumn*>(Column)) {
-      int Group = Store.ReadInteger(Section, "GroupIndex", DBColumn->GroupIndex());
-      if (Group >= -1) DBColumn->SetGroupIndex(Group);
-    }
+    if (auto* DBColumn = dynamic_cast<TzvDBTreeListColumn*>(Column)) DBColumn->SetGroupIndex(StoredGroupIndex(DBColumn));
     Column->SetWidth(ReadInRange(Store, Section, "Width", Column->Width(), Column->MinWidth(), MaxStoredWidth));
     int Sorted = ReadInRange(Store, Section, "Sorted", int(Column->Sorted()), int(csNone), int(csUp));
     Column->SetSorted(TzvTreeListColumnSort(Sorted));

@@ -189,6 +189,7 @@ TEST_F(LayoutStoreTest, WhatTheUserChangedSurvivesASaveAndALoad) {
       TTestGrid* After = GridOf(Again);
       int Reloads = 0;
       After->OnReloadGroupList = [&](TObject*) { ++Reloads; };
+      After->Hooks.clear();
       if (Registry)
         After->LoadFromRegistry("Software\\Test\\Grid");
       else
@@ -196,6 +197,7 @@ TEST_F(LayoutStoreTest, WhatTheUserChangedSurvivesASaveAndALoad) {
       Pump();
       EXPECT_EQ(LayoutOf(After), Changed);
       EXPECT_EQ(Reloads, 0) << "the grouping did not change";
+      EXPECT_EQ(After->Hooks, std::vector<std::string>{}) << "nor are the records read again";
       std::vector<DWORD> Shown = HeaderPixels(Before);
       ASSERT_FALSE(Shown.empty());
       EXPECT_TRUE(HeaderPixels(After) == Shown) << "the headers look different";
