@@ -272,7 +272,8 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
   for (auto [Column, Present] : Named) {
     const std::string Section = ColumnSection(Base, Column);
     Column->SetVisible(Store.ReadBool(Section, "Visible", Column->Visible()));
-    if (auto* DBColumn = dynamic_cast<TzvDBTreeListColumn*>(Column)) DBColumn->SetGroupIndex(StoredGroupIndex(DBColumn));
+    if (auto* DBColumn = dynamic_cast<TzvDBTreeListColumn*>(Column))
+      DBColumn->SetGroupIndex(StoredGroupIndex(DBColumn));
     Column->SetWidth(ReadInRange(Store, Section, "Width", Column->Width(), Column->MinWidth(), MaxStoredWidth));
     int Sorted = ReadInRange(Store, Section, "Sorted", int(Column->Sorted()), int(csNone), int(csUp));
     Column->SetSorted(TzvTreeListColumnSort(Sorted));

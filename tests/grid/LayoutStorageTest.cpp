@@ -557,3 +557,35 @@ TEST_F(LayoutStoreTest, AColumnDraggedIntoTheGroupPanelIsGroupedAgainWithOneRelo
     Loose = nullptr;
   }
 }
+
+TEST_F(LayoutStoreTest, AnAutomaticHeaderPanelHeightIsStoredAsMinusOneAndFollowsTheWantedRows) {
+  const std::string Text =
+      GridFormText("Form1", "DBGrid1",
+                   "    OptionsEx = [egoBandSizing, egoBandMoving, egoHeaderButtonClicking, egoAutoSort, egoMultiSort, "
+                   "egoAutoHeaderPanelHeight]\n");
+  auto* F = ReadForm(Text, 20);
+  TTestGrid* G = GridOf(F);
+  ASSERT_TRUE(G->IsAutoHeaderPanelHeight());
+  ASSERT_EQ(G->HeaderPanelRowCount(), 2);
+  G->SaveToIniFile("two.ini");
+  // A third header row, asked for by one column.
+  G->SetHeaderPanelMaxRowCount(5);
+  G->FindColumnByName("DBGrid1Day")->SetWantedRowIndex(2);
+  G->ColumnChanged(nullptr);
+  ASSERT_EQ(G->HeaderPanelRowCount(), 3);
+  ASSERT_TRUE(G->IsAutoHeaderPanelHeight());
+  G->SaveToIniFile("three.ini");
+  auto Ini = MakeOwned<TIniFile>("three.ini");
+  EXPECT_EQ(Ini->ReadInteger("Form1_DBGrid1", "HeaderPanelRowCount", 0), -1);
+  EXPECT_EQ(Ini->ReadInteger("Form1_DBGrid1\\Columns\\DBGrid1Day", "StoredRowIndex", 0), 2);
+  Ini.reset();
+
+  // Loaded, the count follows the columns and stays automatic.
+  G->LoadFromIniFile("two.ini");
+  EXPECT_EQ(G->HeaderPanelRowCount(), 2);
+  EXPECT_TRUE(G->IsAutoHeaderPanelHeight());
+  G->LoadFromIniFile("three.ini");
+  EXPECT_EQ(G->HeaderPanelRowCount(), 3);
+  EXPECT_EQ(G->FindColumnByName("DBGrid1Day")->RowIndex(), 2);
+  EXPECT_TRUE(G->IsAutoHeaderPanelHeight());
+}
