@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "grid/zvDBGrid.h"
+#include "grid/zvDBGridLayout.h"
+#include "platform/base/Guards.h"
 #include "platform/base/LargePages.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DataSource.h"
@@ -27,6 +29,7 @@
 #include "platform/db/paradox/ParadoxStore.h"
 #include "platform/db/paradox/SampleTable.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/SettingsFiles.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Queue.h"
@@ -623,3 +626,248 @@ void BM_GridExportBuffer(benchmark::State& State) {
   State.counters["bytes_per_line_beyond_text"] = (double(Bytes) - double(Chars)) / (Rows + 1);
 }
 BENCHMARK(BM_GridExportBuffer)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// ---- layout storage ----
+//
+// A layout of 5 bands and 200 columns (2,029 values in 206 sections) saved to and loaded from an INI file
+// and the registry store, in a settings folder made under the temporary folder (fsync included); then the
+// same kind of load into a grid over 100,000 records, without and with a change of grouping. Counters:
+// heap_kept_bytes (the heap in use after a load minus before it, the grid's state being the same size),
+// normalising_changes (column changes that normalised the header rows), reloads (OnReloadGroupList).
+
+namespace {
+
+// Counts the column changes, and those that normalised the header rows.
+class TLayoutBenchGrid : public TzvDBGrid {
+  ZV_CLASS(TLayoutBenchGrid, TzvDBGrid)
+  using TzvDBGrid::TzvDBGrid;
+  int Changes = 0, Normalising = 0, Reloads = 0;
+  void ColumnChanged(TzvTreeListColumn* Column) override {
+    ++Changes;
+    if (NormalizeLockCount() == 0 && !ComponentState().Contains(csLoading)) ++Normalising;
+    TzvDBGrid::ColumnChanged(Column);
+  }
+  void ResetCounts() { Changes = Normalising = Reloads = 0; }
+};
+
+// The settings folder of the layout benchmarks, removed at exit.
+struct TLayoutFolder {
+  std::string Path;
+  TLayoutFolder() {
+    std::string Template = (std::filesystem::temp_directory_path() / "zvgrid-layout-XXXXXX").string();
+    if (!mkdtemp(Template.data())) throw std::runtime_error("no temporary folder");
+    Path = Template;
+    zv::settings::SetSettingsFolder(Path);
+  }
+  ~TLayoutFolder() {
+    zv::settings::SetSettingsFolder("");
+    std::error_code Ignored;
+    std::filesystem::remove_all(Path, Ignored);
+  }
+};
+void UseLayoutFolder() { static TLayoutFolder Folder; }
+
+// A grid of Bands bands with ColumnsPerBand columns each, in two header rows, multi-sorting.
+struct TLayoutBench {
+  TForm* Form;
+  TLayoutBenchGrid* Grid;
+  TLayoutBench(int Bands, int ColumnsPerBand) {
+    InitializeOnce();
+    UseLayoutFolder();
+    Form = New<TForm>(Application, 0);
+    Form->SetName("LayoutForm");
+    Grid = New<TLayoutBenchGrid>(Form);
+    Grid->SetName("Grid1");
+    Grid->SetParent(Form);
+    Grid->SetOptionsEx(Grid->OptionsEx() + TzvDBGridOptionsEx{egoMultiSort});
+    Grid->BeginUpdate();
+    Grid->SetDefaultLayout(false);
+    while (Grid->Bands()->Count() < Bands) Grid->Bands()->Add();
+    Grid->SetHeaderPanelRowCount(2);
+    for (int B = 0; B < Bands; ++B)
+      for (int I = 0; I < ColumnsPerBand; ++I) {
+        TzvDBTreeListColumn* C = Grid->CreateNamedColumn(TzvDBGridColumn::StaticClass(), Form);
+        C->SetBandIndex(B);
+        C->SetRowIndex(I % 2);
+      }
+    Grid->EndUpdate();
+  }
+  ~TLayoutBench() { Form->Free(); }
+  // What a user might leave: bands reversed and resized, every column resized, the order reversed, some
+  // hidden, some moved between rows, a few sorted.
+  void Change() {
+    TUpdateScope<TCustomzvTreeList> Update(Grid);
+    for (int B = 0; B < Grid->Bands()->Count(); ++B) {
+      Grid->Bands()->Items(B)->SetWidth(200 + 10 * B);
+      Grid->Bands()->Items(B)->SetIndex(0);
+    }
+    const int N = Grid->ColumnCount();
+    for (int I = 0; I < N; ++I) {
+      TzvTreeListColumn* C = Grid->Columns(I);
+      C->SetWidth(40 + I % 50);
+      if (I % 7 == 3) C->SetVisible(false);
+      if (I % 5 == 1) C->SetRowIndex(1 - C->RowIndex());
+      if (I % 50 == 10) C->SetSorted(I % 100 ? csUp : csDown);
+    }
+    for (int I = 0; I < N; ++I) Grid->Columns(N - 1)->SetIndex(I);
+  }
+};
+
+// Saves the changed layout as Changed and the first one as Fresh, in the INI file or the registry.
+void SaveBothLayouts(TLayoutBench& B, bool Registry) {
+  auto Save = [&](const std::string& Name) {
+    if (Registry)
+      B.Grid->SaveToRegistry("Software\\Bench\\" + Name);
+    else
+      B.Grid->SaveToIniFile(Name + ".ini");
+  };
+  Save("Fresh");
+  B.Change();
+  Save("Changed");
+}
+
+void LoadLayoutNamed(TCustomzvDBGrid* Grid, const std::string& Name, bool Registry) {
+  if (Registry)
+    Grid->LoadFromRegistry("Software\\Bench\\" + Name);
+  else
+    Grid->LoadFromIniFile(Name + ".ini");
+}
+
+void BM_GridLayoutSave(benchmark::State& State) {
+  const bool Registry = State.range(0) != 0;
+  TLayoutBench B(5, int(State.range(1)) / 5);
+  B.Change();
+  for (auto _ : State) {
+    if (Registry)
+      B.Grid->SaveToRegistry("Software\\Bench\\Saved");
+    else
+      B.Grid->SaveToIniFile("saved.ini");
+  }
+  std::error_code Ignored;
+  State.counters["file_bytes"] = double(std::filesystem::file_size(
+      Registry ? zv::settings::RegistryStorePath() : zv::settings::IniFilePath("saved.ini"), Ignored));
+}
+BENCHMARK(BM_GridLayoutSave)
+    ->ArgNames({"registry", "columns"})
+    ->Args({0, 200})->Args({0, 400})->Args({1, 200})->Args({1, 400})
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_GridLayoutLoad(benchmark::State& State) {
+  const bool Registry = State.range(0) != 0;
+  TLayoutBench B(5, int(State.range(1)) / 5);
+  SaveBothLayouts(B, Registry);
+  double Kept = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    LoadLayoutNamed(B.Grid, "Fresh", Registry);
+    B.Grid->ResetCounts();
+    size_t Before = HeapInUse();
+    State.ResumeTiming();
+    LoadLayoutNamed(B.Grid, "Changed", Registry);
+    State.PauseTiming();
+    Kept = double(HeapInUse()) - double(Before);
+    State.ResumeTiming();
+  }
+  State.counters["heap_kept_bytes"] = Kept;
+  State.counters["column_changes"] = B.Grid->Changes;
+  State.counters["normalising_changes"] = B.Grid->Normalising;
+}
+BENCHMARK(BM_GridLayoutLoad)
+    ->ArgNames({"registry", "columns"})
+    ->Args({0, 200})->Args({0, 400})->Args({1, 200})->Args({1, 400})
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A shown grid over Rows records of the generated table, loading all of them, two bands of two columns.
+struct TLayoutShownGrid {
+  TForm* Form;
+  TTable* Data;
+  TLayoutBenchGrid* Grid;
+  explicit TLayoutShownGrid(int Rows) {
+    InitializeOnce();
+    UseLayoutFolder();
+    Form = New<TForm>(Application, 0);
+    Form->SetName("RecordsForm");
+    Form->SetBounds(0, 0, 1024, 768);
+    Data = New<TTable>(Form);
+    Data->SetDatabaseName(TableFolder(Rows));
+    Data->SetTableName("Data");
+    auto* Source = New<TDataSource>(Form);
+    Source->SetDataSet(Data);
+    Grid = New<TLayoutBenchGrid>(Form);
+    Grid->SetName("Grid1");
+    Grid->SetAlign(alClient);
+    Grid->SetParent(Form);
+    Grid->SetOptions(DefaultGridOptions + TzvDBGridOptions{egoLoadAllRecords});
+    Grid->SetOptionsEx(Grid->OptionsEx() + TzvDBGridOptionsEx{egoMultiSort});
+    Grid->SetDefaultLayout(false);
+    Grid->Bands()->Add();
+    const std::pair<const char*, int> Columns[] = {{"Pr_id", 0}, {"Pr_name", 0}, {"Pr_parent", 1}, {"Image", 1}};
+    for (auto [Name, Band] : Columns) {
+      TzvDBTreeListColumn* C = Grid->CreateNamedColumn(TzvDBGridColumn::StaticClass(), Form);
+      C->SetFieldName(Name);
+      C->SetBandIndex(Band);
+    }
+    Grid->SetKeyField("Pr_id");
+    Grid->SetDataSource(Source);
+    Grid->OnReloadGroupList = [this](TObject*) { ++Grid->Reloads; };
+    Form->Show();
+    Data->Open();
+    Application->ProcessMessages();
+  }
+  ~TLayoutShownGrid() { Form->Free(); }
+  TzvDBTreeListColumn* Column(const char* Field) { return Grid->ColumnByFieldName(Field); }
+};
+
+// Loads a layout into the grid over 100,000 records: a column widened and the bands swapped, with its
+// records grouped by Pr_parent (grouping 1) and with a column moved as well (move 1).
+void BM_GridLayoutLoadRecords(benchmark::State& State) {
+  const bool Grouping = State.range(0) != 0, Move = State.range(1) != 0;
+  TLayoutShownGrid G(100000);
+  G.Grid->SaveToIniFile("records-fresh.ini");
+  {
+    TUpdateScope<TCustomzvTreeList> Update(G.Grid);
+    G.Column("Pr_name")->SetWidth(180);
+    if (Move) G.Column("Image")->SetIndex(0);
+    G.Grid->Bands()->Items(1)->SetIndex(0);
+    if (Grouping) G.Column("Pr_parent")->SetGroupIndex(0);
+  }
+  G.Grid->SaveToIniFile("records-changed.ini");
+  G.Grid->LoadFromIniFile("records-fresh.ini");
+  if (G.Grid->GroupColumnCount() != 0) State.SkipWithError("the fresh layout left a group");
+  for (auto _ : State) {
+    State.PauseTiming();
+    G.Grid->LoadFromIniFile("records-fresh.ini");
+    Application->ProcessMessages();
+    G.Grid->ResetCounts();
+    State.ResumeTiming();
+    G.Grid->LoadFromIniFile("records-changed.ini");
+  }
+  State.counters["column_changes"] = G.Grid->Changes;
+  State.counters["normalising_changes"] = G.Grid->Normalising;
+  State.counters["reloads"] = G.Grid->Reloads;
+  State.counters["groups"] = G.Grid->GroupColumnCount();
+  State.counters["roots"] = G.Grid->Count();
+}
+BENCHMARK(BM_GridLayoutLoadRecords)
+    ->ArgNames({"grouping", "move"})
+    ->Args({0, 0})->Args({1, 0})->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The grouped load-all the layout's grouping is measured against: the same grid grouped by Pr_parent
+// through the column's GroupIndex, one reload.
+void BM_GridGroupedLoadAll(benchmark::State& State) {
+  TLayoutShownGrid G(100000);
+  for (auto _ : State) {
+    State.PauseTiming();
+    G.Column("Pr_parent")->SetGroupIndex(-1);
+    Application->ProcessMessages();
+    G.Grid->ResetCounts();
+    State.ResumeTiming();
+    G.Column("Pr_parent")->SetGroupIndex(0);
+  }
+  State.counters["reloads"] = G.Grid->Reloads;
+  State.counters["roots"] = G.Grid->Count();
+}
+BENCHMARK(BM_GridGroupedLoadAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

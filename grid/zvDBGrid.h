@@ -79,6 +79,8 @@ using TzvGetGroupTextEvent = std::function<void(TObject* Sender, TzvTreeListNode
 using TzvGroupSummaryEvent =
     std::function<void(TObject* Sender, TzvTreeListNode* Node, TDataSet* DataSet, Extended& Value)>;
 
+class TRegIniWrapper;
+
 class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   ZV_CLASS(TCustomzvDBGrid, TCustomzvDBTreeListControl)
   explicit TCustomzvDBGrid(TComponent* AOwner);
@@ -352,6 +354,24 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   // Asks before a delete when egoConfirmDelete is set; false when the answer is Cancel.
   virtual bool ConfirmDelete();
   virtual void DeleteNodeRecord(TzvTreeListNode* Node);
+
+  // ---- Layout storage: bands, columns, grouping, sorting and a few switches in an INI file or the
+  // registry. A bare file name lives in the settings folder; a store's write errors reach the caller. ----
+  void LoadFromIniFile(const std::string& FileName);
+  void LoadFromRegistry(const std::string& Key);
+  void SaveToIniFile(const std::string& FileName);
+  void SaveToRegistry(const std::string& Key);
+  void LoadLayout(TRegIniWrapper& Store, const std::string& Base);
+  void SaveLayout(TRegIniWrapper& Store, const std::string& Base);
+  // The section the INI file calls load from (the present form's name) and save to (the name stored
+  // when the parent was set, as the grid may have left its form by the time it is freed).
+  std::string IniLoadSection() const;
+  std::string IniSaveSection() const;
+  // The automatic use under egoStoreToRegistry and egoStoreToIniFile, registry first, outside the
+  // designing state: loading when the grid is loaded, saving before it is freed. The save never raises:
+  // its first failure goes to the application's exception handler.
+  void LoadStoredLayout();
+  void SaveStoredLayout() noexcept;
 
   // ---- Options answered by the grid. ----
   bool CanDblClick() override { return FOptions.Contains(egoDblClick); }

@@ -3,7 +3,6 @@
 // parts of loading and free notification that belong to the grid itself.
 
 #include <algorithm>
-#include <exception>
 
 #include "grid/zvDBGrid.h"
 #include "grid/zvDBGridColumnClasses.h"
@@ -108,14 +107,8 @@ TCustomzvDBGrid::~TCustomzvDBGrid() {
 }
 
 void TCustomzvDBGrid::BeforeDestruction() {
-  // The layout is stored first, while bands and columns exist; a failure must not stop the clean-up.
-  try {
-    if (!ComponentState().Contains(csDesigning)) {
-      // Storing the layout comes with layout storage.
-    }
-  } catch (const std::exception&) {
-    if (Application) Application->HandleException(this);
-  }
+  // The layout is stored first, while bands and columns exist; a failure does not stop the clean-up.
+  SaveStoredLayout();
   TCustomzvDBTreeListControl::BeforeDestruction();
   FSavedSelectionBookmarks->Clear();
   FSavedSelectionKeys.clear();
@@ -406,7 +399,7 @@ void TCustomzvDBGrid::Loaded() {
     }
     KeepSingleSortedColumn();
     ApplyDefaultWidths();
-    // The stored layout is read here once layout storage exists.
+    LoadStoredLayout();
     if (FGroupColumns.empty()) ClearUngroupedSortingInGridModes();
   }
   if (IsAutoHeaderPanelHeight()) AdjustHeaderPanelRowCount();

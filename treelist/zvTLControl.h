@@ -199,6 +199,10 @@ class TzvTreeListColumn : public TComponent {
   int ColIndex() const;
   void SetColIndex(int Value);
   int LoadedSortOrder() const noexcept { return FLoadedSortOrder; }
+  // For a stored layout read back: the wanted header row written as is (no clamp, no notification; the
+  // next normalising settles it) and the position RebuildSortedColumns gives the column.
+  void SetWantedRowIndex(int Value) noexcept { FWantedRow = Value; }
+  void SetLoadedSortOrder(int Value) noexcept { FLoadedSortOrder = Value; }
 
   void SetName(const TComponentName& Value) override;
   TComponent* GetParentComponent() const override;
@@ -563,6 +567,14 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
   void DefineProperties(TFiler* Filer) override;
   void CMFontChanged(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Keeps ColumnChanged from normalising the header rows while many columns change place; counted, so
+  // holds nest. Pair every hold with a release on every path (a scope guard); after the last release one
+  // ColumnChanged(nil) settles the rows.
+  void HoldNormalizeLock() noexcept { ++FNormalizeLock; }
+  void ReleaseNormalizeLock() noexcept {
+    if (FNormalizeLock > 0) --FNormalizeLock;
+  }
+  int NormalizeLockCount() const noexcept { return FNormalizeLock; }
 
  private:
   friend class TzvTreeListColumn;

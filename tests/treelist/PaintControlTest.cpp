@@ -3,6 +3,7 @@
 #include "ControlFixture.h"
 #include "platform/gdi/Surface.h"
 #include "platform/win/Headless.h"
+#include "platform/win/Input.h"
 
 namespace {
 
