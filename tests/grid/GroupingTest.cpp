@@ -394,3 +394,14 @@ TEST_F(GroupTest, AnInsertInsideAGroupTakesTheGroupsValues) {
   EXPECT_TRUE(Data->FieldByName("Name")->IsNull());
   Data->Cancel();
 }
+
+TEST_F(GroupTest, AGroupColumnDestroyedLeavesTheOthersNumberedAndRegrouped) {
+  MakeGroupGrid();
+  Col("City")->SetGroupIndex(0);
+  Col("Qty")->SetGroupIndex(1);
+  Col("City")->Free();
+  ASSERT_EQ(Grid->GroupColumnCount(), 1);
+  EXPECT_EQ(Col("Qty")->GroupIndex(), 0);
+  EXPECT_EQ(Shape(Grid->Items(0)), "1(5 14)");
+  EXPECT_EQ(Grid->Count(), 9);
+}
