@@ -353,7 +353,7 @@ void BM_GridBufferOpenAndPaint(benchmark::State& State) {
   }
   State.counters["heap_kB"] = double(Bytes) / 1024.0;
 }
-BENCHMARK(BM_GridBufferOpenAndPaint)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridBufferOpenAndPaint)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GridBufferPageDown(benchmark::State& State) {
   int Rows = int(State.range(0));
@@ -394,6 +394,162 @@ void BM_GridPartialWindow(benchmark::State& State) {
   State.counters["heap_kB"] = (double(HeapInUse()) - double(Before)) / 1024.0;
 }
 BENCHMARK(BM_GridPartialWindow)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- grouping and sorting ----
+
+// An in-memory table of Rows records: Id (key), G1000 (1,000 distinct integers, scattered), G10 (10
+// distinct texts), Amount (integer); made once per record count and kept.
+TMemDataSet* GroupTable(int Rows) {
+  static std::map<int, TMemDataSet*> Tables;
+  TMemDataSet*& T = Tables[Rows];
+  if (T) return T;
+  InitializeOnce();
+  T = New<TMemDataSet>(Application);
+  T->FieldDefs()->Add("Id", ftInteger);
+  T->FieldDefs()->Add("G1000", ftInteger);
+  T->FieldDefs()->Add("G10", ftString, 20);
+  T->FieldDefs()->Add("Amount", ftInteger);
+  T->Open();
+  T->DisableControls();
+  TField* Fields[] = {T->FieldByName("Id"), T->FieldByName("G1000"), T->FieldByName("G10"), T->FieldByName("Amount")};
+  uint64_t State = 7;
+  for (int I = 1; I <= Rows; ++I) {
+    State = State * 6364136223846793005ULL + 1442695040888963407ULL;
+    T->Append();
+    Fields[0]->SetAsInteger(I);
+    Fields[1]->SetAsInteger(int((State >> 33) % 1000));
+    Fields[2]->SetAsString("group " + std::to_string((State >> 20) % 10));
+    Fields[3]->SetAsInteger(int((State >> 40) % 100000));
+    T->Post();
+  }
+  T->First();
+  T->EnableControls();
+  return T;
+}
+
+// A grid (no window) over the in-memory table, loading every record.
+struct TGroupGrid {
+  TForm* Form;
+  TDataSource* Source;
+  TzvDBGrid* Grid;
+  TGroupGrid(int Rows, TzvDBGridOptions Extra = {}) {
+    TMemDataSet* T = GroupTable(Rows);
+    Form = New<TForm>(Application, 0);
+    Source = New<TDataSource>(Form);
+    Grid = New<TzvDBGrid>(Form);
+    Grid->SetName("Grid1");
+    Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoLoadAllRecords} + Extra);
+    for (const char* Name : {"Id", "G1000", "G10", "Amount"})
+      Grid->CreateNamedColumn(TzvDBGridColumn::StaticClass(), Form)->SetFieldName(Name);
+    Grid->SetKeyField("Id");
+    Source->SetDataSet(T);
+  }
+  ~TGroupGrid() { Form->Free(); }
+  TzvDBTreeListColumn* Column(const char* Name) { return Grid->ColumnByFieldName(Name); }
+  // Walks by index: GetNext looks a node's place up among its siblings.
+  int GroupNodes() {
+    int N = 0;
+    std::vector<TzvTreeListNode*> Pending(Grid->RootNodes().begin(), Grid->RootNodes().end());
+    while (!Pending.empty()) {
+      TzvTreeListNode* Node = Pending.back();
+      Pending.pop_back();
+      if (Node->Count() == 0) continue;
+      ++N;
+      for (int I = 0; I < Node->Count(); ++I) Pending.push_back(Node->Items(I));
+    }
+    return N;
+  }
+};
+
+// Arg 0: records; arg 1: 0 no group column, 1 G1000, 2 G10 then G1000.
+void BM_GridGroupedLoadAll(benchmark::State& State) {
+  int Rows = int(State.range(0)), Levels = int(State.range(1));
+  GroupTable(Rows);
+  size_t Bytes = 0;
+  int Groups = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TGroupGrid G(Rows);
+    if (Levels == 2) G.Column("G10")->SetGroupIndex(0);
+    if (Levels >= 1) G.Column("G1000")->SetGroupIndex(Levels - 1);
+    size_t Before = HeapInUse();
+    State.ResumeTiming();
+    G.Grid->SetDataSource(G.Source);
+    State.PauseTiming();
+    Bytes = HeapInUse() - Before;
+    Groups = G.GroupNodes();
+    if (G.Grid->RecordCount() != Rows) State.SkipWithError("not every record loaded");
+    State.ResumeTiming();
+  }
+  State.counters["bytes_per_record"] = double(Bytes) / Rows;
+  State.counters["group_nodes"] = Groups;
+  State.counters["bytes_per_record_beyond_groups"] =
+      (double(Bytes) - double(Groups) * double(sizeof(TzvDBGridNode))) / Rows;
+}
+BENCHMARK(BM_GridGroupedLoadAll)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Args({1000000, 2})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Regrouping a loaded million from G1000 to G10 then G1000 without reading the table.
+void BM_GridSmartRegroup(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TGroupGrid G(Rows, {egoSmartReload});
+  G.Column("G1000")->SetGroupIndex(0);
+  G.Grid->SetDataSource(G.Source);
+  bool Toggle = false;
+  double HeapPerRecord = 0, Regroup = 0, Layout = 0;
+  for (auto _ : State) {
+    size_t Before = HeapInUse();
+    // One group column for another: the smart reload files the record nodes again; the layout that
+    // follows (the focus finding its record among the new groups) is timed apart too.
+    G.Grid->BeginUpdate();
+    G.Grid->BeginGroupUpdate();
+    G.Column(Toggle ? "G10" : "G1000")->SetGroupIndex(-1);
+    G.Column(Toggle ? "G1000" : "G10")->SetGroupIndex(0);
+    auto Start = std::chrono::steady_clock::now();
+    G.Grid->EndGroupUpdate();
+    Regroup = Since(Start);
+    auto Laid = std::chrono::steady_clock::now();
+    G.Grid->EndUpdate();
+    Layout = Since(Laid);
+    Toggle = !Toggle;
+    State.PauseTiming();
+    int Groups = G.GroupNodes();
+    HeapPerRecord = (double(HeapInUse()) - double(Before)) / Rows;
+    if (G.Grid->RecordCount() != Rows || Groups > 1000) State.SkipWithError("regroup lost records");
+    State.ResumeTiming();
+  }
+  // Group nodes come and go; the record nodes are neither made nor copied.
+  State.counters["heap_change_per_record"] = HeapPerRecord;
+  State.counters["regroup_ms"] = Regroup * 1e3;
+  State.counters["layout_ms"] = Layout * 1e3;
+}
+BENCHMARK(BM_GridSmartRegroup)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Sorting the loaded records by a column through its sort state; arg 1: 0 Amount (integer), 1 G10 (text).
+void BM_GridSort(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  const char* Field = State.range(1) ? "G10" : "Amount";
+  TGroupGrid G(Rows);
+  G.Grid->SetOptionsEx(G.Grid->OptionsEx() + TzvDBGridOptionsEx{egoAutoSort});
+  G.Grid->SetDataSource(G.Source);
+  bool Down = false;
+  double Left = 0;
+  for (auto _ : State) {
+    size_t Before = HeapInUse();
+    G.Column(Field)->SetSorted(Down ? csDown : csUp);
+    State.PauseTiming();
+    Left = double(HeapInUse()) - double(Before);
+    Down = !Down;
+    State.ResumeTiming();
+  }
+  State.counters["heap_left_bytes"] = Left;
+}
+BENCHMARK(BM_GridSort)->Args({1000000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

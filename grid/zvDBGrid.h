@@ -596,6 +596,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   std::string CurrentRecordExportText();
   // Grouping, the group panel and sorting.
   int FLastSlideSteps = 0;
+  std::vector<std::pair<int, uint8_t>> FSortKinds;
+  bool FSortKindsKept = false;
   // Files a record (the current one, or Record with FromNode) under the group nodes of its Values, making
   // the missing ones; Deepest receives the deepest.
   void FileRecordNode(TzvDBGridNode* Record, TzvTreeListNode*& Deepest, const Variant* Values, int RecordIndex,

@@ -107,7 +107,11 @@ void TCustomzvDBGrid::ClearGroupColumns() {
 
 void TCustomzvDBGrid::RemoveColumn(TzvTreeListColumn* Column) {
   if (Column == FPressedGroupColumn) FPressedGroupColumn = nullptr;
-  std::erase(FGroupColumns, Column);
+  if (std::erase(FGroupColumns, Column) > 0) {
+    // The others keep GroupIndex equal to their place.
+    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Column)) C->StoreGroupIndex(-1);
+    for (int I = 0; I < GroupColumnCount(); ++I) FGroupColumns[size_t(I)]->StoreGroupIndex(I);
+  }
   TCustomzvDBTreeListControl::RemoveColumn(Column);
 }
 
@@ -267,10 +271,17 @@ void TCustomzvDBGrid::FileRecordNode(TzvDBGridNode* Record, TzvTreeListNode*& De
 }
 
 TzvTreeListNode* TCustomzvDBGrid::FileCurrentRecord(int Counter) {
-  std::vector<Variant> Values(FGroupColumns.size());
+  // Called once per record of a load: the values of a few levels stay off the heap.
+  Variant Few[4];
+  std::vector<Variant> Many;
+  Variant* Values = Few;
+  if (FGroupColumns.size() > std::size(Few)) {
+    Many.resize(FGroupColumns.size());
+    Values = Many.data();
+  }
   for (size_t L = 0; L < FGroupColumns.size(); ++L) Values[L] = FGroupColumns[L]->Field()->Value();
   TzvTreeListNode* Deepest = nullptr;
-  FileRecordNode(nullptr, Deepest, Values.data(), Counter, false);
+  FileRecordNode(nullptr, Deepest, Values, Counter, false);
   return Deepest;
 }
 
@@ -340,6 +351,7 @@ Variant TCustomzvDBGrid::GetNodeColumnValue(TzvTreeListNode* Node, TzvDBTreeList
 }
 
 void TCustomzvDBGrid::AssignFirstRecordToGroups() {
+  if (FGroupColumns.empty() || Count() == 0 || !IsGroupNode(Items(0))) return;
   // Post-order: a group's first child already carries its own first record.
   std::vector<std::pair<TzvTreeListNode*, bool>> Pending;
   for (auto It = RootNodes().rbegin(); It != RootNodes().rend(); ++It) Pending.emplace_back(*It, false);
@@ -358,7 +370,6 @@ void TCustomzvDBGrid::AssignFirstRecordToGroups() {
     if (IsGroupNode(N->Items(0)))
       for (int I = N->Count() - 1; I >= 0; --I) Pending.emplace_back(N->Items(I), false);
   }
-  KeyChanged();
 }
 
 // ---- regrouping without reading ----

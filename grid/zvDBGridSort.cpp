@@ -66,17 +66,35 @@ TzvDBTreeListColumn* TCustomzvDBGrid::GetFirstSortedColumn() {
 }
 
 void TCustomzvDBGrid::SortNodes(int Level, int ColumnIndex, bool Descending) {
-  TCustomzvDBTreeListControl::SortNodes(Level, ColumnIndex, Descending);
+  {
+    // The sort asks a value of every node: what the column sorts by is looked up once per column.
+    TFlagScope Caching(FSortKindsKept, true);
+    TScopeExit Forget([this] { FSortKinds.clear(); });
+    TCustomzvDBTreeListControl::SortNodes(Level, ColumnIndex, Descending);
+  }
   // A group's first record may have changed.
   AssignFirstRecordToGroups();
+  // Among repeated keys the index holds the first record in tree order, which the sort may have changed.
+  if (FKeyIndexValid && FKeyIndex.size() != size_t(FRecordCount)) KeyChanged();
 }
 
 Variant TCustomzvDBGrid::GetNodeSortValue(TzvTreeListNode* Node, int ColumnIndex) {
   auto* N = dynamic_cast<TzvDBGridNode*>(Node);
-  TzvDBTreeListColumn* C = GridColumn(this, ColumnIndex);
-  if (!N || !C) return Variant();
-  if (IsSortedBySummary(ColumnIndex)) return Variant(double(N->GroupSummary()));
-  if (C->GetValueVarType() == ColumnVarString) {
+  if (!N || ColumnIndex < 0 || ColumnIndex >= ColumnCount()) return Variant();
+  // 0 no column, 1 group summary, 2 text, 3 stored value.
+  uint8_t Kind = 0;
+  auto Known = std::find_if(FSortKinds.begin(), FSortKinds.end(), [&](auto& K) { return K.first == ColumnIndex; });
+  if (Known != FSortKinds.end()) {
+    Kind = Known->second;
+  } else {
+    TzvDBTreeListColumn* C = GridColumn(this, ColumnIndex);
+    Kind = !C ? 0 : IsSortedBySummary(ColumnIndex) ? 1 : C->GetValueVarType() == ColumnVarString ? 2 : 3;
+    // Kept only while a sort runs: the columns do not change meanwhile.
+    if (FSortKindsKept) FSortKinds.emplace_back(ColumnIndex, Kind);
+  }
+  if (Kind == 0) return Variant();
+  if (Kind == 1) return Variant(double(N->GroupSummary()));
+  if (Kind == 2) {
     // The stored text: a group row's display text would put its caption and summary in the key.
     std::string Text = N->CellText(ColumnIndex);
     return Variant(IsCaseInsensitive() ? AnsiUpperCase(Text) : Text);
@@ -89,6 +107,11 @@ Variant TCustomzvDBGrid::GetNodeSortValue(TzvTreeListNode* Node, int ColumnIndex
 int TCustomzvDBGrid::CompareNodes(TzvTreeListNode* Node1, TzvTreeListNode* Node2) {
   auto* A = static_cast<TzvDBGridNode*>(Node1);
   auto* B = static_cast<TzvDBGridNode*>(Node2);
+  if (A->Key().VarType() == varInteger && B->Key().VarType() == varInteger) {
+    int64_t X = A->Key().AsInt64(), Y = B->Key().AsInt64();
+    if (X != Y) return X < Y ? -1 : 1;
+    return TCustomzvDBTreeListControl::CompareNodes(Node1, Node2);
+  }
   if (A->Key().IsEmpty() || B->Key().IsEmpty()) return 0;
   switch (VarCompareValue(A->Key(), B->Key())) {
     case vrEqual: return TCustomzvDBTreeListControl::CompareNodes(Node1, Node2);

@@ -326,3 +326,82 @@ TEST_F(GroupTest, AGroupRowReadsCaptionValueAndTheHandlersTexts) {
   // Record rows keep their own texts.
   EXPECT_EQ(Grid->GetNodeText(Berlin->Items(0), Col("City")->GetIndex()), "<Berlin>");
 }
+
+// ---- the grouped cases of moving through the records ----
+
+TEST_F(GroupTest, CollapsedGroupRowsStandForTheirFirstRecord) {
+  MakeGroupGrid();
+  Col("City")->SetGroupIndex(0);
+  Grid->SetFocus();
+  Pump();
+  THeadless::KeyDown(VK_CONTROL);
+  THeadless::KeyPress(VK_HOME);
+  THeadless::KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(Grid->FocusedNode(), Grid->Items(0));
+  EXPECT_EQ(Data->FieldByName("Id")->AsInteger(), 4);
+  THeadless::KeyPress(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Grid->FocusedNode(), Grid->Items(1));
+  EXPECT_EQ(Data->FieldByName("Id")->AsInteger(), 2);
+}
+
+TEST_F(GroupTest, ADatasetMoveFocusesTheGroupRowOrWithSeekDetailTheRecord) {
+  for (bool Seek : {false, true}) {
+    SCOPED_TRACE(Seek ? "seek detail" : "group row");
+    SetUp();
+    MakeGroupGrid();
+    if (Seek) Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoSeekDetail});
+    Col("City")->SetGroupIndex(0);
+    ASSERT_TRUE(Data->Locate("Id", Variant(2), {}));
+    Pump();
+    TzvTreeListNode* Berlin = Grid->Items(1);
+    EXPECT_EQ(Grid->FocusedNode(), Seek ? Berlin->Items(0) : Berlin);
+    // A record that is not the group's first opens its group.
+    ASSERT_TRUE(Data->Locate("Id", Variant(11), {}));
+    Pump();
+    EXPECT_EQ(Grid->FocusedNode(), Berlin->Items(2));
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(GroupTest, ACollapsedReloadPutsTheDatasetOnTheGroupsFirstRecord) {
+  MakeGroupGrid();
+  Grid->SetOptionsEx(Grid->OptionsEx() + TzvDBGridOptionsEx{egoCollapsedReload});
+  Col("City")->SetGroupIndex(0);
+  ASSERT_TRUE(Data->Locate("Id", Variant(11), {}));
+  Pump();
+  Grid->Items(1)->Collapse(false);
+  Grid->ReloadAll();
+  EXPECT_EQ(Data->FieldByName("Id")->AsInteger(), 2);
+}
+
+TEST_F(GroupTest, AnInsertInsideAGroupTakesTheGroupsValues) {
+  MakeGroupGrid();
+  Col("City")->SetGroupIndex(0);
+  Col("Qty")->SetGroupIndex(1);
+  ASSERT_TRUE(Data->Locate("Id", Variant(11), {}));
+  Grid->SetFocus();
+  Pump();
+  ASSERT_EQ(Grid->FocusedNode(), Grid->Items(1)->Items(0)->Items(1));
+  // Inserted from the program: the grid's keys are not this test's subject.
+  Data->Insert();
+  Pump();
+  ASSERT_EQ(Data->State(), dsInsert);
+  EXPECT_EQ(Data->FieldByName("City")->AsString(), "Berlin");
+  EXPECT_EQ(Data->FieldByName("Qty")->AsInteger(), 3);
+  EXPECT_TRUE(Data->FieldByName("Name")->IsNull());
+  Data->Cancel();
+}
+
+TEST_F(GroupTest, AGroupColumnDestroyedLeavesTheOthersNumberedAndRegrouped) {
+  MakeGroupGrid();
+  Col("City")->SetGroupIndex(0);
+  Col("Qty")->SetGroupIndex(1);
+  Col("City")->Free();
+  ASSERT_EQ(Grid->GroupColumnCount(), 1);
+  EXPECT_EQ(Col("Qty")->GroupIndex(), 0);
+  EXPECT_EQ(Shape(Grid->Items(0)), "1(5 14)");
+  EXPECT_EQ(Grid->Count(), 9);
+}
