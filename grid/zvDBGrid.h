@@ -224,6 +224,36 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   virtual bool ConfirmDelete();
   virtual void DeleteNodeRecord(TzvTreeListNode* Node);
 
+  // ---- Keys, mouse, leaving, the new-item row and deleting the selection. ----
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  // Deletes every selected record in one batch of the table, last entry first.
+  void DeleteSelection() override;
+  bool CanShowEditor() override;
+  void DoEditing(TzvTreeListNode* Node, bool& Allow) override;
+  void DoEditingNewItem(bool& Allow) override;
+  void StartNewItem() override;
+  bool HasNewItemRowData() override;
+  std::string GetNewItemRowText(int ColumnIndex) override;
+  // Shift with Page Up, Page Down, Home and End over the records of the buffer.
+  virtual void SelectRecords(bool Backward, int Count);
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMExit(TMessage& Message) override;
+
+ private:
+  // The steps of KeyDown; each answers true when the key goes no further.
+  bool DeleteKey(WORD Key, TShiftState Shift);
+  bool BufferModeKey(WORD Key, TShiftState Shift);
+  bool OtherModesKey(WORD Key, TShiftState Shift);
+  void TreeListKey(WORD& Key, TShiftState Shift);
+  // Inserting, neither the dataset nor the link modified yet.
+  bool UntouchedInsert();
+  // A single selected record loses its selection before an append (unless Shift made the selection).
+  void UnselectBeforeAppend(TShiftState Shift);
+
+ public:
+
   // ---- Options answered by the grid. ----
   bool CanDblClick() override { return FOptions.Contains(egoDblClick); }
   bool IsAutoSort() override;
