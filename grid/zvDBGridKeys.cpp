@@ -95,8 +95,12 @@ bool TCustomzvDBGrid::BufferModeKey(WORD Key, TShiftState Shift) {
       if (!D->Eof()) D->Cancel();
       return true;
     }
+    TBookmarkStr Before = D->Bookmark();
     WORD Moved = Key;
     TCustomzvDBTreeListControl::KeyDown(Moved, Shift);
+    // The tree list stops on its last row without asking the dataset; whether that row holds the last
+    // record is the dataset's to say.
+    if (!D->Eof() && D->Bookmark() == Before) D->Next();
     if (FOptions.Contains(egoCanAppend) && FOptions.Contains(egoCanInsert) && D->Eof()) {
       UnselectBeforeAppend(Shift);
       D->Append();
