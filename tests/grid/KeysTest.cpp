@@ -1,6 +1,7 @@
 // The grid's keyboard in each loading mode: what a key does to the dataset, where the focus goes, whether
 // the tree list's own handling saw the key, and the key handler run exactly once.
 
+#include "platform/db/DBError.h"
 #include "platform/win/Input.h"
 #include "platform/win/Keys.h"
 #include "tests/grid/GridFixture.h"
@@ -60,7 +61,8 @@ class GridKeysTest : public GridTest {
     Grid->SetDataSource(Source);
     Grid->SetKeyField("Id");
     Grid->OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState) {
-      if (Key == PressedKey) ++HandlerCalls;
+      if (Key != PressedKey) return;
+      ++HandlerCalls;
       EXPECT_EQ(Sender, Grid);
       EXPECT_FALSE(Grid->OnKeyDown) << "the handler stays off while the key is handled";
     };
@@ -197,4 +199,93 @@ TEST_F(GridKeysTest, RecordBufferMode) {
       {"shift end, multi-select", Browse, 1, VK_END, Shift, {egoMultiSelect}, NoOptions, dsBrowse, 5, 2, false},
       {"esc on insert", Inserted, 2, VK_ESCAPE, None, NoOptions, NoOptions, dsBrowse, 5, 3, true},
   });
+}
+
+TEST_F(GridKeysTest, LeftAndRightInRowSelectScrollByOneColumnEdge) {
+  MakeKeyGrid(LoadAll);
+  Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoRowSelect});
+  for (int I = 0; I < 3; ++I) Grid->Columns(I)->SetWidth(150);
+  Pump();
+  ASSERT_EQ(Grid->LeftCoord(), 0);
+  TzvTreeListNode* Focused = Grid->FocusedNode();
+  PressedKey = VK_RIGHT;
+  THeadless::KeyPress(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(Grid->LeftCoord(), 150);
+  EXPECT_EQ(Grid->FocusedNode(), Focused) << "the row stays";
+  PressedKey = VK_LEFT;
+  THeadless::KeyPress(VK_LEFT);
+  Pump();
+  EXPECT_EQ(Grid->LeftCoord(), 0);
+  EXPECT_EQ(Grid->FocusedNode(), Focused);
+  EXPECT_EQ(HandlerCalls, 2);
+}
+
+TEST_F(GridKeysTest, AFailingHandlerOrKeyLeavesTheHandlerInPlace) {
+  MakeKeyGrid(LoadAll);
+  std::vector<std::string> Errors;
+  Application->OnException = [&](TObject*, const std::exception& E) { Errors.push_back(E.what()); };
+  TKeyEvent Counting = Grid->OnKeyDown;
+  Grid->OnKeyDown = [&](TObject* Sender, WORD& Key, TShiftState Shift) {
+    Counting(Sender, Key, Shift);
+    if (Key == VK_F5) throw EDatabaseError("handler failed");
+  };
+  PressedKey = VK_F5;
+  THeadless::KeyPress(VK_F5);
+  Pump();
+  // A post that fails on a required field left empty: Down on the last row with a typed record.
+  Data->FieldByName("Needed")->SetRequired(true);
+  Data->Last();
+  Data->Append();
+  Data->FieldByName("Id")->SetAsInteger(42);
+  Pump();
+  PressedKey = VK_DOWN;
+  THeadless::KeyPress(VK_DOWN);
+  Pump();
+  ASSERT_EQ(Errors.size(), 2u);
+  EXPECT_EQ(Errors[0], "handler failed");
+  EXPECT_EQ(Data->State(), dsInsert);
+  EXPECT_EQ(HandlerCalls, 2);
+  ASSERT_TRUE(Grid->OnKeyDown);
+  THeadless::KeyPress(VK_DOWN);
+  Pump();
+  EXPECT_EQ(HandlerCalls, 3);
+}
+
+TEST_F(GridKeysTest, EscCancelsAnUntouchedInsertButOnlyRestoresTypedText) {
+  MakeKeyGrid(LoadAll);
+  Grid->SetOptions(Grid->Options() - TzvDBGridOptions{egoImmediateEditor});
+  Data->First();
+  Data->MoveBy(2);
+  Pump();
+  // Insert opens the editor on the new row; the first Esc closes it, the second cancels the insert.
+  THeadless::KeyPress(VK_INSERT);
+  Pump();
+  ASSERT_EQ(Data->State(), dsInsert);
+  ASSERT_EQ(Grid->State(), tlsEditing);
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_NE(Grid->State(), tlsEditing);
+  EXPECT_EQ(Data->State(), dsInsert);
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Data->State(), dsBrowse);
+  EXPECT_EQ(Data->RecordCount(), 5);
+  EXPECT_EQ(Grid->Count(), 5);
+
+  // Typed text: Esc in the editor and Esc again bring the field's text back and keep the edit.
+  Grid->SetFocusedColumn(1);
+  THeadless::KeyPress(VK_F2);
+  Pump();
+  ASSERT_EQ(Grid->State(), tlsEditing);
+  THeadless::TypeText("zz");
+  Pump();
+  ASSERT_EQ(Data->State(), dsEdit);
+  std::string Before = "plain" + std::to_string(Data->FieldByName("Id")->AsInteger());
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  THeadless::KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Data->FieldByName("Plain")->AsString(), Before);
+  EXPECT_EQ(Grid->GetNodeText(Grid->FocusedNode(), 1), Before);
 }
