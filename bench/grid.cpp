@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,9 +29,11 @@
 #include "platform/db/Table.h"
 #include "platform/db/paradox/ParadoxStore.h"
 #include "platform/db/paradox/SampleTable.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SettingsFiles.h"
 #include "platform/win/Headless.h"
+#include "platform/win/Keys.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Queue.h"
 
@@ -1011,7 +1014,7 @@ BENCHMARK(BM_GridLayoutLoadRecords)
 
 // The grouped load-all the layout's grouping is measured against: the same grid grouped by Pr_parent
 // through the column's GroupIndex, one reload.
-void BM_GridGroupedLoadAll(benchmark::State& State) {
+void BM_GridLayoutGroupingBaseline(benchmark::State& State) {
   TLayoutShownGrid G(100000);
   for (auto _ : State) {
     State.PauseTiming();
@@ -1024,6 +1027,181 @@ void BM_GridGroupedLoadAll(benchmark::State& State) {
   State.counters["reloads"] = G.Grid->Reloads;
   State.counters["roots"] = G.Grid->Count();
 }
-BENCHMARK(BM_GridGroupedLoadAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridLayoutGroupingBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- editing, inserting and deleting records ----
+
+// A grid that counts its reloads and lets the benchmark fill the selection by bookmark.
+class TCountingGrid : public TzvDBGrid {
+  ZV_CLASS(TCountingGrid, TzvDBGrid)
+  using TzvDBGrid::TzvDBGrid;
+  using TzvDBGrid::AddSelectionEntry;
+  int Reloads = 0;
+  void LoadAllRecords(TList* ReuseList) override {
+    ++Reloads;
+    TzvDBGrid::LoadAllRecords(ReuseList);
+  }
+};
+
+// A shown grid reading every record of its own fresh copy of a Rows-record table (deletes change it).
+struct TEditedGrid {
+  std::string Folder;
+  TForm* Form = nullptr;
+  TTable* Data = nullptr;
+  TCountingGrid* Grid = nullptr;
+  size_t HeapBeforeGrid = 0;
+  explicit TEditedGrid(int Rows) {
+    InitializeOnce();
+    std::string Template = (std::filesystem::temp_directory_path() / "zvgrid3-XXXXXX").string();
+    if (!mkdtemp(Template.data())) throw std::runtime_error("no temporary folder");
+    Folder = Template;
+    TParadoxStore::CreateTable(Folder, "Data", SampleTableFields(), 1, RandomTreeRows(size_t(Rows)));
+    Form = New<TForm>(Application, 0);
+    Form->SetBounds(0, 0, 1024, 768);
+    Data = New<TTable>(Form);
+    Data->SetDatabaseName(Folder);
+    Data->SetTableName("Data");
+    auto* Source = New<TDataSource>(Form);
+    Source->SetDataSet(Data);
+    Grid = New<TCountingGrid>(Form);
+    Grid->SetName("Grid1");
+    Grid->SetAlign(alClient);
+    Grid->SetParent(Form);
+    Grid->SetOptions(DefaultGridOptions + TzvDBGridOptions{egoCanNavigation, egoLoadAllRecords, egoCanAppend} -
+                     TzvDBGridOptions{egoImmediateEditor});
+    for (const char* Name : {"Pr_id", "Pr_parent", "Pr_name", "Image"})
+      Grid->CreateNamedColumn(TzvDBGridColumn::StaticClass(), Form)->SetFieldName(Name);
+    Grid->SetKeyField("Pr_id");
+    Form->Show();
+    Application->ProcessMessages();
+    HeapBeforeGrid = HeapInUse();
+    Grid->SetDataSource(Source);
+    Data->Open();
+    Grid->SetFocus();
+    UpdateWindow(Grid->Handle());
+    Application->ProcessMessages();
+  }
+  ~TEditedGrid() {
+    Form->Free();
+    std::error_code Ignored;
+    std::filesystem::remove_all(Folder, Ignored);
+  }
+  void Key(UINT VirtKey, UINT Modifiers = 0) {
+    THeadless::KeyPress(VirtKey, Modifiers);
+    Application->ProcessMessages();
+  }
+  void Paint() {
+    UpdateWindow(Grid->Handle());
+    Application->ProcessMessages();
+  }
+};
+
+constexpr int EditRows = 100000;
+
+// Ctrl+Delete over 10,000 scattered entries by bookmark, answered OK, to the reloaded and repainted grid.
+void BM_GridCtrlDeleteSelection(benchmark::State& State) {
+  int Reloads = 0, Left = 0;
+  double BytesPerNodeBefore = 0, BytesPerNodeAfter = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TEditedGrid G(EditRows);
+    BytesPerNodeBefore = (double(HeapInUse()) - double(G.HeapBeforeGrid)) / EditRows;
+    G.Data->DisableControls();
+    for (int Key = 5; Key <= EditRows; Key += EditRows / 10000) {
+      G.Data->Locate("Pr_id", Key, {});
+      G.Grid->AddSelectionEntry(G.Data->Bookmark(), G.Grid->FindKeyNode(Key));
+    }
+    G.Data->First();
+    G.Data->EnableControls();
+    G.Paint();
+    G.Grid->Reloads = 0;
+    SetMessageDialogResponder([](const TMessageDialogInfo&) { return mrOk; });
+    State.ResumeTiming();
+    G.Key(VK_DELETE, THeadless::Ctrl);
+    G.Paint();
+    State.PauseTiming();
+    SetMessageDialogResponder({});
+    Reloads = G.Grid->Reloads;
+    Left = G.Grid->Count();
+    BytesPerNodeAfter = (double(HeapInUse()) - double(G.HeapBeforeGrid)) / std::max(Left, 1);
+    if (Left != EditRows - 10000) State.SkipWithError("not every entry deleted");
+    State.ResumeTiming();
+  }
+  State.counters["reloads"] = Reloads;
+  State.counters["nodes_left"] = Left;
+  State.counters["grid_bytes_per_node_before"] = BytesPerNodeBefore;
+  State.counters["grid_bytes_per_node_after"] = BytesPerNodeAfter;
+}
+BENCHMARK(BM_GridCtrlDeleteSelection)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A cell typed into and Enter pressed in load-all mode, then the post: the dataset's change reloads
+// every row (no smart refresh), and the grid repaints. The argument is the edited record's position.
+void BM_GridCellEditPosted(benchmark::State& State) {
+  TEditedGrid G(EditRows);
+  G.Data->MoveBy(int(State.range(0)));
+  G.Grid->SetFocusedColumn(2);
+  G.Paint();
+  size_t Before = 0;
+  int64_t Edits = 0;
+  int Reloads = 0;
+  double EnterMs = 0, PostMs = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    G.Key(VK_F2);
+    THeadless::TypeText(Edits % 2 ? "a" : "b");
+    Application->ProcessMessages();
+    G.Grid->Reloads = 0;
+    // The first edit's post settles the heap's own caches; later ones are measured against it.
+    if (Edits == 1) Before = HeapInUse();
+    State.ResumeTiming();
+    auto T0 = std::chrono::steady_clock::now();
+    G.Key(VK_RETURN);
+    auto T1 = std::chrono::steady_clock::now();
+    G.Data->Post();
+    auto T2 = std::chrono::steady_clock::now();
+    G.Paint();
+    State.PauseTiming();
+    EnterMs += std::chrono::duration<double>(T1 - T0).count() * 1e3;
+    PostMs += std::chrono::duration<double>(T2 - T1).count() * 1e3;
+    Reloads = G.Grid->Reloads;
+    ++Edits;
+    State.ResumeTiming();
+  }
+  State.counters["reloads_per_post"] = Reloads;
+  State.counters["enter_ms"] = EnterMs / double(Edits);
+  State.counters["post_ms"] = PostMs / double(Edits);
+  State.counters["heap_change_pct"] = Before ? (double(HeapInUse()) - double(Before)) * 100.0 / double(Before) : 0;
+  State.counters["posted_ok"] = G.Data->State() == dsBrowse;
+}
+BENCHMARK(BM_GridCellEditPosted)->Arg(0)->Arg(EditRows / 2)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Insert in load-all mode to the editor shown on the new row.
+void BM_GridInsertToEditor(benchmark::State& State) {
+  TEditedGrid G(EditRows);
+  G.Data->MoveBy(EditRows / 2);
+  G.Paint();
+  long long HeapChange = 0;
+  int Reloads = 0;
+  bool Editing = true;
+  for (auto _ : State) {
+    State.PauseTiming();
+    G.Grid->Reloads = 0;
+    size_t Before = HeapInUse();
+    State.ResumeTiming();
+    G.Key(VK_INSERT);
+    G.Paint();
+    State.PauseTiming();
+    Editing = Editing && G.Grid->State() == tlsEditing && G.Data->State() == dsInsert;
+    Reloads = std::max(Reloads, G.Grid->Reloads);
+    HeapChange = std::max(HeapChange, (long long)HeapInUse() - (long long)Before);
+    G.Key(VK_ESCAPE);
+    G.Key(VK_ESCAPE);
+    State.ResumeTiming();
+  }
+  State.counters["reloads"] = Reloads;
+  State.counters["heap_change_bytes"] = double(HeapChange);
+  State.counters["editor_on_new_row"] = Editing;
+}
+BENCHMARK(BM_GridInsertToEditor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -373,6 +373,33 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void LoadStoredLayout();
   void SaveStoredLayout() noexcept;
 
+  // ---- Keys, mouse, leaving, the new-item row and deleting the selection. ----
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  // Deletes every selected record in one batch of the table, last entry first.
+  void DeleteSelection() override;
+  bool CanShowEditor() override;
+  void DoEditing(TzvTreeListNode* Node, bool& Allow) override;
+  void DoEditingNewItem(bool& Allow) override;
+  void StartNewItem() override;
+  bool HasNewItemRowData() override;
+  std::string GetNewItemRowText(int ColumnIndex) override;
+
+ protected:
+  void CMExit(TMessage& Message) override;
+
+ private:
+  // The steps of KeyDown; each answers true when the key goes no further.
+  bool DeleteKey(WORD Key, TShiftState Shift);
+  bool BufferModeKey(WORD Key, TShiftState Shift);
+  bool OtherModesKey(WORD Key, TShiftState Shift);
+  void TreeListKey(WORD& Key, TShiftState Shift);
+  // Inserting, neither the dataset nor the link modified yet.
+  bool UntouchedInsert();
+  // A single selected record loses its selection before an append (unless Shift made the selection).
+  void UnselectBeforeAppend(TShiftState Shift);
+
+ public:
+
   // ---- Options answered by the grid. ----
   bool CanDblClick() override { return FOptions.Contains(egoDblClick); }
   bool IsAutoSort() override;
@@ -478,7 +505,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void WMVScroll(TMessage& Message) override;
   // The form designer's question whether the mouse at a point belongs to the grid.
   void CMDesignHitTest(TMessage& Message);
-  // The group panel's presses, drags out of it and clicks on its boxes.
+  // Double clicks on record rows, and the group panel's presses, drags out of it and clicks on its boxes.
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

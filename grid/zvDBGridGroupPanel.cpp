@@ -168,11 +168,6 @@ void TCustomzvDBGrid::GroupPanelMouseDown(TMouseButton Button, TShiftState& Shif
   }
 }
 
-void TCustomzvDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  GroupPanelMouseDown(Button, Shift, X, Y);
-  TCustomzvDBTreeListControl::MouseDown(Button, Shift, X, Y);
-}
-
 void TCustomzvDBGrid::MouseMove(TShiftState Shift, int X, int Y) {
   if (FPanelDragPending && FPressedGroupColumn &&
       (std::abs(X - FPressPoint.X) > DragThreshold || std::abs(Y - FPressPoint.Y) > DragThreshold)) {

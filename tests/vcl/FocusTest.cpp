@@ -185,4 +185,31 @@ TEST_F(Focus, SetFocusWorksAgainOnceTheFormIsEnabledAgain) {
   }
 }
 
+// A control that takes the focus back while it is being left keeps it: the next control sees no enter,
+// and an exception that leaves the exit handler reaches the application with the focus already back.
+TEST_F(Focus, AControlRefocusingItselfOnExitKeepsTheFocus) {
+  for (bool Raise : {false, true}) {
+    SCOPED_TRACE(Raise);
+    A->SetFocus();
+    Pump();
+    Log.clear();
+    int Entered = 0;
+    B->OnEnter = [&](TObject*) { ++Entered; };
+    std::vector<bool> FocusAtError;
+    Application->OnException = [&](TObject*, const std::exception&) { FocusAtError.push_back(A->Focused()); };
+    A->OnExit = [&](TObject*) {
+      A->SetFocus();
+      if (Raise) throw Exception("stay here");
+    };
+    Key(VK_TAB);
+    A->OnExit = nullptr;
+    Application->OnException = nullptr;
+    EXPECT_TRUE(A->Focused());
+    EXPECT_EQ(Form->ActiveControl(), A);
+    EXPECT_EQ(Entered, 0);
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "B enter"), 0);
+    EXPECT_EQ(FocusAtError, Raise ? std::vector<bool>{true} : std::vector<bool>{});
+  }
+}
+
 }  // namespace
