@@ -24,9 +24,8 @@ int BlobKindIcon(TzvBlobKind Kind, TField* Field) {
 
 // ==== the blob column ====
 
-TzvDBTreeListBlobColumn::TzvDBTreeListBlobColumn(TComponent* AOwner) : TzvDBTreeListDropDownColumn(AOwner) {
-  SetMinWidth(20);
-}
+// MinWidth 20 is the column's own default already.
+TzvDBTreeListBlobColumn::TzvDBTreeListBlobColumn(TComponent* AOwner) : TzvDBTreeListDropDownColumn(AOwner) {}
 
 void TzvDBTreeListBlobColumn::Publish(TPropertyList& L) {
   using C = TzvDBTreeListBlobColumn;

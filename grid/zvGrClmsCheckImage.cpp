@@ -12,6 +12,8 @@
 // ==== the check column ====
 
 TzvDBTreeListCheckColumn::TzvDBTreeListCheckColumn(TComponent* AOwner) : TzvDBTreeListColumn(AOwner) {
+  // From the default width, so that the minimum does not leave an assigned width behind.
+  TzvTreeListColumn::RestoreDefaults();
   SetMinWidth(16);
   FValueChecked = GridTrueText();
   FValueUnchecked = GridFalseText();
@@ -246,6 +248,7 @@ TzvDBTreeListImageColumn::TzvDBTreeListImageColumn(TComponent* AOwner) : TzvDBTr
   FImageIndexes = New<TStringList>();
   FValues = New<TStringList>();
   FDescriptions = New<TStringList>();
+  TzvTreeListColumn::RestoreDefaults();
   SetMinWidth(16);
   SetAlignment(taLeftJustify);
 }
