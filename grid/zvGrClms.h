@@ -369,6 +369,8 @@ class TzvDBTreeListSpinColumn : public TzvDBTreeListColumn {
   double GetFieldMaxValue() { return TzvColumnBounds::FieldBound(Field(), true); }
   bool IsMinValueStored() const { return FBounds.IsStored(Field(), false); }
   bool IsMaxValueStored() const { return FBounds.IsStored(Field(), true); }
+  bool MinValueAssigned() const noexcept { return FBounds.Assigned & 1; }
+  bool MaxValueAssigned() const noexcept { return FBounds.Assigned & 2; }
 
   bool EditorEnabled() const noexcept { return FEditorEnabled; }
   void SetEditorEnabled(bool Value) noexcept { FEditorEnabled = Value; }
@@ -402,6 +404,8 @@ class TzvDBTreeListCurrencyColumn : public TzvDBTreeListColumn {
   double GetFieldMaxValue() { return TzvColumnBounds::FieldBound(Field(), true); }
   bool IsMinValueStored() const { return FBounds.IsStored(Field(), false); }
   bool IsMaxValueStored() const { return FBounds.IsStored(Field(), true); }
+  bool MinValueAssigned() const noexcept { return FBounds.Assigned & 1; }
+  bool MaxValueAssigned() const noexcept { return FBounds.Assigned & 2; }
 
   unsigned DecimalPlaces() const noexcept { return FDecimalPlaces; }
   void SetDecimalPlaces(unsigned Value) noexcept { FDecimalPlaces = Value; }
