@@ -1,6 +1,8 @@
 // The column kinds' frame: the kind each field type gets, the form text of every kind, Assign and
 // RestoreDefaults, and how one editor answers for the column the user is in.
 
+#include <filesystem>
+
 #include "tests/grid/ColumnKindsFixture.h"
 
 namespace {
@@ -269,4 +271,42 @@ TEST_F(ColumnKindsTest, LeftAndRightInACheckCellMoveTheFocusButNotPastTheEdges) 
     EXPECT_NE(Grid->State(), tlsEditing) << C.From;
     EXPECT_EQ(Grid->FocusedColumn(), C.To) << C.From;
   }
+}
+
+TEST_F(ColumnKindsTest, AScreenOfEveryKindWithACellBeingEdited) {
+  MakeData(6);
+  MakeGrid({}, 1000, 300);
+  Form->SetBounds(10, 10, 1010, 330);
+  Grid->SetOptionsEx(Grid->OptionsEx() + TzvDBGridOptionsEx{egoShowButtonAlways});
+  Add<TzvDBGridButtonColumn>("Plain");
+  Add<TzvDBGridDateColumn>("Day");
+  Add<TzvDBGridCheckColumn>("Flag");
+  auto* Image = Add<TzvDBGridImageColumn>("Kind");
+  Image->Values()->SetCommaText("1,2,3");
+  Image->Descriptions()->SetCommaText("one,two,three");
+  Image->SetShowDescription(true);
+  Add<TzvDBGridSpinColumn>("Id");
+  Add<TzvDBGridLookupColumn>("KindName");
+  Add<TzvDBGridPickColumn>("Code")->Items()->SetCommaText("101,102,103");
+  Add<TzvDBGridCalcColumn>("Amount");
+  Add<TzvDBGridBlobColumn>("Notes");
+  Add<TzvDBGridHyperLinkColumn>("Name");
+  Add<TzvDBGridTimeColumn>("Clock");
+  Add<TzvDBGridCurrencyColumn>("Price");
+  Add<TzvDBGridMemoColumn>("Notes");
+  Add<TzvDBGridGraphicColumn>("Picture");
+  for (int I = 0; I < Grid->ColumnCount(); ++I) Grid->Columns(I)->SetWidth(I == 3 ? 80 : 66);
+  Pump();
+  StartEditing(2, 1);
+  ASSERT_EQ(Grid->State(), tlsEditing);
+  auto* Editor = dynamic_cast<TzvInplaceDBTreeListDateEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(Editor, nullptr);
+  TRect Button;
+  Editor->GetButtonRect(Button);
+  EXPECT_GT(Button.Width(), 0);
+  const char* Notes = "/work/notes";
+  const std::string File = std::filesystem::is_directory(Notes)
+                               ? std::string(Notes) + "/grid5-kinds.png"
+                               : (std::filesystem::temp_directory_path() / "grid5-kinds.png").string();
+  EXPECT_TRUE(THeadless::SaveScreenshot(File)) << File;
 }
