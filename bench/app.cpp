@@ -496,15 +496,19 @@ void PressGridButton() {
   THeadless::ProcessMessages();
 }
 
-// Clicks the tree's node Index rows below its top (alternating, so that each click moves the record).
-void ClickTreeRow(int Index) {
+// The screen point of the tree's node Index rows below its top.
+TPoint TreeRowPoint(int Index) {
   TzvDBTreeView* Tree = MainForm->DBTreeView;
   TTreeNode* Node = Tree->TopItem();
   for (int I = 0; Node && I < Index; ++I) Node = Node->GetNextVisible();
-  if (!Node) return;
+  if (!Node) return {};
   const TRect R = Node->DisplayRect(true);
-  const TPoint P = Tree->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-  THeadless::RunFor(GetDoubleClickTime() + 1);
+  return Tree->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+}
+
+// A click of its own (the double-click time over first), handled.
+void ClickTreeRow(int Index) {
+  const TPoint P = TreeRowPoint(Index);
   THeadless::Click(P.X, P.Y);
   THeadless::ProcessMessages();
 }
@@ -534,10 +538,13 @@ void BM_TreeClickWithGridWindow(benchmark::State& State) {
   EnsureGridWindow();
   if (GridForm->Visible() != Shown) PressGridButton();
   State.SetLabel(Shown ? "grid window shown" : "grid window hidden");
+  THeadless::RunFor(GetDoubleClickTime() + 1);
   ClickTreeRow(1);
   const size_t Heap = HeapInUse();
   int Index = 0;
   for (auto _ : State) {
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    THeadless::ProcessMessages();
     const TClock::time_point T0 = TClock::now();
     ClickTreeRow(Index++ % 2 ? 1 : 2);
     const bool Done = Painted(MainForm->DBTreeView) && (!Shown || Painted(GridForm->zvDBGrid1));

@@ -460,8 +460,9 @@ struct TKindsScreen {
       return C;
     };
     if (Pictures) {
+      // Eleven rows of 66 pixels fill the screen: three columns give the 30-odd cells.
       Grid->SetDefaultRowHeight(66);
-      Add(TzvDBGridGraphicColumn::StaticClass(), "Picture");
+      for (int I = 0; I < 3; ++I) Add(TzvDBGridGraphicColumn::StaticClass(), "Picture");
     } else {
       Add(TzvDBGridMaskColumn::StaticClass(), "Text");
       Add(TzvDBGridButtonColumn::StaticClass(), "Text");
@@ -502,7 +503,7 @@ void BM_GridKindsScreenPaint(benchmark::State& State) {
   for (auto _ : State) S.Paint();
   State.counters["heap_kept_B"] = double(HeapInUse()) - double(Heap);
   State.counters["gdi_objects_left"] = GdiObjectCount() - Objects;
-  State.SetLabel(State.range(0) ? "30 graphic cells, 64 x 64 BMP" : "30 rows x 15 kinds");
+  State.SetLabel(State.range(0) ? "graphic cells of 64 x 64 BMP pictures" : "30 rows x 15 kinds");
 }
 BENCHMARK(BM_GridKindsScreenPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
