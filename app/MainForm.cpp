@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/FindForm.h"
+#include "app/GridForm.h"
 #include "app/MoreForm.h"
 #include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
@@ -35,6 +36,7 @@ void TMainForm::Publish(TPropertyList& L) {
   L.Method("btnDownClick", &TMainForm::btnDownClick);
   L.Method("btnDisplayFieldClick", &TMainForm::btnDisplayFieldClick);
   L.Method("btnAutoDragClick", &TMainForm::btnAutoDragClick);
+  L.Method("btnGridClick", &TMainForm::btnGridClick);
   L.Method("btnMoreClick", &TMainForm::btnMoreClick);
   L.Method("btnFindClick", &TMainForm::btnFindClick);
   L.Method("bntZVWebClick", &TMainForm::bntZVWebClick);
@@ -288,6 +290,8 @@ void TMainForm::ShowWhenDown(TzvBarButton* Button, TForm* Form) {
   else
     Form->Close();
 }
+
+void TMainForm::btnGridClick(TObject*) { ShowWhenDown(btnGrid, GridForm); }
 
 void TMainForm::btnMoreClick(TObject*) { ShowWhenDown(btnMore, MoreForm); }
 

@@ -88,6 +88,7 @@ class TMainForm : public TForm {
   void btnDownClick(TObject* Sender);
   void btnDisplayFieldClick(TObject* Sender);
   void btnAutoDragClick(TObject* Sender);
+  void btnGridClick(TObject* Sender);
   void btnMoreClick(TObject* Sender);
   void btnFindClick(TObject* Sender);
   void bntZVWebClick(TObject* Sender);

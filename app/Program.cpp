@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/FindForm.h"
+#include "app/GridForm.h"
 #include "app/MainForm.h"
 #include "app/MoreForm.h"
 #include "bars/zvBar.h"
 #include "common/CommonUnits.h"
+#include "grid/zvDBGrid.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
 #include "platform/dbctrls/DbCtrlsUnits.h"
@@ -71,6 +73,7 @@ void RegisterProgramUnits() {
   RegisterTreeUnits();
   RegisterDropDownTreeUnits();
   RegisterBarUnits();
+  RegisterGridUnits();
 }
 
 int RunTallowin(int argc, char** argv) {
@@ -100,6 +103,7 @@ int RunTallowin(int argc, char** argv) {
     Application->Initialize();
     Application->SetTitle("VarnekDBTree Demo");
     Application->CreateForm(MainForm);
+    Application->CreateForm(GridForm);
     Application->CreateForm(MoreForm);
     Application->CreateForm(FindForm);
     if (Screenshot.empty()) {
@@ -124,6 +128,7 @@ int RunTallowin(int argc, char** argv) {
     if (ExitCode == 0) ExitCode = 1;
   }
   MainForm = nullptr;
+  GridForm = nullptr;
   MoreForm = nullptr;
   FindForm = nullptr;
   return ExitCode;

@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -43,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GridForm.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
 #include "platform/base/Filer.h"
@@ -504,5 +506,98 @@ void BM_ToolbarImageComboList(benchmark::State& State) {
   State.counters["load1"] = LoadAverage();
 }
 BENCHMARK(BM_ToolbarImageComboList)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// ---- the grid window over the loaded main window ----
+//
+// The grid window made hidden beside the main window of 1,000,000 records: its first show by the
+// toolbar's grid button (the one reload it put off; at most 2.5 s, peak growth at most 700 bytes per
+// row); a click on a tree node with the grid shown (its refresh included; at most 2.5 s to both windows
+// painted, heap back within 1%); and with the grid hidden (at most 20 ms to the tree painted).
+
+double PeakResidentMB() {
+  FILE* Status = std::fopen("/proc/self/status", "r");
+  if (!Status) return 0;
+  char Line[256];
+  double MB = 0;
+  while (std::fgets(Line, sizeof Line, Status))
+    if (std::strncmp(Line, "VmHWM:", 6) == 0) MB = std::atof(Line + 6) / 1024.0;
+  std::fclose(Status);
+  return MB;
+}
+
+void EnsureGridWindow() {
+  LoadedMainWindow();
+  if (!GridForm) Application->CreateForm(GridForm);
+}
+
+void PressGridButton() {
+  TzvBarItemLinks* Toolbar = MainForm->BarManager->Bars()->Items(1)->ItemLinks();
+  const TPoint P = Centre(Toolbar, LinkOf(Toolbar, MainForm->btnGrid)->ItemRect());
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
+}
+
+// The screen point of the tree's node Index rows below its top.
+TPoint TreeRowPoint(int Index) {
+  TzvDBTreeView* Tree = MainForm->DBTreeView;
+  TTreeNode* Node = Tree->TopItem();
+  for (int I = 0; Node && I < Index; ++I) Node = Node->GetNextVisible();
+  if (!Node) return {};
+  const TRect R = Node->DisplayRect(true);
+  return Tree->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+}
+
+// A click of its own (the double-click time over first), handled.
+void ClickTreeRow(int Index) {
+  const TPoint P = TreeRowPoint(Index);
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
+}
+
+void BM_GridWindowFirstShow(benchmark::State& State) {
+  EnsureGridWindow();
+  for (auto _ : State) {
+    if (GridForm->Visible()) {
+      State.SkipWithError("the grid window was shown already: the first show is measured once per process");
+      break;
+    }
+    const double PeakBefore = PeakResidentMB();
+    const TClock::time_point T0 = TClock::now();
+    PressGridButton();
+    const bool Shown = Painted(GridForm->zvDBGrid1);
+    State.SetIterationTime(Seconds(T0, TClock::now()));
+    if (!Shown) State.SkipWithError("the grid window was not painted");
+    State.counters["peak_growth_B_per_row"] = (PeakResidentMB() - PeakBefore) * 1024 * 1024 / 1000000.0;
+    State.counters["rows"] = GridForm->zvDBGrid1->Count();
+  }
+  State.counters["load1"] = LoadAverage();
+}
+BENCHMARK(BM_GridWindowFirstShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_TreeClickWithGridWindow(benchmark::State& State) {
+  const bool Shown = State.range(0) != 0;
+  EnsureGridWindow();
+  if (GridForm->Visible() != Shown) PressGridButton();
+  State.SetLabel(Shown ? "grid window shown" : "grid window hidden");
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  ClickTreeRow(1);
+  const size_t Heap = HeapInUse();
+  int Index = 0;
+  for (auto _ : State) {
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    THeadless::ProcessMessages();
+    const TClock::time_point T0 = TClock::now();
+    ClickTreeRow(Index++ % 2 ? 1 : 2);
+    const bool Done = Painted(MainForm->DBTreeView) && (!Shown || Painted(GridForm->zvDBGrid1));
+    State.SetIterationTime(Seconds(T0, TClock::now()));
+    if (!Done) {
+      State.SkipWithError("a window was left unpainted");
+      break;
+    }
+  }
+  State.counters["heap_change_pct"] = (double(HeapInUse()) - double(Heap)) * 100.0 / double(Heap);
+  State.counters["load1"] = LoadAverage();
+}
+BENCHMARK(BM_TreeClickWithGridWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "grid/zvDBGrid.h"
 #include "grid/zvDBGridLayout.h"
 #include "platform/base/Guards.h"
+
+#include "grid/zvGrClms.h"
 #include "platform/base/LargePages.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DataSource.h"
@@ -30,6 +32,8 @@
 #include "platform/db/paradox/ParadoxStore.h"
 #include "platform/db/paradox/SampleTable.h"
 #include "platform/vcl/Dialogs.h"
+
+#include "platform/gdi/Objects.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SettingsFiles.h"
 #include "platform/win/Headless.h"
@@ -1203,5 +1207,120 @@ void BM_GridInsertToEditor(benchmark::State& State) {
   State.counters["editor_on_new_row"] = Editing;
 }
 BENCHMARK(BM_GridInsertToEditor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+// ---- the column kinds ----
+//
+// One 1024 x 768 screen of 30 rows in a column of each kind (no pictures), painted again: at most 25 ms,
+// nothing kept, every GDI object back. 30 graphic cells holding 64 x 64 BMP pictures, decoded for the
+// paint: at most 10 ms, no allocation kept.
+
+namespace {
+
+struct TKindsScreen {
+  TForm* Form = nullptr;
+  TMemDataSet* Data = nullptr;
+  TzvDBGrid* Grid = nullptr;
+  explicit TKindsScreen(bool Pictures) {
+    InitializeOnce();
+    Form = New<TForm>(Application, 0);
+    Form->SetBounds(0, 0, 1024, 768);
+    Data = New<TMemDataSet>(Form);
+    const std::pair<const char*, TFieldType> Fields[] = {
+        {"Id", ftInteger},   {"Text", ftString},  {"Day", ftDate},     {"Flag", ftBoolean}, {"Kind", ftInteger},
+        {"Count", ftInteger}, {"Price", ftCurrency}, {"Amount", ftFloat}, {"Notes", ftMemo},  {"Clock", ftTime},
+        {"Picture", ftGraphic}};
+    for (auto [Name, Type] : Fields) Data->FieldDefs()->Add(Name, Type, Type == ftString ? 30 : 0);
+    Data->Open();
+    std::string Bmp;
+    if (Pictures) {
+      auto* B = New<TBitmap>();
+      B->SetSize(64, 64);
+      B->Canvas()->Brush()->SetColor(clRed);
+      B->Canvas()->FillRect({0, 0, 64, 64});
+      B->Canvas()->Brush()->SetColor(clBlue);
+      B->Canvas()->Ellipse(8, 8, 56, 56);
+      TStringStream S;
+      B->SaveToStream(&S);
+      B->Free();
+      Bmp = S.DataString();
+    }
+    for (int R = 1; R <= 30; ++R) {
+      Data->Append();
+      Data->FieldByName("Id")->SetAsInteger(R);
+      Data->FieldByName("Text")->SetAsString("row " + std::to_string(R));
+      Data->FieldByName("Day")->SetAsDateTime(EncodeDate(2003, 2, R % 28 + 1));
+      Data->FieldByName("Flag")->SetAsBoolean(R % 3 == 0);
+      Data->FieldByName("Kind")->SetAsInteger(R % 3);
+      Data->FieldByName("Count")->SetAsInteger(R * 7);
+      Data->FieldByName("Price")->SetAsFloat(R * 1.25);
+      Data->FieldByName("Amount")->SetAsFloat(R / 3.0);
+      Data->FieldByName("Notes")->SetAsString(R % 2 ? "notes" : "");
+      Data->FieldByName("Clock")->SetAsDateTime(EncodeTime(R % 24, 0, 0, 0));
+      if (Pictures) Data->FieldByName("Picture")->SetAsString(Bmp);
+      Data->Post();
+    }
+    auto* Source = New<TDataSource>(Form);
+    Source->SetDataSet(Data);
+    Grid = New<TzvDBGrid>(Form);
+    Grid->SetAlign(alClient);
+    Grid->SetParent(Form);
+    Grid->SetOptions(DefaultGridOptions + TzvDBGridOptions{egoLoadAllRecords});
+    Grid->SetOptionsEx(Grid->OptionsEx() + TzvDBGridOptionsEx{egoShowButtonAlways});
+    auto Add = [&](TClass Class, const char* Field) {
+      auto* C = Grid->CreateNamedColumn(Class, Form);
+      C->SetFieldName(Field);
+      C->SetWidth(Pictures ? 70 : 64);
+      if (auto* D = dynamic_cast<TzvDBTreeListDropDownColumn*>(C)) D->SetShowButtonStyle(sbAlways);
+      return C;
+    };
+    if (Pictures) {
+      // Eleven rows of 66 pixels fill the screen: three columns give the 30-odd cells.
+      Grid->SetDefaultRowHeight(66);
+      for (int I = 0; I < 3; ++I) Add(TzvDBGridGraphicColumn::StaticClass(), "Picture");
+    } else {
+      Add(TzvDBGridMaskColumn::StaticClass(), "Text");
+      Add(TzvDBGridButtonColumn::StaticClass(), "Text");
+      Add(TzvDBGridDateColumn::StaticClass(), "Day");
+      Add(TzvDBGridCheckColumn::StaticClass(), "Flag");
+      auto* Image = static_cast<TzvDBGridImageColumn*>(Add(TzvDBGridImageColumn::StaticClass(), "Kind"));
+      Image->Values()->SetCommaText("0,1,2");
+      Image->Descriptions()->SetCommaText("zero,one,two");
+      Image->SetShowDescription(true);
+      Add(TzvDBGridSpinColumn::StaticClass(), "Count");
+      Add(TzvDBGridLookupColumn::StaticClass(), "Text");
+      Add(TzvDBGridPickColumn::StaticClass(), "Text");
+      Add(TzvDBGridCalcColumn::StaticClass(), "Amount");
+      Add(TzvDBGridBlobColumn::StaticClass(), "Notes");
+      Add(TzvDBGridHyperLinkColumn::StaticClass(), "Text");
+      Add(TzvDBGridTimeColumn::StaticClass(), "Clock");
+      Add(TzvDBGridCurrencyColumn::StaticClass(), "Price");
+      Add(TzvDBGridMemoColumn::StaticClass(), "Notes");
+      Add(TzvDBGridGraphicColumn::StaticClass(), "Picture");
+    }
+    Grid->SetKeyField("Id");
+    Grid->SetDataSource(Source);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  ~TKindsScreen() { Form->Free(); }
+  void Paint() {
+    Grid->Invalidate();
+    UpdateWindow(Grid->Handle());
+  }
+};
+
+void BM_GridKindsScreenPaint(benchmark::State& State) {
+  TKindsScreen S(State.range(0) != 0);
+  S.Paint();  // the first paint makes what paints keep (work bitmap, brushes)
+  const size_t Heap = HeapInUse();
+  const int Objects = GdiObjectCount();
+  for (auto _ : State) S.Paint();
+  State.counters["heap_kept_B"] = double(HeapInUse()) - double(Heap);
+  State.counters["gdi_objects_left"] = GdiObjectCount() - Objects;
+  State.SetLabel(State.range(0) ? "graphic cells of 64 x 64 BMP pictures" : "30 rows x 15 kinds");
+}
+BENCHMARK(BM_GridKindsScreenPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -471,7 +471,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void AssignColumns(TCustomzvTreeListControl* Source) override;
   void RemoveColumn(TzvTreeListColumn* Column) override;
   bool IsCustomDrawCell(TzvTreeListNode* Node, int ColumnIndex) override;
-  void DoCustomDrawCell(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, int ColumnIndex, bool Selected,
+  void DoCustomDrawCell(TCanvas* Canvas, TRect& Rect, TzvTreeListNode* Node, int ColumnIndex, bool Selected,
                         bool Focused, bool NewItemRow, bool FirstColumn, bool LastColumn, HBRUSH Brush,
                         std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done) override;
   void DoHeaderClick(int ColumnIndex) override;

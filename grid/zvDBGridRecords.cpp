@@ -207,7 +207,7 @@ bool TCustomzvDBGrid::IsCustomDrawCell(TzvTreeListNode* Node, int ColumnIndex) {
   return TCustomzvDBTreeListControl::IsCustomDrawCell(Node, ColumnIndex) || bool(OnCustomDraw);
 }
 
-void TCustomzvDBGrid::DoCustomDrawCell(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, int ColumnIndex,
+void TCustomzvDBGrid::DoCustomDrawCell(TCanvas* Canvas, TRect& Rect, TzvTreeListNode* Node, int ColumnIndex,
                                        bool Selected, bool Focused, bool NewItemRow, bool FirstColumn,
                                        bool LastColumn, HBRUSH Brush, std::string& Text, TColor& Color, TFont* Font,
                                        TAlignment& Alignment, bool& Done) {

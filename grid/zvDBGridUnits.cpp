@@ -3,6 +3,7 @@
 #include "editors/zvCntner.h"
 #include "grid/zvDBGrid.h"
 #include "grid/zvDBGridColumnClasses.h"
+#include "grid/zvGrClms.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Modules.h"
 #include "platform/base/StringTable.h"
@@ -170,4 +171,5 @@ void RegisterGridUnits() {
         ColumnsLockedText.clear();
         ClearGridTexts();
       });
+  RegisterColumnKindsUnit();
 }

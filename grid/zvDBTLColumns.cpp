@@ -244,7 +244,7 @@ void TzvDBTreeListColumn::SetFieldEditText(TField* AField, const std::string& Te
 
 // ---- column operations ----
 
-void TzvDBTreeListColumn::DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, TzvTreeListNode* ANode,
+void TzvDBTreeListColumn::DoCustomDrawCell(TCanvas* ACanvas, TRect& ARect, TzvTreeListNode* ANode,
                                            bool ASelected, bool AFocused, bool ANewItemRow, bool FirstColumn,
                                            bool LastColumn, HBRUSH Brush, std::string& AText, TColor& AColor,
                                            TFont* AFont, TAlignment& AAlignment, bool& ADone) {

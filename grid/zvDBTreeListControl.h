@@ -113,7 +113,7 @@ class TzvDBTreeListColumn : public TzvTreeListColumn {
 
   // ---- Column operations answered from the bound field. ----
   bool IsCustomDrawCell() override { return TzvTreeListColumn::IsCustomDrawCell() || bool(OnCustomDraw); }
-  void DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, TzvTreeListNode* ANode, bool ASelected, bool AFocused,
+  void DoCustomDrawCell(TCanvas* ACanvas, TRect& ARect, TzvTreeListNode* ANode, bool ASelected, bool AFocused,
                         bool ANewItemRow, bool FirstColumn, bool LastColumn, HBRUSH Brush, std::string& AText,
                         TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone) override;
   void SetIndex(int Value) override;

@@ -138,7 +138,7 @@ void TzvTreeListColumn::DrawCellBorders(HDC DC, TRect& Rect, bool LeftLine, bool
   }
 }
 
-void TzvTreeListColumn::DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, TzvTreeListNode* ANode,
+void TzvTreeListColumn::DoCustomDrawCell(TCanvas* ACanvas, TRect& ARect, TzvTreeListNode* ANode,
                                          bool ASelected, bool AFocused, bool ANewItemRow, bool FirstColumn,
                                          bool LastColumn, HBRUSH Brush, std::string& AText, TColor& AColor,
                                          TFont* AFont, TAlignment& AAlignment, bool& ADone) {

@@ -130,7 +130,7 @@ class TzvTreeListColumn : public TComponent {
 
   // Virtual operations the column kinds override.
   virtual bool IsCustomDrawCell() { return bool(OnCustomDrawCell); }
-  virtual void DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, TzvTreeListNode* ANode, bool ASelected,
+  virtual void DoCustomDrawCell(TCanvas* ACanvas, TRect& ARect, TzvTreeListNode* ANode, bool ASelected,
                                 bool AFocused, bool ANewItemRow, bool FirstColumn, bool LastColumn, HBRUSH Brush,
                                 std::string& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
                                 bool& ADone);
@@ -622,7 +622,7 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
   bool IsCustomLevelColor() override { return bool(OnGetLevelColor); }
   void DoCustomDrawBand(int VisibleBandIndex, TCanvas* Canvas, const TRect& Rect, const TRect& ClipRect,
                         std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done) override;
-  void DoCustomDrawCell(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, int ColumnIndex, bool Selected,
+  void DoCustomDrawCell(TCanvas* Canvas, TRect& Rect, TzvTreeListNode* Node, int ColumnIndex, bool Selected,
                         bool Focused, bool NewItemRow, bool FirstColumn, bool LastColumn, HBRUSH Brush,
                         std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done) override;
   void DoCustomDrawFooter(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, int ColumnIndex,

@@ -14,9 +14,11 @@ void SelectCanvasFont(TCanvas* Canvas) {
 }
 }  // namespace
 
-void TCustomzvTreeList::DrawCell(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap, TzvTreeListNode* Node,
+void TCustomzvTreeList::DrawCell(TCanvas* Canvas, const TRect& CellRect, TBitmap* Bitmap, TzvTreeListNode* Node,
                                  int ColumnIndex, int FooterIndex, bool Selected, bool Focused, TColor Color,
                                  HBRUSH Brush, bool MultiLine, int CellKind, bool FirstColumn, bool LastColumn) {
+  // A column that paints a button at the cell's end narrows this for the text that follows.
+  TRect Rect = CellRect;
   if (Node) BeginReadNode(Node);
   TScopeExit End([this, Node] {
     if (Node) EndReadNode(Node);

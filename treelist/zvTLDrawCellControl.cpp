@@ -24,7 +24,7 @@ void TCustomzvTreeListControl::DoCustomDrawBand(int VisibleBandIndex, TCanvas* C
     OnCustomDrawBand(this, VisibleBand(VisibleBandIndex), Canvas, Rect, Text, Color, Font, Alignment, Done);
 }
 
-void TCustomzvTreeListControl::DoCustomDrawCell(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node,
+void TCustomzvTreeListControl::DoCustomDrawCell(TCanvas* Canvas, TRect& Rect, TzvTreeListNode* Node,
                                                 int ColumnIndex, bool Selected, bool Focused, bool NewItemRow,
                                                 bool FirstColumn, bool LastColumn, HBRUSH Brush, std::string& Text,
                                                 TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done) {

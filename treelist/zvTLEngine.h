@@ -784,7 +784,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   virtual bool IsCustomLevelColor() { return false; }
   virtual void DoCustomDrawBand(int VisibleBandIndex, TCanvas* Canvas, const TRect& Rect, const TRect& ClipRect,
                                 std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done);
-  virtual void DoCustomDrawCell(TCanvas* Canvas, const TRect& Rect, TzvTreeListNode* Node, int ColumnIndex,
+  virtual void DoCustomDrawCell(TCanvas* Canvas, TRect& Rect, TzvTreeListNode* Node, int ColumnIndex,
                                 bool Selected, bool Focused, bool NewItemRow, bool FirstColumn, bool LastColumn,
                                 HBRUSH Brush, std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment,
                                 bool& Done);

@@ -104,7 +104,7 @@ bool TCustomzvTreeList::IsCustomDrawFooter(TzvTreeListNode*, int, int) { return 
 void TCustomzvTreeList::DoCustomDrawBand(int, TCanvas*, const TRect&, const TRect&, std::string&, TColor&, TFont*,
                                          TAlignment&, bool&) {}
 
-void TCustomzvTreeList::DoCustomDrawCell(TCanvas*, const TRect&, TzvTreeListNode*, int, bool, bool, bool, bool,
+void TCustomzvTreeList::DoCustomDrawCell(TCanvas*, TRect&, TzvTreeListNode*, int, bool, bool, bool, bool,
                                          bool, HBRUSH, std::string&, TColor&, TFont*, TAlignment&, bool&) {}
 
 void TCustomzvTreeList::DoCustomDrawFooter(TCanvas*, const TRect&, TzvTreeListNode*, int, int, std::string&,

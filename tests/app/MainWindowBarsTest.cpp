@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/FindForm.h"
+#include "app/GridForm.h"
 #include "app/MainForm.h"
 #include "app/MoreForm.h"
 #include "platform/vcl/Shell.h"
@@ -351,13 +352,14 @@ TEST_F(MainWindowBarsTest, OptionButtonsFollowEachOtherAndSwitchTheTree) {
   Command(MainForm->btnDisplayField, Menu);
   EXPECT_EQ(Node(9)->Text(), "Mobile App");
 
-  // Additional Components... and Find: shown by either link, released by the window's close box or its
+  // The grid window, Additional Components... and Find: shown by either link, released by the window's close box or its
   // Close button.
   struct Window {
     TzvBarButton* Button;
     TForm* Form;
     std::function<void()> CloseIt;
   } Windows[] = {
+      {MainForm->btnGrid, GridForm, [] { GridForm->Close(); }},
       {MainForm->btnMore, MoreForm, [] { MoreForm->Close(); }},
       {MainForm->btnFind, FindForm,
        [] {
@@ -382,12 +384,6 @@ TEST_F(MainWindowBarsTest, OptionButtonsFollowEachOtherAndSwitchTheTree) {
     Command(W.Button, Menu);
     EXPECT_FALSE(W.Form->Visible());
   }
-
-  // The grid button only toggles until its window exists.
-  Command(MainForm->btnGrid, ToolbarButton);
-  EXPECT_TRUE(MainForm->btnGrid->Down());
-  Command(MainForm->btnGrid, Menu);
-  EXPECT_FALSE(MainForm->btnGrid->Down());
 }
 
 // Picks image Index in the image combo from its toolbar link or its row in the Edit menu: a click on the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/FindForm.h"
+#include "app/GridForm.h"
 #include "app/MainForm.h"
 #include "app/MoreForm.h"
 #include "support/FreshApplication.h"
@@ -44,6 +45,7 @@ class TProgramTest : public ::testing::Test {
   static void FreshApplication() {
     RenewApplication();
     MainForm = nullptr;
+    GridForm = nullptr;
     MoreForm = nullptr;
     FindForm = nullptr;
   }
@@ -68,6 +70,7 @@ class TProgramTest : public ::testing::Test {
   // The program's windows made as its main block makes them, the main window shown.
   static void StartProgram() {
     Application->CreateForm(MainForm);
+    Application->CreateForm(GridForm);
     Application->CreateForm(MoreForm);
     Application->CreateForm(FindForm);
     MainForm->Show();

@@ -1,6 +1,7 @@
 // The column class per field type, the grid's mask column and the texts the unit loads.
 
 #include "grid/zvDBGridColumnClasses.h"
+#include "grid/zvGrClms.h"
 #include "platform/base/StringTable.h"
 #include "tests/grid/GridFixture.h"
 
@@ -8,8 +9,14 @@ namespace {
 
 class ColumnClassTest : public GridTest {
  protected:
+  // The table without the column kinds' proposal, which the kinds' unit made at start-up and gets back.
+  void SetUp() override {
+    GridTest::SetUp();
+    ResetDefaultColumnClasses();
+  }
   void TearDown() override {
     ResetDefaultColumnClasses();
+    RegisterDefaultColumnClasses(DefaultColumnClassForFieldType);
     GridTest::TearDown();
   }
   std::string ClassOf(const char* FieldName) {

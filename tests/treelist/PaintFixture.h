@@ -75,7 +75,7 @@ class TPaintTreeList : public TLayoutTreeList {
     if (It != LevelColors.end()) Color = It->second;
   }
   // The column-based chain: the Ex handler, the plain handler, then the column's own drawing.
-  void DoCustomDrawCell(TCanvas*, const TRect&, TzvTreeListNode* Node, int Column, bool, bool, bool NewItemRow,
+  void DoCustomDrawCell(TCanvas*, TRect&, TzvTreeListNode* Node, int Column, bool, bool, bool NewItemRow,
                         bool, bool, HBRUSH, std::string&, TColor& Color, TFont*, TAlignment&, bool& Done) override {
     if (OnCell) OnCell();
     auto It = CellColors.find(Column);
