@@ -289,7 +289,84 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
     FDragging = false;
   };
 
+  // One step of the drag at the cursor's place: target, cursor, selection and mark.
+  auto Track = [&] {
+    D.Moved = true;
+    GetCursorPos(&P);
+    TCustomzvBarControl* Over = BarControlAt(WindowFromPoint(P));
+    if (Over && Over->BarManager() != this) Over = nullptr;
+    TCustomzvBarControl* Bar = Over;
+    HWND CustWnd = CustomizingFormHandle();
+    TRect CustRect{};
+    if (CustWnd) GetWindowRect(CustWnd, &CustRect);
+    if (!Bar && !(CustWnd && PointInRectOf(CustRect, P)))
+      for (int I = 0; I < FBars->Count() && !Bar; ++I) {
+        TzvBarControl* C = FBars->Items(I)->BarControl();
+        TRect R{};
+        if (C && C->HandleAllocated() && IsWindowVisible(C->Handle()) && GetWindowRect(C->Handle(), &R) &&
+            PointInRectOf(R, P))
+          Bar = C;
+      }
+    if (Bar && !Bar->IsCustomizable()) Bar = nullptr;
+    bool NewOutside = false, NewVertical = false, NewBefore = false;
+    TzvBarItemControl* NewTarget = nullptr;
+    TPoint Q = P;
+    if (Bar) {
+      ScreenToClient(Bar->Handle(), &Q);
+      NewTarget = Bar->GetDropTarget(Q, NewOutside, NewVertical, NewBefore);
+    }
+    Screen->SetCursor(Bar && !D.CtrlDown && FDragLink ? crzvBarDrag : Bar ? crzvBarDragCopy : crzvBarDragNoDrop);
+    auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(Bar);
+    if (Bar && !(Menu && Menu->Scrolling())) {
+      if (NewTarget != D.Target || NewOutside != D.Outside || NewVertical != D.Vertical ||
+          NewBefore != D.Before || D.CtrlChanged) {
+        if (!D.CtrlChanged) {
+          if (D.MarkShown && IsMeaningfulTarget(this, D)) Mark();
+          D.MarkShown = false;
+        } else if (D.CtrlDown && !D.MarkShown) {
+          Mark();
+        } else if (!D.CtrlDown && D.MarkShown && !IsMeaningfulTarget(this, D)) {
+          Mark();
+        }
+        if (NewTarget != D.Target && NewTarget) {
+          TCustomzvBarControl* Owner = NewTarget->Parent();
+          bool ByMouse = dynamic_cast<TzvBarSubItemControl*>(NewTarget) ||
+                         (Owner && Owner->IsMenu() && Owner->ParentBarControl());
+          if (ByMouse)
+            Owner->SelectItemByMouse(NewTarget);
+          else if (Owner) {
+            Owner->SetSelectedControl(NewTarget);
+            SetSelectedControl(NewTarget);
+          }
+        }
+        if (!D.CtrlChanged) {
+          D.Bar = Bar;
+          D.Target = NewTarget;
+          D.Outside = NewOutside;
+          D.Vertical = NewVertical;
+          D.Before = NewBefore;
+          if (IsMeaningfulTarget(this, D)) Mark();
+        }
+        D.CtrlChanged = false;
+      }
+      D.Bar = Bar;
+    }
+    if (Menu) {
+      SendMessage(Menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Q.X, Q.Y));
+      if (!Menu->Scrolling()) return;
+    }
+    if (!Bar || Menu) {
+      if (D.MarkShown) Mark();
+      D.MarkShown = false;
+      D.Target = nullptr;
+      D.Bar = Bar;
+    }
+  };
+
   try {
+    // The move that left the drag rectangle started the drag: it is the first step, as the move the system
+    // sends after a capture change would be.
+    Track();
     MSG Msg{};
     while (GetCapture() == CaptureWnd) {
       if (!GetMessage(&Msg, nullptr, 0, 0)) {
@@ -308,76 +385,7 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
         continue;
       }
       if (AsMove) {
-        D.Moved = true;
-        GetCursorPos(&P);
-        TCustomzvBarControl* Over = BarControlAt(WindowFromPoint(P));
-        if (Over && Over->BarManager() != this) Over = nullptr;
-        TCustomzvBarControl* Bar = Over;
-        HWND CustWnd = CustomizingFormHandle();
-        TRect CustRect{};
-        if (CustWnd) GetWindowRect(CustWnd, &CustRect);
-        if (!Bar && !(CustWnd && PointInRectOf(CustRect, P)))
-          for (int I = 0; I < FBars->Count() && !Bar; ++I) {
-            TzvBarControl* C = FBars->Items(I)->BarControl();
-            TRect R{};
-            if (C && C->HandleAllocated() && IsWindowVisible(C->Handle()) && GetWindowRect(C->Handle(), &R) &&
-                PointInRectOf(R, P))
-              Bar = C;
-          }
-        if (Bar && !Bar->IsCustomizable()) Bar = nullptr;
-        bool NewOutside = false, NewVertical = false, NewBefore = false;
-        TzvBarItemControl* NewTarget = nullptr;
-        TPoint Q = P;
-        if (Bar) {
-          ScreenToClient(Bar->Handle(), &Q);
-          NewTarget = Bar->GetDropTarget(Q, NewOutside, NewVertical, NewBefore);
-        }
-        Screen->SetCursor(Bar && !D.CtrlDown && FDragLink ? crzvBarDrag : Bar ? crzvBarDragCopy : crzvBarDragNoDrop);
-        auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(Bar);
-        if (Bar && !(Menu && Menu->Scrolling())) {
-          if (NewTarget != D.Target || NewOutside != D.Outside || NewVertical != D.Vertical ||
-              NewBefore != D.Before || D.CtrlChanged) {
-            if (!D.CtrlChanged) {
-              if (D.MarkShown && IsMeaningfulTarget(this, D)) Mark();
-              D.MarkShown = false;
-            } else if (D.CtrlDown && !D.MarkShown) {
-              Mark();
-            } else if (!D.CtrlDown && D.MarkShown && !IsMeaningfulTarget(this, D)) {
-              Mark();
-            }
-            if (NewTarget != D.Target && NewTarget) {
-              TCustomzvBarControl* Owner = NewTarget->Parent();
-              bool ByMouse = dynamic_cast<TzvBarSubItemControl*>(NewTarget) ||
-                             (Owner && Owner->IsMenu() && Owner->ParentBarControl());
-              if (ByMouse)
-                Owner->SelectItemByMouse(NewTarget);
-              else if (Owner) {
-                Owner->SetSelectedControl(NewTarget);
-                SetSelectedControl(NewTarget);
-              }
-            }
-            if (!D.CtrlChanged) {
-              D.Bar = Bar;
-              D.Target = NewTarget;
-              D.Outside = NewOutside;
-              D.Vertical = NewVertical;
-              D.Before = NewBefore;
-              if (IsMeaningfulTarget(this, D)) Mark();
-            }
-            D.CtrlChanged = false;
-          }
-          D.Bar = Bar;
-        }
-        if (Menu) {
-          SendMessage(Menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Q.X, Q.Y));
-          if (!Menu->Scrolling()) continue;
-        }
-        if (!Bar || Menu) {
-          if (D.MarkShown) Mark();
-          D.MarkShown = false;
-          D.Target = nullptr;
-          D.Bar = Bar;
-        }
+        Track();
         continue;
       }
       if (Msg.message == WM_LBUTTONUP) {

@@ -57,7 +57,7 @@ TEST_F(CustomizingDragTest, SlightDragsSetAndRemoveTheSeparatorBeforeTheLink) {
     int Dx;
     bool Before, After;
   };
-  const TCase Cases[] = {{2, false, false}, {4, false, true}, {-2, true, true}};
+  const TCase Cases[] = {{2, false, false}, {4, false, true}, {-2, true, true}, {-4, true, false}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Dx);
     Standard->ItemLinks()->Items(1)->SetBeginGroup(C.Before);
