@@ -6,6 +6,29 @@
 
 #include "platform/vcl/StdCtrls.h"
 
+// The toolbar list: one row per bar with a check square that shows and hides the bar.
+class TCheckListBox : public TListBox {
+  ZV_CLASS(TCheckListBox, TListBox)
+  explicit TCheckListBox(TComponent* AOwner);
+  TzvBarManager* BarManager = nullptr;
+  // The width of the check square, equal to the row height.
+  int CheckWidth() const noexcept { return FCheckWidth; }
+  void SetRowHeight(int Value);
+  TzvBar* RowBar(int Index);
+  // Shows or hides the row's bar when it can be closed; beeps when not.
+  void ToggleRow(int Index);
+
+ protected:
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
+  void KeyPress(char32_t& Key) override;
+
+ private:
+  int FCheckWidth = 0;
+  bool FPressInSquare = false;
+};
+
 // The command list: rows of 22 pixels drawn as previews; a command pressed and dragged goes onto the bars.
 class TCommandsListBox : public TListBox {
   ZV_CLASS(TCommandsListBox, TListBox)
@@ -15,9 +38,8 @@ class TCommandsListBox : public TListBox {
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-
- private:
-  void DrawRow(int Index, TRect Rect, TOwnerDrawState State);
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void Dispatch(TMessage& Message) override;
 };
 
 // The modeless window of customizing mode, read from its own form definition: toolbars, commands and
@@ -30,8 +52,10 @@ class TzvBarCustomizingForm : public TForm {
   void BeforeDestruction() override;
 
   TzvBarManager* BarManager() const noexcept { return FBarManager; }
-  TListBox* BarsList() const noexcept { return FBarsList; }
+  TCheckListBox* BarsList() const noexcept { return FBarsList; }
   void UpdateToolbarButtons();
+  // The bar's row follows its caption and visibility.
+  void RefreshToolbarRow(TzvBar* ABar);
   void RefreshHelpButton();
   void RefreshOptions();
   // Rebuilds the command list keeping the selected row (the last when it is gone).
@@ -66,10 +90,13 @@ class TzvBarCustomizingForm : public TForm {
     return C;
   }
 
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
  private:
   TzvBar* SelectedBar() const;
   TzvBarManager* FBarManager = nullptr;
-  TListBox* FBarsList = nullptr;
+  TCheckListBox* FBarsList = nullptr;
   TCommandsListBox* FCommandsList = nullptr;
   bool FRefreshing = false;
   bool FLoadingOptions = false;
