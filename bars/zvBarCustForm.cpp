@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bars/zvBarNameEd.h"
+#include "bars/zvBarPopupMenuEd.h"
 #include "platform/base/Format.h"
 #include "platform/base/StringTable.h"
 #include "platform/gdi/Classic.h"
@@ -77,6 +78,26 @@ void TzvBarCustomizingForm::Publish(TPropertyList& L) {
   L.Method("CBHint1ExClick", &F::CBHint1ExClick);
   L.Method("CBHint2Click", &F::CBHint2Click);
   L.Method("ComboBoxMenuAnimationsClick", &F::ComboBoxMenuAnimationsClick);
+  L.Method("LCategoriesKeyDown", &F::LCategoriesKeyDown);
+  L.Method("LCategoriesMouseDown", &F::LCategoriesMouseDown);
+  L.Method("LCategoriesDragOver", &F::LCategoriesDragOver);
+  L.Method("LCategoriesEndDrag", &F::LCategoriesEndDrag);
+  L.Method("CategoriesPopupMenuPopup", &F::CategoriesPopupMenuPopup);
+  L.Method("CategoriesAddClick", &F::CategoriesAddClick);
+  L.Method("CategoriesInsertClick", &F::CategoriesInsertClick);
+  L.Method("CategoriesRenameClick", &F::CategoriesRenameClick);
+  L.Method("CategoriesVisibleClick", &F::CategoriesVisibleClick);
+  L.Method("CategoriesDeleteClick", &F::CategoriesDeleteClick);
+  L.Method("CommandsPopupMenuPopup", &F::CommandsPopupMenuPopup);
+  L.Method("CommandsAddClick", &F::CommandsAddClick);
+  L.Method("CommandsDeleteClick", &F::CommandsDeleteClick);
+  L.Method("CommandsClearClick", &F::CommandsClearClick);
+  L.Method("CommandsMoveUpClick", &F::CommandsMoveUpClick);
+  L.Method("CommandsMoveDownClick", &F::CommandsMoveDownClick);
+  L.Method("CommandsSubMenuEditorClick", &F::CommandsSubMenuEditorClick);
+  L.Method("LAllCommandsClick", &F::LAllCommandsClick);
+  L.Method("LAllCommandsDrawItem", &F::LAllCommandsDrawItem);
+  L.Method("CBShowCommandsWithShortCutClick", &F::CBShowCommandsWithShortCutClick);
 }
 
 void TzvBarCustomizingForm::AfterConstruction() {
@@ -131,6 +152,7 @@ void TzvBarCustomizingForm::AfterConstruction() {
   FCommandsList->OnClick = [this](TObject* Sender) { LCommandsClick(Sender); };
   CommandsPlace->Free();
   Part<TLabel>("LabelCommands")->SetFocusControl(FCommandsList);
+  if (Designing) SetUpDesignMode();
   Part<TPanel>("CategoriesPopupButtonPlace")->Free();
   Part<TPanel>("CommandsPopupButtonPlace")->Free();
   Part<TLabel>("LabelCategories")->SetCaption(LoadStr(SCategoriesLabel));
@@ -307,16 +329,19 @@ void TzvBarCustomizingForm::LCommandsClick(TObject*) {
   FBarManager->SetSelectedControl(nullptr);
   TzvBarItem* Item = FCommandsList->RowItem(FCommandsList->ItemIndex());
   Part<TLabel>("DescriptionLabel")->SetCaption(Item ? Item->Description() : std::string());
+  TCustomForm* Owner = FBarManager->OwnerForm();
+  if (Item && FBarManager->Designing() && Owner && Owner->Designer()) Owner->Designer()->SelectComponent(Item);
 }
 
 void TzvBarCustomizingForm::RefreshCommands() {
-  if (FRefreshing || !FCommandsList) return;
+  if (FRefreshing || FDeletingCommands || !FCommandsList) return;
   FRefreshing = true;
   int Row = FCommandsList->ItemIndex();
   LCategoriesClick(nullptr);
   int Count = FCommandsList->Items()->Count();
   if (Count > 0) FCommandsList->SetItemIndex(Row < 0 ? -1 : std::min(Row, Count - 1));
   FRefreshing = false;
+  RefreshAllCommands();
 }
 
 // ---- the toolbar list ----
@@ -513,7 +538,13 @@ void TCommandsListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   SetItemIndex(Row);
   if (OnClick) OnClick(this);
   TzvBarItem* Item = RowItem(Row);
-  if (Button == mbLeft && Item && BarManager && DragDetect(Handle(), ClientToScreen({X, Y})))
+  if (Button == mbRight && DesignMenu) {
+    TPoint P = ClientToScreen({X, Y});
+    DesignMenu->Popup(P.X, P.Y);
+    return;
+  }
+  if (Button == mbLeft && !Shift.Contains(ssDouble) && Item && BarManager &&
+      DragDetect(Handle(), ClientToScreen({X, Y})))
     BarManager->DragItemLink(Item, nullptr);
 }
 
@@ -585,6 +616,7 @@ void ShowCustomizingForm(TzvBarManager* AManager) {
 }
 
 void HideCustomizingForm(TzvBarManager* AManager) {
+  HideSubMenuEditor();
   if (!Hiding) {
     EnableDisabledForms();
     if (TzvBarCustomizingForm* F = CustomizingForm) {

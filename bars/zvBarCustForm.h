@@ -4,6 +4,7 @@
 #include "bars/zvBar.h"
 #include "platform/vcl/Forms.h"
 
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
 // The toolbar list: one row per bar with a check square that shows and hides the bar.
@@ -34,12 +35,29 @@ class TCommandsListBox : public TListBox {
   ZV_CLASS(TCommandsListBox, TListBox)
   explicit TCommandsListBox(TComponent* AOwner);
   TzvBarManager* BarManager = nullptr;
+  // The commands popup menu a right press opens in design mode.
+  TPopupMenu* DesignMenu = nullptr;
   TzvBarItem* RowItem(int Index);
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
   void Dispatch(TMessage& Message) override;
+};
+
+// A flat button that opens its popup menu below it, shown pressed while the menu is open (design mode).
+class TCheckableButton : public TGraphicControl {
+  ZV_CLASS(TCheckableButton, TGraphicControl)
+  explicit TCheckableButton(TComponent* AOwner);
+  TPopupMenu* PopupMenu = nullptr;
+  bool Checked() const noexcept { return FChecked; }
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  bool FChecked = false;
 };
 
 // The modeless window of customizing mode, read from its own form definition: toolbars, commands and
@@ -82,6 +100,32 @@ class TzvBarCustomizingForm : public TForm {
   void CBHint2Click(TObject* Sender);
   void ComboBoxMenuAnimationsClick(TObject* Sender);
 
+  // Design mode only.
+  void LCategoriesKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void LCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void LCategoriesDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void LCategoriesEndDrag(TObject* Sender, TObject* Target, int X, int Y);
+  void CategoriesPopupMenuPopup(TObject* Sender);
+  void CategoriesAddClick(TObject* Sender);
+  void CategoriesInsertClick(TObject* Sender);
+  void CategoriesRenameClick(TObject* Sender);
+  void CategoriesVisibleClick(TObject* Sender);
+  void CategoriesDeleteClick(TObject* Sender);
+  void CommandsPopupMenuPopup(TObject* Sender);
+  void CommandsAddClick(TObject* Sender);
+  void CommandsDeleteClick(TObject* Sender);
+  void CommandsClearClick(TObject* Sender);
+  void CommandsMoveUpClick(TObject* Sender);
+  void CommandsMoveDownClick(TObject* Sender);
+  void CommandsSubMenuEditorClick(TObject* Sender);
+  void LAllCommandsClick(TObject* Sender);
+  void LAllCommandsDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  void CBShowCommandsWithShortCutClick(TObject* Sender);
+  // Fills the all-commands page: every item, or those with a shortcut property.
+  void RefreshAllCommands();
+  TCheckableButton* CategoriesButton() const noexcept { return FCategoriesButton; }
+  TCheckableButton* CommandsButton() const noexcept { return FCommandsButton; }
+
   // A component of the form definition by name; the definition lacking it is an error.
   template <class T>
   T* Part(const char* Name) {
@@ -95,11 +139,24 @@ class TzvBarCustomizingForm : public TForm {
 
  private:
   TzvBar* SelectedBar() const;
+  void SetUpDesignMode();
+  // The category of the selected row (a manager index), -1 for none.
+  int SelectedCategory();
+  TzvBarItem* SelectedCommand() const;
+  void FillCategories(int Selected);
+  void SelectCommand(TzvBarItem* Item);
+  void MoveCommand(int Step);
+  void Modified();
   TzvBarManager* FBarManager = nullptr;
   TCheckListBox* FBarsList = nullptr;
   TCommandsListBox* FCommandsList = nullptr;
   bool FRefreshing = false;
   bool FLoadingOptions = false;
+  int FDraggedCategory = -1;
+  bool FDeletingCommands = false;
+  int FColumnWidths[3] = {0, 0, 0};
+  TCheckableButton* FCategoriesButton = nullptr;
+  TCheckableButton* FCommandsButton = nullptr;
 };
 
 // The one customizing window, nil while none is open.
