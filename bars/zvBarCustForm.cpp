@@ -17,6 +17,8 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Input.h"
+#include "platform/gdi/Text.h"
+#include "platform/win/Paint.h"
 
 TzvBarCustomizingForm* CustomizingForm = nullptr;
 

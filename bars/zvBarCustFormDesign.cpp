@@ -14,6 +14,10 @@
 #include "platform/vcl/ComCtrlsPages.h"
 #include "platform/vcl/ShortCuts.h"
 #include "platform/win/Input.h"
+#include "bars/zvBarPopupMenuEd.h"
+#include "platform/gdi/Text.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/win/Paint.h"
 
 namespace {
 enum : int {
