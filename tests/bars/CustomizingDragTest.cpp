@@ -266,6 +266,36 @@ TEST_F(CustomizingWindowTest, ToolbarRowsAndTheirButtons) {
   }
 }
 
+// A press in a list moves the focus off the page tabs: the page control repaints and must leave its page's
+// labels and the lists' frames as they were.
+TEST_F(CustomizingWindowTest, APageStaysDrawnWhenAListTakesTheFocus) {
+  NewButton(Manager, "Command");
+  Open();
+  auto* Pages = CustomizingForm->Part<TPageControl>("PageControl");
+  Pages->SetActivePage(CustomizingForm->Part<TTabSheet>("TabSheet2"));
+  Pages->SetFocus();
+  THeadless::ProcessMessages();
+  auto* Label = CustomizingForm->Part<TControl>("LabelCategories");
+  auto* List = CustomizingForm->Part<TListBox>("LCategories");
+  TPoint L = Label->Parent()->ClientToScreen({Label->Left(), Label->Top()});
+  TRect Frame = ScreenRect(List);
+  auto Pixels = [&] {
+    auto Shot = THeadless::Screenshot();
+    std::vector<COLORREF> R;
+    for (int Y = 0; Y < Label->Height(); ++Y)
+      for (int X = 0; X < Label->Width(); ++X) R.push_back(Shot->Pixel(L.X + X, L.Y + Y));
+    for (int X = Frame.Left; X < Frame.Right; ++X) R.push_back(Shot->Pixel(X, Frame.Top));
+    return R;
+  };
+  const auto Before = Pixels();
+  TRect Row = List->ItemRect(0);
+  TPoint P = List->ClientToScreen({Row.Left + 5, (Row.Top + Row.Bottom) / 2});
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
+  ASSERT_EQ(GetFocus(), List->Handle());
+  EXPECT_TRUE(Pixels() == Before);
+}
+
 TEST_F(CustomizingWindowTest, ACommandDraggedOutOfTheListGoesOntoAToolbar) {
   TzvBar* Empty = NewBar("Empty", dsBottom, 0);
   TzvBarButton* Command = NewButton(Manager, "&Command");
