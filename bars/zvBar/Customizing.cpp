@@ -35,7 +35,16 @@ struct TDrag {
   bool Outside = false, Vertical = false, Before = false;
   bool MarkShown = false, Moved = false, Dropped = false, CtrlDown = false, CtrlChanged = false;
   TPoint Grab{};
+  // Design mode: the customizing window's category row under the pointer, -1 for none.
+  int CategoryRow = -1;
 };
+
+// Design mode: the customizing window's category list when the pointer is over it.
+TListBox* CategoryListAt(TzvBarManager* M, TPoint P) {
+  if (!M->Designing() || !CustomizingForm || CustomizingForm->BarManager() != M) return nullptr;
+  auto* List = dynamic_cast<TListBox*>(CustomizingForm->FindComponent("LCategories"));
+  return List && List->HandleAllocated() && WindowFromPoint(P) == List->Handle() ? List : nullptr;
+}
 
 // Whether dropping at the drag's target would change anything.
 bool IsMeaningfulTarget(TzvBarManager* M, const TDrag& D) {
@@ -293,6 +302,24 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
   auto Track = [&] {
     D.Moved = true;
     GetCursorPos(&P);
+    // Over the category list of a designed form: the row under the pointer is selected, and the drop
+    // moves the item into its category.
+    D.CategoryRow = -1;
+    if (TListBox* Categories = CategoryListAt(this, P)) {
+      if (D.MarkShown) Mark();
+      D.MarkShown = false;
+      D.Target = nullptr;
+      D.Bar = nullptr;
+      TPoint C = P;
+      ScreenToClient(Categories->Handle(), &C);
+      D.CategoryRow = Categories->ItemAtPos(C, true);
+      if (D.CategoryRow >= 0 && D.CategoryRow != Categories->ItemIndex()) {
+        Categories->SetItemIndex(D.CategoryRow);
+        CustomizingForm->LCategoriesClick(Categories);
+      }
+      Screen->SetCursor(D.CategoryRow >= 0 ? crzvBarDrag : crzvBarDragNoDrop);
+      return;
+    }
     TCustomzvBarControl* Over = BarControlAt(WindowFromPoint(P));
     if (Over && Over->BarManager() != this) Over = nullptr;
     TCustomzvBarControl* Bar = Over;
@@ -407,7 +434,13 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
   TzvBarItemLink* Dragged = FDragLink;
   bool Kept = true;
   try {
-    if (D.Dropped && D.Moved) Kept = Drop(this, D, P);
+    if (D.Dropped && D.Moved && D.CategoryRow >= 0) {
+      if (FDragItem) FDragItem->SetCategory(GetVisibleCategoryIndex(D.CategoryRow));
+      if (CustomizingForm) CustomizingForm->RefreshCommands();
+      NotifyDesignerModified(this);
+    } else if (D.Dropped && D.Moved) {
+      Kept = Drop(this, D, P);
+    }
   } catch (...) {
     FDragItem = nullptr;
     FDragLink = nullptr;

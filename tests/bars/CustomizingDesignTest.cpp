@@ -368,3 +368,32 @@ TEST_F(CustomizingDesignTest, TheSubMenuEditorShowsTheLinksAndFollowsItsCaptionB
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustomizingDesignTest, ACommandDraggedOntoACategoryGoesIntoIt) {
+  ClickAt(RowMiddle(CategoryRows(), 0));
+  THeadless::RunFor(600);
+  TzvBarItem* Item = Window->CommandsList()->RowItem(1);
+  ASSERT_EQ(Item, Form->FindComponent("FileButton1"));
+  TPoint From = RowMiddle(Window->CommandsList(), 1), To = RowMiddle(CategoryRows(), 2);
+  TCursor Seen = crDefault;
+  After(30, [&Seen] { Seen = Screen->Cursor(); });
+  THeadless::MouseMove(From.X, From.Y);
+  THeadless::MouseDown();
+  THeadless::Delay(1);
+  THeadless::MouseMove(From.X - 10, From.Y);
+  THeadless::Delay(1);
+  THeadless::MouseMove(To.X, To.Y);
+  THeadless::Delay(60);
+  THeadless::MouseUp();
+  THeadless::RunFor(150);
+  EXPECT_EQ(Seen, crzvBarDrag);
+  EXPECT_EQ(Item->Category(), 2);
+  EXPECT_EQ(CategoryRows()->ItemIndex(), 2);
+  EXPECT_EQ(CommandRows(), (std::vector<std::string>{"File1", "View0", "View1", "View2"}));
+  EXPECT_GE(Designer.Modifications, 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace
