@@ -4,20 +4,60 @@
 #include "bars/zvBar.h"
 #include "platform/vcl/Forms.h"
 
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+
+// The toolbar list: one row per bar with a check square that shows and hides the bar.
+class TCheckListBox : public TListBox {
+  ZV_CLASS(TCheckListBox, TListBox)
+  explicit TCheckListBox(TComponent* AOwner);
+  TzvBarManager* BarManager = nullptr;
+  // The width of the check square, equal to the row height.
+  int CheckWidth() const noexcept { return FCheckWidth; }
+  void SetRowHeight(int Value);
+  TzvBar* RowBar(int Index);
+  // Shows or hides the row's bar when it can be closed; beeps when not.
+  void ToggleRow(int Index);
+
+ protected:
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
+  void KeyPress(char32_t& Key) override;
+
+ private:
+  int FCheckWidth = 0;
+  bool FPressInSquare = false;
+};
 
 // The command list: rows of 22 pixels drawn as previews; a command pressed and dragged goes onto the bars.
 class TCommandsListBox : public TListBox {
   ZV_CLASS(TCommandsListBox, TListBox)
   explicit TCommandsListBox(TComponent* AOwner);
   TzvBarManager* BarManager = nullptr;
+  // The commands popup menu a right press opens in design mode.
+  TPopupMenu* DesignMenu = nullptr;
   TzvBarItem* RowItem(int Index);
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void Dispatch(TMessage& Message) override;
+};
+
+// A flat button that opens its popup menu below it, shown pressed while the menu is open (design mode).
+class TCheckableButton : public TGraphicControl {
+  ZV_CLASS(TCheckableButton, TGraphicControl)
+  explicit TCheckableButton(TComponent* AOwner);
+  TPopupMenu* PopupMenu = nullptr;
+  bool Checked() const noexcept { return FChecked; }
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
-  void DrawRow(int Index, TRect Rect, TOwnerDrawState State);
+  bool FChecked = false;
 };
 
 // The modeless window of customizing mode, read from its own form definition: toolbars, commands and
@@ -30,8 +70,10 @@ class TzvBarCustomizingForm : public TForm {
   void BeforeDestruction() override;
 
   TzvBarManager* BarManager() const noexcept { return FBarManager; }
-  TListBox* BarsList() const noexcept { return FBarsList; }
+  TCheckListBox* BarsList() const noexcept { return FBarsList; }
   void UpdateToolbarButtons();
+  // The bar's row follows its caption and visibility.
+  void RefreshToolbarRow(TzvBar* ABar);
   void RefreshHelpButton();
   void RefreshOptions();
   // Rebuilds the command list keeping the selected row (the last when it is gone).
@@ -58,6 +100,32 @@ class TzvBarCustomizingForm : public TForm {
   void CBHint2Click(TObject* Sender);
   void ComboBoxMenuAnimationsClick(TObject* Sender);
 
+  // Design mode only.
+  void LCategoriesKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void LCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void LCategoriesDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void LCategoriesEndDrag(TObject* Sender, TObject* Target, int X, int Y);
+  void CategoriesPopupMenuPopup(TObject* Sender);
+  void CategoriesAddClick(TObject* Sender);
+  void CategoriesInsertClick(TObject* Sender);
+  void CategoriesRenameClick(TObject* Sender);
+  void CategoriesVisibleClick(TObject* Sender);
+  void CategoriesDeleteClick(TObject* Sender);
+  void CommandsPopupMenuPopup(TObject* Sender);
+  void CommandsAddClick(TObject* Sender);
+  void CommandsDeleteClick(TObject* Sender);
+  void CommandsClearClick(TObject* Sender);
+  void CommandsMoveUpClick(TObject* Sender);
+  void CommandsMoveDownClick(TObject* Sender);
+  void CommandsSubMenuEditorClick(TObject* Sender);
+  void LAllCommandsClick(TObject* Sender);
+  void LAllCommandsDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  void CBShowCommandsWithShortCutClick(TObject* Sender);
+  // Fills the all-commands page: every item, or those with a shortcut property.
+  void RefreshAllCommands();
+  TCheckableButton* CategoriesButton() const noexcept { return FCategoriesButton; }
+  TCheckableButton* CommandsButton() const noexcept { return FCommandsButton; }
+
   // A component of the form definition by name; the definition lacking it is an error.
   template <class T>
   T* Part(const char* Name) {
@@ -66,13 +134,29 @@ class TzvBarCustomizingForm : public TForm {
     return C;
   }
 
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
  private:
   TzvBar* SelectedBar() const;
+  void SetUpDesignMode();
+  // The category of the selected row (a manager index), -1 for none.
+  int SelectedCategory();
+  TzvBarItem* SelectedCommand() const;
+  void FillCategories(int Selected);
+  void SelectCommand(TzvBarItem* Item);
+  void MoveCommand(int Step);
+  void Modified();
   TzvBarManager* FBarManager = nullptr;
-  TListBox* FBarsList = nullptr;
+  TCheckListBox* FBarsList = nullptr;
   TCommandsListBox* FCommandsList = nullptr;
   bool FRefreshing = false;
   bool FLoadingOptions = false;
+  int FDraggedCategory = -1;
+  bool FDeletingCommands = false;
+  int FColumnWidths[3] = {0, 0, 0};
+  TCheckableButton* FCategoriesButton = nullptr;
+  TCheckableButton* FCommandsButton = nullptr;
 };
 
 // The one customizing window, nil while none is open.

@@ -35,7 +35,16 @@ struct TDrag {
   bool Outside = false, Vertical = false, Before = false;
   bool MarkShown = false, Moved = false, Dropped = false, CtrlDown = false, CtrlChanged = false;
   TPoint Grab{};
+  // Design mode: the customizing window's category row under the pointer, -1 for none.
+  int CategoryRow = -1;
 };
+
+// Design mode: the customizing window's category list when the pointer is over it.
+TListBox* CategoryListAt(TzvBarManager* M, TPoint P) {
+  if (!M->Designing() || !CustomizingForm || CustomizingForm->BarManager() != M) return nullptr;
+  auto* List = dynamic_cast<TListBox*>(CustomizingForm->FindComponent("LCategories"));
+  return List && List->HandleAllocated() && WindowFromPoint(P) == List->Handle() ? List : nullptr;
+}
 
 // Whether dropping at the drag's target would change anything.
 bool IsMeaningfulTarget(TzvBarManager* M, const TDrag& D) {
@@ -289,7 +298,102 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
     FDragging = false;
   };
 
+  // One step of the drag at the cursor's place: target, cursor, selection and mark.
+  auto Track = [&] {
+    D.Moved = true;
+    GetCursorPos(&P);
+    // Over the category list of a designed form: the row under the pointer is selected, and the drop
+    // moves the item into its category.
+    D.CategoryRow = -1;
+    if (TListBox* Categories = CategoryListAt(this, P)) {
+      if (D.MarkShown) Mark();
+      D.MarkShown = false;
+      D.Target = nullptr;
+      D.Bar = nullptr;
+      TPoint C = P;
+      ScreenToClient(Categories->Handle(), &C);
+      D.CategoryRow = Categories->ItemAtPos(C, true);
+      if (D.CategoryRow >= 0 && D.CategoryRow != Categories->ItemIndex()) {
+        Categories->SetItemIndex(D.CategoryRow);
+        CustomizingForm->LCategoriesClick(Categories);
+      }
+      Screen->SetCursor(D.CategoryRow >= 0 ? crzvBarDrag : crzvBarDragNoDrop);
+      return;
+    }
+    TCustomzvBarControl* Over = BarControlAt(WindowFromPoint(P));
+    if (Over && Over->BarManager() != this) Over = nullptr;
+    TCustomzvBarControl* Bar = Over;
+    HWND CustWnd = CustomizingFormHandle();
+    TRect CustRect{};
+    if (CustWnd) GetWindowRect(CustWnd, &CustRect);
+    if (!Bar && !(CustWnd && PointInRectOf(CustRect, P)))
+      for (int I = 0; I < FBars->Count() && !Bar; ++I) {
+        TzvBarControl* C = FBars->Items(I)->BarControl();
+        TRect R{};
+        if (C && C->HandleAllocated() && IsWindowVisible(C->Handle()) && GetWindowRect(C->Handle(), &R) &&
+            PointInRectOf(R, P))
+          Bar = C;
+      }
+    if (Bar && !Bar->IsCustomizable()) Bar = nullptr;
+    bool NewOutside = false, NewVertical = false, NewBefore = false;
+    TzvBarItemControl* NewTarget = nullptr;
+    TPoint Q = P;
+    if (Bar) {
+      ScreenToClient(Bar->Handle(), &Q);
+      NewTarget = Bar->GetDropTarget(Q, NewOutside, NewVertical, NewBefore);
+    }
+    Screen->SetCursor(Bar && !D.CtrlDown && FDragLink ? crzvBarDrag : Bar ? crzvBarDragCopy : crzvBarDragNoDrop);
+    auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(Bar);
+    if (Bar && !(Menu && Menu->Scrolling())) {
+      if (NewTarget != D.Target || NewOutside != D.Outside || NewVertical != D.Vertical ||
+          NewBefore != D.Before || D.CtrlChanged) {
+        if (!D.CtrlChanged) {
+          if (D.MarkShown && IsMeaningfulTarget(this, D)) Mark();
+          D.MarkShown = false;
+        } else if (D.CtrlDown && !D.MarkShown) {
+          Mark();
+        } else if (!D.CtrlDown && D.MarkShown && !IsMeaningfulTarget(this, D)) {
+          Mark();
+        }
+        if (NewTarget != D.Target && NewTarget) {
+          TCustomzvBarControl* Owner = NewTarget->Parent();
+          bool ByMouse = dynamic_cast<TzvBarSubItemControl*>(NewTarget) ||
+                         (Owner && Owner->IsMenu() && Owner->ParentBarControl());
+          if (ByMouse)
+            Owner->SelectItemByMouse(NewTarget);
+          else if (Owner) {
+            Owner->SetSelectedControl(NewTarget);
+            SetSelectedControl(NewTarget);
+          }
+        }
+        if (!D.CtrlChanged) {
+          D.Bar = Bar;
+          D.Target = NewTarget;
+          D.Outside = NewOutside;
+          D.Vertical = NewVertical;
+          D.Before = NewBefore;
+          if (IsMeaningfulTarget(this, D)) Mark();
+        }
+        D.CtrlChanged = false;
+      }
+      D.Bar = Bar;
+    }
+    if (Menu) {
+      SendMessage(Menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Q.X, Q.Y));
+      if (!Menu->Scrolling()) return;
+    }
+    if (!Bar || Menu) {
+      if (D.MarkShown) Mark();
+      D.MarkShown = false;
+      D.Target = nullptr;
+      D.Bar = Bar;
+    }
+  };
+
   try {
+    // The move that left the drag rectangle started the drag: it is the first step, as the move the system
+    // sends after a capture change would be.
+    Track();
     MSG Msg{};
     while (GetCapture() == CaptureWnd) {
       if (!GetMessage(&Msg, nullptr, 0, 0)) {
@@ -308,76 +412,7 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
         continue;
       }
       if (AsMove) {
-        D.Moved = true;
-        GetCursorPos(&P);
-        TCustomzvBarControl* Over = BarControlAt(WindowFromPoint(P));
-        if (Over && Over->BarManager() != this) Over = nullptr;
-        TCustomzvBarControl* Bar = Over;
-        HWND CustWnd = CustomizingFormHandle();
-        TRect CustRect{};
-        if (CustWnd) GetWindowRect(CustWnd, &CustRect);
-        if (!Bar && !(CustWnd && PointInRectOf(CustRect, P)))
-          for (int I = 0; I < FBars->Count() && !Bar; ++I) {
-            TzvBarControl* C = FBars->Items(I)->BarControl();
-            TRect R{};
-            if (C && C->HandleAllocated() && IsWindowVisible(C->Handle()) && GetWindowRect(C->Handle(), &R) &&
-                PointInRectOf(R, P))
-              Bar = C;
-          }
-        if (Bar && !Bar->IsCustomizable()) Bar = nullptr;
-        bool NewOutside = false, NewVertical = false, NewBefore = false;
-        TzvBarItemControl* NewTarget = nullptr;
-        TPoint Q = P;
-        if (Bar) {
-          ScreenToClient(Bar->Handle(), &Q);
-          NewTarget = Bar->GetDropTarget(Q, NewOutside, NewVertical, NewBefore);
-        }
-        Screen->SetCursor(Bar && !D.CtrlDown && FDragLink ? crzvBarDrag : Bar ? crzvBarDragCopy : crzvBarDragNoDrop);
-        auto* Menu = dynamic_cast<TzvBarSubMenuControl*>(Bar);
-        if (Bar && !(Menu && Menu->Scrolling())) {
-          if (NewTarget != D.Target || NewOutside != D.Outside || NewVertical != D.Vertical ||
-              NewBefore != D.Before || D.CtrlChanged) {
-            if (!D.CtrlChanged) {
-              if (D.MarkShown && IsMeaningfulTarget(this, D)) Mark();
-              D.MarkShown = false;
-            } else if (D.CtrlDown && !D.MarkShown) {
-              Mark();
-            } else if (!D.CtrlDown && D.MarkShown && !IsMeaningfulTarget(this, D)) {
-              Mark();
-            }
-            if (NewTarget != D.Target && NewTarget) {
-              TCustomzvBarControl* Owner = NewTarget->Parent();
-              bool ByMouse = dynamic_cast<TzvBarSubItemControl*>(NewTarget) ||
-                             (Owner && Owner->IsMenu() && Owner->ParentBarControl());
-              if (ByMouse)
-                Owner->SelectItemByMouse(NewTarget);
-              else if (Owner) {
-                Owner->SetSelectedControl(NewTarget);
-                SetSelectedControl(NewTarget);
-              }
-            }
-            if (!D.CtrlChanged) {
-              D.Bar = Bar;
-              D.Target = NewTarget;
-              D.Outside = NewOutside;
-              D.Vertical = NewVertical;
-              D.Before = NewBefore;
-              if (IsMeaningfulTarget(this, D)) Mark();
-            }
-            D.CtrlChanged = false;
-          }
-          D.Bar = Bar;
-        }
-        if (Menu) {
-          SendMessage(Menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Q.X, Q.Y));
-          if (!Menu->Scrolling()) continue;
-        }
-        if (!Bar || Menu) {
-          if (D.MarkShown) Mark();
-          D.MarkShown = false;
-          D.Target = nullptr;
-          D.Bar = Bar;
-        }
+        Track();
         continue;
       }
       if (Msg.message == WM_LBUTTONUP) {
@@ -399,7 +434,13 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
   TzvBarItemLink* Dragged = FDragLink;
   bool Kept = true;
   try {
-    if (D.Dropped && D.Moved) Kept = Drop(this, D, P);
+    if (D.Dropped && D.Moved && D.CategoryRow >= 0) {
+      if (FDragItem) FDragItem->SetCategory(GetVisibleCategoryIndex(D.CategoryRow));
+      if (CustomizingForm) CustomizingForm->RefreshCommands();
+      NotifyDesignerModified(this);
+    } else if (D.Dropped && D.Moved) {
+      Kept = Drop(this, D, P);
+    }
   } catch (...) {
     FDragItem = nullptr;
     FDragLink = nullptr;

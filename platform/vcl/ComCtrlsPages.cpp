@@ -91,6 +91,11 @@ TPageControl::TPageControl(TComponent* AOwner) : TCustomControl(AOwner) {
   SetTabStop(true);
 }
 
+void TPageControl::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
 void TPageControl::BeforeDestruction() {
   for (TTabSheet* P : FPages) P->FPageControl = nullptr;
   FPages.clear();

@@ -68,6 +68,8 @@ class TPageControl : public TCustomControl {
  protected:
   friend class TTabSheet;
   void AdjustClientRect(TRect& Rect) override;
+  // Its pages are child windows: its own painting (the focus change repaints it) must leave them alone.
+  void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void Dispatch(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;

@@ -176,6 +176,10 @@ object zvBarCustomizingForm: TzvBarCustomizingForm
             Height = 168
             TabOrder = 0
             OnClick = LCategoriesClick
+            OnKeyDown = LCategoriesKeyDown
+            OnMouseDown = LCategoriesMouseDown
+            OnDragOver = LCategoriesDragOver
+            OnEndDrag = LCategoriesEndDrag
           end
           object LCommandsPlace: TPanel
             Left = 128
@@ -389,7 +393,10 @@ object zvBarCustomizingForm: TzvBarCustomizingForm
             Top = 8
             Width = 330
             Height = 204
+            Style = lbOwnerDrawFixed
             TabOrder = 0
+            OnClick = LAllCommandsClick
+            OnDrawItem = LAllCommandsDrawItem
           end
           object CBShowCommandsWithShortCut: TCheckBox
             Left = 8
@@ -398,9 +405,69 @@ object zvBarCustomizingForm: TzvBarCustomizingForm
             Height = 17
             Caption = 'Show commands with shortcuts only'
             TabOrder = 1
+            OnClick = CBShowCommandsWithShortCutClick
           end
         end
       end
+    end
+  end
+  object CategoriesPopupMenu: TPopupMenu
+    OnPopup = CategoriesPopupMenuPopup
+    object CategoriesAdd: TMenuItem
+      Caption = 'Add...'
+      OnClick = CategoriesAddClick
+    end
+    object CategoriesInsert: TMenuItem
+      Caption = 'Insert...'
+      OnClick = CategoriesInsertClick
+    end
+    object CategoriesRename: TMenuItem
+      Caption = 'Rename...'
+      OnClick = CategoriesRenameClick
+    end
+    object CategoriesVisible: TMenuItem
+      Caption = 'Visible'
+      OnClick = CategoriesVisibleClick
+    end
+    object CategoriesLine: TMenuItem
+      Caption = '-'
+    end
+    object CategoriesDelete: TMenuItem
+      Caption = 'Delete'
+      OnClick = CategoriesDeleteClick
+    end
+  end
+  object CommandsPopupMenu: TPopupMenu
+    OnPopup = CommandsPopupMenuPopup
+    object CommandsAdd: TMenuItem
+      Caption = 'Add...'
+      OnClick = CommandsAddClick
+    end
+    object CommandsDelete: TMenuItem
+      Caption = 'Delete'
+      OnClick = CommandsDeleteClick
+    end
+    object CommandsClear: TMenuItem
+      Caption = 'Clear'
+      OnClick = CommandsClearClick
+    end
+    object CommandsLine1: TMenuItem
+      Caption = '-'
+    end
+    object CommandsMoveUp: TMenuItem
+      Caption = 'Move Up'
+      OnClick = CommandsMoveUpClick
+    end
+    object CommandsMoveDown: TMenuItem
+      Caption = 'Move Down'
+      OnClick = CommandsMoveDownClick
+    end
+    object CommandsLine2: TMenuItem
+      Caption = '-'
+    end
+    object CommandsSubMenuEditor: TMenuItem
+      Caption = 'SubMenu Editor...'
+      OnClick = CommandsSubMenuEditorClick
     end
   end
 end

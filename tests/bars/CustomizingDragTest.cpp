@@ -3,6 +3,7 @@
 
 #include "ToolbarFixture.h"
 #include "bars/zvBarCustForm.h"
+#include "bars/zvBarNameEd.h"
 #include "platform/vcl/ComCtrlsPages.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -57,7 +58,7 @@ TEST_F(CustomizingDragTest, SlightDragsSetAndRemoveTheSeparatorBeforeTheLink) {
     int Dx;
     bool Before, After;
   };
-  const TCase Cases[] = {{2, false, false}, {4, false, true}, {-2, true, true}};
+  const TCase Cases[] = {{2, false, false}, {4, false, true}, {-2, true, true}, {-4, true, false}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Dx);
     Standard->ItemLinks()->Items(1)->SetBeginGroup(C.Before);
@@ -265,6 +266,36 @@ TEST_F(CustomizingWindowTest, ToolbarRowsAndTheirButtons) {
   }
 }
 
+// A press in a list moves the focus off the page tabs: the page control repaints and must leave its page's
+// labels and the lists' frames as they were.
+TEST_F(CustomizingWindowTest, APageStaysDrawnWhenAListTakesTheFocus) {
+  NewButton(Manager, "Command");
+  Open();
+  auto* Pages = CustomizingForm->Part<TPageControl>("PageControl");
+  Pages->SetActivePage(CustomizingForm->Part<TTabSheet>("TabSheet2"));
+  Pages->SetFocus();
+  THeadless::ProcessMessages();
+  auto* Label = CustomizingForm->Part<TControl>("LabelCategories");
+  auto* List = CustomizingForm->Part<TListBox>("LCategories");
+  TPoint L = Label->Parent()->ClientToScreen({Label->Left(), Label->Top()});
+  TRect Frame = ScreenRect(List);
+  auto Pixels = [&] {
+    auto Shot = THeadless::Screenshot();
+    std::vector<COLORREF> R;
+    for (int Y = 0; Y < Label->Height(); ++Y)
+      for (int X = 0; X < Label->Width(); ++X) R.push_back(Shot->Pixel(L.X + X, L.Y + Y));
+    for (int X = Frame.Left; X < Frame.Right; ++X) R.push_back(Shot->Pixel(X, Frame.Top));
+    return R;
+  };
+  const auto Before = Pixels();
+  TRect Row = List->ItemRect(0);
+  TPoint P = List->ClientToScreen({Row.Left + 5, (Row.Top + Row.Bottom) / 2});
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
+  ASSERT_EQ(GetFocus(), List->Handle());
+  EXPECT_TRUE(Pixels() == Before);
+}
+
 TEST_F(CustomizingWindowTest, ACommandDraggedOutOfTheListGoesOntoAToolbar) {
   TzvBar* Empty = NewBar("Empty", dsBottom, 0);
   TzvBarButton* Command = NewButton(Manager, "&Command");
@@ -289,6 +320,248 @@ TEST_F(CustomizingWindowTest, ACommandDraggedOutOfTheListGoesOntoAToolbar) {
   ASSERT_EQ(Empty->ItemLinks()->Count(), 1);
   EXPECT_EQ(Empty->ItemLinks()->Items(0)->Item(), Command);
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class CustomizingToolbarsTest : public ToolbarTest {
+ protected:
+  void Open() {
+    Manager->SetCustomizing(true);
+    THeadless::ProcessMessages();
+    ASSERT_NE(CustomizingForm, nullptr);
+    Rows = CustomizingForm->BarsList();
+  }
+  void TearDown() override {
+    Manager->SetCustomizing(false);
+    Application->OnModalBegin = nullptr;
+    ToolbarTest::TearDown();
+  }
+  void ClickButton(const char* Name) {
+    TRect R = ScreenRect(CustomizingForm->Part<TWinControl>(Name));
+    THeadless::Click((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    THeadless::ProcessMessages();
+  }
+  // The middle of a row's check square, or of its text, on the screen.
+  TPoint RowPoint(int Row, bool InSquare) const {
+    TRect R = Rows->ItemRect(Row);
+    int X = InSquare ? R.Left + Rows->CheckWidth() / 2 : R.Left + Rows->CheckWidth() + 20;
+    return Rows->ClientToScreen({X, (R.Top + R.Bottom) / 2});
+  }
+  // Pixels of a row's check square that are drawn in the window-text colour (the check mark).
+  int MarkPixels(int Row) const {
+    auto Shot = THeadless::Screenshot();
+    TRect R = Rows->ItemRect(Row);
+    TPoint O = Rows->ClientToScreen({R.Left, R.Top});
+    int N = 0;
+    for (int Y = 3; Y < R.Height() - 3; ++Y)
+      for (int X = 3; X < Rows->CheckWidth() - 3; ++X) N += Shot->Pixel(O.X + X, O.Y + Y) == GetSysColor(COLOR_WINDOWTEXT);
+    return N;
+  }
+  // Runs the steps inside the name dialog once it is up, 10 ms apart, so the input of each is taken
+  // before the next looks.
+  using TStep = std::function<void(TzvBarNameEd*)>;
+  void InNameDialog(std::vector<TStep> Steps) {
+    Application->OnModalBegin = [Steps](TObject*) {
+      auto Left = std::make_shared<std::vector<TStep>>(Steps);
+      Application->OnModalBegin = nullptr;  // frees this handler: only locals from here on
+      RunSteps(Left);
+    };
+  }
+  static void RunSteps(std::shared_ptr<std::vector<TStep>> Left) {
+    After(10, [Left] {
+      auto* Dialog = dynamic_cast<TzvBarNameEd*>(Screen->ActiveForm());
+      ASSERT_NE(Dialog, nullptr);
+      TStep Step = Left->front();
+      Left->erase(Left->begin());
+      Step(Dialog);
+      if (!Left->empty()) RunSteps(Left);
+    });
+  }
+  static TEdit* NameEdit(TzvBarNameEd* D) { return static_cast<TEdit*>(D->FindComponent("EName")); }
+  static TButton* OKButton(TzvBarNameEd* D) { return static_cast<TButton*>(D->FindComponent("BOK")); }
+
+  TCheckListBox* Rows = nullptr;
+};
+
+TEST_F(CustomizingToolbarsTest, CheckSquaresShowAndHideBarsAndTheMainMenuBeeps) {
+  TzvBar* Menu = NewBar("Menu", dsTop, 2);
+  Menu->SetIsMainMenu(true);
+  TzvBar* Tools = NewBar("Tools", dsTop, 2);
+  Open();
+  ASSERT_EQ(Rows->Items()->Count(), 2);
+  EXPECT_EQ(Rows->CheckWidth(), Rows->ItemRect(0).Height());
+  const int Checked = MarkPixels(1);
+  EXPECT_GT(Checked, 0);
+  // The main menu's square is inactive: its mark is drawn grey, and pressing it only beeps.
+  EXPECT_EQ(MarkPixels(0), 0);
+  THeadless::ClearSounds();
+  TPoint P = RowPoint(0, true);
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(THeadless::Sounds(), (std::vector<std::string>{"Beep:0"}));
+  EXPECT_TRUE(Menu->Visible());
+  // A press in a closable bar's square hides it and the square shows it at once.
+  P = RowPoint(1, true);
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(Tools->Visible());
+  EXPECT_EQ(MarkPixels(1), 0);
+  // Space, a double click on the text, and a double click in the square (two presses).
+  THeadless::KeyPress(VK_SPACE);
+  THeadless::ProcessMessages();
+  EXPECT_TRUE(Tools->Visible());
+  EXPECT_EQ(MarkPixels(1), Checked);
+  THeadless::RunFor(600);  // no double click with the press before
+  P = RowPoint(1, false);
+  THeadless::DoubleClick(P.X, P.Y);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(Tools->Visible());
+  THeadless::RunFor(600);  // no double click with the press before
+  P = RowPoint(1, true);
+  THeadless::DoubleClick(P.X, P.Y);
+  THeadless::ProcessMessages();
+  EXPECT_FALSE(Tools->Visible());
+  EXPECT_EQ(THeadless::Sounds().size(), 1u);
+}
+
+TEST_F(CustomizingToolbarsTest, NewRenameAndDeleteThroughTheNameDialog) {
+  NewBar("Standard", dsTop, 2);
+  Open();
+  // The window at the work area's left edge: the new bar floats right of it.
+  CustomizingForm->SetBounds(0, 60, CustomizingForm->Width(), CustomizingForm->Height());
+  THeadless::ProcessMessages();
+  InNameDialog({
+      [](TzvBarNameEd* D) {
+        EXPECT_EQ(D->Caption(), "New Toolbar");
+        EXPECT_EQ(static_cast<TLabel*>(D->FindComponent("LName"))->Caption(), "&Toolbar name:");
+        EXPECT_EQ(NameEdit(D)->Text(), "New Toolbar");
+        EXPECT_TRUE(OKButton(D)->Enabled());
+        THeadless::KeyPress('A', THeadless::Ctrl);
+        THeadless::KeyPress(VK_DELETE);
+      },
+      // An empty name cannot be confirmed.
+      [](TzvBarNameEd* D) {
+        EXPECT_FALSE(OKButton(D)->Enabled());
+        THeadless::KeyPress(VK_RETURN);
+      },
+      [](TzvBarNameEd* D) {
+        EXPECT_EQ(Screen->ActiveForm(), D);
+        THeadless::TypeText("Mine");
+      },
+      [](TzvBarNameEd* D) {
+        EXPECT_TRUE(OKButton(D)->Enabled());
+        THeadless::KeyPress(VK_RETURN);
+      },
+  });
+  ClickButton("BBarNew");
+  ASSERT_EQ(Manager->Bars()->Count(), 2);
+  TzvBar* Mine = Manager->Bars()->Items(1);
+  EXPECT_EQ(Mine->Caption(), "Mine");
+  EXPECT_TRUE(Mine->Visible());
+  EXPECT_EQ(Mine->DockingStyle(), dsNone);
+  EXPECT_EQ(Mine->FloatLeft(), CustomizingForm->Left() + CustomizingForm->Width() + 10);
+  EXPECT_EQ(Mine->FloatTop(), 60);
+  ASSERT_EQ(Rows->Items()->Count(), 2);
+  EXPECT_EQ(Rows->ItemIndex(), 1);
+  EXPECT_EQ(Rows->Items()->Strings(1), "Mine");
+  // A bar of the user's own can get a new name and be deleted, not reset.
+  EXPECT_TRUE(CustomizingForm->Part<TButton>("BBarRename")->Enabled());
+  EXPECT_TRUE(CustomizingForm->Part<TButton>("BBarDelete")->Enabled());
+  EXPECT_FALSE(CustomizingForm->Part<TButton>("BBarReset")->Enabled());
+
+  // Rename: Cancel changes nothing; OK renames row and bar.
+  InNameDialog({[](TzvBarNameEd* D) {
+    EXPECT_EQ(D->Caption(), "Rename Toolbar");
+    EXPECT_EQ(NameEdit(D)->Text(), "Mine");
+    THeadless::TypeText("Lost");
+    THeadless::KeyPress(VK_ESCAPE);
+  }});
+  ClickButton("BBarRename");
+  EXPECT_EQ(Mine->Caption(), "Mine");
+  InNameDialog({[](TzvBarNameEd*) {
+    THeadless::KeyPress('A', THeadless::Ctrl);
+    THeadless::TypeText("Ours");
+    THeadless::KeyPress(VK_RETURN);
+  }});
+  ClickButton("BBarRename");
+  EXPECT_EQ(Mine->Caption(), "Ours");
+  EXPECT_EQ(Rows->Items()->Strings(1), "Ours");
+
+  // Delete asks first; Cancel keeps the bar, OK frees it and selects the row before.
+  std::vector<std::string> Asked;
+  TModalResult Answer = mrCancel;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    Asked.push_back(Info.Text);
+    return Answer;
+  });
+  ClickButton("BBarDelete");
+  EXPECT_EQ(Manager->Bars()->Count(), 2);
+  Answer = mrOk;
+  ClickButton("BBarDelete");
+  SetMessageDialogResponder(nullptr);
+  EXPECT_EQ(Asked, (std::vector<std::string>(2, "Are you sure you want to delete the 'Ours' toolbar?")));
+  EXPECT_EQ(Manager->Bars()->Count(), 1);
+  EXPECT_EQ(Rows->Items()->Count(), 1);
+  EXPECT_EQ(Rows->ItemIndex(), 0);
+}
+
+// Rows of the command list drawn as previews of their items, sampled on the screen.
+TEST_F(CustomizingToolbarsTest, CommandRowsPreviewTheirItems) {
+  TzvBarButton* Plain = NewButton(Manager, "&Plain");
+  auto* Edit = New<TzvBarEdit>(Form);
+  Edit->SetCategory(0);
+  Edit->SetCaption("Edit");
+  auto* Combo = New<TzvBarCombo>(Form);
+  Combo->SetCategory(0);
+  Combo->SetCaption("Combo");
+  auto* Sub = New<TzvBarSubItem>(Form);
+  Sub->SetCategory(0);
+  Sub->SetCaption("Sub");
+  TzvBarButton* Drop = NewButton(Manager, "Drop");
+  Drop->SetButtonStyle(bsDropDown);
+  Open();
+  CustomizingForm->Part<TPageControl>("PageControl")->SetActivePage(CustomizingForm->Part<TTabSheet>("TabSheet2"));
+  THeadless::ProcessMessages();
+  TCommandsListBox* List = CustomizingForm->CommandsList();
+  std::vector<TzvBarItem*> Order;
+  for (int I = 0; I < List->Items()->Count(); ++I) Order.push_back(List->RowItem(I));
+  auto RowOf = [&](TzvBarItem* Item) { return int(std::find(Order.begin(), Order.end(), Item) - Order.begin()); };
+  // No row selected: every row in the button-face colours.
+  List->SetItemIndex(-1);
+  THeadless::ProcessMessages();
+  auto Shot = THeadless::Screenshot();
+  const COLORREF Face = GetSysColor(COLOR_BTNFACE), Text = GetSysColor(COLOR_BTNTEXT);
+  auto At = [&](TzvBarItem* Item, int X, int Y) {
+    TRect R = List->ItemRect(RowOf(Item));
+    TPoint P = List->ClientToScreen({X < 0 ? R.Right + X : R.Left + X, R.Top + Y});
+    return Shot->Pixel(P.X, P.Y);
+  };
+  // WhiteBox: the edit box reaching the right edge; Plain13: the face colour 13 pixels from the right edge,
+  // where a drop-down button's arrow part begins with an etched line and a combo's arrow part lies.
+  struct TCase {
+    TzvBarItem* Item;
+    bool WhiteBox, Plain13, Triangle;
+  };
+  const TCase Cases[] = {
+      {Plain, false, true, false}, {Edit, true, false, false}, {Combo, true, true, false},
+      {Sub, false, true, true},    {Drop, false, false, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Item->Caption());
+    ASSERT_LT(RowOf(C.Item), int(Order.size()));
+    EXPECT_EQ(At(C.Item, -20, 11) == RGB(255, 255, 255), C.WhiteBox);
+    EXPECT_EQ(At(C.Item, -13, 5) == Face, C.Plain13);
+    // The triangle's point column, 9 pixels left of the right edge, 7 below the top.
+    EXPECT_EQ(At(C.Item, -9, 7) == Text, C.Triangle);
+  }
+  // Below the last row the list shows the button face.
+  TRect Last = List->ItemRect(int(Order.size()) - 1);
+  TPoint Below = List->ClientToScreen({Last.Left + 5, Last.Bottom + 5});
+  ASSERT_LT(Last.Bottom + 5, List->ClientHeight());
+  EXPECT_EQ(Shot->Pixel(Below.X, Below.Y), Face);
 }
 
 }  // namespace

@@ -263,6 +263,46 @@ TEST_P(LayoutStorageTest, StandardStyleKeepsNoUsageAndLinksOfOtherManagersStayOu
   Other->Free();
 }
 
+// A write that fails midway (the new file made and synced, not yet in place) reaches the caller and leaves
+// the stored layout as it was, with no temporary file beside it.
+TEST_P(LayoutStorageTest, AWriteFailingMidwayRaisesAndKeepsTheStoredLayout) {
+  Tools->SetDockingStyle(dsLeft);
+  Save(GetParam());
+  const std::string File =
+      GetParam() == TStore::Registry ? zv::settings::RegistryStorePath() : IniPath();
+  auto Contents = [&File] {
+    std::ifstream In(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  };
+  const std::string Stored = Contents();
+  ASSERT_FALSE(Stored.empty());
+  Tools->SetDockingStyle(dsBottom);
+  Link(Standard, 0)->SetUserCaption("Lost");
+  int Attempts = 0;
+  zv::settings::SetBeforeRenameHook([&Attempts] {
+    ++Attempts;
+    throw zv::settings::ESettingsIO("no space left on the device");
+  });
+  std::string Raised;
+  try {
+    Save(GetParam());
+  } catch (const std::exception& E) {
+    Raised = E.what();
+  }
+  zv::settings::SetBeforeRenameHook(nullptr);
+  // The store object tries once more when it is freed, silently, for the failure was reported.
+  EXPECT_GE(Attempts, 1);
+  EXPECT_NE(Raised.find("no space left on the device"), std::string::npos) << Raised;
+  EXPECT_EQ(Contents(), Stored);
+  for (const auto& Entry : std::filesystem::directory_iterator(std::filesystem::path(File).parent_path()))
+    EXPECT_EQ(Entry.path().filename().string().find(".tmp."), std::string::npos) << Entry.path();
+  // The layout read back is the one saved before.
+  Rebuild();
+  Load(GetParam());
+  EXPECT_EQ(Tools->DockingStyle(), dsLeft);
+  EXPECT_EQ(Link(Standard, 0)->GetCaption(), "B0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, LayoutStorageTest, ::testing::Values(TStore::Registry, TStore::Ini),
                          [](const auto& Info) { return Info.param == TStore::Registry ? "Registry" : "Ini"; });
 
