@@ -275,8 +275,7 @@ TEST_F(GridFormTest, AnInsertedRowTypedCellByCellAddsANodeUnderItsParent) {
   ShowGrid();
   Click(Cell(10, 0));
   Key(VK_INSERT);
-  if (Grid()->State() != tlsEditing && MainForm->T1->State() != dsInsert)
-    GTEST_SKIP() << "Insert in the grid needs the grid's own keys";
+  ASSERT_EQ(MainForm->T1->State(), dsInsert);
   TzvTreeListNode* New = Grid()->FocusedNode();
   auto TypeInto = [&](int Column, const std::string& Text) {
     TRect R{};
@@ -290,7 +289,7 @@ TEST_F(GridFormTest, AnInsertedRowTypedCellByCellAddsANodeUnderItsParent) {
   TypeInto(1, "9");
   TypeInto(2, "Store Listing");
   Key(VK_DOWN);
-  if (MainForm->T1->State() == dsInsert) GTEST_SKIP() << "Down posting a row needs the grid's own keys";
+  ASSERT_NE(MainForm->T1->State(), dsInsert);
   ASSERT_EQ(Records().count(31), 1u);
   EXPECT_EQ(Records()[31], (TRecord{9, "Store Listing", std::get<2>(Records()[31])}));
   ASSERT_NE(Node(31), nullptr);
@@ -306,7 +305,7 @@ TEST_F(GridFormTest, CtrlDeleteAnsweredOkRemovesTheRowAndTheNode) {
   });
   Click(Cell(12, 2));
   Key(VK_DELETE, THeadless::Ctrl);
-  if (Asked.empty()) GTEST_SKIP() << "Ctrl+Delete in the grid needs the grid's own keys";
+  EXPECT_EQ(Asked, "Delete record?");
   EXPECT_EQ(Records().count(12), 0u);
   EXPECT_EQ(Node(12), nullptr);
   EXPECT_EQ(Row(12), nullptr);
