@@ -196,7 +196,7 @@ TEST_F(GridKeysTest, RecordBufferMode) {
       {"ctrl home", Browse, 3, VK_HOME, Ctrl, NoOptions, NoOptions, dsBrowse, 5, 1, false},
       {"end, row select", Browse, 1, VK_END, None, {egoRowSelect}, NoOptions, dsBrowse, 5, 5, false},
       {"end", Browse, 1, VK_END, None, NoOptions, NoOptions, dsBrowse, 5, 2, true},
-      {"shift end, multi-select", Browse, 1, VK_END, Shift, {egoMultiSelect}, NoOptions, dsBrowse, 5, 2, false},
+      {"shift end, multi-select", Browse, 1, VK_END, Shift, {egoMultiSelect}, NoOptions, dsBrowse, 5, 5, false},
       {"esc on insert", Inserted, 2, VK_ESCAPE, None, NoOptions, NoOptions, dsBrowse, 5, 3, true},
   });
 }
