@@ -403,6 +403,7 @@ TEST_F(NodesTest, TheKeyIndexFindsTheFirstRecordNodeWithAKeyOfTheSameType) {
   // Keys far apart by a power of two, which a hash taken straight from its low bits puts in one slot.
   const int Records = 3000;
   std::vector<TzvDBGridNode*> Nodes;
+  Grid->BeginUpdate();
   for (int I = 0; I < Records; ++I) {
     auto* N = static_cast<TzvDBGridNode*>(Grid->Add());
     N->SetKey(Variant(int64_t(I) << 32));
@@ -415,6 +416,7 @@ TEST_F(NodesTest, TheKeyIndexFindsTheFirstRecordNodeWithAKeyOfTheSameType) {
   auto* Group = static_cast<TzvDBGridNode*>(Grid->Add());
   Group->SetKey(Variant("group"));
   static_cast<TzvDBGridNode*>(Group->AddChild())->SetKey(Variant("child"));
+  Grid->EndUpdate();
   Grid->KeyChanged();
 
   for (int I = 0; I < Records; I += 7) EXPECT_EQ(Grid->FindKeyNode(Variant(int64_t(I) << 32)), Nodes[size_t(I)]) << I;
