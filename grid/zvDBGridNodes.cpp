@@ -27,7 +27,7 @@ const Variant& TzvDBGridNode::GroupValue() const noexcept {
 void TzvDBGridNode::SetGroupValue(const Variant& Value) {
   if (FGroup)
     FGroup->Value = Value;
-  else if (!Value.IsNull() && !Value.IsEmpty())
+  else if (!Value.IsNull())
     Group().Value = Value;
 }
 

@@ -90,7 +90,8 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
     uint8_t Flags = 0;
   };
   struct TGroupData {
-    Variant Value;
+    // Null, as read before the block was made.
+    Variant Value = Null();
     Extended Summary = 0;
     bool SummarySet = false;
     int SummaryValueCount = 0;
