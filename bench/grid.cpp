@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,7 +284,9 @@ void BM_GridLoadAll(benchmark::State& State) {
   size_t Total = 0, Index = 0, Cells = 0;
   for (auto _ : State) {
     State.PauseTiming();
-    TShownGrid G(Rows, {egoLoadAllRecords}, false);
+    // Freed while the clock is stopped: tearing a million nodes and the table down is not the load.
+    auto Shown = std::make_unique<TShownGrid>(Rows, TzvDBGridOptions{egoLoadAllRecords}, false);
+    TShownGrid& G = *Shown;
     size_t Before = HeapInUse();
     State.ResumeTiming();
     double Opening, Loading;
@@ -298,6 +301,7 @@ void BM_GridLoadAll(benchmark::State& State) {
       Cells += static_cast<TzvDBGridNode*>(G.Grid->Items(I))->NodeDataBytes();
     Cells /= size_t((G.Grid->Count() + 999) / 1000);
     if (G.Grid->Count() != Rows) State.SkipWithError("not every record loaded");
+    Shown.reset();
     State.ResumeTiming();
   }
   State.counters["open_table_ms"] = Open * 1e3;
@@ -349,18 +353,48 @@ void BM_GridBufferOpenAndPaint(benchmark::State& State) {
   size_t Bytes = 0;
   for (auto _ : State) {
     State.PauseTiming();
-    TShownGrid G(Rows, {}, false);
+    auto Shown = std::make_unique<TShownGrid>(Rows, TzvDBGridOptions{}, false);
+    TShownGrid& G = *Shown;
     size_t Before = HeapInUse();
     State.ResumeTiming();
     double Opening, Loading;
     G.Open(Opening, Loading);
     State.PauseTiming();
     Bytes = HeapInUse() - Before;
+    Shown.reset();
     State.ResumeTiming();
   }
   State.counters["heap_kB"] = double(Bytes) / 1024.0;
 }
 BENCHMARK(BM_GridBufferOpenAndPaint)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The grid's part alone: the table is open before the grid is linked to it, so the link's activation,
+// the buffer's fill and the first paint are timed, not the table's own open (which reads the whole file).
+void BM_GridBufferLinkAndPaint(benchmark::State& State) {
+  int Rows = int(State.range(0));
+  TableFolder(Rows);
+  size_t Bytes = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto Shown = std::make_unique<TShownGrid>(Rows, TzvDBGridOptions{}, false);
+    TShownGrid& G = *Shown;
+    G.Grid->SetDataSource(nullptr);
+    G.Data->Open();
+    Application->ProcessMessages();
+    size_t Before = HeapInUse();
+    State.ResumeTiming();
+    G.Grid->SetDataSource(G.Source);
+    UpdateWindow(G.Grid->Handle());
+    Application->ProcessMessages();
+    State.PauseTiming();
+    Bytes = HeapInUse() - Before;
+    if (G.Grid->Count() == 0) State.SkipWithError("no rows shown");
+    Shown.reset();
+    State.ResumeTiming();
+  }
+  State.counters["heap_kB"] = double(Bytes) / 1024.0;
+}
+BENCHMARK(BM_GridBufferLinkAndPaint)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_GridBufferPageDown(benchmark::State& State) {
   int Rows = int(State.range(0));

@@ -605,7 +605,10 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FLayoutChanging = false;
   int FFullRowCount = 1;
   int FSelectionUpdateDepth = 0;
-  std::unordered_map<Variant, TzvDBGridNode*, TKeyHash, TKeyEqual> FKeyIndex;
+  // Open addressing over the nodes themselves (their keys are not copied): a power-of-two slot count at
+  // least twice the entries, linear probing from the hash's top bits.
+  std::vector<TzvDBGridNode*> FKeyIndex;
+  int FKeyIndexShift = 64;
   bool FKeyIndexValid = false;
   // Summaries and selection.
   std::vector<std::vector<int>> FRowFooterMaps;

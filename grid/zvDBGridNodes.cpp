@@ -14,14 +14,49 @@ TzvDBGridNode::TzvDBGridNode(TCustomzvTreeList* AOwner) : TzvDBTreeListControlNo
 
 TzvDBGridNode::~TzvDBGridNode() = default;
 
+TzvDBGridNode::TGroupData& TzvDBGridNode::Group() {
+  if (!FGroup) FGroup = std::make_unique<TGroupData>();
+  return *FGroup;
+}
+
+const Variant& TzvDBGridNode::GroupValue() const noexcept {
+  static const Variant NoGroup = Null();
+  return FGroup ? FGroup->Value : NoGroup;
+}
+
+void TzvDBGridNode::SetGroupValue(const Variant& Value) {
+  if (FGroup)
+    FGroup->Value = Value;
+  else if (!Value.IsNull())
+    Group().Value = Value;
+}
+
+void TzvDBGridNode::SetGroupSummary(Extended Value, bool IsSet) {
+  if (!FGroup && Value == 0 && !IsSet) return;
+  Group().Summary = Value, FGroup->SummarySet = IsSet;
+}
+
+const std::string& TzvDBGridNode::PreviewText() const noexcept {
+  static const std::string Empty;
+  return FPreviewText ? *FPreviewText : Empty;
+}
+
+void TzvDBGridNode::SetPreviewText(const std::string& Value) {
+  if (FPreviewText)
+    *FPreviewText = Value;
+  else if (!Value.empty())
+    FPreviewText = std::make_unique<std::string>(Value);
+}
+
 void TzvDBGridNode::AllocSummaryValues(int Count) {
-  if (FSummaryValues || Count <= 0) return;
+  if (HasSummaryValues() || Count <= 0) return;
+  TGroupData& G = Group();
   // Operator new aligns for every fundamental type, so the values at the start are aligned.
   size_t Bytes = size_t(Count) * (sizeof(Extended) + sizeof(bool));
-  FSummaryValues.reset(new std::byte[Bytes]);
-  new (FSummaryValues.get()) Extended[size_t(Count)]();
-  new (FSummaryValues.get() + size_t(Count) * sizeof(Extended)) bool[size_t(Count)]();
-  FSummaryValueCount = Count;
+  G.SummaryValues.reset(new std::byte[Bytes]);
+  new (G.SummaryValues.get()) Extended[size_t(Count)]();
+  new (G.SummaryValues.get() + size_t(Count) * sizeof(Extended)) bool[size_t(Count)]();
+  G.SummaryValueCount = Count;
 }
 
 void TzvDBGridNode::GrowCells(int Count) {

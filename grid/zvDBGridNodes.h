@@ -39,26 +39,34 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
 
   const Variant& Key() const noexcept { return FKey; }
   void SetKey(const Variant& Value) { FKey = Value; }
-  const Variant& GroupValue() const noexcept { return FGroupValue; }
-  void SetGroupValue(const Variant& Value) { FGroupValue = Value; }
-  Extended GroupSummary() const noexcept { return FGroupSummary; }
-  bool GroupSummarySet() const noexcept { return FGroupSummarySet; }
-  void SetGroupSummary(Extended Value, bool IsSet) noexcept { FGroupSummary = Value, FGroupSummarySet = IsSet; }
-  const std::string& PreviewText() const noexcept { return FPreviewText; }
-  void SetPreviewText(const std::string& Value) { FPreviewText = Value; }
+  // The group fields live in a block made on the first write that needs it, so a record node does not
+  // carry them: a node without the block reads a Null group value (a record's).
+  const Variant& GroupValue() const noexcept;
+  void SetGroupValue(const Variant& Value);
+  Extended GroupSummary() const noexcept { return FGroup ? FGroup->Summary : 0; }
+  bool GroupSummarySet() const noexcept { return FGroup && FGroup->SummarySet; }
+  void SetGroupSummary(Extended Value, bool IsSet);
+  // Made on the first non-empty write, since most grids show no preview.
+  const std::string& PreviewText() const noexcept;
+  void SetPreviewText(const std::string& Value);
   int RecordIndex() const noexcept { return FRecordIndex; }
   void SetRecordIndex(int Value) noexcept { FRecordIndex = Value; }
   // The group node's summary entries, one per summary item: a value and whether it holds one. Count zeroed
   // entries are made on the first call; the values lie in one block with their flags after them, so an
   // entry takes no padding.
-  bool HasSummaryValues() const noexcept { return bool(FSummaryValues); }
-  int SummaryValueCount() const noexcept { return FSummaryValues ? FSummaryValueCount : 0; }
+  bool HasSummaryValues() const noexcept { return FGroup && FGroup->SummaryValues; }
+  int SummaryValueCount() const noexcept { return HasSummaryValues() ? FGroup->SummaryValueCount : 0; }
   void AllocSummaryValues(int Count);
-  void FreeSummaryValues() noexcept { FSummaryValues.reset(), FSummaryValueCount = 0; }
+  void FreeSummaryValues() noexcept {
+    if (FGroup) FGroup->SummaryValues.reset(), FGroup->SummaryValueCount = 0;
+  }
   // Index must lie below SummaryValueCount.
-  Extended& SummaryValue(int Index) const noexcept { return reinterpret_cast<Extended*>(FSummaryValues.get())[Index]; }
+  Extended& SummaryValue(int Index) const noexcept {
+    return reinterpret_cast<Extended*>(FGroup->SummaryValues.get())[Index];
+  }
   bool& SummaryValueSet(int Index) const noexcept {
-    return reinterpret_cast<bool*>(FSummaryValues.get() + size_t(FSummaryValueCount) * sizeof(Extended))[Index];
+    return reinterpret_cast<bool*>(FGroup->SummaryValues.get() +
+                                   size_t(FGroup->SummaryValueCount) * sizeof(Extended))[Index];
   }
 
   // The cell records by absolute column, kept beside the texts: an index without a record reads flags 0.
@@ -81,17 +89,22 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
     std::unique_ptr<Variant> LookupKey;
     uint8_t Flags = 0;
   };
+  struct TGroupData {
+    // Null, as read before the block was made.
+    Variant Value = Null();
+    Extended Summary = 0;
+    bool SummarySet = false;
+    int SummaryValueCount = 0;
+    std::unique_ptr<std::byte[]> SummaryValues;
+  };
   void GrowCells(int Count);
+  TGroupData& Group();
 
   Variant FKey;
-  Variant FGroupValue;
-  Extended FGroupSummary = 0;
-  bool FGroupSummarySet = false;
   int FRecordIndex = 0;
   int FCellCount = 0;
-  int FSummaryValueCount = 0;
-  std::string FPreviewText;
-  std::unique_ptr<std::byte[]> FSummaryValues;
+  std::unique_ptr<TGroupData> FGroup;
+  std::unique_ptr<std::string> FPreviewText;
   std::unique_ptr<TCell[]> FCells;
 };
 

@@ -64,32 +64,55 @@ void VisitNodes(const TzvTreeListNodeList& Roots, F Visit) {
 }
 }  // namespace
 
+namespace {
+// Spreads the hash over the top bits, since integer keys hash to themselves.
+size_t KeySlot(size_t Hash, int Shift) noexcept {
+  return Shift >= 64 ? 0 : size_t((uint64_t(Hash) * 0x9E3779B97F4A7C15ull) >> Shift);
+}
+}  // namespace
+
 TzvDBGridNode* TCustomzvDBGrid::FindKeyNode(const Variant& Key) {
   if (!SyncIndexable(Key)) return nullptr;
   if (!FKeyIndexValid) {
-    FKeyIndex.clear();
-    FKeyIndex.reserve(size_t(Count()));
-    VisitNodes(RootNodes(), [this](TzvTreeListNode* Node) {
+    std::vector<TzvDBGridNode*> Records;
+    VisitNodes(RootNodes(), [&Records](TzvTreeListNode* Node) {
       auto* N = static_cast<TzvDBGridNode*>(Node);
-      if (Node->Count() == 0 && SyncIndexable(N->Key())) FKeyIndex.try_emplace(N->Key(), N);
+      if (Node->Count() == 0 && SyncIndexable(N->Key())) Records.push_back(N);
       return false;
     });
+    int Bits = 1;
+    while ((size_t(1) << Bits) < Records.size() * 2) ++Bits;
+    FKeyIndex.assign(size_t(1) << Bits, nullptr);
+    FKeyIndex.shrink_to_fit();
+    FKeyIndexShift = 64 - Bits;
+    size_t Mask = FKeyIndex.size() - 1;
+    // In tree order, so the first node with a key keeps its slot.
+    for (TzvDBGridNode* N : Records)
+      for (size_t Slot = KeySlot(TKeyHash()(N->Key()), FKeyIndexShift);; Slot = (Slot + 1) & Mask) {
+        if (!FKeyIndex[Slot]) {
+          FKeyIndex[Slot] = N;
+          break;
+        }
+        if (TKeyEqual()(FKeyIndex[Slot]->Key(), N->Key())) break;
+      }
     FKeyIndexValid = true;
   }
-  auto It = FKeyIndex.find(Key);
-  return It == FKeyIndex.end() ? nullptr : It->second;
+  size_t Mask = FKeyIndex.size() - 1;
+  for (size_t Slot = KeySlot(TKeyHash()(Key), FKeyIndexShift);; Slot = (Slot + 1) & Mask) {
+    TzvDBGridNode* N = FKeyIndex[Slot];
+    if (!N) return nullptr;
+    if (TKeyEqual()(N->Key(), Key)) return N;
+  }
 }
 
 void TCustomzvDBGrid::KeyChanged() noexcept {
   if (!FKeyIndexValid) return;
   FKeyIndexValid = false;
   FKeyIndex.clear();
+  FKeyIndex.shrink_to_fit();
 }
 
-size_t TCustomzvDBGrid::KeyIndexBytes() const noexcept {
-  // A node per entry (key, value, hash, link) plus the bucket array.
-  return FKeyIndex.size() * (sizeof(Variant) + sizeof(void*) * 3) + FKeyIndex.bucket_count() * sizeof(void*);
-}
+size_t TCustomzvDBGrid::KeyIndexBytes() const noexcept { return FKeyIndex.capacity() * sizeof(TzvDBGridNode*); }
 
 // ---- focusing a node ----
 

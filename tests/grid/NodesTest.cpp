@@ -395,3 +395,51 @@ TEST_F(NodesTest, ColumnsMadeFromTheFieldsOfADataset) {
     EXPECT_EQ(C->Visible(), F->Visible());
   }
 }
+
+TEST_F(NodesTest, TheKeyIndexFindsTheFirstRecordNodeWithAKeyOfTheSameType) {
+  MakeData(1);
+  MakeGrid();
+  Grid->ClearNodes();
+  // Keys far apart by a power of two, which a hash taken straight from its low bits puts in one slot.
+  const int Records = 3000;
+  std::vector<TzvDBGridNode*> Nodes;
+  Grid->BeginUpdate();
+  for (int I = 0; I < Records; ++I) {
+    auto* N = static_cast<TzvDBGridNode*>(Grid->Add());
+    N->SetKey(Variant(int64_t(I) << 32));
+    Nodes.push_back(N);
+  }
+  auto* Twin = static_cast<TzvDBGridNode*>(Grid->Add());
+  Twin->SetKey(Variant(int64_t(5) << 32));
+  auto* Text = static_cast<TzvDBGridNode*>(Grid->Add());
+  Text->SetKey(Variant("7"));
+  auto* Group = static_cast<TzvDBGridNode*>(Grid->Add());
+  Group->SetKey(Variant("group"));
+  static_cast<TzvDBGridNode*>(Group->AddChild())->SetKey(Variant("child"));
+  Grid->EndUpdate();
+  Grid->KeyChanged();
+
+  for (int I = 0; I < Records; I += 7) EXPECT_EQ(Grid->FindKeyNode(Variant(int64_t(I) << 32)), Nodes[size_t(I)]) << I;
+  const struct {
+    Variant Key;
+    TzvDBGridNode* Found;
+  } Cases[] = {
+      {Variant(int64_t(5) << 32), Nodes[5]},  // the first in tree order, not its twin
+      {Variant("7"), Text},
+      {Variant(7), nullptr},                  // a number does not find a text key
+      {Variant(int64_t(Records) << 32), nullptr},
+      {Variant("group"), nullptr},            // a group row is no record
+      {Variant("child"), static_cast<TzvDBGridNode*>(Group->Items(0))},
+      {Null(), nullptr},
+      {Variant(), nullptr},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Grid->FindKeyNode(C.Key), C.Found) << C.Key.AsString();
+  // The index holds pointers, not copies of the keys.
+  EXPECT_LE(Grid->KeyIndexBytes(), size_t(Records + 4) * 4 * sizeof(void*));
+
+  // A changed key is found once the grid is told.
+  Nodes[3]->SetKey(Variant("moved"));
+  Grid->KeyChanged();
+  EXPECT_EQ(Grid->FindKeyNode(Variant("moved")), Nodes[3]);
+  EXPECT_EQ(Grid->FindKeyNode(Variant(int64_t(3) << 32)), nullptr);
+}
