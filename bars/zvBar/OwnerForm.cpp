@@ -6,6 +6,7 @@
 
 #include "bars/zvBar.h"
 #include "bars/zvBarCustForm.h"
+#include "bars/zvBarPopupMenuEd.h"
 #include "platform/base/Guards.h"
 #include "platform/win/Windows.h"
 
@@ -119,12 +120,20 @@ void TzvBarManager::OwnerFormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         ActivateFloatingBars(false, nullptr);
       break;
     case WM_WINDOWPOSCHANGED:
-      // The customizing window comes and goes with the form.
-      if (auto* Pos = reinterpret_cast<WINDOWPOS*>(LParam); Pos && FCustomizing)
-        if (HWND Customizing = CustomizingFormHandle()) {
-          if (Pos->flags & SWP_SHOWWINDOW) ShowWindow(Customizing, SW_SHOW);
-          if (Pos->flags & SWP_HIDEWINDOW) ShowWindow(Customizing, SW_HIDE);
+      // The customizing window and the submenu editor come and go with the form; the editor comes back
+      // without taking the activation.
+      if (auto* Pos = reinterpret_cast<WINDOWPOS*>(LParam); Pos && FCustomizing) {
+        HWND Customizing = CustomizingFormHandle();
+        HWND Editor = SubMenuEditor && SubMenuEditor->HandleAllocated() ? SubMenuEditor->Handle() : nullptr;
+        if (Pos->flags & SWP_SHOWWINDOW) {
+          if (Customizing) ShowWindow(Customizing, SW_SHOW);
+          if (Editor) ShowWindow(Editor, SW_SHOWNOACTIVATE);
         }
+        if (Pos->flags & SWP_HIDEWINDOW) {
+          if (Editor) ShowWindow(Editor, SW_HIDE);
+          if (Customizing) ShowWindow(Customizing, SW_HIDE);
+        }
+      }
       break;
     case WM_HELP:
       if (!IsDesignState()) AnswerHelp(reinterpret_cast<const HELPINFO*>(LParam));

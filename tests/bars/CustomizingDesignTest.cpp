@@ -362,6 +362,18 @@ TEST_F(CustomizingDesignTest, TheSubMenuEditorShowsTheLinksAndFollowsItsCaptionB
   EXPECT_EQ(ER.Left, Grip.X + 80 - 30);
   ASSERT_NE(SubMenuEditor->Menu(), nullptr);
   EXPECT_TRUE(Under(SubMenuEditor, SubMenuEditor->Menu()));
+  // The editor and the customizing window go away with the form and come back with it, the editor
+  // without taking the activation.
+  const HWND Editor = SubMenuEditor->Handle(), Customizing = CustomizingForm->Handle();
+  Form->Hide();
+  THeadless::RunFor(20);
+  EXPECT_FALSE(IsWindowVisible(Editor));
+  EXPECT_FALSE(IsWindowVisible(Customizing));
+  Form->Show();
+  THeadless::RunFor(20);
+  EXPECT_TRUE(IsWindowVisible(Editor));
+  EXPECT_TRUE(IsWindowVisible(Customizing));
+  EXPECT_NE(GetActiveWindow(), Editor);
   // Closing customizing mode closes the editor.
   Manager->SetCustomizing(false);
   EXPECT_EQ(SubMenuEditor, nullptr);
