@@ -7,6 +7,7 @@
 
 #include "bars/zvBarNameEd.h"
 #include "bars/zvBarPopupMenuEd.h"
+#include "bars/zvBarPopups.h"
 #include "platform/base/Format.h"
 #include "platform/base/StringTable.h"
 #include "platform/gdi/Classic.h"
@@ -248,8 +249,14 @@ void TzvBarCustomizingForm::FormClose(TObject*, TCloseAction& Action) {
 void TzvBarCustomizingForm::BCloseClick(TObject*) { Close(); }
 
 void TzvBarCustomizingForm::BHelpClick(TObject*) {
-  // The class library has no help system to hand the manager's help context to.
+  if (FBarManager->Designing()) return;
   FBarManager->DoHelpButtonClick();
+  if (FBarManager && FBarManager->HelpContext() != 0) Application->HelpContext(FBarManager->HelpContext());
+}
+
+void TzvBarCustomizingForm::Activate() {
+  inherited::Activate();
+  if (!CustomizingPopup) PageControlChange(nullptr);
 }
 
 void TzvBarCustomizingForm::PageControlChange(TObject*) { UpdateToolbarButtons(); }

@@ -67,6 +67,8 @@ class TzvBarCustomizingForm : public TForm {
   explicit TzvBarCustomizingForm(TzvBarManager* AManager);
   static void Publish(TPropertyList& L);
   void AfterConstruction() override;
+  // Activated with no customizing popup open, the window brings its page up to date.
+  void Activate() override;
   void BeforeDestruction() override;
 
   TzvBarManager* BarManager() const noexcept { return FBarManager; }

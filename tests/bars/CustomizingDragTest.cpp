@@ -509,6 +509,40 @@ TEST_F(CustomizingToolbarsTest, NewRenameAndDeleteThroughTheNameDialog) {
 }
 
 // Rows of the command list drawn as previews of their items, sampled on the screen.
+TEST_F(CustomizingToolbarsTest, TheHelpButtonAsksForTheManagersHelpAndActivationRefreshesThePage) {
+  TzvBar* Bar = NewBar("Tools", dsTop, 1);
+  Manager->SetShowHelpButton(true);
+  Manager->SetHelpContext(77);
+  int Clicks = 0;
+  Manager->OnHelpButtonClick = [&](TObject*) { ++Clicks; };
+  std::vector<std::pair<WORD, intptr_t>> Asked;
+  Application->OnHelp = [&](WORD Command, intptr_t Data, bool&) {
+    Asked.emplace_back(Command, Data);
+    return true;
+  };
+  Open();
+  ClickButton("BHelp");
+  Application->OnHelp = nullptr;
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Asked, (std::vector<std::pair<WORD, intptr_t>>{{WORD(HELP_CONTEXT), 77}}));
+
+  // The bar changes while another window is active; coming back to the window shows it.
+  Rows->SetItemIndex(Rows->Items()->IndexOfObject(Bar));
+  CustomizingForm->UpdateToolbarButtons();
+  ASSERT_TRUE(CustomizingForm->Part<TButton>("BBarDelete")->Enabled());
+  TForm* Other = NewForm();
+  Other->Show();
+  THeadless::ProcessMessages();
+  ASSERT_NE(GetActiveWindow(), CustomizingForm->Handle());
+  Bar->SetAllowClose(false);
+  TRect W{};
+  GetWindowRect(CustomizingForm->Handle(), &W);
+  THeadless::Click((W.Left + W.Right) / 2, W.Top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(GetActiveWindow(), CustomizingForm->Handle());
+  EXPECT_FALSE(CustomizingForm->Part<TButton>("BBarDelete")->Enabled());
+}
+
 TEST_F(CustomizingToolbarsTest, CommandRowsPreviewTheirItems) {
   TzvBarButton* Plain = NewButton(Manager, "&Plain");
   auto* Edit = New<TzvBarEdit>(Form);
