@@ -5,12 +5,19 @@
 #include <algorithm>
 
 #include "bars/zvBar.h"
+#include "bars/zvBarCustForm.h"
 #include "platform/base/SysUtils.h"
 #include "platform/gdi/Objects.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Windows.h"
 
 namespace {
+
+// The customizing window's row of a bar follows its caption, visibility and closability.
+void RefreshCustomizingRow(TzvBar* Bar) {
+  if (CustomizingForm && Bar->BarManager() && CustomizingForm->BarManager() == Bar->BarManager())
+    CustomizingForm->RefreshToolbarRow(Bar);
+}
 
 // The move loop runs one bar at a time; its docking timer finds the collection here.
 TzvBars* WaitingBars = nullptr;
@@ -121,6 +128,7 @@ void TzvBar::RebuildControl() {
 void TzvBar::SetCaption(const std::string& Value) {
   FCaption = Value;
   if (FControl && FControl->HandleAllocated()) FControl->RepaintNC();
+  RefreshCustomizingRow(this);
   TzvBarManager* M = BarManager();
   if (FName.empty() && M && !M->IsLoading()) {
     std::string Candidate = Value;
@@ -244,6 +252,7 @@ void TzvBar::SetAllowClose(bool Value) {
     FControl->Rebuild();
     FControl->RepaintNC();
   }
+  RefreshCustomizingRow(this);
 }
 
 void TzvBar::SetAllowQuickCustomizing(bool Value) {
@@ -361,6 +370,7 @@ void TzvBar::SetVisible(bool Value) {
     if (M && M->OwnerForm()) ShowWindow();
   }
   if (M && !M->IsDestroying() && M->OnBarVisibleChange) M->OnBarVisibleChange(M, this);
+  RefreshCustomizingRow(this);
   TzvBars* B = Bars();
   if (!B || !B->ReadingLayout()) Changed();
 }

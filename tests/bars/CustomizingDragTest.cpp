@@ -541,6 +541,12 @@ TEST_F(CustomizingToolbarsTest, TheHelpButtonAsksForTheManagersHelpAndActivation
   THeadless::ProcessMessages();
   EXPECT_EQ(GetActiveWindow(), CustomizingForm->Handle());
   EXPECT_FALSE(CustomizingForm->Part<TButton>("BBarDelete")->Enabled());
+  // Changes made while the window is active show in the bar's row at once.
+  Bar->SetAllowClose(true);
+  EXPECT_TRUE(CustomizingForm->Part<TButton>("BBarDelete")->Enabled());
+  Bar->SetCaption("Renamed");
+  EXPECT_EQ(Rows->Items()->Strings(Rows->Items()->IndexOfObject(Bar)), "Renamed");
+  EXPECT_EQ(Rows->ItemIndex(), Rows->Items()->IndexOfObject(Bar));
 }
 
 TEST_F(CustomizingToolbarsTest, CommandRowsPreviewTheirItems) {
