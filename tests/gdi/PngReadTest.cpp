@@ -55,7 +55,7 @@ TBytes Stored(const TBytes& Raw) {
 
 // An image as a PNG file: Samples holds each pixel's channels (grey; grey, alpha; R, G, B; R, G, B, A;
 // or a palette index), row by row; Palette RGB triples; Trns the tRNS chunk's bytes.
-struct TPngSpec {
+struct TPngPicture {
   int Width, Height, Depth, ColorType;
   std::vector<unsigned> Samples;
   TBytes Palette = {}, Trns = {};
@@ -124,7 +124,7 @@ std::vector<DWORD> PixelsOf(const TSurface& S) {
 TEST(PngRead, EveryColourTypeAndDepth) {
   struct Case {
     const char* Name;
-    TPngSpec Spec;
+    TPngPicture Picture;
     std::vector<DWORD> Pixels;
     TBytes Alpha;
   };
@@ -151,12 +151,12 @@ TEST(PngRead, EveryColourTypeAndDepth) {
       {"RGB interlaced", {9, 9, 8, 2, Ramp, {}, {}, true}, RampPixels, {}},
   };
   for (const Case& C : Cases) {
-    const TBytes File = C.Spec.File();
+    const TBytes File = C.Picture.File();
     std::vector<BYTE> Alpha = {1, 2, 3};
     const auto S = TSurface::LoadPng(File.data(), File.size(), Alpha);
     ASSERT_NE(S, nullptr) << C.Name;
-    EXPECT_EQ(S->Width(), C.Spec.Width) << C.Name;
-    EXPECT_EQ(S->Height(), C.Spec.Height) << C.Name;
+    EXPECT_EQ(S->Width(), C.Picture.Width) << C.Name;
+    EXPECT_EQ(S->Height(), C.Picture.Height) << C.Name;
     EXPECT_EQ(PixelsOf(*S), C.Pixels) << C.Name;
     EXPECT_EQ(Alpha, C.Alpha) << C.Name;
   }
@@ -171,7 +171,7 @@ TBytes WithHeaderByte(TBytes File, std::size_t At, std::uint8_t V) {
 }
 
 TEST(PngRead, DamagedDataReadsAsNothing) {
-  const TPngSpec Good{5, 4, 8, 2, std::vector<unsigned>(60, 7)};
+  const TPngPicture Good{5, 4, 8, 2, std::vector<unsigned>(60, 7)};
   const TBytes File = Good.File();
   ASSERT_NE(TSurface::LoadPng(File.data(), File.size()), nullptr);
   TBytes BadCrc = File;
@@ -181,7 +181,7 @@ TEST(PngRead, DamagedDataReadsAsNothing) {
       {"bit depth 3", WithHeaderByte(File, 24, 3)},
       {"colour type 5", WithHeaderByte(File, 25, 5)},
       {"more rows than the data holds", WithHeaderByte(File, 23, 8)},
-      {"too wide", TPngSpec{40000, 1, 8, 0, std::vector<unsigned>(40000, 0)}.File()},
+      {"too wide", TPngPicture{40000, 1, 8, 0, std::vector<unsigned>(40000, 0)}.File()},
   };
   for (std::size_t Length : {std::size_t(8), std::size_t(33), File.size() / 2, File.size() - 12})
     Cases.push_back({"truncated to " + std::to_string(Length), TBytes(File.begin(), File.begin() + std::ptrdiff_t(Length))});
