@@ -624,6 +624,9 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void SelectRangeByKeys(TzvTreeListNode* FromNode, TzvTreeListNode* ToNode);
   void SelectRangeInLoadAll(TzvTreeListNode* FromNode, TzvTreeListNode* ToNode);
   std::string CurrentRecordExportText();
+  // Record-buffer export: the header line, then Walk's records, with the controls held and the current
+  // record put back afterwards.
+  void ExportRecords(TStrings* Strings, const std::function<void(TDataSet*)>& Walk);
   // Grouping, the group panel and sorting.
   int FLastSlideSteps = 0;
   std::vector<std::pair<int, uint8_t>> FSortKinds;

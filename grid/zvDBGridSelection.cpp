@@ -480,11 +480,7 @@ std::string TCustomzvDBGrid::GetPreviewText(TzvTreeListNode* Node) {
 
 // ---- export ----
 
-void TCustomzvDBGrid::SaveAllToStrings(TStrings* Strings) {
-  if (!IsBufferMode()) {
-    TCustomzvDBTreeListControl::SaveAllToStrings(Strings);
-    return;
-  }
+void TCustomzvDBGrid::ExportRecords(TStrings* Strings, const std::function<void(TDataSet*)>& Walk) {
   std::string Header;
   GetHeaderExportText(Header);
   Strings->Add(Header);
@@ -495,9 +491,19 @@ void TCustomzvDBGrid::SaveAllToStrings(TStrings* Strings) {
   TScopeExit Restore([&] {
     if (!Mark.empty() && D->BookmarkValid(Mark)) D->SetBookmark(Mark);
   });
-  FDataLink->SetActiveRecord(0);
-  Strings->SetCapacity(Strings->Count() + D->RecordCount());
-  for (D->First(); !D->Eof(); D->Next()) Strings->Add(CurrentRecordExportText());
+  Walk(D);
+}
+
+void TCustomzvDBGrid::SaveAllToStrings(TStrings* Strings) {
+  if (!IsBufferMode()) {
+    TCustomzvDBTreeListControl::SaveAllToStrings(Strings);
+    return;
+  }
+  ExportRecords(Strings, [&](TDataSet* D) {
+    FDataLink->SetActiveRecord(0);
+    Strings->SetCapacity(Strings->Count() + D->RecordCount());
+    for (D->First(); !D->Eof(); D->Next()) Strings->Add(CurrentRecordExportText());
+  });
 }
 
 void TCustomzvDBGrid::SaveSelectedToStrings(TStrings* Strings) {
@@ -505,23 +511,15 @@ void TCustomzvDBGrid::SaveSelectedToStrings(TStrings* Strings) {
     TCustomzvDBTreeListControl::SaveSelectedToStrings(Strings);
     return;
   }
-  std::string Header;
-  GetHeaderExportText(Header);
-  Strings->Add(Header);
-  if (!FDataLink->Active()) return;
-  TDataSet* D = FDataLink->DataSet();
-  TControlsScope Controls(D);
-  std::string Mark = CurrentBookmark();
-  TScopeExit Restore([&] {
-    if (!Mark.empty() && D->BookmarkValid(Mark)) D->SetBookmark(Mark);
+  ExportRecords(Strings, [&](TDataSet* D) {
+    std::vector<std::string> Marks;
+    for (int I = 0; I < FSelection->Count(); ++I) Marks.push_back(FSelection->Strings(I));
+    for (const std::string& B : Marks) {
+      if (B.empty() || !D->BookmarkValid(B)) continue;
+      D->SetBookmark(B);
+      Strings->Add(CurrentRecordExportText());
+    }
   });
-  std::vector<std::string> Marks;
-  for (int I = 0; I < FSelection->Count(); ++I) Marks.push_back(FSelection->Strings(I));
-  for (const std::string& B : Marks) {
-    if (B.empty() || !D->BookmarkValid(B)) continue;
-    D->SetBookmark(B);
-    Strings->Add(CurrentRecordExportText());
-  }
 }
 
 std::string TCustomzvDBGrid::CurrentRecordExportText() {
