@@ -226,6 +226,23 @@ void BM_GetVisibleIndex(benchmark::State& State) {
 }
 BENCHMARK(BM_GetVisibleIndex);
 
+// A walk by sibling steps over 100,000 roots after 20 roots are inserted at the front: each step
+// asks for the node's position among its siblings.
+void BM_SiblingWalkAfterInserts(benchmark::State& State) {
+  TBench B = MakeTree();
+  for (int I = 0; I < 100000; ++I) B.Tree->Add();
+  for (auto _ : State) {
+    State.PauseTiming();
+    for (int I = 0; I < 20; ++I) B.Tree->Insert(B.Tree->Items(0));
+    State.ResumeTiming();
+    int Steps = 0;
+    for (TzvTreeListNode* N = B.Tree->Items(0); N; N = N->GetNextSibling()) ++Steps;
+    benchmark::DoNotOptimize(Steps);
+  }
+  B.Form->Free();
+}
+BENCHMARK(BM_SiblingWalkAfterInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // ---- the column-based control: text nodes and sorting ----
 
 // Sort keys answered from the node's data: an integer, or the node's text of column 0.

@@ -102,7 +102,10 @@ class TzvTreeListNode : public TObject {
 
   // The cached row height and the engine's size-cache generation it was computed in.
   int CachedRowHeight(uint32_t Generation) const noexcept { return FRowStamp == Generation ? FRowHeight : 0; }
-  void SetCachedRowHeight(int Value, uint32_t Generation) noexcept { FRowHeight = Value; FRowStamp = Generation; }
+  void SetCachedRowHeight(int Value, uint32_t Generation) noexcept {
+    FRowHeight = Value > 0 && Value <= 0xFFFF ? uint16_t(Value) : 0;
+    FRowStamp = Generation;
+  }
 
  protected:
   // The deletion runs here, while the whole node (a text node's texts included) still exists.
@@ -116,16 +119,22 @@ class TzvTreeListNode : public TObject {
   TzvTreeListNodeList& ChildList();
   TzvTreeListNodeList& Siblings() const;
 
+  // Renumbers the hints of a whole sibling list.
+  static void RenumberSiblings(const TzvTreeListNodeList& List) noexcept;
+
   void* FData = nullptr;
-  bool FDeleting = false;
-  bool FExpanded = false;
-  bool FHasChildren = false;
-  int FVisibleRow = -1;  // row number at the last cache build; read only for nodes in the caches
   TzvTreeListNodeList* FItems = nullptr;  // nil while the node has no children
   TCustomzvTreeList* FOwner = nullptr;
   TzvTreeListNode* FParent = nullptr;
-  int FRowHeight = 0;
+  int FVisibleRow = -1;  // row number at the last cache build; read only for nodes in the caches
+  // The position among the siblings when last looked up; checked before it is trusted, so a list
+  // changed since costs a search, never a wrong answer.
+  mutable int FIndexHint = 0;
   uint32_t FRowStamp = 0;
+  uint16_t FRowHeight = 0;  // heights past its range are not cached
+  bool FDeleting : 1 = false;
+  bool FExpanded : 1 = false;
+  bool FHasChildren : 1 = false;
 };
 
 class TCustomzvTreeListControl;

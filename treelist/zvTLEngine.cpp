@@ -63,8 +63,9 @@ TzvTreeListNode* TCustomzvTreeList::Add() { return Insert(nullptr); }
 TzvTreeListNode* TCustomzvTreeList::Insert(TzvTreeListNode* BeforeNode) {
   auto At = FNodes.end();
   if (BeforeNode) {
-    At = std::find(FNodes.begin(), FNodes.end(), BeforeNode);
-    if (At == FNodes.end()) TreeListError("The node to insert before is not a root node");
+    const int Place = BeforeNode->FParent || BeforeNode->FOwner != this ? -1 : BeforeNode->Index();
+    if (Place < 0) TreeListError("The node to insert before is not a root node");
+    At = FNodes.begin() + Place;
   }
   size_t Index = size_t(At - FNodes.begin());
   TzvTreeListNode* Node = CreateNode();

@@ -26,9 +26,12 @@ TzvTreeListNode* TzvTreeListNode::Items(int Index) const noexcept {
 }
 
 int TzvTreeListNode::IndexOf(const TzvTreeListNode* Child) const noexcept {
-  if (!FItems) return -1;
-  auto It = std::find(FItems->begin(), FItems->end(), Child);
-  return It == FItems->end() ? -1 : int(It - FItems->begin());
+  if (!FItems || !Child || Child->FParent != this) return -1;
+  return Child->Index();
+}
+
+void TzvTreeListNode::RenumberSiblings(const TzvTreeListNodeList& List) noexcept {
+  for (size_t I = 0; I < List.size(); ++I) List[I]->FIndexHint = int(I);
 }
 
 TzvTreeListNodeList& TzvTreeListNode::Siblings() const { return FParent ? *FParent->FItems : FOwner->FNodes; }
@@ -38,11 +41,23 @@ TzvTreeListNodeList& TzvTreeListNode::ChildList() {
   return *FItems;
 }
 
+// Walks by sibling steps stay linear: the hint answers at once, and an insertion or removal near
+// the node moves it by only a few places. Past those the list is renumbered once.
 int TzvTreeListNode::Index() const {
-  if (FParent) return FParent->IndexOf(this);
-  auto& Roots = FOwner->FNodes;
-  auto It = std::find(Roots.begin(), Roots.end(), this);
-  return It == Roots.end() ? -1 : int(It - Roots.begin());
+  if (FParent && !FParent->FItems) return -1;
+  const auto& List = Siblings();
+  const int Size = int(List.size());
+  const int Hint = FIndexHint;
+  if (Hint < Size && List[size_t(Hint)] == this) return Hint;
+  constexpr int Near = 8;
+  for (int D = 1; D <= Near; ++D) {
+    if (Hint + D < Size && List[size_t(Hint + D)] == this) return FIndexHint = Hint + D;
+    if (Hint - D >= 0 && Hint - D < Size && List[size_t(Hint - D)] == this) return FIndexHint = Hint - D;
+  }
+  auto It = std::find(List.begin(), List.end(), this);
+  if (It == List.end()) return -1;
+  RenumberSiblings(List);
+  return FIndexHint;
 }
 
 int TzvTreeListNode::Level() const noexcept {
@@ -211,17 +226,15 @@ void TzvTreeListNode::CopyChildrenTo(TzvTreeListNodeList& List) const {
 
 // Takes this node out of its sibling list; a parent left without children collapses.
 void TzvTreeListNode::LeaveParent() {
+  const int At = Index();
   if (!FParent) {
-    auto& Roots = FOwner->FNodes;
-    auto It = std::find(Roots.begin(), Roots.end(), this);
-    if (It != Roots.end()) Roots.erase(It);
+    if (At >= 0) FOwner->FNodes.erase(FOwner->FNodes.begin() + At);
     return;
   }
   TzvTreeListNode* P = FParent;
   if (!P->FItems) return;
   auto& List = *P->FItems;
-  auto It = std::find(List.begin(), List.end(), this);
-  if (It != List.end()) List.erase(It);
+  if (At >= 0) List.erase(List.begin() + At);
   if (List.empty()) {
     delete P->FItems;
     P->FItems = nullptr;
@@ -243,7 +256,10 @@ void TzvTreeListNode::InternalMoveTo(TzvTreeListNode* Destination, TzvTreeListNo
   auto& List = NewParent ? NewParent->ChildList() : FOwner->FNodes;
   auto At = List.end();
   if (Mode == tnaAddFirst) At = List.begin();
-  if (Mode == tnaInsert) At = std::find(List.begin(), List.end(), Destination);
+  if (Mode == tnaInsert) {
+    const int Place = Destination->Index();
+    At = Place >= 0 ? List.begin() + Place : List.end();
+  }
   List.insert(At, this);
   FParent = NewParent;
   // An only child moved onto itself has just left this parent, which cleared its flag.
@@ -266,7 +282,7 @@ void TzvTreeListNode::MoveRootUnder(TzvTreeListNode* NewParent, int RootIndex) {
     TreeListError("Invalid move of a root node");
   size_t At = RootIndex >= 0 && size_t(RootIndex) < Roots.size() && Roots[size_t(RootIndex)] == this
                   ? size_t(RootIndex)
-                  : size_t(std::find(Roots.begin(), Roots.end(), this) - Roots.begin());
+                  : size_t(unsigned(Index()));
   if (At >= Roots.size()) TreeListError("Invalid move of a root node");
   Roots.erase(Roots.begin() + std::ptrdiff_t(At));
   NewParent->ChildList().push_back(this);

@@ -50,6 +50,15 @@ TEST_F(SortTest, LevelsSortTheirListsOnly) {
     std::string Children;
     for (int I = 0; I < R[0]->Count(); ++I) Children += (I ? " " : "") + R[0]->Items(I)->Strings(0);
     EXPECT_EQ(Children, C.Children);
+    // Positions and sibling steps follow the new order, whichever list was looked up before.
+    for (TzvTreeListNode* Parent : {(TzvTreeListNode*)nullptr, R[0]}) {
+      const int Count = Parent ? Parent->Count() : Grid->Count();
+      for (int I = Count - 1; I >= 0; --I) {
+        TzvTreeListNode* N = Parent ? Parent->Items(I) : Grid->Items(I);
+        EXPECT_EQ(N->Index(), I);
+        EXPECT_EQ(N->GetNextSibling(), I + 1 < Count ? (Parent ? Parent->Items(I + 1) : Grid->Items(I + 1)) : nullptr);
+      }
+    }
   }
   // Roots without children: a sort of level 1 has nothing to do.
   Grid->ClearNodes();
