@@ -122,10 +122,12 @@ void TCustomzvDBGrid::ValidateColumnGroupIndex(TzvDBTreeListColumn* Column) {
     TDataSet* DataSet = FDataLink->DataSet();
     TField* Field = DataSet && !Column->FieldName().empty() ? DataSet->FindField(Column->FieldName()) : nullptr;
     if (!Field || Field->IsBlob()) {
-      if (std::find(FGroupColumns.begin(), FGroupColumns.end(), Column) != FGroupColumns.end())
-        ChangeColumnGroupIndex(Column, -1);
+      const bool Grouped = std::find(FGroupColumns.begin(), FGroupColumns.end(), Column) != FGroupColumns.end();
+      if (Grouped) ChangeColumnGroupIndex(Column, -1);
       Column->StoreGroupIndex(-1);
-      return;
+      // A blob field cannot be grouped, yet its cells need the values the refresh below reads (the ungrouping
+      // has reloaded them already).
+      if (!Field || Grouped) return;
     }
   }
   BeginGroupUpdate();

@@ -117,22 +117,93 @@ TEST_F(BlobColumnTest, TextsAreCutToTheDisplayLengthAndMemoTextsRoundTrip) {
   EXPECT_EQ(Memo->HeaderMaxLineCount(), 0);
 }
 
-TEST_F(BlobColumnTest, ThePopupSizeTheEditorStoresIsTheOneItAsksForNext) {
+TEST_F(BlobColumnTest, ThePopupReopensAtTheSizeTheUserGaveIt) {
   MakeData(2);
-  MakeGrid();
+  MakeGrid({}, 600, 200);
   auto* Blob = Add<TzvDBGridBlobColumn>("Notes");
   Blob->SetWidth(80);
+  Blob->SetMemoWantTabs(false);
+  // Wide enough that the clicks below land right of the popup.
+  AddColumn("Id")->SetWidth(300);
+  auto* Other = Add<TzvDBGridBlobColumn>("Notes");
+  Other->SetWidth(80);
   Pump();
-  StartEditing(0, 0);
-  auto* Editor = dynamic_cast<TzvInplaceDBTreeListBlobEdit*>(Grid->InplaceEditor());
-  ASSERT_NE(Editor, nullptr);
-  EXPECT_EQ(Editor->GetPopupWidth(), 200);
-  Editor->StorePopupSize(260, 170);
-  EXPECT_EQ(Blob->PopupWidth(), 260);
-  EXPECT_EQ(Blob->PopupHeight(), 170);
-  EXPECT_EQ(Editor->GetPopupWidth(), 260);
-  EXPECT_EQ(Editor->GetPopupHeight(), 170);
-  Key(VK_ESCAPE);
+  auto OpenPopup = [&](int Row) -> TCustomzvBlobPopup* {
+    StartEditing(Row, 0);
+    auto* Editor = dynamic_cast<TzvInplaceDBTreeListBlobEdit*>(Grid->InplaceEditor());
+    if (!Editor) return nullptr;
+    // The click that starts the editing may have dropped the popup already.
+    if (!Editor->Dropped()) Key(VK_F4);
+    TCustomzvBlobPopup* P = Editor->BlobPopup();
+    return P && IsWindowVisible(P->Handle()) ? P : nullptr;
+  };
+  struct Case {
+    const char* Closed;
+    std::function<void()> Close;
+  };
+  const Case Cases[] = {
+      {"by Esc", [&] { Key(VK_ESCAPE); }},
+      {"by the drop-down key", [&] { Key(VK_F4); }},
+      {"by Ctrl+Enter", [&] { Key(VK_RETURN, THeadless::Ctrl); }},
+      {"by Tab, to the next column", [&] { Key(VK_TAB); }},
+  };
+  int Width = 200, Height = 140;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Closed);
+    TCustomzvBlobPopup* P = OpenPopup(0);
+    ASSERT_NE(P, nullptr);
+    TRect R;
+    GetWindowRect(P->Handle(), &R);
+    EXPECT_EQ(R.Width(), Width);
+    EXPECT_EQ(R.Height(), Height);
+    // The grip at the bottom-right corner, dragged 20 right and 10 down.
+    const TPoint Grip{R.Right - 4, R.Bottom - 4};
+    THeadless::MouseMove(Grip.X, Grip.Y);
+    THeadless::MouseDown();
+    THeadless::MouseMove(Grip.X + 10, Grip.Y + 5);
+    THeadless::MouseMove(Grip.X + 20, Grip.Y + 10);
+    THeadless::MouseUp();
+    Pump();
+    Width += 20, Height += 10;
+    GetWindowRect(P->Handle(), &R);
+    ASSERT_EQ(R.Width(), Width);
+    ASSERT_EQ(R.Height(), Height);
+    C.Close();
+    EXPECT_FALSE(IsWindowVisible(P->Handle()));
+    if (Grid->State() == tlsEditing) Key(VK_ESCAPE);
+    // Opened again, on the other row: the size the user gave it.
+    P = OpenPopup(1);
+    ASSERT_NE(P, nullptr);
+    GetWindowRect(P->Handle(), &R);
+    EXPECT_EQ(R.Width(), Width);
+    EXPECT_EQ(R.Height(), Height);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+  EXPECT_EQ(Other->PopupWidth(), 200);
+  EXPECT_EQ(Other->PopupHeight(), 140);
+}
+
+TEST_F(BlobColumnTest, ColumnsAddedAfterTheLoadShowTheirTextOnEveryRow) {
+  MakeData(3);
+  MakeGrid({}, 600, 200);
+  AddColumn("Id");
+  auto* Memo = Add<TzvDBGridMemoColumn>("Notes");
+  Memo->SetWidth(200);
+  auto* Blob = Add<TzvDBGridBlobColumn>("Notes");
+  Blob->SetBlobPaintStyle(bpsText);
+  Blob->SetWidth(200);
+  Pump();
+  auto Shot = THeadless::Screenshot();
+  for (int Row = 0; Row < 3; ++Row) {
+    const std::string Text = "notes of record " + std::to_string(Row + 1);
+    for (int Column : {1, 2}) {
+      TRect Cell = CellRect(Row, Column);
+      // Inside the grid lines and the focus frame.
+      EXPECT_TRUE(ShowsText(*Shot, {Cell.Left + 1, Cell.Top + 1, Cell.Right - 1, Cell.Bottom - 2}, Text))
+          << Row << ", " << Column;
+    }
+  }
 }
 
 TEST_F(BlobColumnTest, PicturesWithAndWithoutTheHeaderPaintAlikeAndBadBytesPaintTheBackground) {
@@ -145,12 +216,10 @@ TEST_F(BlobColumnTest, PicturesWithAndWithoutTheHeaderPaintAlikeAndBadBytesPaint
   SetRow(5, "Picture", "", true);
   Data->First();
   MakeGrid();
-  // The column is there before the grid loads, as a form makes it.
-  Grid->SetDataSource(nullptr);
+  // Added after the load: binding it reads the pictures into the rows.
   auto* Graphic = Add<TzvDBGridGraphicColumn>("Picture");
   Graphic->SetWidth(60);
   Graphic->SetStretch(false);
-  Grid->SetDataSource(Source);
   Pump();
   const auto Headered = CellPixels(1, 0);
   EXPECT_EQ(CellPixels(2, 0), Headered);

@@ -273,6 +273,71 @@ TEST_F(ColumnKindsTest, LeftAndRightInACheckCellMoveTheFocusButNotPastTheEdges) 
   }
 }
 
+TEST_F(ColumnKindsTest, GroupRowsOfEachKindShowTheirTextsOnTheScreen) {
+  MakeData(3);
+  MakeGrid({}, 700, 300);
+  Form->SetBounds(10, 10, 720, 330);
+  auto* Check = Add<TzvDBGridCheckColumn>("Flag");
+  Check->SetDisplayChecked("done");
+  auto* Image = Add<TzvDBGridImageColumn>("Kind");
+  Image->Values()->SetCommaText("1,2,3");
+  Image->Descriptions()->SetCommaText("one,two");
+  struct Case {
+    TzvDBTreeListColumn* Column;
+    std::vector<std::string> Groups;  // the group rows' texts in order; none: the column cannot group
+  };
+  const Case Cases[] = {
+      {Check, {"Flag : False", "Flag : done"}},
+      {Image, {"Kind : one", "Kind : two", "Kind : 3"}},
+      {Add<TzvDBGridDateColumn>("Day"), {"Day : 2/1/2003", "Day : 2/2/2003", "Day : 2/3/2003"}},
+      {Add<TzvDBGridTimeColumn>("Clock"), {"Clock : 1:30:00 AM", "Clock : 2:30:00 AM", "Clock : 3:30:00 AM"}},
+      {Add<TzvDBGridCurrencyColumn>("Price"), {"Price : $2.25", "Price : $4.50", "Price : $6.75"}},
+      {Add<TzvDBGridCalcColumn>("Amount"), {"Amount : 1.5", "Amount : 3", "Amount : 4.5"}},
+      {Add<TzvDBGridSpinColumn>("Exact"), {"Exact : 0.5", "Exact : 1", "Exact : 1.5"}},
+      {Add<TzvDBGridPickColumn>("Code"), {"Code : 101", "Code : 102", "Code : 103"}},
+      {Add<TzvDBGridLookupColumn>("KindName"), {"KindName : kind1", "KindName : kind2", "KindName : kind3"}},
+      {Add<TzvDBGridButtonColumn>("Plain"), {"Plain : plain1", "Plain : plain2", "Plain : plain3"}},
+      {Add<TzvDBGridHyperLinkColumn>("Name"), {"Name : <name1>", "Name : <name2>", "Name : <name3>"}},
+      {Add<TzvDBGridBlobColumn>("Notes"), {}},
+      {Add<TzvDBGridMemoColumn>("Notes"), {}},
+      {Add<TzvDBGridGraphicColumn>("Picture"), {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Column->ClassName());
+    C.Column->SetGroupIndex(0);
+    Pump();
+    if (C.Groups.empty()) {
+      EXPECT_EQ(C.Column->GroupIndex(), -1);
+      EXPECT_EQ(Grid->GroupColumnCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(Grid->Count(), int(C.Groups.size()));
+    for (int I = 0; I < Grid->Count(); ++I) Grid->Items(I)->Expand(true);
+    // The focus on the last record, away from the group rows.
+    TzvTreeListNode* Last = Grid->Items(Grid->Count() - 1);
+    Last->Items(Last->Count() - 1)->SetFocused(true);
+    Pump();
+    auto Shot = THeadless::Screenshot();
+    // Every group row shows one of the texts, each text once, whatever order the values sort in.
+    std::vector<std::string> Shown;
+    for (int I = 0; I < Grid->Count(); ++I) {
+      TRect Row{};
+      Grid->GetNodeRect(Grid->Items(I), Row);
+      int Indent = 0, Content = 0;
+      Grid->GetNodeIndent(Grid->Items(I), Indent, Content);
+      const TPoint From = Grid->ClientToScreen({Row.Left + Content, Row.Top});
+      const TRect Area{From.X, From.Y, From.X + Row.Width() - Content, From.Y + Row.Height() - 1};
+      for (const std::string& Text : C.Groups)
+        if (ShowsText(*Shot, Area, Text)) Shown.push_back(Text);
+    }
+    std::sort(Shown.begin(), Shown.end());
+    std::vector<std::string> Expected = C.Groups;
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Shown, Expected);
+    C.Column->SetGroupIndex(-1);
+  }
+}
+
 TEST_F(ColumnKindsTest, AScreenOfEveryKindWithACellBeingEdited) {
   MakeData(6);
   MakeGrid({}, 1000, 300);
