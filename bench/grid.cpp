@@ -1345,13 +1345,47 @@ struct TKindsScreen {
   }
 };
 
+// The heap in use without the chunks freed into this thread's cache, which the allocator counts as in use:
+// a paint that frees what it made can leave more or fewer of them there. Every cached chunk is taken out
+// (seven of each small size, the cache's depth), and what was taken is not counted.
+size_t HeapInUseUncached() {
+  // Chunks of 32 to 1040 bytes in steps of 16, as requests of 8 less.
+  constexpr size_t CacheDepth = 7, SmallestChunk = 32, LargestChunk = 1040;
+  std::vector<void*> Taken;
+  Taken.reserve(CacheDepth * ((LargestChunk - SmallestChunk) / 16 + 1));
+  size_t TakenBytes = 0;
+  for (size_t Chunk = SmallestChunk; Chunk <= LargestChunk; Chunk += 16)
+    for (size_t I = 0; I < CacheDepth; ++I) {
+      void* P = malloc(Chunk - sizeof(size_t));
+      TakenBytes += malloc_usable_size(P) + sizeof(size_t);
+      Taken.push_back(P);
+    }
+  const size_t InUse = HeapInUse() - TakenBytes;
+  for (void* P : Taken) free(P);
+  return InUse;
+}
+
 void BM_GridKindsScreenPaint(benchmark::State& State) {
   TKindsScreen S(State.range(0) != 0);
-  S.Paint();  // the first paint makes what paints keep (work bitmap, brushes)
-  const size_t Heap = HeapInUse();
+  // The first paints make what painting keeps: the work bitmap, brushes, and each font's table of plain
+  // characters, which the text measurer reads once the font has measured 100 texts (one table a font).
+  // Five screens take every font of this one past that, the underlined link font too.
+  for (int I = 0; I < 5; ++I) S.Paint();
+  const size_t Heap = HeapInUseUncached();
   const int Objects = GdiObjectCount();
-  for (auto _ : State) S.Paint();
-  State.counters["heap_kept_B"] = double(HeapInUse()) - double(Heap);
+  // A paint that keeps anything grows the heap paint after paint; the cache's stashing still moves a few
+  // chunks in and out, so the growth counted is the least after any of the last ten paints.
+  double Kept = 0;
+  int Painted = 0;
+  for (auto _ : State) {
+    S.Paint();
+    State.PauseTiming();
+    const double Growth = double(HeapInUseUncached()) - double(Heap);
+    const int Last = int(++Painted - State.max_iterations) + 10;  // 1 .. 10 for the last ten
+    if (Last == 1 || (Last > 1 && Growth < Kept)) Kept = Growth;
+    State.ResumeTiming();
+  }
+  State.counters["heap_kept_B"] = Kept;
   State.counters["gdi_objects_left"] = GdiObjectCount() - Objects;
   State.SetLabel(State.range(0) ? "graphic cells of 64 x 64 BMP pictures" : "30 rows x 15 kinds");
 }
