@@ -123,7 +123,7 @@ TEST_F(BlobColumnTest, ThePopupReopensAtTheSizeTheUserGaveIt) {
   auto* Blob = Add<TzvDBGridBlobColumn>("Notes");
   Blob->SetWidth(80);
   Blob->SetMemoWantTabs(false);
-  // Wide enough that the clicks below land right of the popup.
+  // Wide enough that a click into the last column lands right of the popup.
   AddColumn("Id")->SetWidth(300);
   auto* Other = Add<TzvDBGridBlobColumn>("Notes");
   Other->SetWidth(80);
@@ -147,16 +147,10 @@ TEST_F(BlobColumnTest, ThePopupReopensAtTheSizeTheUserGaveIt) {
       {"by Ctrl+Enter", [&] { Key(VK_RETURN, THeadless::Ctrl); }},
       {"by Tab, to the next column", [&] { Key(VK_TAB); }},
   };
-  int Width = 200, Height = 140;
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Closed);
-    TCustomzvBlobPopup* P = OpenPopup(0);
-    ASSERT_NE(P, nullptr);
+  // The grip at the bottom-right corner, dragged 20 right and 10 down.
+  auto DragGrip = [](TCustomzvBlobPopup* P) {
     TRect R;
     GetWindowRect(P->Handle(), &R);
-    EXPECT_EQ(R.Width(), Width);
-    EXPECT_EQ(R.Height(), Height);
-    // The grip at the bottom-right corner, dragged 20 right and 10 down.
     const TPoint Grip{R.Right - 4, R.Bottom - 4};
     THeadless::MouseMove(Grip.X, Grip.Y);
     THeadless::MouseDown();
@@ -164,6 +158,17 @@ TEST_F(BlobColumnTest, ThePopupReopensAtTheSizeTheUserGaveIt) {
     THeadless::MouseMove(Grip.X + 20, Grip.Y + 10);
     THeadless::MouseUp();
     Pump();
+  };
+  int Width = 200, Height = 140;
+  TRect R;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Closed);
+    TCustomzvBlobPopup* P = OpenPopup(0);
+    ASSERT_NE(P, nullptr);
+    GetWindowRect(P->Handle(), &R);
+    EXPECT_EQ(R.Width(), Width);
+    EXPECT_EQ(R.Height(), Height);
+    DragGrip(P);
     Width += 20, Height += 10;
     GetWindowRect(P->Handle(), &R);
     ASSERT_EQ(R.Width(), Width);
@@ -180,6 +185,21 @@ TEST_F(BlobColumnTest, ThePopupReopensAtTheSizeTheUserGaveIt) {
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
   }
+  // Closed by a click into the other blob column: the size is the first column's, and the popup the click
+  // drops there has the other column's size.
+  TCustomzvBlobPopup* P = OpenPopup(0);
+  ASSERT_NE(P, nullptr);
+  DragGrip(P);
+  Width += 20, Height += 10;
+  ClickCell(1, 2);
+  EXPECT_EQ(Blob->PopupWidth(), Width);
+  EXPECT_EQ(Blob->PopupHeight(), Height);
+  ASSERT_TRUE(IsWindowVisible(P->Handle()));
+  GetWindowRect(P->Handle(), &R);
+  EXPECT_EQ(R.Width(), 200);
+  EXPECT_EQ(R.Height(), 140);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
   EXPECT_EQ(Other->PopupWidth(), 200);
   EXPECT_EQ(Other->PopupHeight(), 140);
 }
@@ -285,3 +305,4 @@ TEST_F(BlobColumnTest, ALinkIsUnderlinedColouredOnItsBackgroundAndOpened) {
   EXPECT_EQ(Started, 1);
   EXPECT_EQ(ShellOpenRecord().size(), 1u);
 }
+
