@@ -28,13 +28,17 @@ std::string ColumnOrder(TCustomzvDBGrid* G) {
   return Order;
 }
 
-// Every record's cell texts by column name, row by row.
+// Every record's cell texts and stored values by column name, row by row.
 std::string CellsByName(TCustomzvDBGrid* G) {
   std::string Cells;
   for (int R = 0; R < G->Count(); ++R) {
     auto* Node = static_cast<TzvDBGridNode*>(G->Items(R));
-    for (const char* Name : ColumnNames)
-      Cells += Node->CellText(G->FindColumnByName(std::string("DBGrid1") + Name)->GetIndex()) + " ";
+    for (const char* Name : ColumnNames) {
+      const int Index = G->FindColumnByName(std::string("DBGrid1") + Name)->GetIndex();
+      TNodeVariantData Data;
+      Node->GetNodeData(Index, Data);
+      Cells += Node->CellText(Index) + "=" + (Data.Flags & NodeDataValue ? Data.Value.AsString() : "-") + " ";
+    }
     Cells += "\n";
   }
   return Cells;
@@ -397,11 +401,12 @@ TEST_F(LayoutStoreTest, ALoadMovesOnlyTheColumnsOutOfPlaceAndTheCellsGoWithThem)
     auto* F = ReadForm(GridFormText("Form1", "DBGrid1", Extra, "TMoveCountingGrid"), 500);
     auto* G = static_cast<TMoveCountingGrid*>(GridOf(F));
     ASSERT_EQ(G->Count(), 6);
+    const std::string Cells = CellsByName(G);
     G->CellMoves = 0;
     G->LoadFromIniFile("layout.ini");
     EXPECT_EQ(G->CellMoves, Case.Passes);
     EXPECT_EQ(ColumnOrder(G), ColumnOrder(Source));
-    EXPECT_EQ(CellsByName(G), CellsByName(Source));
+    EXPECT_EQ(CellsByName(G), Cells) << "each cell stays with its column";
     Mine->Free();
     F->Free();
   }
