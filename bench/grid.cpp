@@ -827,7 +827,8 @@ BENCHMARK(BM_GridExportBuffer)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 // ---- layout storage ----
 //
 // A layout of 5 bands and 200 columns (2,029 values in 206 sections) saved to and loaded from an INI file
-// and the registry store, in a settings folder made under the temporary folder (fsync included); then the
+// and the registry store, in a settings folder made under the temporary folder (fsync included), and of 400
+// and 800 columns, as doubling the columns should at most double the time; then the
 // same kind of load into a grid over 100,000 records, without and with a change of grouping. Counters:
 // heap_kept_bytes (the heap in use after a load minus before it, the grid's state being the same size),
 // normalising_changes (column changes that normalised the header rows), reloads (OnReloadGroupList).
@@ -950,7 +951,7 @@ void BM_GridLayoutSave(benchmark::State& State) {
 }
 BENCHMARK(BM_GridLayoutSave)
     ->ArgNames({"registry", "columns"})
-    ->Args({0, 200})->Args({0, 400})->Args({1, 200})->Args({1, 400})
+    ->Args({0, 200})->Args({0, 400})->Args({0, 800})->Args({1, 200})->Args({1, 400})->Args({1, 800})
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_GridLayoutLoad(benchmark::State& State) {
@@ -975,7 +976,7 @@ void BM_GridLayoutLoad(benchmark::State& State) {
 }
 BENCHMARK(BM_GridLayoutLoad)
     ->ArgNames({"registry", "columns"})
-    ->Args({0, 200})->Args({0, 400})->Args({1, 200})->Args({1, 400})
+    ->Args({0, 200})->Args({0, 400})->Args({0, 800})->Args({1, 200})->Args({1, 400})->Args({1, 800})
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A shown grid over Rows records of the generated table, loading all of them, two bands of two columns.
