@@ -827,24 +827,29 @@ BENCHMARK(BM_GridExportBuffer)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 // ---- layout storage ----
 //
 // A layout of 5 bands and 200 columns (2,029 values in 206 sections) saved to and loaded from an INI file
-// and the registry store, in a settings folder made under the temporary folder (fsync included); then the
+// and the registry store, in a settings folder made under the temporary folder (fsync included), and of 400
+// and 800 columns, as doubling the columns should at most double the time; then the
 // same kind of load into a grid over 100,000 records, without and with a change of grouping. Counters:
 // heap_kept_bytes (the heap in use after a load minus before it, the grid's state being the same size),
 // normalising_changes (column changes that normalised the header rows), reloads (OnReloadGroupList).
 
 namespace {
 
-// Counts the column changes, and those that normalised the header rows.
+// Counts the column changes, those that normalised the header rows, and the passes moving every node's cells.
 class TLayoutBenchGrid : public TzvDBGrid {
   ZV_CLASS(TLayoutBenchGrid, TzvDBGrid)
   using TzvDBGrid::TzvDBGrid;
-  int Changes = 0, Normalising = 0, Reloads = 0;
+  int Changes = 0, Normalising = 0, Reloads = 0, CellPasses = 0;
   void ColumnChanged(TzvTreeListColumn* Column) override {
     ++Changes;
     if (NormalizeLockCount() == 0 && !ComponentState().Contains(csLoading)) ++Normalising;
     TzvDBGrid::ColumnChanged(Column);
   }
-  void ResetCounts() { Changes = Normalising = Reloads = 0; }
+  void MoveNodeTexts(int FromIndex, int ToIndex) override {
+    ++CellPasses;
+    TzvDBGrid::MoveNodeTexts(FromIndex, ToIndex);
+  }
+  void ResetCounts() { Changes = Normalising = Reloads = CellPasses = 0; }
 };
 
 // The settings folder of the layout benchmarks, removed at exit.
@@ -946,7 +951,7 @@ void BM_GridLayoutSave(benchmark::State& State) {
 }
 BENCHMARK(BM_GridLayoutSave)
     ->ArgNames({"registry", "columns"})
-    ->Args({0, 200})->Args({0, 400})->Args({1, 200})->Args({1, 400})
+    ->Args({0, 200})->Args({0, 400})->Args({0, 800})->Args({1, 200})->Args({1, 400})->Args({1, 800})
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_GridLayoutLoad(benchmark::State& State) {
@@ -971,7 +976,7 @@ void BM_GridLayoutLoad(benchmark::State& State) {
 }
 BENCHMARK(BM_GridLayoutLoad)
     ->ArgNames({"registry", "columns"})
-    ->Args({0, 200})->Args({0, 400})->Args({1, 200})->Args({1, 400})
+    ->Args({0, 200})->Args({0, 400})->Args({0, 800})->Args({1, 200})->Args({1, 400})->Args({1, 800})
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A shown grid over Rows records of the generated table, loading all of them, two bands of two columns.
@@ -1016,15 +1021,18 @@ struct TLayoutShownGrid {
 };
 
 // Loads a layout into the grid over 100,000 records: a column widened and the bands swapped, with its
-// records grouped by Pr_parent (grouping 1) and with a column moved as well (move 1).
+// records grouped by Pr_parent (grouping 1) and with a column moved as well: the last to the front (move 1)
+// or the first to the end (move 2). cell_passes: the passes that carried every node's cells with a column.
 void BM_GridLayoutLoadRecords(benchmark::State& State) {
-  const bool Grouping = State.range(0) != 0, Move = State.range(1) != 0;
+  const bool Grouping = State.range(0) != 0;
+  const int64_t Move = State.range(1);
   TLayoutShownGrid G(100000);
   G.Grid->SaveToIniFile("records-fresh.ini");
   {
     TUpdateScope<TCustomzvTreeList> Update(G.Grid);
     G.Column("Pr_name")->SetWidth(180);
-    if (Move) G.Column("Image")->SetIndex(0);
+    if (Move == 1) G.Column("Image")->SetIndex(0);
+    if (Move == 2) G.Column("Pr_id")->SetIndex(3);
     G.Grid->Bands()->Items(1)->SetIndex(0);
     if (Grouping) G.Column("Pr_parent")->SetGroupIndex(0);
   }
@@ -1042,12 +1050,13 @@ void BM_GridLayoutLoadRecords(benchmark::State& State) {
   State.counters["column_changes"] = G.Grid->Changes;
   State.counters["normalising_changes"] = G.Grid->Normalising;
   State.counters["reloads"] = G.Grid->Reloads;
+  State.counters["cell_passes"] = G.Grid->CellPasses;
   State.counters["groups"] = G.Grid->GroupColumnCount();
   State.counters["roots"] = G.Grid->Count();
 }
 BENCHMARK(BM_GridLayoutLoadRecords)
     ->ArgNames({"grouping", "move"})
-    ->Args({0, 0})->Args({1, 0})->Args({0, 1})
+    ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({0, 2})
     ->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The grouped load-all the layout's grouping is measured against: the same grid grouped by Pr_parent
@@ -1066,6 +1075,64 @@ void BM_GridLayoutGroupingBaseline(benchmark::State& State) {
   State.counters["roots"] = G.Grid->Count();
 }
 BENCHMARK(BM_GridLayoutGroupingBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double MedianOf(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values.empty() ? 0 : Values[Values.size() / 2];
+}
+
+// The load that groups against the grouping alone (the column's GroupIndex), on one grid, interleaved in
+// rounds whose order alternates so that a busy machine weighs on both alike; each starts from the first
+// layout, ungrouped. Arg: the group column, 0 Pr_parent (about half as many groups as records), 1 Image
+// (three groups). The iteration time is the load's; counters (medians of the rounds, wall and thread CPU):
+// load_ms, grouping_ms and added_ms, the difference within each round.
+void BM_GridLayoutGroupingAdded(benchmark::State& State) {
+  const char* Field = State.range(0) ? "Image" : "Pr_parent";
+  TLayoutShownGrid G(100000);
+  G.Grid->SaveToIniFile("added-fresh.ini");
+  {
+    TUpdateScope<TCustomzvTreeList> Update(G.Grid);
+    G.Column("Pr_name")->SetWidth(180);
+    G.Grid->Bands()->Items(1)->SetIndex(0);
+    G.Column(Field)->SetGroupIndex(0);
+  }
+  G.Grid->SaveToIniFile("added-grouped.ini");
+  std::vector<double> Load, Grouping, Added, LoadCpu, GroupingCpu, AddedCpu;
+  bool LoadFirst = true;
+  for (auto _ : State) {
+    double Wall[2] = {}, Cpu[2] = {};
+    for (int Step = 0; Step < 2; ++Step) {
+      const int Which = (Step == 0) == LoadFirst ? 0 : 1;
+      G.Grid->LoadFromIniFile("added-fresh.ini");
+      Application->ProcessMessages();
+      G.Grid->ResetCounts();
+      const auto Start = std::chrono::steady_clock::now();
+      const double StartCpu = ThreadSeconds();
+      if (Which == 0)
+        G.Grid->LoadFromIniFile("added-grouped.ini");
+      else
+        G.Column(Field)->SetGroupIndex(0);
+      Wall[Which] = Since(Start);
+      Cpu[Which] = ThreadSeconds() - StartCpu;
+      if (G.Grid->Reloads != 1 || G.Grid->GroupColumnCount() != 1) State.SkipWithError("not one reload into one group");
+    }
+    State.SetIterationTime(Wall[0]);
+    Load.push_back(Wall[0] * 1e3), Grouping.push_back(Wall[1] * 1e3), Added.push_back((Wall[0] - Wall[1]) * 1e3);
+    LoadCpu.push_back(Cpu[0] * 1e3), GroupingCpu.push_back(Cpu[1] * 1e3), AddedCpu.push_back((Cpu[0] - Cpu[1]) * 1e3);
+    LoadFirst = !LoadFirst;
+  }
+  State.counters["load_ms"] = MedianOf(Load);
+  State.counters["grouping_ms"] = MedianOf(Grouping);
+  State.counters["added_ms"] = MedianOf(Added);
+  State.counters["load_cpu_ms"] = MedianOf(LoadCpu);
+  State.counters["grouping_cpu_ms"] = MedianOf(GroupingCpu);
+  State.counters["added_cpu_ms"] = MedianOf(AddedCpu);
+  State.counters["roots"] = G.Grid->Count();
+}
+BENCHMARK(BM_GridLayoutGroupingAdded)
+    ->ArgName("image")
+    ->Arg(0)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // ---- editing, inserting and deleting records ----
 

@@ -70,6 +70,8 @@ void TRegIniWrapper::EraseSection(const std::string& Section) {
 namespace {
 
 constexpr int MaxStoredWidth = 32767;
+// The loaded sort order of a sorted column that the saved sorted-column list did not hold: after the others.
+constexpr int UnlistedSortOrder = std::numeric_limits<int>::max();
 
 std::string WithoutTrailingBackslash(std::string Base) {
   while (!Base.empty() && Base.back() == '\\') Base.pop_back();
@@ -89,24 +91,71 @@ int ReadInRange(const TRegIniWrapper& Store, const std::string& Section, const c
   return Value >= Min && Value <= Max ? Value : Present;
 }
 
-// "Index" only orders: entries are sorted by its value, ties keeping their present order, and take the
-// places the listed items hold now. Every band and named column is normally listed, so these are 0, 1,
-// 2 ...; a band whose section was skipped keeps its place instead of being pushed aside.
-template <class T>
+// "Index" only orders: the listed items are sorted by its value, ties keeping their present order, and
+// take the places the listed items hold now; the others keep theirs. Moving a column carries every node's
+// cells along, so only the items off a longest run already in the final order move, each to just after
+// the item that ends up before it: a layout that moves one column pays for one.
 struct TOrderEntry {
   int Stored;
   int Present;
-  T* Item;
+  TObject* Item;
 };
+int PlaceOf(TzvTreeListBand* Band) { return Band->Index(); }
+int PlaceOf(TzvTreeListColumn* Column) { return Column->GetIndex(); }
 template <class T>
-void ApplyStoredOrder(std::vector<TOrderEntry<T>>& List) {
+void ApplyStoredOrder(const std::vector<T*>& Now, std::vector<TOrderEntry>& List) {
+  std::unordered_map<const TObject*, int> Place;
+  for (size_t I = 0; I < Now.size(); ++I) Place.emplace(Now[I], int(I));
+  // A band named by two sections is ordered by the last one read, as its other values are.
+  std::unordered_map<const TObject*, size_t> Seen;
+  std::vector<TOrderEntry> Listed;
+  for (TOrderEntry E : List) {
+    auto It = Place.find(E.Item);
+    if (It == Place.end()) continue;
+    E.Present = It->second;
+    auto [At, New] = Seen.emplace(E.Item, Listed.size());
+    if (New)
+      Listed.push_back(E);
+    else
+      Listed[At->second].Stored = E.Stored;
+  }
   std::vector<int> Places;
-  for (const TOrderEntry<T>& E : List) Places.push_back(E.Present);
+  for (const TOrderEntry& E : Listed) Places.push_back(E.Present);
   std::sort(Places.begin(), Places.end());
-  std::sort(List.begin(), List.end(), [](const TOrderEntry<T>& A, const TOrderEntry<T>& B) {
+  std::sort(Listed.begin(), Listed.end(), [](const TOrderEntry& A, const TOrderEntry& B) {
     return A.Stored != B.Stored ? A.Stored < B.Stored : A.Present < B.Present;
   });
-  for (size_t I = 0; I < List.size(); ++I) List[I].Item->SetIndex(Places[I]);
+  std::vector<T*> Final = Now;
+  for (size_t I = 0; I < Listed.size(); ++I) Final[size_t(Places[I])] = static_cast<T*>(Listed[I].Item);
+
+  // Each present position's final one, and a longest increasing run of them (patience sorting).
+  const size_t N = Now.size();
+  std::vector<int> Target(N);
+  for (size_t I = 0; I < N; ++I) Target[size_t(Place[Final[I]])] = int(I);
+  std::vector<int> Tails, Before(N, -1);
+  for (size_t I = 0; I < N; ++I) {
+    auto It = std::lower_bound(Tails.begin(), Tails.end(), Target[I],
+                               [&](int Tail, int Value) { return Target[size_t(Tail)] < Value; });
+    if (It != Tails.begin()) Before[I] = *(It - 1);
+    if (It == Tails.end())
+      Tails.push_back(int(I));
+    else
+      *It = int(I);
+  }
+  std::vector<bool> Stays(N, false);
+  for (int I = Tails.empty() ? -1 : Tails.back(); I >= 0; I = Before[size_t(I)])
+    Stays[size_t(Target[size_t(I)])] = true;
+
+  for (size_t I = 0; I < N; ++I) {
+    if (Stays[I]) continue;
+    T* Item = Final[I];
+    if (I == 0) {
+      Item->SetIndex(0);
+      continue;
+    }
+    const int After = PlaceOf(Final[I - 1]), From = PlaceOf(Item);
+    Item->SetIndex(From < After ? After : After + 1);
+  }
 }
 
 // Saving into an INI file first erases the layout's own sections: Base and everything below Base + "\",
@@ -149,6 +198,23 @@ std::unordered_map<const TzvTreeListColumn*, int> SortedPositions(TCustomzvTreeL
 int SortedPosition(const std::unordered_map<const TzvTreeListColumn*, int>& Positions, const TzvTreeListColumn* C) {
   auto It = Positions.find(C);
   return It == Positions.end() ? -1 : It->second;
+}
+
+// A group column orders its groups by its sort state alone, and grouping leaves it out of the sorted-column
+// list. One the saved list did not hold stays out of the rebuilt list too, as in the grid that saved it:
+// first in the list, it would have the records below every group sorted again by the value they share.
+void LeaveUnlistedGroupColumnsOut(TCustomzvDBGrid* Grid) {
+  std::vector<TzvTreeListColumn*> Kept;
+  const int Count = Grid->GetSortedColumnCount();
+  for (int I = 0; I < Count; ++I) {
+    TzvTreeListColumn* C = Grid->GetSortedColumn(I);
+    auto* DBColumn = dynamic_cast<TzvDBTreeListColumn*>(C);
+    if (!(DBColumn && DBColumn->GroupIndex() != -1 && C->LoadedSortOrder() == UnlistedSortOrder)) Kept.push_back(C);
+  }
+  if (int(Kept.size()) == Count) return;
+  // The list alone: the grid's own ClearSorting also clears the columns' sort states.
+  Grid->TCustomzvTreeListControl::ClearSorting();
+  for (TzvTreeListColumn* C : Kept) Grid->AddToSortedColumns(C);
 }
 
 }  // namespace
@@ -228,6 +294,7 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
   TScopeExit EndSorts([this, MultiSort] {
     if (!MultiSort) return;
     RebuildSortedColumns();
+    LeaveUnlistedGroupColumnsOut(this);
     EndSortUpdate();
   });
 
@@ -254,7 +321,7 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
   });
 
   // Bands: found by their collection item ID, then ordered.
-  std::vector<TOrderEntry<TzvTreeListBand>> BandOrder;
+  std::vector<TOrderEntry> BandOrder;
   for (int I = 0, N = Bands()->Count(); I < N; ++I) {
     const std::string Section = BandSection(Base, I);
     auto* Band = static_cast<TzvTreeListBand*>(Bands()->FindItemID(Store.ReadInteger(Section, "ID", -1)));
@@ -264,11 +331,13 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
     Band->SetWidth(ReadInRange(Store, Section, "Width", Band->Width(), 0, MaxStoredWidth));
     BandOrder.push_back({Store.ReadInteger(Section, "Index", Band->Index()), Band->Index(), Band});
   }
-  ApplyStoredOrder(BandOrder);
+  std::vector<TzvTreeListBand*> BandsNow;
+  for (int I = 0; I < Bands()->Count(); ++I) BandsNow.push_back(Bands()->Items(I));
+  ApplyStoredOrder(BandsNow, BandOrder);
 
   // Columns: their own values, then their order.
   const auto SortedNow = SortedPositions(this);
-  std::vector<TOrderEntry<TzvTreeListColumn>> ColumnOrder;
+  std::vector<TOrderEntry> ColumnOrder;
   for (auto [Column, Present] : Named) {
     const std::string Section = ColumnSection(Base, Column);
     Column->SetVisible(Store.ReadBool(Section, "Visible", Column->Visible()));
@@ -280,10 +349,12 @@ void TCustomzvDBGrid::LoadLayout(TRegIniWrapper& Store, const std::string& ABase
     // A sorted column the list did not hold (a group column orders its groups without it) goes after
     // those it did, which keep their saved places.
     int Order = Store.ReadInteger(Section, "SortedOrder", SortedPosition(SortedNow, Column));
-    if (Order >= -1) Column->SetLoadedSortOrder(Order == -1 ? std::numeric_limits<int>::max() : Order);
+    if (Order >= -1) Column->SetLoadedSortOrder(Order == -1 ? UnlistedSortOrder : Order);
     ColumnOrder.push_back({Store.ReadInteger(Section, "Index", Present), Present, Column});
   }
-  ApplyStoredOrder(ColumnOrder);
+  std::vector<TzvTreeListColumn*> ColumnsNow;
+  for (int I = 0; I < ColumnCount(); ++I) ColumnsNow.push_back(Columns(I));
+  ApplyStoredOrder(ColumnsNow, ColumnOrder);
 
   // Places in the bands once every band and column stands where it belongs.
   const int MaxRow = HeaderPanelMaxRowCount() - 1;

@@ -54,12 +54,17 @@ void TCustomzvDBGrid::DeleteColumnData(TzvTreeListNode* Node, int ColumnIndex) {
   TCustomzvDBTreeListControl::DeleteColumnData(Node, ColumnIndex);
 }
 
+// The texts and the typed values in one walk, each node's class asked once: a moved column walks every node.
 void TCustomzvDBGrid::MoveNodeTexts(int FromIndex, int ToIndex) {
-  TCustomzvDBTreeListControl::MoveNodeTexts(FromIndex, ToIndex);
   if (FromIndex < 0 || ToIndex < 0 || FromIndex == ToIndex) return;
-  for (TzvTreeListNode* Node = GetFirstNode(); Node; Node = Node->GetNext())
-    if (auto* N = dynamic_cast<TzvDBGridNode*>(Node); N && N->NodeDataCount() > std::min(FromIndex, ToIndex))
-      N->MoveNodeData(FromIndex, ToIndex);
+  for (TzvTreeListNode* Node = GetFirstNode(); Node; Node = Node->GetNext()) {
+    if (auto* N = dynamic_cast<TzvDBGridNode*>(Node)) {
+      N->MoveCellText(FromIndex, ToIndex);
+      if (N->NodeDataCount() > std::min(FromIndex, ToIndex)) N->MoveNodeData(FromIndex, ToIndex);
+    } else if (auto* T = dynamic_cast<TzvTreeListTextNode*>(Node)) {
+      T->MoveCellText(FromIndex, ToIndex);
+    }
+  }
 }
 
 bool TCustomzvDBGrid::IsGroupNode(TzvTreeListNode* Node) {

@@ -489,10 +489,20 @@ void TzvTreeListTextNode::MoveCellText(int FromIndex, int ToIndex) {
   }
   if (CellTextCount() <= Last) SetCellText(Last, std::string());
   if (FromIndex == ToIndex) return;
-  std::string Text(PackedText(FPacked, uint32_t(FromIndex)));
-  std::unique_ptr<unsigned char, void (*)(void*)> Without(PackedSplice(FPacked, uint32_t(FromIndex), 1, 0, {}),
-                                                          std::free);
-  unsigned char* Block = PackedSplice(Without.get(), uint32_t(ToIndex), 0, 1, Text);
-  std::free(FPacked);
-  FPacked = Block;
+  // In place: the characters of the entries between the two places rotate by the moved entry's length,
+  // and only their end offsets change. Moving a column does this for every node.
+  const uint32_t From = uint32_t(FromIndex), To = uint32_t(ToIndex);
+  const uint32_t Lo = std::min(From, To), Hi = std::max(From, To);
+  const uint32_t Start = PackedStart(FPacked, Lo), End = PackedEnd(FPacked, Hi);
+  const uint32_t Length = PackedEnd(FPacked, From) - PackedStart(FPacked, From);
+  unsigned char* Chars = FPacked + 4 + 4 * size_t(PackedCount(FPacked));
+  unsigned char* Ends = FPacked + 4;
+  if (From < To) {
+    std::rotate(Chars + Start, Chars + Start + Length, Chars + End);
+    for (uint32_t I = From; I < To; ++I) Write32(Ends + 4 * size_t(I), PackedEnd(FPacked, I + 1) - Length);
+  } else {
+    std::rotate(Chars + Start, Chars + End - Length, Chars + End);
+    for (uint32_t I = From; I > To; --I) Write32(Ends + 4 * size_t(I), PackedEnd(FPacked, I - 1) + Length);
+    Write32(Ends + 4 * size_t(To), Start + Length);
+  }
 }

@@ -21,6 +21,29 @@ std::vector<std::string> SectionsOf(TIniFile& Ini) {
 
 const char* const ColumnNames[] = {"Id", "Plain", "Name", "Amount", "Day", "Kind"};
 
+std::string ColumnOrder(TCustomzvDBGrid* G) {
+  std::string Order;
+  for (int I = 0; I < G->ColumnCount(); ++I)
+    Order += static_cast<TzvDBTreeListColumn*>(G->Columns(I))->FieldName() + " ";
+  return Order;
+}
+
+// Every record's cell texts and stored values by column name, row by row.
+std::string CellsByName(TCustomzvDBGrid* G) {
+  std::string Cells;
+  for (int R = 0; R < G->Count(); ++R) {
+    auto* Node = static_cast<TzvDBGridNode*>(G->Items(R));
+    for (const char* Name : ColumnNames) {
+      const int Index = G->FindColumnByName(std::string("DBGrid1") + Name)->GetIndex();
+      TNodeVariantData Data;
+      Node->GetNodeData(Index, Data);
+      Cells += Node->CellText(Index) + "=" + (Data.Flags & NodeDataValue ? Data.Value.AsString() : "-") + " ";
+    }
+    Cells += "\n";
+  }
+  return Cells;
+}
+
 }  // namespace
 
 TEST_F(LayoutStoreTest, SectionsAndValueNamesInTheIniFile) {
@@ -335,11 +358,58 @@ TEST_F(LayoutStoreTest, IndexOnlyOrdersTiesKeepingThePresentOrder) {
   Text = EditIni(Text, "Form1_DBGrid1\\Band\\Band1", "Index", "-2147483648");
   WriteFile(IniPath(), Text);
   G->LoadFromIniFile("layout.ini");
-  std::string Order;
-  for (int I = 0; I < G->ColumnCount(); ++I)
-    Order += static_cast<TzvDBTreeListColumn*>(G->Columns(I))->FieldName() + " ";
-  EXPECT_EQ(Order, "Id Day Name Amount Kind Plain ");
+  EXPECT_EQ(ColumnOrder(G), "Id Day Name Amount Kind Plain ");
   EXPECT_EQ(G->Bands()->Items(0)->Caption(), "Two");
+}
+
+namespace {
+
+// A grid that counts the passes that carry every node's cells along with a moved column.
+class TMoveCountingGrid : public TTestGrid {
+  ZV_CLASS(TMoveCountingGrid, TTestGrid)
+  using TTestGrid::TTestGrid;
+  int CellMoves = 0;
+  void MoveNodeTexts(int FromIndex, int ToIndex) override {
+    ++CellMoves;
+    TTestGrid::MoveNodeTexts(FromIndex, ToIndex);
+  }
+};
+
+}  // namespace
+
+TEST_F(LayoutStoreTest, ALoadMovesOnlyTheColumnsOutOfPlaceAndTheCellsGoWithThem) {
+  RegisterClass(TMoveCountingGrid::StaticClass());
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<const char*, int>> Moves;  // column, index, made one after the other
+    int Passes;
+  };
+  const TCase Cases[] = {
+      {"unchanged", {}, 0},
+      {"the first column to the end", {{"Id", 5}}, 1},
+      {"the last column to the front", {{"Kind", 0}}, 1},
+      {"two columns", {{"Name", 5}, {"Id", 2}}, 2},
+      {"reversed", {{"Kind", 0}, {"Day", 1}, {"Amount", 2}, {"Name", 3}, {"Plain", 4}}, 5},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Extra = "    IniSectionName = 'Layout'\n";
+    auto* Mine = ReadForm(GridFormText("Form1", "DBGrid1", Extra), 20);
+    TTestGrid* Source = GridOf(Mine);
+    for (auto [Column, Index] : Case.Moves) Source->FindColumnByName(std::string("DBGrid1") + Column)->SetIndex(Index);
+    Source->SaveToIniFile("layout.ini");
+    auto* F = ReadForm(GridFormText("Form1", "DBGrid1", Extra, "TMoveCountingGrid"), 500);
+    auto* G = static_cast<TMoveCountingGrid*>(GridOf(F));
+    ASSERT_EQ(G->Count(), 6);
+    const std::string Cells = CellsByName(G);
+    G->CellMoves = 0;
+    G->LoadFromIniFile("layout.ini");
+    EXPECT_EQ(G->CellMoves, Case.Passes);
+    EXPECT_EQ(ColumnOrder(G), ColumnOrder(Source));
+    EXPECT_EQ(CellsByName(G), Cells) << "each cell stays with its column";
+    Mine->Free();
+    F->Free();
+  }
 }
 
 TEST_F(LayoutStoreTest, TheFormLoadsTheLayoutAndTheGridSavesItWhenFreed) {
@@ -556,6 +626,44 @@ TEST_F(LayoutStoreTest, AColumnDraggedIntoTheGroupPanelIsGroupedAgainWithOneRelo
     Again->Free();
     Loose = nullptr;
   }
+}
+
+// Grouping by a drag leaves the group column out of the sorted-column list; a load that groups does the
+// same, so the records below each group keep the order the user's grid shows (here the reverse of their
+// keys' order) instead of being sorted again by the value they share.
+TEST_F(LayoutStoreTest, ALoadThatGroupsKeepsTheRecordsInTheOrderTheUsersGridShows) {
+  for (Data->First(); !Data->Eof(); Data->Next()) {
+    const int Id = Data->FieldByName("Id")->AsInteger();
+    Data->Edit();
+    Data->FieldByName("Id")->SetAsInteger(7 - Id);
+    Data->FieldByName("Kind")->SetAsInteger(Id % 2);
+    Data->Post();
+  }
+  Data->First();
+  const std::string Text =
+      GridFormText("Form1", "DBGrid1", "    IniSectionName = 'Layout'\n    ShowGroupPanel = True\n");
+  auto* Mine = ReadForm(Text, 20);
+  TTestGrid* Before = GridOf(Mine);
+  Drag(Before, Middle(HeaderRect(Before, "DBGrid1Kind")), {30, BandRect(Before, 0).Top / 2});
+  ASSERT_EQ(Before->GroupColumnCount(), 1);
+  Before->SaveToIniFile("layout.ini");
+  auto RecordKeys = [](TCustomzvDBGrid* G) {
+    std::string Keys;
+    for (int I = 0; I < G->Count(); ++I) {
+      for (int J = 0; J < G->Items(I)->Count(); ++J)
+        Keys += static_cast<TzvDBGridNode*>(G->Items(I)->Items(J))->Key().AsString() + " ";
+      Keys += "| ";
+    }
+    return Keys;
+  };
+  ASSERT_EQ(RecordKeys(Before), "5 3 1 | 6 4 2 | ");
+
+  auto* Again = ReadForm(Text, 500, false);
+  TTestGrid* After = GridOf(Again);
+  After->LoadFromIniFile("layout.ini");
+  Pump();
+  EXPECT_EQ(After->GetSortedColumnCount(), Before->GetSortedColumnCount());
+  EXPECT_EQ(RecordKeys(After), RecordKeys(Before));
 }
 
 TEST_F(LayoutStoreTest, AnAutomaticHeaderPanelHeightIsStoredAsMinusOneAndFollowsTheWantedRows) {
