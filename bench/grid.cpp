@@ -468,12 +468,13 @@ TMemDataSet* GroupTable(int Rows) {
   return T;
 }
 
-// A grid (no window) over the in-memory table, loading every record.
+// A grid over the in-memory table, loading every record; without a window unless Shown (a 640 x 480 form,
+// where the focused row is scrolled into a page of rows).
 struct TGroupGrid {
   TForm* Form;
   TDataSource* Source;
   TzvDBGrid* Grid;
-  TGroupGrid(int Rows, TzvDBGridOptions Extra = {}) {
+  TGroupGrid(int Rows, TzvDBGridOptions Extra = {}, bool Shown = false) {
     TMemDataSet* T = GroupTable(Rows);
     Form = New<TForm>(Application, 0);
     Source = New<TDataSource>(Form);
@@ -484,6 +485,13 @@ struct TGroupGrid {
       Grid->CreateNamedColumn(TzvDBGridColumn::StaticClass(), Form)->SetFieldName(Name);
     Grid->SetKeyField("Id");
     Source->SetDataSet(T);
+    if (Shown) {
+      Form->SetBounds(0, 0, 640, 480);
+      Grid->SetAlign(alClient);
+      Grid->SetParent(Form);
+      Form->Show();
+      Application->ProcessMessages();
+    }
   }
   ~TGroupGrid() { Form->Free(); }
   TzvDBTreeListColumn* Column(const char* Name) { return Grid->ColumnByFieldName(Name); }
@@ -538,7 +546,7 @@ BENCHMARK(BM_GridGroupedLoadAll)
 // Regrouping a loaded million from G1000 to G10 then G1000 without reading the table.
 void BM_GridSmartRegroup(benchmark::State& State) {
   int Rows = int(State.range(0));
-  TGroupGrid G(Rows, {egoSmartReload});
+  TGroupGrid G(Rows, {egoSmartReload}, State.range(1) != 0);
   G.Column("G1000")->SetGroupIndex(0);
   G.Grid->SetDataSource(G.Source);
   bool Toggle = false;
@@ -569,7 +577,8 @@ void BM_GridSmartRegroup(benchmark::State& State) {
   State.counters["regroup_ms"] = Regroup * 1e3;
   State.counters["layout_ms"] = Layout * 1e3;
 }
-BENCHMARK(BM_GridSmartRegroup)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arg 1: 1 on a shown form.
+BENCHMARK(BM_GridSmartRegroup)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Sorting the loaded records by a column through its sort state; arg 1: 0 Amount (integer), 1 G10 (text).
 void BM_GridSort(benchmark::State& State) {

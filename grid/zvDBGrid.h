@@ -239,7 +239,9 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   TzvDBTreeListColumn* GetFirstSortedColumn();
   void SortNodes(int Level, int ColumnIndex, bool Descending) override;
   Variant GetNodeSortValue(TzvTreeListNode* Node, int ColumnIndex) override;
-  int CompareNodes(TzvTreeListNode* Node1, TzvTreeListNode* Node2) override;
+  // Final: the grid's own sibling sort reads the record keys once and breaks ties as this does.
+  int CompareNodes(TzvTreeListNode* Node1, TzvTreeListNode* Node2) final;
+  void SortSiblings(TzvTreeListNodeList& List, int ColumnIndex, bool Descending) override;
   bool IsSortedBySummary(int ColumnIndex);
   void SortGroupsBySummary();
   // Where the summaries join a regroup: bind and begin, add one record node, finish.
@@ -610,6 +612,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   std::vector<TzvDBGridNode*> FKeyIndex;
   int FKeyIndexShift = 64;
   bool FKeyIndexValid = false;
+  // Some record nodes share a key: the index holds the first in tree order, which a sort may change.
+  bool FKeyIndexRepeats = false;
   // Summaries and selection.
   std::vector<std::vector<int>> FRowFooterMaps;
   bool FRowFooterMapsBuilt = false;
@@ -631,6 +635,9 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   int FLastSlideSteps = 0;
   std::vector<std::pair<int, uint8_t>> FSortKinds;
   bool FSortKindsKept = false;
+  // Sorts one sibling list by values and record keys read once; false, leaving List as it was, for values
+  // or keys it does not order.
+  bool SortSiblingsByReadKeys(TzvTreeListNodeList& List, int ColumnIndex, bool Descending);
   // Files a record (the current one, or Record with FromNode) under the group nodes of its Values, making
   // the missing ones; Deepest receives the deepest.
   void FileRecordNode(TzvDBGridNode* Record, TzvTreeListNode*& Deepest, const Variant* Values, int RecordIndex,

@@ -2,16 +2,76 @@
 // groups, group rows by their own column), what a node is sorted by, and the last tie-break by key.
 
 #include <algorithm>
+#include <string_view>
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/SysUtilsUtf8.h"
 
 namespace {
 TzvDBTreeListColumn* GridColumn(TCustomzvDBGrid* Grid, int ColumnIndex) {
   return ColumnIndex >= 0 && ColumnIndex < Grid->ColumnCount()
              ? dynamic_cast<TzvDBTreeListColumn*>(Grid->Columns(ColumnIndex))
              : nullptr;
+}
+
+bool IsWholeNumber(TVarType T) { return T == varInteger || T == varInt64 || T == varSmallint || T == varByte; }
+
+// Without malformed bytes, UTF-8 in byte order is in code-point order.
+bool IsWellFormed(std::string_view S) {
+  for (size_t I = 0; I < S.size();) {
+    if (static_cast<unsigned char>(S[I]) < 0x80)
+      ++I;
+    else if (zv::detail::DecodeUtf8(S, I) >= zv::detail::kMalformedBase)
+      return false;
+  }
+  return true;
+}
+
+// One node's sort value and record key, read once per sort. Null sorts before every value; Tie is the
+// record key when every node has an integer one.
+struct TWholeSortKey {
+  int64_t Value;
+  int64_t Tie;
+  TzvTreeListNode* Node;
+  bool Null;
+  int Compare(const TWholeSortKey& Other) const {
+    if (Null || Other.Null) return int(Other.Null) - int(Null);
+    return (Value > Other.Value) - (Value < Other.Value);
+  }
+};
+
+struct TTextSortKey {
+  std::string_view Value;
+  int64_t Tie;
+  TzvTreeListNode* Node;
+  bool Null;
+  bool WellFormed;
+  int Compare(const TTextSortKey& Other) const {
+    if (Null || Other.Null) return int(Other.Null) - int(Null);
+    int C = WellFormed && Other.WellFormed ? Value.compare(Other.Value) : AnsiCompareStr(Value, Other.Value);
+    return (C > 0) - (C < 0);
+  }
+};
+
+// Orders Keys as the generic sort does with CompareNodes as the last tie-break: by value (reversed when
+// descending), then by record key and address. Without record keys CompareNodes answers 0 and the stable
+// sort keeps the order of equal values; with them the order is total, so any sort gives the same list.
+template <class TKey>
+void SortKeys(std::vector<TKey>& Keys, bool Descending, bool Keyed) {
+  if (!Keyed) {
+    std::stable_sort(Keys.begin(), Keys.end(), [Descending](const TKey& A, const TKey& B) {
+      int C = A.Compare(B);
+      return Descending ? C > 0 : C < 0;
+    });
+    return;
+  }
+  std::sort(Keys.begin(), Keys.end(), [Descending](const TKey& A, const TKey& B) {
+    if (int C = A.Compare(B)) return Descending ? C > 0 : C < 0;
+    if (A.Tie != B.Tie) return A.Tie < B.Tie;
+    return std::less<TzvTreeListNode*>()(A.Node, B.Node);
+  });
 }
 }  // namespace
 
@@ -75,7 +135,7 @@ void TCustomzvDBGrid::SortNodes(int Level, int ColumnIndex, bool Descending) {
   // A group's first record may have changed.
   AssignFirstRecordToGroups();
   // Among repeated keys the index holds the first record in tree order, which the sort may have changed.
-  if (FKeyIndexValid && FKeyIndex.size() != size_t(FRecordCount)) KeyChanged();
+  if (FKeyIndexValid && FKeyIndexRepeats) KeyChanged();
 }
 
 Variant TCustomzvDBGrid::GetNodeSortValue(TzvTreeListNode* Node, int ColumnIndex) {
@@ -102,6 +162,69 @@ Variant TCustomzvDBGrid::GetNodeSortValue(TzvTreeListNode* Node, int ColumnIndex
   TNodeVariantData Data;
   N->GetNodeData(ColumnIndex, Data);
   return Data.Flags & NodeDataValue ? Data.Value : Variant();
+}
+
+void TCustomzvDBGrid::SortSiblings(TzvTreeListNodeList& List, int ColumnIndex, bool Descending) {
+  // A comparison event, several sort columns and values other than whole numbers or text take the
+  // general way, which compares Variants.
+  bool Simple = List.size() > 1 && !OnCompare && !(CanMultiSort(ColumnIndex) && GetSortedColumnCount() > 1);
+  if (!Simple || !SortSiblingsByReadKeys(List, ColumnIndex, Descending))
+    TCustomzvDBTreeListControl::SortSiblings(List, ColumnIndex, Descending);
+}
+
+// Reads every node's sort value and key once into a compact vector and sorts that; false (List untouched)
+// when a value or a key is of a kind it does not order.
+bool TCustomzvDBGrid::SortSiblingsByReadKeys(TzvTreeListNodeList& List, int ColumnIndex, bool Descending) {
+  size_t N = List.size();
+  // The record keys: all integers, or none at all (CompareNodes then answers 0); a mixture goes the
+  // general way.
+  bool Keyed = static_cast<TzvDBGridNode*>(List[0])->Key().VarType() == varInteger;
+  auto TieOf = [Keyed](TzvTreeListNode* Node, int64_t& Tie) {
+    const Variant& Key = static_cast<TzvDBGridNode*>(Node)->Key();
+    if (Keyed ? Key.VarType() != varInteger : !Key.IsEmpty()) return false;
+    Tie = Keyed ? Key.AsInt64() : 0;
+    return true;
+  };
+  // Whole numbers go straight into their keys; text values are kept, their keys point into them.
+  std::vector<TWholeSortKey> Wholes(N);
+  std::vector<Variant> Texts;
+  bool Text = false, Whole = false;
+  for (size_t I = 0; I < N; ++I) {
+    Variant V = GetNodeSortValue(List[I], ColumnIndex);
+    TWholeSortKey& K = Wholes[I];
+    K.Node = List[I];
+    K.Null = V.IsNull();
+    K.Value = 0;
+    if (!TieOf(List[I], K.Tie)) return false;
+    if (K.Null) continue;
+    if (V.VarType() == varString && !Whole) {
+      if (Texts.empty()) Texts.resize(N);
+      Texts[I] = std::move(V);
+      Text = true;
+    } else if (IsWholeNumber(V.VarType()) && !Text) {
+      K.Value = V.AsInt64();
+      Whole = true;
+    } else {
+      return false;
+    }
+  }
+  if (Text) {
+    std::vector<TTextSortKey> Keys(N);
+    for (size_t I = 0; I < N; ++I) {
+      TTextSortKey& K = Keys[I];
+      K.Node = Wholes[I].Node;
+      K.Tie = Wholes[I].Tie;
+      K.Null = Wholes[I].Null;
+      if (!K.Null) K.Value = *Texts[I].StringPointer();
+      K.WellFormed = K.Null || IsWellFormed(K.Value);
+    }
+    SortKeys(Keys, Descending, Keyed);
+    for (size_t I = 0; I < N; ++I) List[I] = Keys[I].Node;
+    return true;
+  }
+  SortKeys(Wholes, Descending, Keyed);
+  for (size_t I = 0; I < N; ++I) List[I] = Wholes[I].Node;
+  return true;
 }
 
 int TCustomzvDBGrid::CompareNodes(TzvTreeListNode* Node1, TzvTreeListNode* Node2) {

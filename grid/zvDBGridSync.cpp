@@ -86,6 +86,7 @@ TzvDBGridNode* TCustomzvDBGrid::FindKeyNode(const Variant& Key) {
     FKeyIndex.shrink_to_fit();
     FKeyIndexShift = 64 - Bits;
     size_t Mask = FKeyIndex.size() - 1;
+    FKeyIndexRepeats = false;
     // In tree order, so the first node with a key keeps its slot.
     for (TzvDBGridNode* N : Records)
       for (size_t Slot = KeySlot(TKeyHash()(N->Key()), FKeyIndexShift);; Slot = (Slot + 1) & Mask) {
@@ -93,7 +94,10 @@ TzvDBGridNode* TCustomzvDBGrid::FindKeyNode(const Variant& Key) {
           FKeyIndex[Slot] = N;
           break;
         }
-        if (TKeyEqual()(FKeyIndex[Slot]->Key(), N->Key())) break;
+        if (TKeyEqual()(FKeyIndex[Slot]->Key(), N->Key())) {
+          FKeyIndexRepeats = true;
+          break;
+        }
       }
     FKeyIndexValid = true;
   }

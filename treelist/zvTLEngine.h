@@ -770,6 +770,8 @@ class TCustomzvTreeList : public TCustomzvContainer {
   // Three-way comparison of the node addresses: the last tie-break of a sort.
   virtual int CompareNodes(TzvTreeListNode* Node1, TzvTreeListNode* Node2);
   virtual void SortNodes(int Level, int ColumnIndex, bool Descending);
+  // Orders one sibling list for SortNodes (SortNodeList); a descendant that knows its keys may do it faster.
+  virtual void SortSiblings(TzvTreeListNodeList& List, int ColumnIndex, bool Descending);
   virtual int GetSortedColumnCount() { return 0; }
   virtual bool IsSortedColumnDown(int Index) { (void)Index; return false; }
   virtual int GetSortedColumnIndex(int Index) { return Index; }

@@ -317,10 +317,14 @@ int TCustomzvTreeList::GetTopIndexForLastRow(int Index) {
   TRect Rows;
   GetRowsRect(Rows);
   int Space = Rows.Height();
-  int Used = CalcRowHeight(GetVisibleNode(Index));
+  TzvTreeListNode* Node = GetVisibleNode(Index);
+  int Used = CalcRowHeight(Node);
   int Taken = 0;
   for (int I = Index - 1; I >= 0; --I) {
-    int H = CalcRowHeight(GetVisibleNode(I));
+    // Upwards row by row: while the caches are down, finding each row from the top would walk the rows
+    // above it once per row of the page.
+    Node = Node ? Node->GetPrevVisible() : GetVisibleNode(I);
+    int H = CalcRowHeight(Node);
     if (Used + H > Space) break;
     Used += H;
     ++Taken;

@@ -140,7 +140,7 @@ void TCustomzvTreeList::SortNodes(int Level, int ColumnIndex, bool Descending) {
     while (!Pending.empty()) {
       TzvTreeListNodeList* List = Pending.back();
       Pending.pop_back();
-      SortNodeList(this, *List, ColumnIndex, Descending);
+      SortSiblings(*List, ColumnIndex, Descending);
       for (auto It = List->rbegin(); It != List->rend(); ++It)
         if ((*It)->FItems) Pending.push_back((*It)->FItems);
     }
@@ -154,5 +154,9 @@ void TCustomzvTreeList::SortNodes(int Level, int ColumnIndex, bool Descending) {
         if (Node->FItems && !Node->FItems->empty()) Next.push_back(Node->FItems);
     Lists.swap(Next);
   }
-  for (TzvTreeListNodeList* L : Lists) SortNodeList(this, *L, ColumnIndex, Descending);
+  for (TzvTreeListNodeList* L : Lists) SortSiblings(*L, ColumnIndex, Descending);
+}
+
+void TCustomzvTreeList::SortSiblings(TzvTreeListNodeList& List, int ColumnIndex, bool Descending) {
+  SortNodeList(this, List, ColumnIndex, Descending);
 }

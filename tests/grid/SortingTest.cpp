@@ -180,3 +180,85 @@ TEST_F(SortingTest, NothingSortsAndNoMarkStaysInTheGridModes) {
   EXPECT_EQ(Grid->GetNodeText(Grid->Items(0), Col("Id")->GetIndex()), "1");
   EXPECT_FALSE(Grid->IsAutoSort());
 }
+
+namespace {
+// Records whose sort values hold what the grid's own sibling sort must order exactly as the general one:
+// Nulls, repeated numbers and texts, case pairs, multi-byte text, and malformed bytes (which sort after
+// every character, unlike their byte values); Ids repeat and are out of order, so ties by key and by
+// place differ.
+struct TReadKeyRow {
+  int Id;
+  bool NumNull;
+  int Num;
+  const char* Text;  // nullptr: Null
+};
+constexpr TReadKeyRow ReadKeyRows[] = {
+    {9, false, 4, "b"},           {3, false, -2, "B"},     {7, true, 0, "\xC3\xA4"},   {3, false, 4, "\xC3\x84"},
+    {5, false, 0, nullptr},       {1, true, 0, "\xC3"},    {8, false, -2, "\xF0\x9F\x98\x80"},
+    {2, false, 4, "a\xFF"},       {6, false, 7, "b"},      {4, false, 0, "a"},         {10, false, 4, "\xC3\xA4"},
+    {12, false, -2, "ab"},        {11, true, 0, "B"},      {0, false, 7, nullptr}};
+
+std::string RecordOrder(const TzvTreeListNodeList& Nodes) {
+  std::string S;
+  for (TzvTreeListNode* N : Nodes) S += (S.empty() ? "" : " ") + std::to_string(static_cast<TzvDBGridNode*>(N)->RecordIndex());
+  return S;
+}
+}  // namespace
+
+TEST_F(SortingTest, ReadKeysOrderRecordsAsTheGeneralSort) {
+  struct TCase {
+    const char* Field;
+    bool Descending;
+    bool Keyless;
+    bool CaseInsensitive;
+  };
+  std::vector<TCase> Cases;
+  for (const char* Field : {"Num", "Text"})
+    for (bool Descending : {false, true})
+      for (bool Keyless : {false, true}) Cases.push_back({Field, Descending, Keyless, false});
+  Cases.push_back({"Text", false, false, true});
+  Cases.push_back({"Text", true, true, true});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Field) + (C.Descending ? " down" : " up") + (C.Keyless ? " keyless" : "") +
+                 (C.CaseInsensitive ? " case-insensitive" : ""));
+    SetUp();
+    Data = New<TMemDataSet>(Form);
+    Data->FieldDefs()->Add("Id", ftInteger);
+    Data->FieldDefs()->Add("Num", ftInteger);
+    Data->FieldDefs()->Add("Text", ftString, 20);
+    Data->Open();
+    for (const TReadKeyRow& R : ReadKeyRows) {
+      Data->Append();
+      Data->FieldByName("Id")->SetAsInteger(R.Id);
+      if (!R.NumNull) Data->FieldByName("Num")->SetAsInteger(R.Num);
+      if (R.Text) Data->FieldByName("Text")->SetAsString(R.Text);
+      Data->Post();
+    }
+    Data->First();
+    Source = New<TDataSource>(Form);
+    Source->SetDataSet(Data);
+    MakeGrid({"Id", "Num", "Text"});
+    if (C.Keyless) {
+      Grid->SetOptions(Grid->Options() - TzvDBGridOptions{egoCanNavigation});
+      Grid->SetKeyField("");
+    }
+    if (C.CaseInsensitive) Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoCaseInsensitive});
+    Pump();
+    ASSERT_EQ(Grid->Count(), int(std::size(ReadKeyRows)));
+    int Column = Col(C.Field)->GetIndex();
+    // The tree list's sort of Variant keys, with the grid's CompareNodes as its last tie-break.
+    TzvTreeListNodeList Expected(Grid->RootNodes());
+    SortNodeList(Grid, Expected, Column, C.Descending);
+    Grid->SortNodes(0, Column, C.Descending);
+    EXPECT_EQ(RecordOrder(Grid->RootNodes()), RecordOrder(Expected));
+    if (!C.Keyless) {
+      // Id 3 repeats: the key index answers the first in the new order.
+      auto First = std::find_if(Expected.begin(), Expected.end(), [](TzvTreeListNode* N) {
+        return static_cast<TzvDBGridNode*>(N)->Key().AsInteger() == 3;
+      });
+      EXPECT_EQ(Grid->FindKeyNode(Variant(3)), *First);
+    }
+    TearDown();
+  }
+  SetUp();
+}

@@ -167,6 +167,19 @@ TEST_F(TreeListTest, MakeNodeVisibleExpandsAndEndsOnTheLastFullRow) {
   EXPECT_EQ(Row, Tree->TopVisibleIndex() + Tree->PageRowCount() - 1);
   EXPECT_EQ(Tree->Paints, 1);
 
+  // The page above the row reaches into an expanded subtree and out of a parent: rows are counted
+  // upwards through both while the caches are down.
+  Tree->BeginUpdate();
+  TzvTreeListNode* Inner = Tree->Items(27)->AddChild();
+  Inner->AddChild();
+  Inner->AddChild();
+  TzvTreeListNode* Last = Tree->Items(29)->AddChild();
+  Tree->EndUpdate();
+  Tree->Items(27)->Expand(true);
+  Last->MakeVisible();
+  EXPECT_EQ(Tree->GetVisibleIndex(Last), Tree->TopVisibleIndex() + Tree->PageRowCount() - 1);
+  EXPECT_EQ(Tree->GetVisibleIndex(Last), 30 + 2 + 3);  // the last row: below 30 roots and 5 children
+
   Tree->Owner()->Free();  // before the handlers' captured locals go
 }
 
