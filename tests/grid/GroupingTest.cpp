@@ -429,11 +429,12 @@ TEST_F(GroupTest, AReloadKeepsTheTopRowAtItsGroupLevel) {
 }
 
 TEST_F(GroupTest, AnInsertDoesNotWriteAGroupedCalculatedField) {
-  // Flag (data) and Twice (calculated, Id x 2) as group columns; the calculated one cannot take a value.
+  // Twice (calculated, Id x 2) and Flag (data) as group columns; the calculated one cannot take a value.
+  // Flag is filled first, from the deepest level up, so a value written into Twice would stay.
   MakeData(4);
   MakeGrid({"Id", "Plain", "Flag", "Twice"});
-  Grid->ColumnByFieldName("Flag")->SetGroupIndex(0);
-  Grid->ColumnByFieldName("Twice")->SetGroupIndex(1);
+  Grid->ColumnByFieldName("Twice")->SetGroupIndex(0);
+  Grid->ColumnByFieldName("Flag")->SetGroupIndex(1);
   ASSERT_TRUE(Data->Locate("Id", Variant(3), {}));
   Grid->SetFocus();
   Pump();
