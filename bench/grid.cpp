@@ -780,7 +780,7 @@ void BM_GridSelectByBookmark(benchmark::State& State) {
   TSummaryGrid G(Rows * 2, true);
   G.Load();
   size_t Bytes = 0;
-  double JumpMs = 0;
+  double JumpMs = 0, CpuMs = 0;
   for (auto _ : State) {
     G.Grid->ClearSelection();
     G.Data->First();
@@ -790,22 +790,33 @@ void BM_GridSelectByBookmark(benchmark::State& State) {
     G.Data->First();
     size_t Before = HeapInUse();
     // Only the selecting is timed, call by call; the dataset's jumps to the records are counted apart.
-    double Selecting = 0, Jumps = 0;
+    double Selecting = 0, Jumps = 0, Cpu = 0;
     for (const std::string& B : Marks) {
       auto Jump = std::chrono::steady_clock::now();
       G.Data->SetBookmark(B);
+      Jumps += Since(Jump);
+      double CpuStart = ThreadSeconds();
       auto Select = std::chrono::steady_clock::now();
-      Jumps += std::chrono::duration<double>(Select - Jump).count();
       G.Grid->SetNodeSelected(G.Grid->Items(G.Grid->DataLink()->ActiveRecord()), true);
       Selecting += Since(Select);
+      Cpu += ThreadSeconds() - CpuStart;
     }
     State.SetIterationTime(Selecting);
     JumpMs = Jumps * 1e3;
     Bytes = HeapInUse() - Before;
+    // Less what reading the processor clock costs, as often.
+    double Empty = 0;
+    for (size_t I = 0; I < Marks.size(); ++I) {
+      double CpuStart = ThreadSeconds();
+      Empty += ThreadSeconds() - CpuStart;
+    }
+    CpuMs = (Cpu - Empty) * 1e3;
     if (G.Grid->GetSelectedCount() != Rows) State.SkipWithError("not every record selected");
   }
   State.counters["bytes_per_entry"] = double(Bytes) / Rows;
   State.counters["bookmark_length"] = double(G.Data->Bookmark().size());
+  State.counters["beyond_bookmark"] = double(Bytes) / Rows - double(G.Data->Bookmark().size());
+  State.counters["selecting_cpu_ms"] = CpuMs;
   State.counters["dataset_jumps_ms"] = JumpMs;
 }
 BENCHMARK(BM_GridSelectByBookmark)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();

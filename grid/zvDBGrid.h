@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/zvDBGridNodes.h"
+#include "grid/zvDBGridSelection.h"
 #include "grid/zvDBGridSummaries.h"
 #include "grid/zvDBTreeListControl.h"
 #include "platform/base/Lists.h"
@@ -301,7 +302,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   const std::vector<int>* RowFooterMap(int Level) const;
 
   // ---- Multi-selection, search, preview and export. ----
-  TStringList* SelectionList() const noexcept { return FSelection; }
+  TzvBookmarkList* SelectionList() const noexcept { return FSelection; }
   // Selected records are kept by bookmark (else by node).
   bool UsesBookmarks() { return FUseBookmarks || IsBufferMode(); }
   int GetSelectedCount() override { return FSelection->Count(); }
@@ -585,7 +586,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   TzvDBGridSummaryGroups* FSummaryGroups = nullptr;
   std::string FSummarySeparator = ", ";
   int FRecordCount = 0;
-  TStringList* FSelection = nullptr;
+  TzvBookmarkList* FSelection = nullptr;
   std::string FSearchCacheBookmark;
   bool FSearchCacheFound = false;
   int FSearchCachePosition = -1;

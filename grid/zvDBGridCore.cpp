@@ -69,7 +69,7 @@ TzvTreeListOptionsEx GridOptionsExToTLOptionsEx(TzvDBGridOptionsEx Options, bool
 
 TCustomzvDBGrid::TCustomzvDBGrid(TComponent* AOwner) : TCustomzvDBTreeListControl(AOwner) {
   FDataLink = New<TzvGridDataLink>(this);
-  FSelection = New<TStringList>();
+  FSelection = New<TzvBookmarkList>();
   FSelection->OnChange = [this](TObject*) {
     FSearchCacheBookmark.clear();
     FSearchCacheFound = false;

@@ -330,22 +330,50 @@ void TCustomzvDBGrid::PartialLoadRecords(int Mode, int TopMode, bool UseSelectio
         for (int Index = 0; !D->Eof(); ++Index, D->Next()) Load(static_cast<TzvDBGridNode*>(Add()), Index);
         FFirstRecordReached = FLastRecordReached = true;
       } else {
+        // The window reaches as far as the saved selection (and a range being selected) does, so that every
+        // selected record gets its row back.
+        std::string Lower, Upper;
+        auto Widen = [&](const std::string& B) {
+          if (B.empty()) return;
+          if (Lower.empty() || D->CompareBookmarks(B, Lower) < 0) Lower = B;
+          if (Upper.empty() || D->CompareBookmarks(B, Upper) > 0) Upper = B;
+        };
+        if (FSavedSelectionBookmarks->Count() > 0) {
+          Widen(FSavedSelectionBookmarks->Strings(0));
+          Widen(FSavedSelectionBookmarks->Strings(FSavedSelectionBookmarks->Count() - 1));
+          Widen(Mark);
+        }
+        if (UseSelectionRange) {
+          Widen(RangeFrom);
+          Widen(RangeTo);
+        }
         int Half = Window / 2;
         auto* Current = static_cast<TzvDBGridNode*>(Add());
         Load(Current, Half - 1);
         int Loaded = 1;
+        bool PastLower = false;  // the dataset stands on the record before the earliest one loaded
         Backwards = true;
-        while (Loaded < Half) {
+        while (Loaded < Half || !Lower.empty()) {
           D->Prior();
           if (D->Bof()) break;
+          if (Loaded >= Half && D->CompareBookmarks(D->Bookmark(), Lower) < 0) {
+            PastLower = true;
+            break;
+          }
           Load(static_cast<TzvDBGridNode*>(Insert(Items(0))), Half - 1 - Loaded);
           ++Loaded;
         }
         Backwards = false;
         FFirstRecordReached = D->Bof();
-        D->MoveBy(Loaded);
-        for (int Index = Half; !D->Eof() && Loaded < Window; ++Index, ++Loaded, D->Next())
+        D->MoveBy(Loaded + (PastLower ? 1 : 0));
+        // A window widened backwards still gets its usual share of records after the current one.
+        int Target = std::max(Window, Loaded + Window - Half);
+        for (int Index = Half; !D->Eof(); ++Index, ++Loaded, D->Next()) {
+          int ToUpper = Upper.empty() ? 1 : D->CompareBookmarks(D->Bookmark(), Upper);
+          if (Loaded >= Target && ToUpper > 0) break;
           Load(static_cast<TzvDBGridNode*>(Add()), Index);
+          if (ToUpper == 0) Target = std::max(Target, Loaded + 1) + Half;
+        }
         FLastRecordReached = D->Eof();
         CompactSelection(false);
         {

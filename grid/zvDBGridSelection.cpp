@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/zvDBGrid.h"
+#include "platform/base/Exceptions.h"
 #include "platform/base/Guards.h"
 #include "platform/base/SysUtils.h"
 
@@ -40,6 +41,103 @@ class TControlsScope {
   bool FDummy = false;
 };
 }  // namespace
+
+// ---- the selection list ----
+
+TzvBookmarkList::~TzvBookmarkList() { OnChange = nullptr; }
+
+std::string_view TzvBookmarkList::View(int Index) const {
+  CheckIndex(Index);
+  const TEntry& E = FEntries[size_t(Index)];
+  return std::string_view(FBytes).substr(E.FOffset, E.FLength);
+}
+
+TObject* TzvBookmarkList::GetObject(int Index) const {
+  CheckIndex(Index);
+  return FEntries[size_t(Index)].FObject;
+}
+
+void TzvBookmarkList::PutObject(int Index, TObject* AObject) {
+  CheckIndex(Index);
+  FEntries[size_t(Index)].FObject = AObject;
+  Changed();
+}
+
+void TzvBookmarkList::Put(int Index, const std::string& S) {
+  CheckIndex(Index);
+  uint32_t Offset = Store(S);
+  TEntry& E = FEntries[size_t(Index)];
+  Release(E);
+  E.FOffset = Offset;
+  E.FLength = uint32_t(S.size());
+  Changed();
+}
+
+void TzvBookmarkList::InsertObject(int Index, const std::string& S, TObject* AObject) {
+  if (Index < 0 || Index > Count()) throw EStringListError("List index out of bounds (" + std::to_string(Index) + ")");
+  uint32_t Offset = Store(S);
+  FEntries.insert(FEntries.begin() + Index, TEntry{AObject, Offset, uint32_t(S.size())});
+  Changed();
+}
+
+int TzvBookmarkList::AddObject(const std::string& S, TObject* AObject) {
+  int Result = Count();
+  InsertObject(Result, S, AObject);
+  return Result;
+}
+
+void TzvBookmarkList::Delete(int Index) {
+  CheckIndex(Index);
+  Release(FEntries[size_t(Index)]);
+  FEntries.erase(FEntries.begin() + Index);
+  if (FEntries.empty()) {
+    FBytes.clear();
+    FDeadBytes = 0;
+  }
+  Changed();
+}
+
+void TzvBookmarkList::Clear() {
+  if (FEntries.empty() && FBytes.empty()) return;
+  std::vector<TEntry>().swap(FEntries);
+  std::string().swap(FBytes);
+  FDeadBytes = 0;
+  Changed();
+}
+
+void TzvBookmarkList::SetCapacity(int Value) {
+  if (Value < Count()) throw EStringListError("List capacity out of bounds (" + std::to_string(Value) + ")");
+  FEntries.reserve(size_t(Value));
+}
+
+void TzvBookmarkList::SetUpdateState(bool Updating) {
+  if (!Updating) Changed();
+}
+
+void TzvBookmarkList::Changed() {
+  if (UpdateCount() == 0 && OnChange) OnChange(this);
+}
+
+uint32_t TzvBookmarkList::Store(std::string_view S) {
+  if (FDeadBytes > 64 && FDeadBytes > FBytes.size() / 2) {
+    // Pack the living bytes in entry order; the dead ones were left by deletes and replacements.
+    std::string Packed;
+    Packed.reserve(FBytes.size() - FDeadBytes + S.size());
+    for (TEntry& E : FEntries) {
+      uint32_t Offset = uint32_t(Packed.size());
+      Packed.append(FBytes, E.FOffset, E.FLength);
+      E.FOffset = Offset;
+    }
+    FBytes.swap(Packed);
+    FDeadBytes = 0;
+  }
+  if (FBytes.size() + S.size() > UINT32_MAX) throw EStringListError("Bookmark list too large");
+  uint32_t Offset = uint32_t(FBytes.size());
+  FBytes.append(S);
+  return Offset;
+}
+
+void TzvBookmarkList::Release(const TEntry& E) { FDeadBytes += E.FLength; }
 
 // ---- bookmarks ----
 

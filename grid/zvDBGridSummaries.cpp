@@ -441,13 +441,17 @@ std::string TCustomzvDBGrid::GetGroupSummaryText(TzvTreeListNode* Node, TzvDBTre
   auto* G = dynamic_cast<TzvDBGridNode*>(Node);
   TzvDBGridSummaryItems* Items = Group->SummaryItems();
   S += Group->BeginSummaryText();
+  // The separator goes between the items shown here; those named by a column show in the row footer, so
+  // one of them last must not leave a separator behind.
+  bool First = true;
   for (int I = 0; I < Items->Count(); ++I) {
     TzvDBGridSummaryItem* Item = Items->Items(I);
     if (!Item->ColumnName().empty() || !G || !G->HasSummaryValues()) continue;
+    if (!First) S += FSummarySeparator;
+    First = false;
     if (I < G->SummaryValueCount())
       S += FormatSummaryText(Item->SummaryType(), Item->SummaryFormat(), DateKindOf(Item->Field(), Item->SummaryType()),
                              false, G->SummaryValue(I));
-    if (I != Items->Count() - 1) S += FSummarySeparator;
   }
   S += Group->EndSummaryText();
   return S;

@@ -118,6 +118,11 @@ TEST_F(GroupSummaryTest, SummaryGroupsFillTheRowTextAndTheRowFooterCells) {
   EXPECT_EQ(Grid->GetFooterCellText(LastOfA, Qty, 0), "");
   ASSERT_NE(Grid->RowFooterMap(0), nullptr);
   EXPECT_EQ((*Grid->RowFooterMap(0))[size_t(Amount)], 0);
+  // The row footer's item last: the separator stays between the row's own texts.
+  Totals->SummaryItems()->Items(0)->SetIndex(2);
+  Grid->ReloadAll();
+  EXPECT_EQ(RowText("B"), "Grp : B [(SUM=29.00) | (COUNT=5)]");
+  EXPECT_EQ(Grid->GetFooterCellText(Group("A")->Items(Group("A")->Count() - 1), Amount, 0), "MAX=11.00");
 
   // A column the group does not name takes the default group only without a summary type of its own.
   Column("Grp")->SetSummaryGroupName("");
@@ -143,11 +148,12 @@ TEST_F(GroupSummaryTest, ItemsAddedAfterALoadShowNothingUntilTheNextLoad) {
   Grid->SetShowRowFooter(true);
   Pump();
   TzvTreeListNode* LastOfA = Group("A")->Items(Group("A")->Count() - 1);
-  EXPECT_EQ(RowText("A"), "Grp : A (SUM=43.50), , ");
+  // The new item's place is kept, empty; the column's item shows only in the row footer.
+  EXPECT_EQ(RowText("A"), "Grp : A (SUM=43.50), ");
   EXPECT_EQ(Grid->GetFooterCellText(LastOfA, Column("Amount")->GetIndex(), 0), "");
   Grid->ReloadAll();
   LastOfA = Group("A")->Items(Group("A")->Count() - 1);
-  EXPECT_EQ(RowText("A"), "Grp : A (SUM=43.50), (MIN=1.50), ");
+  EXPECT_EQ(RowText("A"), "Grp : A (SUM=43.50), (MIN=1.50)");
   EXPECT_EQ(Grid->GetFooterCellText(LastOfA, Column("Amount")->GetIndex(), 0), "MAX=11.00");
 }
 
@@ -229,6 +235,27 @@ TEST_F(GroupSummaryTest, GroupRowsAndRecordsJoinOneSelectionOnlyWithExtendedMult
     Source->Free();
     Data->Free();
   }
+}
+
+TEST_F(GroupSummaryTest, ASelectedGroupRowThatGoesLeavesNoEntryForItsFirstRecord) {
+  MakeGrouped();
+  Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoExtMultiSelect});
+  Grid->SetUseBookmarks(true);
+  Group("B")->Expand(false);
+  Pump();
+  ClickRow(Group(""));
+  ClickRow(Group("B")->Items(1), THeadless::Ctrl);
+  ASSERT_EQ(Grid->GetSelectedCount(), 2);
+  // Every record of the group moves to another: the group row goes.
+  for (int Id : {5, 10, 15}) {
+    ASSERT_TRUE(Data->Locate("Id", Variant(Id), {}));
+    Data->Edit();
+    Data->FieldByName("Grp")->SetAsString("A");
+    Data->Post();
+  }
+  Pump();
+  ASSERT_EQ(Group(""), nullptr);
+  EXPECT_EQ(SelectedIds(), std::vector<int>{6});
 }
 
 }  // namespace

@@ -395,6 +395,59 @@ TEST_F(GroupTest, AnInsertInsideAGroupTakesTheGroupsValues) {
   Data->Cancel();
 }
 
+TEST_F(GroupTest, AReloadKeepsTheTopRowAtItsGroupLevel) {
+  // The Oslo group row and its second record: the group row's key is its first record's (8).
+  struct TCase {
+    const char* Name;
+    int Group, Child;  // Child -1: the group row itself
+  };
+  for (const TCase& C : {TCase{"group row", 3, -1}, TCase{"record row", 3, 1}, TCase{"first record row", 3, 0}}) {
+    SCOPED_TRACE(C.Name);
+    SetUp();
+    MakeGroupGrid(500, 120);
+    Col("City")->SetGroupIndex(0);
+    for (int I = 0; I < Grid->Count(); ++I) Grid->Items(I)->Expand(false);
+    TzvTreeListNode* Group = Grid->Items(C.Group);
+    TzvTreeListNode* Top = C.Child < 0 ? Group : Group->Items(C.Child);
+    std::string Key = static_cast<TzvDBGridNode*>(Top)->Key().AsString();
+    Grid->SetTopVisibleIndex(Grid->GetVisibleIndex(Top));
+    ASSERT_EQ(Grid->TopVisibleNode(), Top);
+    // Another record's change reloads every node.
+    ASSERT_TRUE(Data->Locate("Id", Variant(1), {}));
+    Data->Edit();
+    Data->FieldByName("Name")->SetAsString("bobby");
+    Data->Post();
+    Pump();
+    ASSERT_EQ(Grid->Items(C.Group)->Count(), 3);
+    auto* NewTop = static_cast<TzvDBGridNode*>(Grid->TopVisibleNode());
+    ASSERT_NE(NewTop, nullptr);
+    EXPECT_EQ(NewTop->Key().AsString(), Key);
+    EXPECT_EQ(NewTop->Level(), C.Child < 0 ? 0 : 1);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(GroupTest, AnInsertDoesNotWriteAGroupedCalculatedField) {
+  // Twice (calculated, Id x 2) and Flag (data) as group columns; the calculated one cannot take a value.
+  // Flag is filled first, from the deepest level up, so a value written into Twice would stay.
+  MakeData(4);
+  MakeGrid({"Id", "Plain", "Flag", "Twice"});
+  Grid->ColumnByFieldName("Twice")->SetGroupIndex(0);
+  Grid->ColumnByFieldName("Flag")->SetGroupIndex(1);
+  ASSERT_TRUE(Data->Locate("Id", Variant(3), {}));
+  Grid->SetFocus();
+  Pump();
+  ASSERT_EQ(static_cast<TzvDBGridNode*>(Grid->FocusedNode())->Key().AsInteger(), 3);
+  Data->Insert();
+  Pump();
+  ASSERT_EQ(Data->State(), dsInsert);
+  EXPECT_TRUE(Data->FieldByName("Flag")->AsBoolean());
+  // What the dataset calculated for the new record, not the group's 6.
+  EXPECT_EQ(Data->FieldByName("Twice")->AsInteger(), 0);
+  Data->Cancel();
+}
+
 TEST_F(GroupTest, AGroupColumnDestroyedLeavesTheOthersNumberedAndRegrouped) {
   MakeGroupGrid();
   Col("City")->SetGroupIndex(0);

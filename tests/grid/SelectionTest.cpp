@@ -5,6 +5,7 @@
 
 #include "RecordGridFixture.h"
 #include "platform/win/Window.h"
+#include "support/HeapPeak.h"
 
 namespace {
 
@@ -128,6 +129,62 @@ TEST_F(SelectionTest, ShiftClickSelectsTheRangeInEveryMode) {
   }
 }
 
+TEST_F(SelectionTest, APartialLoadReachesBackToTheSelectedRecordsAndToARangesAnchor) {
+  MakeRecords(400);
+  MakeRecordGrid(true);
+  Grid->SetPartialLoad(true);
+  Pump();
+  ClickRow(RowOf(2));
+  ClickRow(RowOf(5), THeadless::Ctrl);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{2, 5}));
+  // Far past the loaded window: the new window takes in the selected records again, with their rows.
+  ASSERT_TRUE(Data->Locate("Id", Variant(390), {}));
+  Pump();
+  ASSERT_NE(RowOf(390), nullptr);
+  ASSERT_NE(RowOf(2), nullptr);
+  EXPECT_TRUE(RowOf(2)->Selected());
+  EXPECT_TRUE(RowOf(5)->Selected());
+  EXPECT_FALSE(RowOf(3)->Selected());
+  ASSERT_EQ(Grid->GetSelectedCount(), 2);
+  EXPECT_EQ(Grid->GetSelectedNode(0), RowOf(2));
+  EXPECT_EQ(Grid->GetSelectedNode(1), RowOf(5));
+  EXPECT_EQ(CurrentId(), 390);
+  // After the window: its usual share of records beyond the current one.
+  EXPECT_NE(RowOf(400), nullptr);
+
+  Grid->Free();
+  Grid = nullptr;
+  Source->Free();
+  Data->Free();
+
+  // A Shift+click far below the anchor reloads around the clicked record; the window reaches back to the
+  // anchor, so that every record between is selected.
+  MakeRecords(400);
+  MakeRecordGrid(true);
+  Grid->SetPartialLoad(true);
+  Pump();
+  ClickRow(RowOf(3));
+  TBar Bar = ScrollBar();
+  // Paging down with the scroll bar loads more records as it goes; the focus stays on the anchor.
+  auto Shown = [&](int Id) {
+    int Row = RowOf(Id) ? Grid->GetVisibleIndex(RowOf(Id)) - Grid->TopVisibleIndex() : -1;
+    return Row >= 0 && Row < Grid->GetVisibleRowCount();
+  };
+  for (int I = 0; I < 60 && !Shown(200); ++I) {
+    THeadless::Click(Bar.X, Bar.LowerTrack);
+    Pump();
+  }
+  ASSERT_TRUE(Shown(200));
+  ASSERT_EQ(CurrentId(), 3);
+  ClickRow(RowOf(200), THeadless::Shift);
+  EXPECT_EQ(CurrentId(), 200);
+  std::vector<int> Range;
+  for (int Id = 3; Id <= 200; ++Id) Range.push_back(Id);
+  EXPECT_EQ(SelectedIds(), Range);
+  ASSERT_NE(RowOf(3), nullptr);
+  EXPECT_TRUE(RowOf(3)->Selected() && RowOf(100)->Selected() && RowOf(200)->Selected());
+}
+
 TEST_F(SelectionTest, RecordRunsFromTheAnchorAsShiftWithPageKeysAsks) {
   MakeRecords(50);
   MakeRecordGrid(true);
@@ -190,6 +247,47 @@ TEST_F(SelectionTest, TheListDropsRepeatsAndItsSearchCacheFollowsChanges) {
   EXPECT_EQ(Grid->GetSelectedNode(0), nullptr);
   EXPECT_EQ(Grid->GetSelectedNode(1), nullptr);
   EXPECT_EQ(Grid->GetSelectedBookmark(1), B4);
+}
+
+TEST_F(SelectionTest, TheListKeepsBookmarksByteForByteInLittleMemory) {
+  MakeRecords(6);
+  MakeRecordGrid(true);
+  TzvBookmarkList* List = Grid->SelectionList();
+  // Bookmarks are bytes: case and embedded zero bytes count.
+  const std::string Zero("a\0b", 3);
+  List->AddObject("ab", Grid->Items(0));
+  List->AddObject("AB", nullptr);
+  List->AddObject(Zero, Grid->Items(1));
+  EXPECT_EQ(List->IndexOf("AB"), 1);
+  EXPECT_EQ(List->IndexOf(std::string("a\0c", 3)), -1);
+  EXPECT_EQ(List->Strings(2), Zero);
+  EXPECT_EQ(List->Objects(2), Grid->Items(1));
+  // Many deletes and replacements pack the shared buffer without mixing up the entries.
+  for (int I = 0; I < 300; ++I) List->InsertObject(1, "long bookmark " + std::to_string(I), nullptr);
+  for (int I = 0; I < 300; I += 2) List->SetStrings(1 + I, "r" + std::to_string(I));
+  for (int I = 0; I < 290; ++I) List->Delete(1);
+  ASSERT_EQ(List->Count(), 13);
+  EXPECT_EQ(List->Strings(0), "ab");
+  EXPECT_EQ(List->Strings(1), "r290");
+  EXPECT_EQ(List->Strings(2), "long bookmark 8");
+  EXPECT_EQ(List->Strings(9), "r298");
+  EXPECT_EQ(List->Strings(10), "long bookmark 0");
+  EXPECT_EQ(List->Strings(11), "AB");
+  EXPECT_EQ(List->Strings(12), Zero);
+  EXPECT_EQ(List->Objects(12), Grid->Items(1));
+  Grid->ClearSelection();
+
+  if (!HeapHooksAvailable()) GTEST_SKIP() << "no heap hooks in this build";
+  // Just past a doubling, where a list of string objects holds twice the room it needs.
+  const int Entries = 1025;
+  std::vector<std::string> Marks;
+  for (int I = 0; I < Entries; ++I) Marks.push_back(std::string(reinterpret_cast<const char*>(&I), 4));
+  THeapPeakMeter Meter;
+  for (const std::string& B : Marks) Grid->AddSelectionEntry(B, nullptr);
+  EXPECT_LE(Meter.Kept(), Entries * (48 + 4));
+  Grid->ClearSelection();
+  // The list gives all of it back; what is left is the repaint's own.
+  EXPECT_LT(Meter.Kept(), 256);
 }
 
 TEST_F(SelectionTest, ADeletedNodeLeavesNoReferenceInTheSelection) {
