@@ -187,13 +187,15 @@ void BM_TreeNodeClick(benchmark::State& State) {
     }
   };
   // Untimed: whatever the first selection makes for good; then the first click that moves far, timed
-  // on its own (what a search makes once per table, counter first_far_click_ms).
+  // on its own (what a search builds once per table, counters first_far_click_ms and its CPU time).
   Bring(Tree->DBTreeNodes()->FindNodeByKey(1));
   Click(Tree->DBTreeNodes()->FindNodeByKey(1));
   Bring(Targets[1]);
+  const double FirstCpu = ProcessCpuSeconds();
   const TClock::time_point First = TClock::now();
   Click(Targets[1]);
   State.counters["first_far_click_ms"] = std::chrono::duration<double>(TClock::now() - First).count() * 1000;
+  State.counters["first_far_click_cpu_ms"] = (ProcessCpuSeconds() - FirstCpu) * 1000;
   double Cpu = 0;
   int Index = 0;
   for (auto _ : State) {

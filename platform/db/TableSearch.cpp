@@ -9,15 +9,15 @@
 
 namespace {
 
-// Orders entries by their high half (the hash) in two passes of 16 bits: a million of them in a
-// fraction of what a comparison sort takes.
+// Orders entries by their high half (the hash) in four passes of 8 bits: a million of them in a
+// fraction of what a comparison sort takes (few buckets keep the scattered writes in the cache).
 void SortByHash(std::vector<uint64_t>& Entries) {
   std::vector<uint64_t> Into(Entries.size());
-  for (int Shift : {32, 48}) {
-    std::vector<size_t> Starts(65537, 0);
-    for (uint64_t E : Entries) ++Starts[size_t((E >> Shift) & 0xFFFF) + 1];
-    for (size_t I = 1; I < Starts.size(); ++I) Starts[I] += Starts[I - 1];
-    for (uint64_t E : Entries) Into[Starts[size_t((E >> Shift) & 0xFFFF)]++] = E;
+  for (int Shift = 32; Shift < 64; Shift += 8) {
+    size_t Starts[257] = {};
+    for (uint64_t E : Entries) ++Starts[size_t((E >> Shift) & 0xFF) + 1];
+    for (size_t I = 1; I < 257; ++I) Starts[I] += Starts[I - 1];
+    for (uint64_t E : Entries) Into[Starts[size_t((E >> Shift) & 0xFF)]++] = E;
     Entries.swap(Into);
   }
 }
