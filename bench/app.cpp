@@ -531,6 +531,9 @@ void EnsureGridWindow() {
 }
 
 void PressGridButton() {
+  // A single click: a second one within the double-click time is a double click, which the button
+  // does not take as a press.
+  THeadless::RunFor(GetDoubleClickTime() + 1);
   TzvBarItemLinks* Toolbar = MainForm->BarManager->Bars()->Items(1)->ItemLinks();
   const TPoint P = Centre(Toolbar, LinkOf(Toolbar, MainForm->btnGrid)->ItemRect());
   THeadless::Click(P.X, P.Y);
@@ -579,6 +582,10 @@ void BM_TreeClickWithGridWindow(benchmark::State& State) {
   EnsureGridWindow();
   if (GridForm->Visible() != Shown) PressGridButton();
   State.SetLabel(Shown ? "grid window shown" : "grid window hidden");
+  if (GridForm->Visible() != Shown) {
+    State.SkipWithError("the grid button did not show or hide the grid window");
+    return;
+  }
   THeadless::RunFor(GetDoubleClickTime() + 1);
   ClickTreeRow(1);
   const size_t Heap = HeapInUse();

@@ -377,6 +377,7 @@ void TTable::ReleaseStore() {
   FStore.reset();
   FOrder.Clear();
   FCustomOrder = false;
+  FValueIndexes.clear();
 }
 
 // ---- order ----
@@ -478,6 +479,7 @@ void TTable::RemoveFromOrder(TRowId Row) {
 
 void TTable::StoreChanged(const TPxChange& Change) {
   if (!Active()) return;
+  ValueIndexesFollow(Change);
   RowsChanged();
   TRowId Current;
   bool HasCurrent = CurrentRow(Current);
@@ -617,16 +619,69 @@ bool TTable::FindByScan(const std::vector<TField*>& Fields, const std::vector<Va
   if (FindInOrder(Wanted, Found)) return true;
   Found = -1;
   const int Count = InternalRowCount();
-  for (int P = 0; P < Count; ++P) {
-    const TRowId Row = InternalRowAt(P);
-    bool Match = true;
-    for (size_t I = 0; I < Wanted.size() && Match; ++I) Match = FStore->Value(Row, Wanted[I].first) == Wanted[I].second;
-    if (Match) {
+  auto Matches = [&](TRowId Row) {
+    for (const auto& [Field, Value] : Wanted)
+      if (FStore->Value(Row, Field) != Value) return false;
+    return true;
+  };
+  // A record near the start is found sooner by looking than through the index, which a table then
+  // never needs to build (a form showing its first record searches so).
+  constexpr int ScanFirst = 4096;
+  int P = 0;
+  for (; P < Count && P < ScanFirst; ++P)
+    if (Matches(InternalRowAt(P))) {
+      Found = P;
+      return true;
+    }
+  if (P < Count && FindInValueIndex(Wanted, Found)) return true;
+  for (; P < Count; ++P)
+    if (Matches(InternalRowAt(P))) {
       Found = P;
       break;
     }
+  return true;
+}
+
+// The first record in the table's order among the candidates the index of the first searched field
+// gives; false when the field's values are too alike for an index, or this value has too many rows.
+bool TTable::FindInValueIndex(const std::vector<std::pair<int, TPxValue>>& Wanted, int& Found) {
+  const int Field = Wanted.front().first;
+  auto It = FValueIndexes.find(Field);
+  if (It == FValueIndexes.end() || It->second.Worn()) {
+    It = FValueIndexes.insert_or_assign(Field, TTableValueIndex{}).first;
+    It->second.Build(*FStore, Field);
+  }
+  const TTableValueIndex& Index = It->second;
+  if (!Index.Selective()) return false;
+  constexpr size_t MostCandidates = 64;
+  std::vector<TTableValueIndex::TRowId> Rows;
+  if (!Index.Candidates(Wanted.front().second, MostCandidates, Rows)) return false;
+  Found = -1;
+  for (TRowId Row : Rows) {
+    if (!FStore->Contains(Row)) continue;
+    bool Match = true;
+    for (size_t I = 0; I < Wanted.size() && Match; ++I) Match = FStore->Value(Row, Wanted[I].first) == Wanted[I].second;
+    if (!Match) continue;
+    int Position = -1;
+    if (FCustomOrder)
+      Position = FOrder.PositionOf(Row);
+    else if (const auto P = FStore->PositionOf(Row))
+      Position = int(*P);
+    if (Position >= 0 && (Found < 0 || Position < Found)) Found = Position;
   }
   return true;
+}
+
+void TTable::ValueIndexesFollow(const TPxChange& Change) {
+  if (FValueIndexes.empty()) return;
+  if (Change.Kind == TPxChange::Emptied || Change.Kind == TPxChange::Reverted) {
+    FValueIndexes.clear();
+    return;
+  }
+  for (auto& [Field, Index] : FValueIndexes) {
+    if (Change.Kind != TPxChange::Inserted) Index.Unfiled();
+    if (Change.Kind != TPxChange::Deleted) Index.Filed(Change.Row, FStore->Value(Change.Row, Field));
+  }
 }
 
 // Ordered by other fields that the searched ones lead, the first match in the order is found by binary

@@ -14,6 +14,7 @@
 // TDateField, time TTimeField, timestamp TDateTimeField, logical TBooleanField, memo and formatted memo
 // TMemoField, blob and OLE TBlobField, graphic TGraphicField, bytes TBytesField.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/TableOrder.h"
+#include "platform/db/TableSearch.h"
 
 class TParadoxStore;
 struct TPxChange;
@@ -85,11 +87,13 @@ class TTable : public TDataSet {
 
  private:
   // Locate without options: through the primary key when the fields lead it, by binary search when
-  // they lead the order of IndexFieldNames, else by comparing the stored values of the searched fields;
-  // false when none applies.
+  // they lead the order of IndexFieldNames, else by comparing the stored values of the searched fields
+  // (in a large table through an index of the first searched field's values); false when none applies.
   bool FindByKey(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found);
   bool FindByScan(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, int& Found);
   bool FindInOrder(const std::vector<std::pair<int, TPxValue>>& Wanted, int& Found);
+  bool FindInValueIndex(const std::vector<std::pair<int, TPxValue>>& Wanted, int& Found);
+  void ValueIndexesFollow(const TPxChange& Change);
   void StoreChanged(const TPxChange& Change);
   void SetupOrder();
   bool OrderByIntegerField(int Field);
@@ -109,6 +113,8 @@ class TTable : public TDataSet {
   std::vector<int> FOrderFields;
   bool FCustomOrder = false;
   TTableOrder FOrder;
+  // By field: the value indexes searches have built, kept up while the table is open.
+  std::map<int, TTableValueIndex> FValueIndexes;
 };
 
 // Brackets a scope as one batch of the dataset's changes when it is an open TTable (else does

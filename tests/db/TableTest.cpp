@@ -247,6 +247,101 @@ TEST(Table, AnIntegerOrderSortsByValueAndLocateFindsTheFirstMatchInIt) {
   }
 }
 
+// In a table too large to look through record by record, Locate and Lookup by fields that neither the
+// key nor the order leads find the first match in the table's order: a unique name far from the start,
+// a name two records share, values too common to index, several fields, and after posts, deletes and a
+// rolled back batch made through another table on the file, in numbers that merge the recent changes.
+TEST(Table, LocateByOtherFieldsOfALargeTableFindsTheFirstMatchAlsoAfterChanges) {
+  TTempFolder Folder;
+  constexpr int Count = 6000;
+  std::vector<TPxRow> Rows;
+  for (int Id = 1; Id <= Count; ++Id) {
+    const std::string Name = Id == 5000 || Id == 5500 ? "twin" : "n" + std::to_string(Id);
+    Rows.push_back({TPxValue::Integer(Id), TPxValue::Text(Name), TPxValue::Integer(Id % 3),
+                    TPxValue::Integer(Id <= 4500 ? 0 : Id <= 5000 ? 1 : 2)});
+  }
+  TParadoxStore::CreateTable(Folder.Path(), "Big",
+                             {{"ID", TPxFieldType::Long, 4}, {"Name", TPxFieldType::Alpha, 20},
+                              {"Grp", TPxFieldType::Long, 4}, {"Flag", TPxFieldType::Long, 4}},
+                             1, Rows);
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  TTable* T = OpenTable(Owner.get(), Folder.Path(), "Big");
+  // Ordered by Grp (ties in key order): of the twins 5500 (Grp 1) comes before 5000 (Grp 2).
+  auto* ByGroup = New<TTable>(Owner.get());
+  ByGroup->SetDatabaseName(Folder.Path());
+  ByGroup->SetTableName("Big");
+  ByGroup->SetIndexFieldNames("Grp");
+  ByGroup->Open();
+  T->SetDurable(false);
+
+  struct TCase {
+    const char* Fields;
+    Variant Values;
+    int Id;         // in key order; 0: not found, the cursor stays
+    int GroupedId;  // in Grp order
+  };
+  auto Check = [&](const std::vector<TCase>& Cases, const char* When) {
+    for (const TCase& C : Cases) {
+      for (TTable* D : {T, ByGroup}) {
+        const int Want = D == T ? C.Id : C.GroupedId;
+        D->Locate("ID", 3, {});
+        EXPECT_EQ(D->Locate(C.Fields, C.Values, {}), Want != 0) << When << ": " << C.Fields << " " << VarToStr(C.Values);
+        EXPECT_EQ(D->FieldByName("ID")->AsInteger(), Want ? Want : 3) << When << ": " << C.Fields << " " << VarToStr(C.Values);
+        EXPECT_EQ(D->Lookup(C.Fields, C.Values, "ID"), Want ? Variant(Want) : Null()) << When << ": " << C.Fields;
+      }
+    }
+  };
+  Check({{"Name", "n5999", 5999, 5999},
+         {"Name", "twin", 5000, 5500},
+         {"Name", "n17", 17, 17},
+         {"Name", "nope", 0, 0},
+         {"Flag", 1, 4501, 4503},
+         {"Flag", 2, 5001, 5001},
+         {"Name;Grp", VarArrayOf({"twin", 2}), 5000, 5000},
+         {"Name;Grp", VarArrayOf({"twin", 0}), 0, 0}},
+        "as created");
+
+  ByGroup->Locate("ID", 5999, {});
+  ByGroup->Edit();
+  ByGroup->FieldByName("Name")->SetAsString("moved");
+  ByGroup->Post();
+  ByGroup->Append();
+  ByGroup->FieldByName("ID")->SetAsInteger(7000);
+  ByGroup->FieldByName("Name")->SetAsString("twin");
+  ByGroup->FieldByName("Grp")->SetAsInteger(0);
+  ByGroup->Post();
+  ByGroup->Locate("ID", 5500, {});
+  ByGroup->Delete();
+  Check({{"Name", "n5999", 0, 0}, {"Name", "moved", 5999, 5999}, {"Name", "twin", 5000, 7000}}, "after changes");
+
+  // More new records than the recent ones hold before they merge.
+  {
+    TTableBatch Batch(ByGroup);
+    for (int Id = 8001; Id <= 12200; ++Id) {
+      ByGroup->Append();
+      ByGroup->FieldByName("ID")->SetAsInteger(Id);
+      ByGroup->FieldByName("Name")->SetAsString("m" + std::to_string(Id));
+      ByGroup->FieldByName("Grp")->SetAsInteger(Id % 3);
+      ByGroup->Post();
+    }
+    Batch.Commit();
+  }
+  Check({{"Name", "m8001", 8001, 8001}, {"Name", "m12200", 12200, 12200}, {"Name", "moved", 5999, 5999},
+         {"Name", "twin", 5000, 7000}},
+        "after a merge");
+
+  ByGroup->BeginBatch();
+  ByGroup->Locate("ID", 5000, {});
+  ByGroup->Delete();
+  ByGroup->Locate("ID", 4000, {});
+  ByGroup->Edit();
+  ByGroup->FieldByName("Name")->SetAsString("twin");
+  ByGroup->Post();
+  Check({{"Name", "twin", 4000, 7000}, {"Name", "n4000", 0, 0}}, "in a batch");
+  ByGroup->RollbackBatch();
+  Check({{"Name", "twin", 5000, 7000}, {"Name", "n4000", 4000, 4000}}, "rolled back");
+}
+
 // Each Paradox type becomes its field kind, and values go in and come back out through the file.
 TEST(Table, EveryTypeMapsToItsFieldKindAndRoundTrips) {
   struct TCase {
