@@ -554,6 +554,9 @@ TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
 
 void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
   TzvDBTreeView* View = FTreeView;
+  // An empty index takes its whole size at once rather than growing by copies; a filtered dataset
+  // would have to run its filter over every record to tell its count.
+  if (FList.empty() && D->IsSequenced()) FList.reserve(size_t(std::max(D->RecordCount(), 0)));
   // A handler may look at the tree or the dataset while a node is made: each record is then added
   // while the dataset stands on it.
   if (View->OnSetDisplayItemText || View->OnRefreshNode || View->FOptions.Contains(trSmartRecordLoad)) {
