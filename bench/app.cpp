@@ -5,7 +5,9 @@
 // random records (written once, as tools/make-sample-table --rows writes it), timed by this process
 // from the fork to the moment the child has written its screenshot, which it does right after its first
 // paint (the teardown after it, counter exitSeconds, is the time to the child's end); the peak resident
-// size is the child's own, from wait4. Targets: at
+// size is the child's own, from wait4. The machine is shared, so the child's processor time (user and
+// system) is kept beside each: cpuSeconds to the screenshot, read from /proc as it is written, and
+// exitCpuSeconds to the end. Targets: at
 // most 0.45 s and 55 MB at 100,000 rows; at most 5.4 s and 342 MB at 1,000,000 rows, and at most 340
 // bytes more per further row. Five repetitions each; quote the medians.
 //
@@ -126,9 +128,26 @@ TProgramFolders& ProgramFolders() {
 struct TRun {
   double Seconds = 0;      // to the screenshot written
   double ExitSeconds = 0;  // to the program's end
+  double CpuSeconds = 0;   // the child's processor time to the screenshot written
+  double ExitCpuSeconds = 0;
   double PeakMB = 0;
   bool Ok = false;
 };
+
+// The processor time (user and system) a running process has taken so far; 0 when it cannot be read.
+double ProcessorSeconds(pid_t Process) {
+  std::FILE* Stat = std::fopen(("/proc/" + std::to_string(Process) + "/stat").c_str(), "r");
+  if (!Stat) return 0;
+  char Line[1024];
+  const bool Read = std::fgets(Line, sizeof Line, Stat) != nullptr;
+  std::fclose(Stat);
+  // The fields after the command's name, which is in parentheses and may hold spaces: the state is the
+  // third field, user and system time the 14th and 15th.
+  const char* After = Read ? std::strrchr(Line, ')') : nullptr;
+  unsigned long long User = 0, System = 0;
+  if (!After || std::sscanf(After + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &User, &System) != 2) return 0;
+  return double(User + System) / double(sysconf(_SC_CLK_TCK));
+}
 
 // Waits until the file Name in the folder Watch watches is closed after writing, or Child has ended;
 // true when the file was written.
@@ -178,11 +197,13 @@ TRun StartProgram(const std::string& Folder) {
   }
   const bool Written = AwaitWritten(Watch, "screen.png", Child);
   Run.Seconds = Seconds(Start, TClock::now());
+  Run.CpuSeconds = ProcessorSeconds(Child);
   close(Watch);
   int Status = 0;
   struct rusage Usage {};
   if (wait4(Child, &Status, 0, &Usage) != Child) return Run;
   Run.ExitSeconds = Seconds(Start, TClock::now());
+  Run.ExitCpuSeconds = double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
   Run.PeakMB = double(Usage.ru_maxrss) / 1024.0;
   Run.Ok = Written && WIFEXITED(Status) && WEXITSTATUS(Status) == 0 && fs::file_size(Shot, Ignored) > 0;
   return Run;
@@ -216,6 +237,8 @@ void BM_StartUpToFirstPaint(benchmark::State& State) {
   }
   State.counters["peakMB"] = Run.PeakMB;
   State.counters["exitSeconds"] = Run.ExitSeconds;
+  State.counters["cpuSeconds"] = Run.CpuSeconds;
+  State.counters["exitCpuSeconds"] = Run.ExitCpuSeconds;
   State.counters["load1"] = LoadAverage();
   if (Rows == 100000) PeaksAt100k().push_back(Run.PeakMB);
   if (Rows == 1000000 && !PeaksAt100k().empty())

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,8 +60,8 @@ using TDBTreeRefreshNodeEvent = std::function<void(TObject* Sender, TzvDBTreeNod
 namespace zv::detail {
 
 // A Variant kept small: integers in place, other values on the heap. Keys of a large tree are
-// nearly always integers, and every node holds two; the value is kept in 32-bit halves so that two
-// of them and the node's flags pack without padding.
+// nearly always integers, and every node holds two; the value is kept in 16-bit parts (10 bytes with
+// the type) so that two of them and the node's flags pack into its 32 bytes without padding.
 class TzvKeyValue {
  public:
   TzvKeyValue() = default;
@@ -77,7 +78,7 @@ class TzvKeyValue {
   bool IsNull() const noexcept { return FType == varNull; }
   // Held in place as an integer (Int() is its value).
   bool IsInteger() const noexcept { return IsIntegerType(FType); }
-  int64_t Int() const noexcept { return int64_t(uint64_t(FHigh) << 32 | FLow); }
+  int64_t Int() const noexcept { return int64_t(Bits()); }
   static bool IsIntegerType(TVarType Type) noexcept {
     return Type == varSmallint || Type == varInteger || Type == varByte || Type == varInt64;
   }
@@ -87,9 +88,14 @@ class TzvKeyValue {
   void Release() noexcept;
   // The heap value of a key that is neither Null nor an integer.
   Variant* Other() const noexcept;
-  uint32_t FLow = 0;
-  uint32_t FHigh = 0;
+  uint64_t Bits() const noexcept {
+    uint64_t Value;
+    std::memcpy(&Value, FBits, sizeof Value);
+    return Value;
+  }
+  void SetBits(uint64_t Value) noexcept { std::memcpy(FBits, &Value, sizeof Value); }
   TVarType FType = varNull;
+  uint16_t FBits[4] = {};
 };
 
 }  // namespace zv::detail
@@ -151,23 +157,23 @@ class TzvDBTreeNode : public TzvTreeNode {
   void LoadChildrenOf(std::vector<Variant>& Visited, bool Recursive);
 
   // A large tree holds one node per record: these fields follow the platform node's 128 bytes
-  // without padding.
+  // without padding, the flags in one byte.
   TzvDBTreeNodeLook* FLook;  // owned by the index
   zv::detail::TzvKeyValue FKeyFieldValue;
   zv::detail::TzvKeyValue FParentFieldValue;
 
  public:
   // The node was made by the program or the user and its record is still to be written.
-  bool Inserting = false;
+  bool Inserting : 1 = false;
   // Made or refreshed from its record during the current load; the load prunes the others.
-  bool Refreshed = false;
+  bool Refreshed : 1 = false;
 
  private:
-  bool FChildLoaded = false;
-  bool FHasOwnColors = false;
-  bool FIndexed = false;  // in the index's list
-  bool FMark = false;     // scratch mark of the index's passes
-  bool FOwnLook = false;  // the look is this node's alone
+  bool FChildLoaded : 1 = false;
+  bool FHasOwnColors : 1 = false;
+  bool FIndexed : 1 = false;  // in the index's list
+  bool FMark : 1 = false;     // scratch mark of the index's passes
+  bool FOwnLook : 1 = false;  // the look is this node's alone
 };
 
 // The index of all nodes of a tree, ascending by key; lookups by binary search.

@@ -15,8 +15,10 @@ namespace {
 
 class TDBTreeNodePool {
  public:
-  static constexpr std::size_t SlotSize = (sizeof(TzvDBTreeNode) + alignof(std::max_align_t) - 1) /
-                                          alignof(std::max_align_t) * alignof(std::max_align_t);
+  // Slots hold nodes only: the node's own alignment, not the heap's (a million nodes 8 MB fewer).
+  static constexpr std::size_t SlotSize = (sizeof(TzvDBTreeNode) + alignof(TzvDBTreeNode) - 1) /
+                                          alignof(TzvDBTreeNode) * alignof(TzvDBTreeNode);
+  static_assert(SlotSize >= sizeof(void*) && SlotSize % alignof(void*) == 0);  // a free slot links the next
   static constexpr std::size_t SlabSize = zv::LargePageSize;
 
   TDBTreeNodePool() = default;

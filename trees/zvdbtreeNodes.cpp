@@ -23,19 +23,18 @@ void TzvKeyValue::Assign(const Variant& Value) {
     Bits = uint64_t(Value.AsInt64());
   else if (FType != varNull)
     Bits = uint64_t(reinterpret_cast<uintptr_t>(new Variant(Value)));
-  FLow = uint32_t(Bits);
-  FHigh = uint32_t(Bits >> 32);
+  SetBits(Bits);
 }
 
 Variant* TzvKeyValue::Other() const noexcept {
   if (FType == varNull || IsIntegerType(FType)) return nullptr;
-  return reinterpret_cast<Variant*>(uintptr_t(uint64_t(FHigh) << 32 | FLow));
+  return reinterpret_cast<Variant*>(uintptr_t(Bits()));
 }
 
 void TzvKeyValue::Release() noexcept {
   delete Other();
   FType = varNull;
-  FLow = FHigh = 0;
+  SetBits(0);
 }
 
 Variant TzvKeyValue::Get() const {
@@ -84,8 +83,9 @@ struct TKeyProbe {
 
 // ---- TzvDBTreeNode ----
 
-// One node per record: what the node adds to the platform's stays within 40 bytes.
-static_assert(sizeof(TzvDBTreeNode) <= sizeof(TTreeNode) + 40);
+// One node per record: what the node adds to the platform's stays within 32 bytes (a million nodes
+// take 160 MB).
+static_assert(sizeof(TzvDBTreeNode) <= sizeof(TTreeNode) + 32);
 
 TzvDBTreeNode::TzvDBTreeNode(TzvDBTreeNodes* ANodes, const Variant& Key)
     : TzvTreeNode(ANodes->TreeView()->Items()), FLook(ANodes->CurrentLook()), FKeyFieldValue(Key) {
@@ -554,6 +554,9 @@ TzvDBTreeNode* TzvDBTreeNodes::AddCurrentRecord() {
 
 void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
   TzvDBTreeView* View = FTreeView;
+  // An empty index takes its whole size at once rather than growing by copies; a filtered dataset
+  // would have to run its filter over every record to tell its count.
+  if (FList.empty() && D->IsSequenced()) FList.reserve(size_t(std::max(D->RecordCount(), 0)));
   // A handler may look at the tree or the dataset while a node is made: each record is then added
   // while the dataset stands on it.
   if (View->OnSetDisplayItemText || View->OnRefreshNode || View->FOptions.Contains(trSmartRecordLoad)) {
@@ -665,7 +668,7 @@ bool TzvDBTreeNodes::MarkParentsInPlace() {
     if (I + Ahead < FList.size()) {
       if (auto* Next = static_cast<TzvDBTreeNode*>(FList[I + Ahead].Node->Parent())) {
         __builtin_prefetch(&Next->FKeyFieldValue);
-        __builtin_prefetch(&Next->Refreshed);
+        __builtin_prefetch(reinterpret_cast<const char*>(Next + 1) - 1);  // the flags, in the node's last bytes
       }
     }
     TzvDBTreeNode* Node = FList[I].Node;

@@ -517,6 +517,9 @@ void TParadoxStore::TImpl::Load() {
   std::vector<bool> Visited(FileBlocks + 1, false);
   size_t Total = 0;
   uint16_t Previous = 0;
+  // Keys are checked against the record before while the block is at hand, not in a pass over the
+  // whole arena afterwards; a damaged chain is still reported first.
+  bool KeysInOrder = true;
   if (Header.FirstBlock == 0 && Header.RecordCount > 0) TableDamaged(Path, "records but no first block");
   for (uint16_t Number = Header.FirstBlock; Number != 0;) {
     if (Number > FileBlocks) TableDamaged(Path, "the block chain leads to block " + std::to_string(Number) + ", outside the file");
@@ -532,6 +535,8 @@ void TParadoxStore::TImpl::Load() {
     if (Count > PerBlock) TableDamaged(Path, "block " + std::to_string(Number) + " claims more records than fit");
     if (Total + Count > Header.RecordCount) TableDamaged(Path, "the blocks hold more records than the header counts");
     Arena.insert(Arena.end(), P + PxBlockHeaderSize, P + PxBlockHeaderSize + Count * RecordSize);
+    for (size_t I = Total == 0 ? 1 : 0; KeySize > 0 && KeysInOrder && I < Count; ++I)
+      KeysInOrder = std::memcmp(Record(TPxRowId(Total + I - 1)), Record(TPxRowId(Total + I)), KeySize) < 0;
     TStoreBlock& Block = Blocks[Number];
     Block.Next = Next;
     Block.Prev = Prev;
@@ -550,9 +555,7 @@ void TParadoxStore::TImpl::Load() {
   for (size_t Number = FileBlocks; Number >= 1; --Number)
     if (!Visited[Number]) FreeBlocks.push_back(uint16_t(Number));
 
-  for (size_t I = 1; KeySize > 0 && I < Total; ++I)
-    if (std::memcmp(Record(TPxRowId(I - 1)), Record(TPxRowId(I)), KeySize) >= 0)
-      TableDamaged(Path, "records are out of key order or repeat a key");
+  if (!KeysInOrder) TableDamaged(Path, "records are out of key order or repeat a key");
   for (size_t F = 0; F < Header.Fields.size(); ++F) {
     if (Header.Fields[F].Type != TPxFieldType::AutoInc) continue;
     for (size_t I = 0; I < Total; ++I) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/base/LargePages.h"
 #include "platform/db/paradox/BlobFile.h"
 #include "platform/db/paradox/CodePage.h"
 #include "platform/db/paradox/ParadoxFile.h"
@@ -90,9 +91,10 @@ struct TParadoxStore::TImpl {
   std::vector<size_t> FieldOffsets;
 
   // Row ids from IdBase on have a slot in Arena (RecordSize bytes) and RowBlock (their block, 0 once
-  // deleted); Empty moves IdBase past every id given out so far.
+  // deleted); Empty moves IdBase past every id given out so far. The arena of a large table takes large
+  // pages, each made as it is first written (a grown arena's spare capacity stays unmade).
   TPxRowId IdBase = 0;
-  std::vector<uint8_t> Arena;
+  std::vector<uint8_t, zv::TLargePageAllocator<uint8_t, false>> Arena;
   std::vector<uint16_t> RowBlock;
   std::vector<zv::detail::TStoreBlock> Blocks;  // by block number; [0] unused
   std::vector<uint16_t> FreeBlocks;             // blocks in the file but not in the chain

@@ -128,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                   size_t At = S.Block(1) + 6;
                   std::copy_n(B.begin() + At, 4, B.begin() + At + LE16(B, 0));
                 },
+                "key order"},
+        // The first key of the second block repeats the last of the first.
+        TDamage{"KeyRepeatedAcrossBlocks",
+                [](TBytes& B, const TSample& S) {
+                  size_t Last = S.Block(1) + 6 + LE16(B, S.Block(1) + 4);
+                  std::copy_n(B.begin() + Last, 4, B.begin() + S.Block(2) + 6);
+                },
                 "key order"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
