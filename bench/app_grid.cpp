@@ -198,7 +198,12 @@ struct TProgramWindows {
     Start();
     SampleTable().Use(Rows);
     Application->CreateForm(MainForm);
-    if (WithGrid) Application->CreateForm(GridForm);
+    if (WithGrid) {
+      TSpan Span;
+      Application->CreateForm(GridForm);
+      GridWindowSeconds = Span.WallSeconds();
+      GridWindowCpuSeconds = Span.CpuSpent();
+    }
     Application->CreateForm(MoreForm);
     Application->CreateForm(FindForm);
     MainForm->Show();
@@ -213,6 +218,8 @@ struct TProgramWindows {
       }
     THeadless::ProcessMessages();
   }
+  // The grid window's own making, of the last windows made with it.
+  static inline double GridWindowSeconds = 0, GridWindowCpuSeconds = 0;
   TProgramWindows(const TProgramWindows&) = delete;
   TProgramWindows& operator=(const TProgramWindows&) = delete;
 };
@@ -274,7 +281,7 @@ void BM_StartUpWithHiddenGrid(benchmark::State& State) {
   const size_t Rows = size_t(State.range(0));
   Warm();
   SampleTable().Use(Rows);
-  std::vector<double> With, Without, Added, Cpu, CpuWithout, PeakWith, PeakWithout;
+  std::vector<double> With, Without, Added, Cpu, CpuWithout, PeakWith, PeakWithout, GridWindow, GridWindowCpu;
   int Round = 0;
   for (auto _ : State) {
     double Seconds[2] = {0, 0};
@@ -288,15 +295,20 @@ void BM_StartUpWithHiddenGrid(benchmark::State& State) {
         TProgramWindows Windows(Rows, WithGrid);
         const double Wall = Span.WallSeconds(), CpuSpent = Span.CpuSpent();
         const bool Shown = Painted(MainForm) && Painted(MainForm->DBTreeView) && !(WithGrid && GridForm->Visible());
-        return std::vector<double>{Wall, CpuSpent, PeakResidentMB() - PeakBefore, Shown ? 1.0 : 0.0};
+        return std::vector<double>{Wall, CpuSpent, PeakResidentMB() - PeakBefore, Shown ? 1.0 : 0.0,
+                                   TProgramWindows::GridWindowSeconds, TProgramWindows::GridWindowCpuSeconds};
       });
-      if (Figures.size() != 4 || Figures[3] != 1) {
+      if (Figures.size() != 6 || Figures[3] != 1) {
         State.SkipWithError("the main window alone was not painted");
         return;
       }
       Seconds[WithGrid] = Figures[0];
       (WithGrid ? Cpu : CpuWithout).push_back(Figures[1]);
       (WithGrid ? PeakWith : PeakWithout).push_back(Figures[2]);
+      if (WithGrid) {
+        GridWindow.push_back(Figures[4]);
+        GridWindowCpu.push_back(Figures[5]);
+      }
     }
     ++Round;
     With.push_back(Seconds[1]);
@@ -307,6 +319,9 @@ void BM_StartUpWithHiddenGrid(benchmark::State& State) {
   State.counters["without_grid_ms_median"] = Median(Without) * 1e3;
   State.counters["with_grid_ms_median"] = Median(With) * 1e3;
   State.counters["grid_added_ms_median"] = Median(Added) * 1e3;
+  // The grid window's own making, timed inside the start-up with it: the part of the difference that is its.
+  State.counters["grid_window_made_ms_median"] = Median(GridWindow) * 1e3;
+  State.counters["grid_window_made_cpu_ms_median"] = Median(GridWindowCpu) * 1e3;
   State.counters["cpu_without_grid_ms_median"] = Median(CpuWithout) * 1e3;
   State.counters["peak_growth_MB_with"] = Median(PeakWith);
   State.counters["peak_growth_MB_without"] = Median(PeakWithout);
