@@ -19,29 +19,25 @@ T* GridPart(TComponent* Form, const char* Name) {
 
 }  // namespace
 
+// While the window is hidden its grid keeps its rows but does not follow the table: a move of the table
+// costs a hidden grid nothing, and the grid catches up once when the window shows again.
 void TGridForm::Loaded() {
   TForm::Loaded();
   zvDBGrid1 = GridPart<TzvDBGrid>(this, "zvDBGrid1");
   colImage = GridPart<TzvDBGridImageColumn>(this, "colImage");
-  FGridDataSource = zvDBGrid1->DataSource();
-  if (FGridDataSource) FGridDataSource->FreeNotification(this);
-  if (!Visible()) zvDBGrid1->SetDataSource(nullptr);
+  // Before the grid's own Loaded, which would load every record.
+  if (!Visible()) zvDBGrid1->DataLink()->Hold();
 }
 
 void TGridForm::DoShow() {
-  // The one reload of a grid that was out of date, before the window's first paint.
-  if (zvDBGrid1 && zvDBGrid1->DataSource() != FGridDataSource) zvDBGrid1->SetDataSource(FGridDataSource);
+  // The one reload of a grid that missed a change, before the window's first paint.
+  if (zvDBGrid1) zvDBGrid1->DataLink()->Release();
   TForm::DoShow();
 }
 
 void TGridForm::DoHide() {
   TForm::DoHide();
-  if (zvDBGrid1 && !ComponentState().Contains(csDestroying)) zvDBGrid1->SetDataSource(nullptr);
-}
-
-void TGridForm::Notification(TComponent* AComponent, TOperation Operation) {
-  TForm::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FGridDataSource) FGridDataSource = nullptr;
+  if (zvDBGrid1) zvDBGrid1->DataLink()->Hold();
 }
 
 void TGridForm::FormClose(TObject*, TCloseAction&) {

@@ -14,10 +14,6 @@ class TGridForm : public TForm {
   TzvDBGrid* zvDBGrid1 = nullptr;
   TzvDBGridImageColumn* colImage = nullptr;
 
-  // The data source the grid shows while the window is shown. A hidden window's grid is out of date and
-  // reloads once when the window shows again, so a hidden grid costs a move of the table nothing.
-  TDataSource* GridDataSource() const noexcept { return FGridDataSource; }
-
   // Handlers.
   // Releases the main window's grid button: the window shows again when it is pressed.
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -26,10 +22,6 @@ class TGridForm : public TForm {
   void Loaded() override;
   void DoShow() override;
   void DoHide() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
- private:
-  TDataSource* FGridDataSource = nullptr;
 };
 
 extern TGridForm* GridForm;

@@ -369,6 +369,10 @@ void TCustomzvDBGrid::DataLinkActiveChanged(bool Active) {
 
 void TCustomzvDBGrid::ReloadAll() {
   if (ComponentState().Contains(csLoading) || Destroying()) return;
+  if (FDataLink->Held()) {
+    FDataLink->MissChange();
+    return;
+  }
   PostBeforeLoad();
   TUpdateScope<TCustomzvTreeList> Update(this);
   HideEditor();

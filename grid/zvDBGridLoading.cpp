@@ -44,6 +44,10 @@ int TCustomzvDBGrid::BufferRow(TzvTreeListNode* Node) const {
 
 void TCustomzvDBGrid::RefreshAll() {
   if (Destroying()) return;
+  if (FDataLink->Held()) {
+    FDataLink->MissChange();
+    return;
+  }
   PostBeforeLoad();
   FTopRowKey = Variant();
   FTopRowLevel = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Exceptions.h"
@@ -176,18 +177,50 @@ void TzvGridDataLink::Reset() {
     Set->Cancel();
 }
 
-void TzvGridDataLink::ActiveChanged() { FGrid->DataLinkActiveChanged(Active()); }
+void TzvGridDataLink::Release() {
+  if (!FHeld) return;
+  FHeld = false;
+  const bool Change = std::exchange(FMissedChange, false);
+  const bool Scroll = std::exchange(FMissedScroll, false);
+  if (Change)
+    FGrid->DataLinkActiveChanged(Active());
+  else if (Scroll && Active())
+    FGrid->DataLinkDataSetScrolled(0);
+}
+
+void TzvGridDataLink::ActiveChanged() {
+  if (FHeld) {
+    FMissedChange = true;
+    return;
+  }
+  FGrid->DataLinkActiveChanged(Active());
+}
 
 void TzvGridDataLink::DataSetChanged() {
-  FGrid->DataLinkDataSetChanged();
+  if (FHeld)
+    FMissedChange = true;
+  else
+    FGrid->DataLinkDataSetChanged();
   FModified = false;
 }
 
-void TzvGridDataLink::DataSetScrolled(int Distance) { FGrid->DataLinkDataSetScrolled(-Distance); }
+void TzvGridDataLink::DataSetScrolled(int Distance) {
+  if (FHeld) {
+    FMissedScroll = true;
+    return;
+  }
+  FGrid->DataLinkDataSetScrolled(-Distance);
+}
 
-void TzvGridDataLink::FocusControl(TField*& Field) { FGrid->DataLinkFocusControl(Field); }
+void TzvGridDataLink::FocusControl(TField*& Field) {
+  if (!FHeld) FGrid->DataLinkFocusControl(Field);
+}
 
 void TzvGridDataLink::LayoutChanged() {
+  if (FHeld) {
+    FMissedChange = true;
+    return;
+  }
   bool Buffer = FGrid->IsBufferMode();
   if (!Buffer) FGrid->BeginGroupUpdate();
   {
@@ -201,7 +234,10 @@ void TzvGridDataLink::LayoutChanged() {
 }
 
 void TzvGridDataLink::RecordChanged(TField* Field) {
-  FGrid->DataLinkRecordChanged(Field);
+  if (FHeld)
+    FMissedChange = true;
+  else
+    FGrid->DataLinkRecordChanged(Field);
   FModified = false;
 }
 

@@ -133,6 +133,15 @@ class TzvGridDataLink : public TDataLink {
   void SetModified() noexcept { FModified = true; }
   // Esc: a changed editor shows the field again; an unchanged one cancels the dataset.
   void Reset();
+  // While held, the grid does not follow its dataset: what would reload or refresh it only marks it out of
+  // date, so a grid nobody sees costs a change of the table nothing. Release catches up: one reload when
+  // anything was missed, else the focused row found for a current record that moved.
+  void Hold() noexcept { FHeld = true; }
+  void Release();
+  bool Held() const noexcept { return FHeld; }
+  bool OutOfDate() const noexcept { return FMissedChange; }
+  // A reload asked for while held.
+  void MissChange() noexcept { FMissedChange = true; }
 
  protected:
   void ActiveChanged() override;
@@ -150,4 +159,7 @@ class TzvGridDataLink : public TDataLink {
   int* FFieldIndexes = nullptr;
   int FCapacity = 0;
   bool FModified = false;
+  bool FHeld = false;
+  bool FMissedChange = false;
+  bool FMissedScroll = false;
 };

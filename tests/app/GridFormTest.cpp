@@ -116,7 +116,7 @@ TEST_F(GridFormTest, StartUpMakesTheGridWindowHiddenAsStreamed) {
   EXPECT_EQ(G->KeyField(), "Pr_id");
   EXPECT_EQ(G->SummaryGroups()->Count(), 0);
   EXPECT_EQ(G->SummarySeparator(), ", ");
-  EXPECT_EQ(GridForm->GridDataSource(), MainForm->DS1);
+  EXPECT_EQ(G->DataSource(), MainForm->DS1);
   EXPECT_EQ(G->LookAndFeel(), lfFlat);
   EXPECT_EQ(G->Options(), (TzvDBGridOptions{egoColumnSizing, egoColumnMoving, egoEditing, egoTabThrough, egoCanDelete,
                                             egoConfirmDelete, egoCanNavigation, egoCancelOnExit, egoCanInsert,
@@ -324,13 +324,27 @@ TEST_F(GridFormTest, ANameTypedIntoFindMovesTheGridsFocusedRow) {
 
 TEST_F(GridFormTest, AHiddenGridCatchesUpOnceWhenShownAgain) {
   ShowGrid();
+  int Loads = 0;
+  Grid()->OnClearNodeData = [&](TObject*) { ++Loads; };
+  // Closed and shown again with the table unchanged: the rows are kept, nothing is read again.
   Press(MainForm->btnGrid, false);
   ASSERT_FALSE(GridForm->Visible());
-  // Moves of the table while hidden cost the grid nothing; it holds no rows then.
-  SelectNode(20);
-  EXPECT_EQ(Grid()->Count(), 0);
   Press(MainForm->btnGrid, true);
   ASSERT_TRUE(GridForm->Visible());
+  EXPECT_EQ(Loads, 0);
   EXPECT_EQ(Grid()->Count(), int(Records().size()));
+  // Moves and edits of the table while hidden cost the grid nothing: its rows stay as they were.
+  Press(MainForm->btnGrid, false);
+  SelectNode(20);
+  Rename("Renamed unseen");
+  ASSERT_EQ(std::get<1>(Records()[20]), "Renamed unseen");
+  EXPECT_EQ(Loads, 0);
+  EXPECT_NE(Row(20)->Strings(2), "Renamed unseen");
+  // Shown again, it reloads once before its first paint and shows what following every move would have.
+  Press(MainForm->btnGrid, true);
+  ASSERT_TRUE(GridForm->Visible());
+  EXPECT_EQ(Loads, 1);
+  EXPECT_EQ(Grid()->Count(), int(Records().size()));
+  EXPECT_EQ(Row(20)->Strings(2), "Renamed unseen");
   EXPECT_EQ(Grid()->FocusedNode(), Row(20));
 }
