@@ -223,6 +223,10 @@ bool TCustomzvTreeList::AddToCaches(TzvTreeListNode* Node) {
       Row = GetVisibleIndex(Node->Parent()) + 1;
     }
     if (Row == 0 && (Node->Parent() || Node->GetPrevSibling())) return false;
+    // The row below must be the tree's next one; caches that went stale under raw moves get rebuilt.
+    const TzvTreeListNode* Next = nullptr;
+    for (const TzvTreeListNode* N = Node; N && !Next; N = N->Parent()) Next = N->GetNextSibling();
+    if ((size_t(Row) < FVisibleNodes.size() ? FVisibleNodes[size_t(Row)] : nullptr) != Next) return false;
     // Grown by the one entry, as a rebuild's trim would leave them.
     for (auto* List : {&FVisibleNodes, &FVisibleByAddress})
       if (List->capacity() == List->size()) List->reserve(List->size() + 1);
