@@ -252,8 +252,8 @@ TEST_F(TreeListTest, AnAddedNodeTakesTheRowsARebuildWouldGiveIt) {
       Rows.push_back(Tree->GetVisibleNode(I));
       EXPECT_EQ(Tree->GetVisibleIndex(Rows.back()), I) << K.Name;
     }
-    EXPECT_EQ(Tree->GetVisibleIndex(Node), Node->IsVisible() ? int(std::find(Rows.begin(), Rows.end(), Node) - Rows.begin()) : -1)
-        << K.Name;
+    auto Row = std::find(Rows.begin(), Rows.end(), Node);
+    EXPECT_EQ(Tree->GetVisibleIndex(Node), Node->IsVisible() ? int(Row - Rows.begin()) : -1) << K.Name;
     Tree->BuildCaches();
     for (int I = 0; I < Tree->GetVisibleNodeCount(); ++I) EXPECT_EQ(Tree->GetVisibleNode(I), Rows[size_t(I)]) << K.Name;
     EXPECT_EQ(Tree->GetVisibleNodeCount(), int(Rows.size())) << K.Name;
