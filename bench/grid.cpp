@@ -1226,7 +1226,7 @@ constexpr int EditRows = 100000;
 // Ctrl+Delete over 10,000 scattered entries by bookmark, answered OK, to the reloaded and repainted grid.
 void BM_GridCtrlDeleteSelection(benchmark::State& State) {
   int Reloads = 0, Left = 0;
-  double BytesPerNodeBefore = 0, BytesPerNodeAfter = 0;
+  double BytesPerNodeBefore = 0, BytesPerNodeAfter = 0, TableKept = 0, GridKept = 0;
   for (auto _ : State) {
     State.PauseTiming();
     TEditedGrid G(EditRows);
@@ -1248,14 +1248,31 @@ void BM_GridCtrlDeleteSelection(benchmark::State& State) {
     SetMessageDialogResponder({});
     Reloads = G.Grid->Reloads;
     Left = G.Grid->Count();
-    BytesPerNodeAfter = (double(HeapInUse()) - double(G.HeapBeforeGrid)) / std::max(Left, 1);
+    double After = double(HeapInUse());
+    BytesPerNodeAfter = (After - double(G.HeapBeforeGrid)) / std::max(Left, 1);
     if (Left != EditRows - 10000) State.SkipWithError("not every entry deleted");
+    // What stays beyond a fresh start on the remaining records: the table's part (reopened) and the
+    // grid's (its records loaded again).
+    TDataSource* Source = G.Grid->DataSource();
+    G.Grid->SetDataSource(nullptr);
+    G.Paint();
+    double TableAfter = double(HeapInUse());
+    G.Data->Close();
+    G.Data->Open();
+    double TableFresh = double(HeapInUse());
+    G.Grid->SetDataSource(Source);
+    G.Paint();
+    double Fresh = double(HeapInUse());
+    TableKept = TableAfter - TableFresh;
+    GridKept = (After - TableAfter) - (Fresh - TableFresh);
     State.ResumeTiming();
   }
   State.counters["reloads"] = Reloads;
   State.counters["nodes_left"] = Left;
   State.counters["grid_bytes_per_node_before"] = BytesPerNodeBefore;
   State.counters["grid_bytes_per_node_after"] = BytesPerNodeAfter;
+  State.counters["grid_kept_bytes"] = GridKept;
+  State.counters["table_kept_bytes"] = TableKept;
 }
 BENCHMARK(BM_GridCtrlDeleteSelection)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -65,6 +65,8 @@ void TzvInplaceEdit::ShowEditWindow() {
 void TzvInplaceEdit::HideEditWindow() {
   FShown = false;
   if (!HandleAllocated()) return;
+  // Already hidden and folded away: the container ends editing for every node a reload adds.
+  if (!(GetWindowLong(Handle(), GWL_STYLE) & WS_VISIBLE) && BoundsRect() == TRect{}) return;
   if (IsWindowVisible(Handle())) InvalidateBeforeHide();
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOZORDER);
 }

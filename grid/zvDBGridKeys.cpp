@@ -292,6 +292,8 @@ void TCustomzvDBGrid::DeleteSelection() {
       FSelection->Delete(I);
     }
     FSelection->Clear();
+    // A large selection's storage goes back with its records.
+    FSelection->SetCapacity(0);
     ClearSelection();
     try {
       if (!Saved.empty() && D->BookmarkValid(Saved)) D->GotoBookmark(Saved);

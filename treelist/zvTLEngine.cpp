@@ -70,6 +70,7 @@ TzvTreeListNode* TCustomzvTreeList::Insert(TzvTreeListNode* BeforeNode) {
   size_t Index = size_t(At - FNodes.begin());
   TzvTreeListNode* Node = CreateNode();
   FNodes.insert(FNodes.begin() + std::ptrdiff_t(Index), Node);
+  Node->FIndexHint = int(Index);
   NodeAdded(Node);
   return Node;
 }
@@ -209,6 +210,36 @@ void TCustomzvTreeList::BuildCaches() {
   if (!FCacheUpkeepSuspended) ClearSizeCaches();
 }
 
+// A new leaf joins valid caches in place: its row goes in and the rows below move down by one, where a
+// rebuild would walk and sort every visible node. False when only a rebuild will do.
+bool TCustomzvTreeList::AddToCaches(TzvTreeListNode* Node) {
+  if (!CachesUsable() || Node->Count() > 0) return false;
+  if (IsNodeVisible(Node)) {
+    int Row = 0;
+    if (TzvTreeListNode* Prev = Node->GetPrevSibling()) {
+      while (Prev->Expanded() && Prev->Count() > 0) Prev = Prev->GetLastChild();
+      Row = GetVisibleIndex(Prev) + 1;
+    } else if (Node->Parent()) {
+      Row = GetVisibleIndex(Node->Parent()) + 1;
+    }
+    if (Row == 0 && (Node->Parent() || Node->GetPrevSibling())) return false;
+    // The row below must be the tree's next one; caches that went stale under raw moves get rebuilt.
+    const TzvTreeListNode* Next = nullptr;
+    for (const TzvTreeListNode* N = Node; N && !Next; N = N->Parent()) Next = N->GetNextSibling();
+    if ((size_t(Row) < FVisibleNodes.size() ? FVisibleNodes[size_t(Row)] : nullptr) != Next) return false;
+    // Grown by the one entry, as a rebuild's trim would leave them.
+    for (auto* List : {&FVisibleNodes, &FVisibleByAddress})
+      if (List->capacity() == List->size()) List->reserve(List->size() + 1);
+    FVisibleNodes.insert(FVisibleNodes.begin() + Row, Node);
+    for (size_t I = size_t(Row); I < FVisibleNodes.size(); ++I) FVisibleNodes[I]->FVisibleRow = int(I);
+    FVisibleByAddress.insert(
+        std::upper_bound(FVisibleByAddress.begin(), FVisibleByAddress.end(), Node, std::less<TzvTreeListNode*>()),
+        Node);
+  }
+  if (!FCacheUpkeepSuspended) ClearSizeCaches();
+  return true;
+}
+
 // Storage well beyond what the caches hold (after a collapse, or from growing) goes back to the heap.
 void TCustomzvTreeList::TrimCacheStorage() {
   auto Trim = [](auto& List) {
@@ -288,7 +319,7 @@ void TCustomzvTreeList::NodeAdded(TzvTreeListNode* Node) {
   if (!FTopVisibleNode) FTopVisibleNode = Node;
   if (!FFocusedNode) FFocusedNode = FTopVisibleNode;
   if (FLockCount != 0) return;
-  if (!LoadingOrDestroying()) BuildCaches();
+  if (!LoadingOrDestroying() && !AddToCaches(Node)) BuildCaches();
   TzvTreeListNode* From = Node->GetPrevSibling();
   if (!From) From = Node->Parent();
   if (!From) From = Node;

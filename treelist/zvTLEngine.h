@@ -878,6 +878,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void FontChanged(TObject* Sender);
   void ImageListChange(TObject* Sender);
   void TrimCacheStorage();
+  bool AddToCaches(TzvTreeListNode* Node);
   void SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
   template <class T>
   void SetAndRepaint(T& Field, T Value) {

@@ -897,9 +897,11 @@ void TCustomzvTreeList::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     }
   }
   bool IsClick = FState == tlsEditing || FState == tlsNodeDragging || FState == tlsRowPressed;
+  // The active new-item row is the focused node's row, though its hit names no node.
+  TzvTreeListNode* HitRowNode = Hit.HitTest == thtNewItemRow && IsNewItemRowActive() ? FFocusedNode : Hit.Node;
   if ((IsClick || FPressPending) && IsImmediateEditor() && !IsRowSelect() && Hit.Column == FPressHitInfo.Column &&
       Hit.RowIndex == FPressHitInfo.RowIndex && Hit.HitTest == FPressHitInfo.HitTest &&
-      (Hit.HitTest == thtCell || Hit.HitTest == thtNewItemRow) && Button == mbLeft && Hit.Node == FFocusedNode) {
+      (Hit.HitTest == thtCell || Hit.HitTest == thtNewItemRow) && Button == mbLeft && HitRowNode == FFocusedNode) {
     FState = tlsNone;
     if (!Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) ShowEditorClick();
   }

@@ -155,6 +155,7 @@ TzvTreeListNode* TzvTreeListNode::InsertChild(TzvTreeListNode* BeforeNode) {
     List.push_back(Node);
   else
     List.insert(List.begin() + At, Node);
+  Node->FIndexHint = At < 0 ? int(List.size()) - 1 : At;
   SetHasChildren(true);
   FOwner->NodeAdded(Node);
   return Node;

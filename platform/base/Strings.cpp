@@ -1,6 +1,7 @@
 #include "platform/base/Strings.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "platform/base/Exceptions.h"
@@ -346,7 +347,15 @@ void TStringList::Clear() {
 
 void TStringList::SetCapacity(int Value) {
   if (Value < Count()) throw EStringListError("List capacity out of bounds (" + std::to_string(Value) + ")");
-  FList.reserve(size_t(Value));
+  if (size_t(Value) >= FList.capacity()) {
+    FList.reserve(size_t(Value));
+    return;
+  }
+  // A smaller capacity gives the storage above it back.
+  std::vector<TStringItem> Smaller;
+  Smaller.reserve(size_t(Value));
+  std::move(FList.begin(), FList.end(), std::back_inserter(Smaller));
+  FList.swap(Smaller);
 }
 
 int TStringList::Add(const std::string& S) { return AddObject(S, nullptr); }

@@ -94,6 +94,17 @@ TEST(StringList, EditingObjectsAndErrors) {
   EXPECT_THROW(L->Delete(3), EStringListError);
   EXPECT_THROW(L->Insert(4, "z"), EStringListError);
   EXPECT_NO_THROW(L->Insert(3, "z"));
+
+  // Capacity grows and shrinks, never below the count, keeping the items.
+  L->SetCapacity(100);
+  EXPECT_GE(L->Capacity(), 100);
+  L->SetCapacity(4);
+  EXPECT_EQ(L->Capacity(), 4);
+  EXPECT_EQ(Items(*L), (std::vector<std::string>{"c", "b", "a", "z"}));
+  EXPECT_THROW(L->SetCapacity(3), EStringListError);
+  L->Clear();
+  L->SetCapacity(0);
+  EXPECT_EQ(L->Capacity(), 0);
 }
 
 TEST(StringList, NamesAndValues) {

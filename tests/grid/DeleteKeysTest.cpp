@@ -141,6 +141,8 @@ TEST_F(GridDeleteKeysTest, CtrlDeleteAsksAndDeletesTheFocusedRecordOrTheSelectio
     EXPECT_EQ(Grid->Count(), int(C.Left.size())) << C.Name;
     if (C.Answer == mrOk && C.Selected.size() > 1) {
       EXPECT_EQ(Grid->SelectionList()->Count(), 0) << C.Name;
+      // The selection's storage goes with it.
+      EXPECT_EQ(Grid->SelectionList()->Capacity(), 0) << C.Name;
     }
   }
   EXPECT_TRUE(Errors.empty());

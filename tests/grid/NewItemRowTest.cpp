@@ -1,8 +1,9 @@
-// The grid's new-item row: a click starts an insert, OnEditing may refuse the editor, the row shows the
-// record being inserted.
+// The grid's new-item row: a click starts an insert in an editor on the row, OnEditing may refuse the
+// editor, the row shows the record being inserted.
 
 #include "platform/win/Input.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Window.h"
 #include "tests/grid/GridFixture.h"
 
 namespace {
@@ -27,38 +28,38 @@ class GridNewItemRowTest : public GridTest {
     ADD_FAILURE() << "no new-item row";
     return {};
   }
-  void ClickNewItemRow(int Column) {
-    TPoint P = NewItemRowPoint(Column);
+  void ClickNewItemRow(int Column) { ClickAt(NewItemRowPoint(Column)); }
+  void ClickAt(TPoint P) {
     THeadless::RunFor(GetDoubleClickTime() + 1);
     THeadless::Click(P.X, P.Y);
     Pump();
   }
-  // A click on the active row again, and the click-again time passing, opens the editor there.
-  void ClickNewItemRowTwice(int Column) {
-    ClickNewItemRow(Column);
-    ClickNewItemRow(Column);
-    THeadless::RunFor(GetDoubleClickTime() + 1);
-    Pump();
+  // Whether the in-place editor is open with its window over screen point P.
+  bool EditorAt(TPoint P) {
+    if (Grid->State() != tlsEditing || !Grid->InplaceEditor()) return false;
+    TRect Editor{};
+    GetWindowRect(Grid->InplaceEditor()->Handle(), &Editor);
+    return IsWindowVisible(Grid->InplaceEditor()->Handle()) && PtInRect(&Editor, P);
   }
 };
 
 }  // namespace
 
-TEST_F(GridNewItemRowTest, AClickAndTypingStartAnInsertThatTheRowShows) {
+TEST_F(GridNewItemRowTest, AClickOpensTheEditorThereOnAnInsertThatTheRowShows) {
   std::vector<TzvTreeListNode*> Asked;
   Grid->OnEditing = [&](TObject*, TzvTreeListNode* Node, bool&) { Asked.push_back(Node); };
   EXPECT_FALSE(Grid->HasNewItemRowData());
   EXPECT_EQ(Grid->GetNewItemRowText(0), "");
-  // The click makes the row active; the first character typed starts the insert in its editor.
+  // One click makes the row active, starts the insert and opens the editor over the clicked cell.
+  TPoint Cell = NewItemRowPoint(0);
   ClickNewItemRow(0);
   EXPECT_TRUE(Grid->IsNewItemRowActive());
-  EXPECT_EQ(Data->State(), dsBrowse);
-  THeadless::TypeText("55");
-  Pump();
   ASSERT_EQ(Data->State(), dsInsert);
-  EXPECT_EQ(Grid->State(), tlsEditing);
+  EXPECT_TRUE(EditorAt(Cell));
   ASSERT_FALSE(Asked.empty());
   EXPECT_EQ(Asked.back(), Grid->FocusedNode());
+  THeadless::TypeText("55");
+  Pump();
   // Enter applies the text, Right goes to the next cell, typing edits it.
   THeadless::KeyPress(VK_RETURN);
   THeadless::KeyPress(VK_RIGHT);
@@ -97,7 +98,7 @@ TEST_F(GridNewItemRowTest, OnEditingMayRefuseTheEditorAndInsertingNeedsItsOption
     Grid->OnEditing = [&](TObject*, TzvTreeListNode*, bool& Allow) {
       if (C.Veto) Allow = false;
     };
-    ClickNewItemRowTwice(1);
+    ClickNewItemRow(1);
     EXPECT_EQ(Data->State(), C.State) << C.Name;
     EXPECT_EQ(Grid->State() == tlsEditing, C.Editing) << C.Name;
     Grid->HideEditor();
@@ -106,4 +107,28 @@ TEST_F(GridNewItemRowTest, OnEditingMayRefuseTheEditorAndInsertingNeedsItsOption
     THeadless::KeyPress(VK_DOWN);
     Pump();
   }
+}
+
+TEST_F(GridNewItemRowTest, AClickOnAnEmptyTablesRowInsertsTheFirstRecordInItsEditor) {
+  TPoint Cell = NewItemRowPoint(1);
+  while (!Data->IsEmpty()) {
+    Data->First();
+    Data->Delete();
+  }
+  Pump();
+  ASSERT_EQ(Grid->Count(), 0);
+  // The row's place is measured while it had rows: an empty grid has no cell to measure.
+  ClickAt(Cell);
+  ASSERT_EQ(Data->State(), dsInsert);
+  EXPECT_EQ(Grid->Count(), 1);
+  EXPECT_TRUE(Grid->IsNewItemRowActive());
+  EXPECT_TRUE(EditorAt(Cell));
+  THeadless::TypeText("first");
+  THeadless::KeyPress(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Grid->GetNewItemRowText(1), "first");
+  Data->Post();
+  Pump();
+  EXPECT_EQ(Data->RecordCount(), 1);
+  EXPECT_EQ(Data->FieldByName("Plain")->AsString(), "first");
 }

@@ -218,3 +218,57 @@ TEST_F(TreeListTest, LayoutPassRowHeightsAndDefaultRowHeight) {
   Tree->SetTLOptionsEx(Tree->TLOptionsEx() | tlxInvertSelect);
   EXPECT_EQ(Tree->RowHeight(), Expected + 2);
 }
+
+namespace {
+class TRebuildingTreeList : public TTestTreeList {
+  ZV_CLASS(TRebuildingTreeList, TTestTreeList)
+  using TTestTreeList::TTestTreeList;
+
+ public:
+  using TTestTreeList::BuildCaches;
+};
+}  // namespace
+
+// A node added to a shown tree joins the visible rows in place; the rows must match a full rebuild.
+TEST_F(TreeListTest, AnAddedNodeTakesTheRowsARebuildWouldGiveIt) {
+  auto* Tree = NewTreeOf<TRebuildingTreeList>();
+  Tree->SetColumns(1);
+  Fill(Tree, {"a", "a/1", "a/1/x", "a/2", "b", "b/1", "c"});
+  Tree->BeginUpdate();
+  Tree->Items(0)->SetExpanded(true);
+  Tree->Items(0)->Items(0)->SetExpanded(true);
+  Tree->EndUpdate();
+  ASSERT_EQ(Shape(Tree), "a 1 x 2 b c");
+  TzvTreeListNode* A = Tree->Items(0);
+  TzvTreeListNode* B = Tree->Items(1);
+  TzvTreeListNode* C = Tree->Items(2);
+  struct Case {
+    const char* Name;
+    std::function<TzvTreeListNode*()> Add;
+    const char* Shape;
+  };
+  const Case Cases[] = {
+      {"root before an expanded subtree", [&] { return Tree->Insert(A); }, "n a 1 x 2 b c"},
+      {"root after an expanded subtree", [&] { return Tree->Insert(B); }, "n a 1 x 2 n b c"},
+      {"last root", [&] { return Tree->Add(); }, "n a 1 x 2 n b c n"},
+      {"first child", [&] { return A->InsertChild(A->Items(0)); }, "n a n 1 x 2 n b c n"},
+      {"child after a deeper subtree", [&] { return A->InsertChild(A->Items(2)); }, "n a n 1 x n 2 n b c n"},
+      {"under a collapsed node", [&] { return B->AddChild(); }, "n a n 1 x n 2 n b c n"},
+      {"a childless node's first child", [&] { return C->AddChild(); }, "n a n 1 x n 2 n b c n"},
+  };
+  for (const Case& K : Cases) {
+    TzvTreeListNode* Node = K.Add();
+    Node->SetStrings(0, "n");
+    EXPECT_EQ(Shape(Tree), K.Shape) << K.Name;
+    std::vector<TzvTreeListNode*> Rows;
+    for (int I = 0; I < Tree->GetVisibleNodeCount(); ++I) {
+      Rows.push_back(Tree->GetVisibleNode(I));
+      EXPECT_EQ(Tree->GetVisibleIndex(Rows.back()), I) << K.Name;
+    }
+    auto Row = std::find(Rows.begin(), Rows.end(), Node);
+    EXPECT_EQ(Tree->GetVisibleIndex(Node), Node->IsVisible() ? int(Row - Rows.begin()) : -1) << K.Name;
+    Tree->BuildCaches();
+    for (int I = 0; I < Tree->GetVisibleNodeCount(); ++I) EXPECT_EQ(Tree->GetVisibleNode(I), Rows[size_t(I)]) << K.Name;
+    EXPECT_EQ(Tree->GetVisibleNodeCount(), int(Rows.size())) << K.Name;
+  }
+}
