@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "AppBench.h"
 #include "app/GridForm.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
@@ -62,41 +63,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using appbench::LoadAverage;
+using appbench::Start;
+using appbench::UseAbsoluteFontSetup;
+using appbench::WriteSampleTable;
 using TClock = std::chrono::steady_clock;
 
 double Seconds(TClock::time_point From, TClock::time_point To) { return std::chrono::duration<double>(To - From).count(); }
 
 // The heap's blocks and the large-page blocks that large trees take beside it.
 size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd + zv::LargePagesInUse(); }
-
-double LoadAverage() {
-  double Load[1] = {0};
-  return getloadavg(Load, 1) == 1 ? Load[0] : -1;
-}
-
-// The font setup FONTCONFIG_FILE names, as a full path: the library reads a relative one from its own
-// folder, and the program runs in another folder than this one.
-void UseAbsoluteFontSetup() {
-  if (const char* Fonts = std::getenv("FONTCONFIG_FILE"); Fonts && *Fonts && *Fonts != '/')
-    setenv("FONTCONFIG_FILE", fs::absolute(Fonts).c_str(), 1);
-}
-
-// Writes Folder/Data.db of Rows random records in a child process, so that this process's heap does not
-// keep what making a million rows took.
-void WriteSampleTable(const std::string& Folder, size_t Rows) {
-  const pid_t Child = fork();
-  if (Child == 0) {
-    try {
-      MakeSampleTable(Folder, Rows, true);
-      _exit(0);
-    } catch (...) {
-      _exit(1);
-    }
-  }
-  int Status = 0;
-  if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-    throw std::runtime_error("the sample table was not written");
-}
 
 // Folders holding a copy of the program and a sample table, one per row count; removed at exit.
 class TProgramFolders {
@@ -254,19 +230,6 @@ BENCHMARK(BM_StartUpToFirstPaint)
     ->ReportAggregatesOnly(true);
 
 // --- In this process ---
-
-void Start() {
-  static bool Done = [] {
-    UseAbsoluteFontSetup();
-    THeadless::Reset();
-    RegisterProgramUnits();
-    InitializeUnits();
-    if (!Screen) Screen = New<TScreen>(nullptr);
-    if (!Application) Application = New<TApplication>(nullptr);
-    return true;
-  }();
-  (void)Done;
-}
 
 // The main window's definition with only its bar part: the manager (its items and bars) and the popup
 // menu, on a plain form; no handler is bound. The image list stays out (it shares its images, so they

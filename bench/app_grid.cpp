@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "AppBench.h"
 #include "app/FindForm.h"
 #include "app/GridForm.h"
 #include "app/MainForm.h"
@@ -49,14 +50,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using appbench::LoadAverage;
+using appbench::Start;
 using TClock = std::chrono::steady_clock;
 
 size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd + zv::LargePagesInUse(); }
-
-double LoadAverage() {
-  double Load[1] = {0};
-  return getloadavg(Load, 1) == 1 ? Load[0] : -1;
-}
 
 double CpuSeconds() {
   timespec T{};
@@ -99,20 +97,6 @@ void RestartPeak() {
   }
 }
 
-void Start() {
-  static bool Done = [] {
-    if (const char* Fonts = std::getenv("FONTCONFIG_FILE"); Fonts && *Fonts && *Fonts != '/')
-      setenv("FONTCONFIG_FILE", fs::absolute(Fonts).c_str(), 1);
-    THeadless::Reset();
-    RegisterProgramUnits();
-    InitializeUnits();
-    if (!Screen) Screen = New<TScreen>(nullptr);
-    if (!Application) Application = New<TApplication>(nullptr);
-    return true;
-  }();
-  (void)Done;
-}
-
 // Data.db of Rows random records beside this executable, where the program looks for it; written in a
 // child process, so that this process's heap does not keep what making it took. Removed at exit.
 class TSampleTable {
@@ -123,18 +107,7 @@ class TSampleTable {
   }
   void Use(size_t Rows) {
     if (Rows == FRows) return;
-    const pid_t Child = fork();
-    if (Child == 0) {
-      try {
-        MakeSampleTable(Folder(), Rows, true);
-        _exit(0);
-      } catch (...) {
-        _exit(1);
-      }
-    }
-    int Status = 0;
-    if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-      throw std::runtime_error("the sample table was not written");
+    appbench::WriteSampleTable(Folder(), Rows);
     FRows = Rows;
   }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "AppBench.h"
 #include "app/FindForm.h"
 #include "app/GridForm.h"
 #include "app/MainForm.h"
@@ -41,49 +42,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using appbench::LoadAverage;
+using appbench::Start;
+using appbench::WriteSampleTable;
 using TClock = std::chrono::steady_clock;
 
 double ProcessCpuSeconds() {
   timespec T{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
   return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
-}
-
-double LoadAverage() {
-  double Load[1] = {0};
-  return getloadavg(Load, 1) == 1 ? Load[0] : -1;
-}
-
-void Start() {
-  static bool Done = [] {
-    // The library reads a relative font setup from its own folder.
-    if (const char* Fonts = std::getenv("FONTCONFIG_FILE"); Fonts && *Fonts && *Fonts != '/')
-      setenv("FONTCONFIG_FILE", fs::absolute(Fonts).c_str(), 1);
-    THeadless::Reset();
-    RegisterProgramUnits();
-    InitializeUnits();
-    if (!Screen) Screen = New<TScreen>(nullptr);
-    if (!Application) Application = New<TApplication>(nullptr);
-    return true;
-  }();
-  (void)Done;
-}
-
-// Writes Data.db of Rows random records into Folder in a child process, so that this process's heap
-// does not keep what making the rows took.
-void WriteSampleTable(const std::string& Folder, size_t Rows) {
-  const pid_t Child = fork();
-  if (Child == 0) {
-    try {
-      MakeSampleTable(Folder, Rows, true);
-      _exit(0);
-    } catch (...) {
-      _exit(1);
-    }
-  }
-  int Status = 0;
-  if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-    throw std::runtime_error("the sample table was not written");
 }
 
 void Settle() {

@@ -1,0 +1,66 @@
+#pragma once
+// What the program's benchmarks share: its units started once in this process, the sample table
+// written without this process keeping what making it took, and the machine's load beside a figure.
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "app/Program.h"
+#include "platform/base/Modules.h"
+#include "platform/db/paradox/SampleTable.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Headless.h"
+
+namespace appbench {
+
+inline double LoadAverage() {
+  double Load[1] = {0};
+  return getloadavg(Load, 1) == 1 ? Load[0] : -1;
+}
+
+// The font setup FONTCONFIG_FILE names, as a full path: the library reads a relative one from its own
+// folder, and the program may run in another folder than this one.
+inline void UseAbsoluteFontSetup() {
+  if (const char* Fonts = std::getenv("FONTCONFIG_FILE"); Fonts && *Fonts && *Fonts != '/')
+    setenv("FONTCONFIG_FILE", std::filesystem::absolute(Fonts).c_str(), 1);
+}
+
+// The program's units, the screen and the application, once per process.
+inline void Start() {
+  static bool Done = [] {
+    UseAbsoluteFontSetup();
+    THeadless::Reset();
+    RegisterProgramUnits();
+    InitializeUnits();
+    if (!Screen) Screen = New<TScreen>(nullptr);
+    if (!Application) Application = New<TApplication>(nullptr);
+    return true;
+  }();
+  (void)Done;
+}
+
+// Writes Folder/Data.db of Rows random records in a child process, so that this process's heap does not
+// keep what making a million rows took.
+inline void WriteSampleTable(const std::string& Folder, size_t Rows) {
+  const pid_t Child = fork();
+  if (Child == 0) {
+    try {
+      MakeSampleTable(Folder, Rows, true);
+      _exit(0);
+    } catch (...) {
+      _exit(1);
+    }
+  }
+  int Status = 0;
+  if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+    throw std::runtime_error("the sample table was not written");
+}
+
+}  // namespace appbench
