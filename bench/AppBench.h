@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/MainForm.h"
 #include "app/Program.h"
 #include "platform/base/Modules.h"
 #include "platform/db/paradox/SampleTable.h"
@@ -61,6 +62,23 @@ inline void WriteSampleTable(const std::string& Folder, size_t Rows) {
   int Status = 0;
   if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
     throw std::runtime_error("the sample table was not written");
+}
+
+// The screen point of the main window's tree node Index rows below its top; (0, 0) past the last.
+inline TPoint TreeRowPoint(int Index) {
+  TzvDBTreeView* Tree = MainForm->DBTreeView;
+  TTreeNode* Node = Tree->TopItem();
+  for (int I = 0; Node && I < Index; ++I) Node = Node->GetNextVisible();
+  if (!Node) return {};
+  const TRect R = Node->DisplayRect(true);
+  return Tree->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+}
+
+// A click on that node, handled.
+inline void ClickTreeRow(int Index) {
+  const TPoint P = TreeRowPoint(Index);
+  THeadless::Click(P.X, P.Y);
+  THeadless::ProcessMessages();
 }
 
 }  // namespace appbench

@@ -63,6 +63,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using appbench::ClickTreeRow;
 using appbench::LoadAverage;
 using appbench::Start;
 using appbench::UseAbsoluteFontSetup;
@@ -522,23 +523,6 @@ void PressGridButton() {
   THeadless::RunFor(GetDoubleClickTime() + 1);
   TzvBarItemLinks* Toolbar = MainForm->BarManager->Bars()->Items(1)->ItemLinks();
   const TPoint P = Centre(Toolbar, LinkOf(Toolbar, MainForm->btnGrid)->ItemRect());
-  THeadless::Click(P.X, P.Y);
-  THeadless::ProcessMessages();
-}
-
-// The screen point of the tree's node Index rows below its top.
-TPoint TreeRowPoint(int Index) {
-  TzvDBTreeView* Tree = MainForm->DBTreeView;
-  TTreeNode* Node = Tree->TopItem();
-  for (int I = 0; Node && I < Index; ++I) Node = Node->GetNextVisible();
-  if (!Node) return {};
-  const TRect R = Node->DisplayRect(true);
-  return Tree->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-}
-
-// A click of its own (the double-click time over first), handled.
-void ClickTreeRow(int Index) {
-  const TPoint P = TreeRowPoint(Index);
   THeadless::Click(P.X, P.Y);
   THeadless::ProcessMessages();
 }

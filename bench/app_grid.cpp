@@ -50,6 +50,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using appbench::ClickTreeRow;
 using appbench::LoadAverage;
 using appbench::Start;
 using TClock = std::chrono::steady_clock;
@@ -214,22 +215,6 @@ void PressGridButton() {
 bool GridPainted(size_t Rows) {
   return GridForm->Visible() && Painted(GridForm) && Painted(GridForm->zvDBGrid1) &&
          size_t(GridForm->zvDBGrid1->Count()) == Rows;
-}
-
-// The screen point of the tree's node Index rows below its top.
-TPoint TreeRowPoint(int Index) {
-  TzvDBTreeView* Tree = MainForm->DBTreeView;
-  TTreeNode* Node = Tree->TopItem();
-  for (int I = 0; Node && I < Index; ++I) Node = Node->GetNextVisible();
-  if (!Node) return {};
-  const TRect R = Node->DisplayRect(true);
-  return Tree->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-}
-
-void ClickTreeRow(int Index) {
-  const TPoint P = TreeRowPoint(Index);
-  THeadless::Click(P.X, P.Y);
-  THeadless::ProcessMessages();
 }
 
 void SetCommonCounters(benchmark::State& State, const std::vector<double>& Wall, const std::vector<double>& Cpu) {
