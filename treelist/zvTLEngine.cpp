@@ -76,7 +76,8 @@ TzvTreeListNode* TCustomzvTreeList::Insert(TzvTreeListNode* BeforeNode) {
 
 TzvTreeListNode* TCustomzvTreeList::InsertAt(TzvTreeListNode* Parent, int Index) {
   if (Parent && Parent->FOwner != this) TreeListError("The parent node belongs to another tree list");
-  if (Index < 0 || Index > (Parent ? Parent->Count() : Count())) TreeListError("The place to insert at is out of range");
+  if (Index < 0 || Index > (Parent ? Parent->Count() : Count()))
+    TreeListError("The place to insert at is out of range");
   TzvTreeListNode* Node = CreateNode();
   auto& List = Parent ? Parent->ChildList() : FNodes;
   Node->FParent = Parent;
