@@ -543,6 +543,49 @@ BENCHMARK(BM_GridGroupedLoadAll)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The sample table grouped by a column of many values (Pr_parent: about half as many groups as records,
+// met in no order) against one of three (Image). Arg 0: records; arg 1: 0 Pr_parent, 1 Image.
+void BM_GridGroupedLoadSample(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  const char* By = State.range(1) == 0 ? "Pr_parent" : "Image";
+  TableFolder(Rows);
+  InitializeOnce();
+  int Groups = 0;
+  double Cpu = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TForm* Form = New<TForm>(Application, 0);
+    auto* Data = New<TTable>(Form);
+    Data->SetDatabaseName(TableFolder(Rows));
+    Data->SetTableName("Data");
+    Data->Open();
+    auto* Source = New<TDataSource>(Form);
+    Source->SetDataSet(Data);
+    auto* Grid = New<TzvDBGrid>(Form);
+    Grid->SetName("Grid1");
+    Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoLoadAllRecords});
+    for (const char* Name : {"Pr_id", "Pr_parent", "Pr_name", "Image"})
+      Grid->CreateNamedColumn(TzvDBGridColumn::StaticClass(), Form)->SetFieldName(Name);
+    Grid->SetKeyField("Pr_id");
+    Grid->ColumnByFieldName(By)->SetGroupIndex(0);
+    const clock_t CpuStart = clock();
+    State.ResumeTiming();
+    Grid->SetDataSource(Source);
+    State.PauseTiming();
+    Cpu = double(clock() - CpuStart) / CLOCKS_PER_SEC;
+    Groups = Grid->Count();
+    if (Grid->RecordCount() != Rows) State.SkipWithError("not every record loaded");
+    Form->Free();
+    State.ResumeTiming();
+  }
+  State.counters["groups"] = Groups;
+  State.counters["cpu_ms"] = Cpu * 1e3;
+}
+BENCHMARK(BM_GridGroupedLoadSample)
+    ->ArgsProduct({{50000, 100000, 200000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // Regrouping a loaded million from G1000 to G10 then G1000 without reading the table.
 void BM_GridSmartRegroup(benchmark::State& State) {
   int Rows = int(State.range(0));

@@ -19,6 +19,40 @@ int CompareGroupValue(const Variant& NodeValue, const Variant& Value) {
   }
 }
 
+// The place of Value among the groups under Parent (the roots for nil) from From on: true with Place at the
+// equal group, or false with Place where a new group goes (the count for the end). Column is the level's.
+bool SearchGroupPlace(TCustomzvTreeList* Tree, TzvTreeListNode* Parent, TzvDBTreeListColumn* Column,
+                      const Variant& Value, bool Descending, int From, int& Place) {
+  const int Count = Parent ? Parent->Count() : Tree->Count();
+  auto At = [&](int I) { return static_cast<TzvDBGridNode*>(Parent ? Parent->Items(I) : Tree->Items(I)); };
+  int Lo = std::max(From, 0), Hi = Count - 1;
+  if (Column && Column->SortBySummary()) {
+    // Groups sorted by summary are in no value order until the sort after the load; a value not met goes
+    // in front of the last group.
+    Place = Lo <= Hi ? Hi : Count;
+    for (int I = Lo; I <= Hi; ++I)
+      if (CompareGroupValue(At(I)->GroupValue(), Value) == 0) {
+        Place = I;
+        return true;
+      }
+    return false;
+  }
+  while (Lo <= Hi) {
+    int Middle = (Lo + Hi) / 2;
+    int C = CompareGroupValue(At(Middle)->GroupValue(), Value);
+    if (C == 0) {
+      Place = Middle;
+      return true;
+    }
+    if (Descending ? C > 0 : C < 0)
+      Lo = Middle + 1;
+    else
+      Hi = Middle - 1;
+  }
+  Place = Lo;
+  return false;
+}
+
 }  // namespace
 
 TzvDBTreeListColumn* TCustomzvDBGrid::GroupColumns(int Index) const {
@@ -197,32 +231,12 @@ bool TCustomzvDBGrid::FindGroupNode(TzvTreeListNode* Sibling, const Variant& Val
   if (!Sibling) return false;
   TzvTreeListNode* Parent = Sibling->Parent();
   const int Count = Parent ? Parent->Count() : this->Count();
-  auto At = [&](int I) { return static_cast<TzvDBGridNode*>(Parent ? Parent->Items(I) : Items(I)); };
-  int Level = Sibling->Level();
+  const int Level = Sibling->Level();
   TzvDBTreeListColumn* Column = Level < GroupColumnCount() ? FGroupColumns[size_t(Level)] : nullptr;
-  int Lo = std::max(From, 0), Hi = Count - 1;
-  if (Column && Column->SortBySummary()) {
-    // Groups sorted by summary are in no value order until the sort after the load.
-    for (int I = Lo; I <= Hi; ++I) {
-      Position = At(I);
-      if (CompareGroupValue(At(I)->GroupValue(), Value) == 0) return true;
-    }
-    return false;
-  }
-  while (Lo <= Hi) {
-    int Middle = (Lo + Hi) / 2;
-    int C = CompareGroupValue(At(Middle)->GroupValue(), Value);
-    if (C == 0) {
-      Position = At(Middle);
-      return true;
-    }
-    if (Descending ? C > 0 : C < 0)
-      Lo = Middle + 1;
-    else
-      Hi = Middle - 1;
-  }
-  Position = Lo < Count ? At(Lo) : nullptr;
-  return false;
+  int Place = 0;
+  const bool Found = SearchGroupPlace(this, Parent, Column, Value, Descending, From, Place);
+  Position = Place < Count ? (Parent ? Parent->Items(Place) : Items(Place)) : nullptr;
+  return Found;
 }
 
 TzvTreeListNode* TCustomzvDBGrid::FindGroupNode(TzvTreeListNode* Parent, int Level, const Variant& Value) {
@@ -239,18 +253,16 @@ void TCustomzvDBGrid::FileRecordNode(TzvDBGridNode* Record, TzvTreeListNode*& De
   for (int Level = 0; Level < GroupColumnCount(); ++Level) {
     TzvDBTreeListColumn* Column = FGroupColumns[size_t(Level)];
     TzvTreeListNode* First = Parent ? Parent->GetFirstChild() : GetFirstNode();
-    if (First && !IsGroupNode(First)) First = nullptr;
-    TzvTreeListNode* Position = nullptr;
-    if (First && FindGroupNode(First, Values[Level], Position, Column->Sorted() == csDown, 0)) {
-      Parent = Position;
-      continue;
+    // The new group is made at the place the search found: a lookup of the node before it would renumber
+    // the groups after it, once for every group of a load.
+    int Place = Parent ? Parent->Count() : Count();
+    if (First && IsGroupNode(First)) {
+      if (SearchGroupPlace(this, Parent, Column, Values[Level], Column->Sorted() == csDown, 0, Place)) {
+        Parent = Parent ? Parent->Items(Place) : Items(Place);
+        continue;
+      }
     }
-    TzvTreeListNode* Made;
-    if (Position)
-      Made = Parent ? Parent->InsertChild(Position) : Insert(Position);
-    else
-      Made = Parent ? Parent->AddChild() : Add();
-    auto* G = static_cast<TzvDBGridNode*>(Made);
+    auto* G = static_cast<TzvDBGridNode*>(InsertAt(Parent, Place));
     G->SetGroupValue(Values[Level]);
     int Index = Column->GetIndex();
     if (FromNode) {

@@ -75,6 +75,20 @@ TzvTreeListNode* TCustomzvTreeList::Insert(TzvTreeListNode* BeforeNode) {
   return Node;
 }
 
+TzvTreeListNode* TCustomzvTreeList::InsertAt(TzvTreeListNode* Parent, int Index) {
+  if (Parent && Parent->FOwner != this) TreeListError("The parent node belongs to another tree list");
+  if (Index < 0 || Index > (Parent ? Parent->Count() : Count()))
+    TreeListError("The place to insert at is out of range");
+  TzvTreeListNode* Node = CreateNode();
+  auto& List = Parent ? Parent->ChildList() : FNodes;
+  Node->FParent = Parent;
+  List.insert(List.begin() + Index, Node);
+  Node->FIndexHint = Index;
+  if (Parent) Parent->SetHasChildren(true);
+  NodeAdded(Node);
+  return Node;
+}
+
 TzvTreeListNode* TCustomzvTreeList::Items(int Index) const noexcept {
   return Index >= 0 && size_t(Index) < FNodes.size() ? FNodes[size_t(Index)] : nullptr;
 }

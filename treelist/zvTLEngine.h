@@ -169,6 +169,10 @@ class TCustomzvTreeList : public TCustomzvContainer {
   TzvTreeListNode* Add();
   // BeforeNode nil appends; a BeforeNode that is not a root raises before anything is made.
   TzvTreeListNode* Insert(TzvTreeListNode* BeforeNode);
+  // A new node at Index (0 to the count) among Parent's children, the roots for nil; for a caller that
+  // knows the place already, so that no sibling's place is looked up. A place out of range raises before
+  // anything is made.
+  TzvTreeListNode* InsertAt(TzvTreeListNode* Parent, int Index);
   int Count() const noexcept { return int(FNodes.size()); }
   TzvTreeListNode* Items(int Index) const noexcept;
   const TzvTreeListNodeList& RootNodes() const noexcept { return FNodes; }

@@ -214,16 +214,17 @@ TEST_F(TreeListTest, NodeOperationsKeepTheTreeAsAPlainModelDoes) {
         Model.Add(Tree->Add(), nullptr, Model.Roots.size());
       } else if (Kind == 1) {
         TzvTreeListNode* Before = Model.Roots[Random() % Model.Roots.size()];
-        Did << "insert root before " << Before;
         const size_t At = Model.IndexOf(Before);
-        Model.Add(Tree->Insert(Before), nullptr, At);
+        // Every other step by place, as a caller that knows it inserts.
+        Did << "insert root before " << Before << (Step % 2 ? " by place" : "");
+        Model.Add(Step % 2 ? Tree->InsertAt(nullptr, int(At)) : Tree->Insert(Before), nullptr, At);
       } else if (Kind == 2) {
         TzvTreeListNode* Parent = Any();
         auto& Children = Model.Entries[Parent].Children;
         TzvTreeListNode* Before = Children.empty() || Random() % 2 ? nullptr : Children[Random() % Children.size()];
-        Did << "insert child of " << Parent << " before " << Before;
+        Did << "insert child of " << Parent << " before " << Before << (Step % 2 ? " by place" : "");
         const size_t At = Before ? Model.IndexOf(Before) : Children.size();
-        Model.Add(Parent->InsertChild(Before), Parent, At);
+        Model.Add(Step % 2 ? Tree->InsertAt(Parent, int(At)) : Parent->InsertChild(Before), Parent, At);
       } else if (Kind <= 6) {
         TzvTreeListNode* Node = Any();
         // Onto itself, onto a neighbour or anywhere: the edges of the rules come up often.
@@ -362,6 +363,8 @@ TEST_F(TreeListTest, InvalidInsertAndRootMovesRaiseAndChangeNothing) {
   Tree->OnChangeTopVisibleNode = [&](TObject*) { ++Made; };
   EXPECT_THROW(A->InsertChild(Find(Tree, "b")), EInvalidzvTreeListOperation);
   EXPECT_THROW(Tree->Insert(A1), EInvalidzvTreeListOperation);
+  for (auto [Parent, Place] : {std::pair{A, -1}, {A, 2}, {static_cast<TzvTreeListNode*>(nullptr), 4}})
+    EXPECT_THROW(Tree->InsertAt(Parent, Place), EInvalidzvTreeListOperation);
   EXPECT_EQ(A->Count(), 1);
   EXPECT_EQ(Tree->Count(), 3);
   EXPECT_THROW(A1->MoveRootUnder(A, 0), EInvalidzvTreeListOperation);  // no root
