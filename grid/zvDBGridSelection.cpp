@@ -98,16 +98,24 @@ void TzvBookmarkList::Delete(int Index) {
 }
 
 void TzvBookmarkList::Clear() {
-  if (FEntries.empty() && FBytes.empty()) return;
+  // Entries deleted one by one leave their room behind; it goes too, though nothing shown changes.
+  const bool Had = !FEntries.empty();
   std::vector<TEntry>().swap(FEntries);
   std::string().swap(FBytes);
   FDeadBytes = 0;
-  Changed();
+  if (Had) Changed();
 }
 
 void TzvBookmarkList::SetCapacity(int Value) {
   if (Value < Count()) throw EStringListError("List capacity out of bounds (" + std::to_string(Value) + ")");
-  FEntries.reserve(size_t(Value));
+  if (size_t(Value) >= FEntries.capacity()) {
+    FEntries.reserve(size_t(Value));
+    return;
+  }
+  std::vector<TEntry> Fitted;
+  Fitted.reserve(size_t(Value));
+  Fitted.assign(FEntries.begin(), FEntries.end());
+  FEntries.swap(Fitted);
 }
 
 void TzvBookmarkList::SetUpdateState(bool Updating) {

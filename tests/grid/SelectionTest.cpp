@@ -275,6 +275,16 @@ TEST_F(SelectionTest, TheListKeepsBookmarksByteForByteInLittleMemory) {
   EXPECT_EQ(List->Strings(11), "AB");
   EXPECT_EQ(List->Strings(12), Zero);
   EXPECT_EQ(List->Objects(12), Grid->Items(1));
+  // Entries deleted one by one leave their room until the capacity is cut or the list cleared.
+  List->SetCapacity(64);
+  while (List->Count() > 0) List->Delete(0);
+  EXPECT_GE(List->Capacity(), 64);
+  List->SetCapacity(0);
+  EXPECT_EQ(List->Capacity(), 0);
+  List->Add("");
+  List->Delete(0);
+  List->Clear();
+  EXPECT_EQ(List->Capacity(), 0);
   Grid->ClearSelection();
 
   if (!HeapHooksAvailable()) GTEST_SKIP() << "no heap hooks in this build";
