@@ -454,7 +454,8 @@ void TCustomzvDBGrid::SaveSelection() {
   std::vector<Variant> Keys;
   for (int I = 0; I < FSelection->Count(); ++I)
     if (auto* N = dynamic_cast<TzvDBGridNode*>(FSelection->Objects(I))) Keys.push_back(N->Key());
-  std::sort(Keys.begin(), Keys.end(), [](const Variant& A, const Variant& B) { return VarCompareValue(A, B) == vrLessThan; });
+  std::sort(Keys.begin(), Keys.end(),
+            [](const Variant& A, const Variant& B) { return VarCompareValue(A, B) == vrLessThan; });
   for (Variant& K : Keys) FSavedSelectionKeys.Append(std::move(K));
 }
 
