@@ -864,6 +864,44 @@ void BM_GridSelectByBookmark(benchmark::State& State) {
 }
 BENCHMARK(BM_GridSelectByBookmark)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseManualTime();
 
+// A refresh of 100,000 loaded records that keeps a selection of one in 10 or one in 2 (the second argument),
+// by bookmark (first argument 1) or by key (0): the nodes are freed and the selection restored record by
+// record from the saved one.
+void BM_GridRefreshKeepsSelection(benchmark::State& State) {
+  const int Rows = 100000, Selected = int(State.range(1));
+  TSummaryGrid G(Rows);
+  G.Grid->SetUseBookmarks(State.range(0) != 0);
+  G.Load();
+  {
+    TzvTreeListNode* Node = G.Grid->GetFirstNode();
+    for (int I = 0; Node; ++I, Node = Node->GetNext())
+      if (I % (Rows / Selected) == 0) {
+        G.Grid->SetFocusedNode(Node, 0, false);
+        G.Grid->SetNodeSelected(Node, true);
+      }
+  }
+  if (G.Grid->GetSelectedCount() != Selected) State.SkipWithError("the selection was not made");
+  double Cpu = 0;
+  for (auto _ : State) {
+    auto Start = std::chrono::steady_clock::now();
+    double CpuStart = ThreadSeconds();
+    G.Grid->RefreshAll();
+    Cpu = ThreadSeconds() - CpuStart;
+    State.SetIterationTime(Since(Start));
+    if (G.Grid->GetSelectedCount() != Selected) State.SkipWithError("the refresh lost selected records");
+  }
+  State.counters["cpu_ms"] = Cpu * 1e3;
+}
+BENCHMARK(BM_GridRefreshKeepsSelection)
+    ->Args({1, 10000})
+    ->Args({1, 50000})
+    ->Args({0, 10000})
+    ->Args({0, 50000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime();
+
 void BM_GridExportBuffer(benchmark::State& State) {
   int Rows = int(State.range(0));
   TSummaryGrid G(Rows, true);

@@ -591,8 +591,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FSearchCacheFound = false;
   int FSearchCachePosition = -1;
   std::string FAnchorBookmark;
-  TStringList* FSavedSelectionBookmarks = nullptr;
-  std::vector<Variant> FSavedSelectionKeys;
+  TzvSavedBookmarks* FSavedSelectionBookmarks = nullptr;
+  TzvTakeList<Variant> FSavedSelectionKeys;
   std::string FLastEditText;
   TColor FGroupPanelColor = clBtnShadow;
   TColor FGroupPanelFontColor = clBtnFace;

@@ -76,7 +76,7 @@ TCustomzvDBGrid::TCustomzvDBGrid(TComponent* AOwner) : TCustomzvDBTreeListContro
     FSearchCachePosition = -1;
   };
   FGroupSnapshot = New<TStringList>();
-  FSavedSelectionBookmarks = New<TStringList>();
+  FSavedSelectionBookmarks = New<TzvSavedBookmarks>();
   FSummaryGroups = New<TzvDBGridSummaryGroups>(this);
   StoreOptionWords(GridOptionsToTLOptions(FOptions), GridOptionsExToTLOptionsEx(FOptionsEx, false));
   // The defaults differ from the tree list's; no layout pass runs for them.

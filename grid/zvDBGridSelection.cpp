@@ -147,6 +147,20 @@ uint32_t TzvBookmarkList::Store(std::string_view S) {
 
 void TzvBookmarkList::Release(const TEntry& E) { FDeadBytes += E.FLength; }
 
+void TzvSavedBookmarks::Insert(int Index, const std::string& S) {
+  if (Index < 0 || Index > Count()) throw EStringListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index == Count()) {
+    FList.Append(S);
+    return;
+  }
+  TzvTakeList<std::string> Rebuilt;
+  for (int I = 0; I <= Count(); ++I) {
+    if (I == Index) Rebuilt.Append(S);
+    if (I < Count()) Rebuilt.Append(FList.At(I));
+  }
+  std::swap(FList, Rebuilt);
+}
+
 // ---- bookmarks ----
 
 std::string TCustomzvDBGrid::CurrentBookmark() {
@@ -445,10 +459,12 @@ void TCustomzvDBGrid::SaveSelection() {
     return;
   }
   if (FSelection->Count() == 0 || !FSelection->Objects(0)) return;
+  std::vector<Variant> Keys;
   for (int I = 0; I < FSelection->Count(); ++I)
-    if (auto* N = dynamic_cast<TzvDBGridNode*>(FSelection->Objects(I))) FSavedSelectionKeys.push_back(N->Key());
-  std::sort(FSavedSelectionKeys.begin(), FSavedSelectionKeys.end(),
+    if (auto* N = dynamic_cast<TzvDBGridNode*>(FSelection->Objects(I))) Keys.push_back(N->Key());
+  std::sort(Keys.begin(), Keys.end(),
             [](const Variant& A, const Variant& B) { return VarCompareValue(A, B) == vrLessThan; });
+  for (Variant& K : Keys) FSavedSelectionKeys.Append(std::move(K));
 }
 
 void TCustomzvDBGrid::DiscardSavedSelection() {
@@ -457,11 +473,11 @@ void TCustomzvDBGrid::DiscardSavedSelection() {
 }
 
 void TCustomzvDBGrid::RestoreByBookmark(TzvTreeListNode* Node, const std::string& Bookmark, bool Prepend) {
-  TStringList* Saved = FSavedSelectionBookmarks;
+  TzvSavedBookmarks* Saved = FSavedSelectionBookmarks;
   int Lo = 0, Hi = Saved->Count() - 1;
   while (Lo <= Hi) {
     int Middle = (Lo + Hi) / 2;
-    int C = CompareBookmarks(Saved->Strings(Middle), Bookmark);
+    int C = CompareBookmarks(Saved->View(Middle), Bookmark);
     if (C == 0) {
       if (Prepend)
         FSelection->InsertObject(0, Bookmark, IsBufferMode() ? nullptr : Node);
@@ -480,10 +496,17 @@ void TCustomzvDBGrid::RestoreByBookmark(TzvTreeListNode* Node, const std::string
 void TCustomzvDBGrid::RestoreByKey(TzvTreeListNode* Node) {
   auto* N = dynamic_cast<TzvDBGridNode*>(Node);
   if (!N || FSavedSelectionKeys.empty()) return;
-  auto Less = [](const Variant& A, const Variant& B) { return VarCompareValue(A, B) == vrLessThan; };
-  auto It = std::lower_bound(FSavedSelectionKeys.begin(), FSavedSelectionKeys.end(), N->Key(), Less);
-  if (It == FSavedSelectionKeys.end() || VarCompareValue(*It, N->Key()) != vrEqual) return;
-  FSavedSelectionKeys.erase(It);
+  // The first key not less than the node's, as a lower bound over the keys still saved.
+  int Lo = 0, Hi = FSavedSelectionKeys.Count();
+  while (Lo < Hi) {
+    int Middle = Lo + (Hi - Lo) / 2;
+    if (VarCompareValue(FSavedSelectionKeys.At(Middle), N->Key()) == vrLessThan)
+      Lo = Middle + 1;
+    else
+      Hi = Middle;
+  }
+  if (Lo == FSavedSelectionKeys.Count() || VarCompareValue(FSavedSelectionKeys.At(Lo), N->Key()) != vrEqual) return;
+  FSavedSelectionKeys.Take(Lo);
   int Index;
   if (!FindNodeEntry(Node, Index)) FSelection->InsertObject(Index, std::string(), Node);
 }

@@ -2,6 +2,7 @@
 // reloads, ranges in every mode, the record runs that Shift with page keys selects, and the list's upkeep.
 
 #include <algorithm>
+#include <map>
 
 #include "RecordGridFixture.h"
 #include "platform/win/Window.h"
@@ -320,3 +321,93 @@ TEST_F(SelectionTest, ADeletedNodeLeavesNoReferenceInTheSelection) {
 }
 
 }  // namespace
+
+// The saved list marks what a reload takes out instead of erasing it; every position must still answer what
+// erasing would have left, through appends, takes anywhere, and a rebuild by a middle insert.
+TEST(SavedSelectionList, AnswersAsErasingWould) {
+  struct TCase {
+    const char* Name;
+    int Appended;
+    std::vector<int> Takes;  // positions among the entries left, taken in turn
+  };
+  const TCase Cases[] = {
+      {"from the front, as a load in dataset order takes", 37, std::vector<int>(37, 0)},
+      {"from the back", 16, {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+      {"scattered", 33, {16, 0, 30, 7, 7, 7, 20, 1, 24, 12, 3, 0, 0, 18}},
+      {"one entry", 1, {0}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TzvSavedBookmarks* Saved = New<TzvSavedBookmarks>();
+    std::vector<std::string> Expected;
+    for (int I = 0; I < C.Appended; ++I) {
+      Saved->Add("b" + std::to_string(I));
+      Expected.push_back("b" + std::to_string(I));
+    }
+    for (int Take : C.Takes) {
+      Saved->Delete(Take);
+      Expected.erase(Expected.begin() + Take);
+      ASSERT_EQ(Saved->Count(), int(Expected.size()));
+      for (int I = 0; I < Saved->Count(); ++I) ASSERT_EQ(Saved->Strings(I), Expected[size_t(I)]) << I;
+    }
+    EXPECT_THROW(Saved->Delete(Saved->Count()), EStringListError);
+    // Appends after takes, and an insert among the entries left.
+    Saved->Add("tail");
+    Expected.push_back("tail");
+    Saved->Insert(Saved->Count() / 2, "middle");
+    Expected.insert(Expected.begin() + std::ptrdiff_t(Expected.size() / 2), "middle");
+    ASSERT_EQ(Saved->Count(), int(Expected.size()));
+    for (int I = 0; I < Saved->Count(); ++I) EXPECT_EQ(Saved->Strings(I), Expected[size_t(I)]) << I;
+    Saved->Free();
+  }
+}
+
+// A refresh keeps exactly the selection it found: the same records in the same order, each with the node
+// that now shows it.
+TEST_F(SelectionTest, ARefreshRestoresTheSameEntriesInTheSameOrder) {
+  struct TCase {
+    const char* Name;
+    bool Bookmarks;
+    std::vector<int> Clicked;  // Ctrl+clicked in turn
+    std::vector<int> Entries;  // or put into the list as they stand
+    std::vector<int> After;
+  };
+  const TCase Cases[] = {
+      {"by bookmark, scattered", true, {7, 2, 5}, {}, {2, 5, 7}},
+      {"by bookmark, first and last", true, {10, 1}, {}, {1, 10}},
+      {"by bookmark, every record", true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"by key, scattered", false, {7, 2, 5}, {}, {2, 5, 7}},
+      {"by key, every record", false, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      // Out of dataset order the saved list's search finds what it finds; taking entries out must not
+      // change which.
+      {"by bookmark, out of order", true, {}, {7, 2, 5, 9, 1}, {5, 9}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    MakeRecords(10);
+    MakeRecordGrid();
+    Grid->SetUseBookmarks(C.Bookmarks);
+    std::map<int, std::string> BookmarkOf;
+    for (const auto& [B, Id] : IdOfBookmark) BookmarkOf[Id] = B;
+    for (size_t I = 0; I < C.Clicked.size(); ++I) ClickRow(RowOf(C.Clicked[I]), I ? UINT(THeadless::Ctrl) : 0u);
+    for (int Id : C.Entries) Grid->AddSelectionEntry(BookmarkOf[Id], RowOf(Id));
+    if (C.Entries.empty()) {
+      ASSERT_EQ(Sorted(SelectedIds()), C.After);
+    }
+    Grid->RefreshAll();
+    Pump();
+    // By key the list is in node order, and the nodes are new.
+    std::vector<int> Ids = SelectedIds();
+    EXPECT_EQ(C.Bookmarks ? Ids : Sorted(Ids), C.After);
+    for (int I = 0; I < Grid->GetSelectedCount(); ++I) {
+      auto* N = dynamic_cast<TzvDBGridNode*>(Grid->GetSelectedNode(I));
+      ASSERT_NE(N, nullptr);
+      EXPECT_EQ(N, RowOf(Ids[size_t(I)]));
+      EXPECT_TRUE(N->Selected());
+    }
+    Grid->Free();
+    Grid = nullptr;
+    Source->Free();
+    Data->Free();
+  }
+}
