@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -24,6 +26,18 @@ namespace appbench {
 inline double LoadAverage() {
   double Load[1] = {0};
   return getloadavg(Load, 1) == 1 ? Load[0] : -1;
+}
+
+// The resident high-water mark in MB (VmHWM), 0 when it cannot be read.
+inline double PeakResidentMB() {
+  std::FILE* Status = std::fopen("/proc/self/status", "r");
+  if (!Status) return 0;
+  char Line[256];
+  double MB = 0;
+  while (std::fgets(Line, sizeof Line, Status))
+    if (std::strncmp(Line, "VmHWM:", 6) == 0) MB = std::atof(Line + 6) / 1024.0;
+  std::fclose(Status);
+  return MB;
 }
 
 // The font setup FONTCONFIG_FILE names, as a full path: the library reads a relative one from its own

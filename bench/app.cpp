@@ -65,6 +65,7 @@ namespace {
 namespace fs = std::filesystem;
 using appbench::ClickTreeRow;
 using appbench::LoadAverage;
+using appbench::PeakResidentMB;
 using appbench::Start;
 using appbench::UseAbsoluteFontSetup;
 using appbench::WriteSampleTable;
@@ -500,17 +501,6 @@ BENCHMARK(BM_ToolbarImageComboList)->Unit(benchmark::kMillisecond)->UseManualTim
 // toolbar's grid button (the one reload it put off; at most 2.5 s, peak growth at most 700 bytes per
 // row); a click on a tree node with the grid shown (its refresh included; at most 2.5 s to both windows
 // painted, heap back within 1%); and with the grid hidden (at most 20 ms to the tree painted).
-
-double PeakResidentMB() {
-  FILE* Status = std::fopen("/proc/self/status", "r");
-  if (!Status) return 0;
-  char Line[256];
-  double MB = 0;
-  while (std::fgets(Line, sizeof Line, Status))
-    if (std::strncmp(Line, "VmHWM:", 6) == 0) MB = std::atof(Line + 6) / 1024.0;
-  std::fclose(Status);
-  return MB;
-}
 
 void EnsureGridWindow() {
   LoadedMainWindow();

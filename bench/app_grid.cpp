@@ -52,6 +52,7 @@ namespace {
 namespace fs = std::filesystem;
 using appbench::ClickTreeRow;
 using appbench::LoadAverage;
+using appbench::PeakResidentMB;
 using appbench::Start;
 using TClock = std::chrono::steady_clock;
 
@@ -78,18 +79,7 @@ double Median(std::vector<double> Values) {
   return Values.size() % 2 ? Values[Half] : (Values[Half - 1] + Values[Half]) / 2;
 }
 
-// The resident high-water mark, restarted from what is resident now, so that a span's peak can be read.
-double PeakResidentMB() {
-  std::FILE* Status = std::fopen("/proc/self/status", "r");
-  if (!Status) return 0;
-  char Line[256];
-  double MB = 0;
-  while (std::fgets(Line, sizeof Line, Status))
-    if (std::strncmp(Line, "VmHWM:", 6) == 0) MB = std::atof(Line + 6) / 1024.0;
-  std::fclose(Status);
-  return MB;
-}
-
+// Restarts the resident high-water mark from what is resident now, so that a span's peak can be read.
 void RestartPeak() {
   malloc_trim(0);
   if (std::FILE* Refs = std::fopen("/proc/self/clear_refs", "w")) {
