@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "app/GridForm.h"
+#include "support/ShotFile.h"
 #include "tests/app/ProgramFixture.h"
 
 namespace {
@@ -219,10 +220,7 @@ TEST_F(GridFormTest, TheImageColumnShowsTheNodeImages) {
   EXPECT_NE(Seen[1], Seen[2]);
   EXPECT_NE(Seen[0], Seen[2]);
   // The composed screen after the toolbar's grid button, kept for a look.
-  const char* Notes = "/work/notes";
-  const std::string File = std::filesystem::is_directory(Notes)
-                               ? std::string(Notes) + "/grid5-window.png"
-                               : (std::filesystem::temp_directory_path() / "grid5-window.png").string();
+  const std::string File = ShotFile("grid5-window.png");
   EXPECT_TRUE(THeadless::SaveScreenshot(File)) << File;
 }
 

@@ -369,9 +369,6 @@ TEST_F(ColumnKindsTest, AScreenOfEveryKindWithACellBeingEdited) {
   TRect Button;
   Editor->GetButtonRect(Button);
   EXPECT_GT(Button.Width(), 0);
-  const char* Notes = "/work/notes";
-  const std::string File = std::filesystem::is_directory(Notes)
-                               ? std::string(Notes) + "/grid5-kinds.png"
-                               : (std::filesystem::temp_directory_path() / "grid5-kinds.png").string();
+  const std::string File = ShotFile("grid5-kinds.png");
   EXPECT_TRUE(THeadless::SaveScreenshot(File)) << File;
 }

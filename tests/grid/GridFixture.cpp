@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 
 #include "platform/db/DBUnits.h"
+#include "platform/db/Table.h"
 #include "platform/win/Paint.h"
 
 void GridTest::SetUp() {
@@ -145,4 +146,16 @@ int GridTest::TextWidth(TFont* Font, const std::string& S) {
   Canvas->Free();
   ReleaseDC(nullptr, DC);
   return W;
+}
+
+TTable* GridTest::OpenSampleTable(const std::string& Folder) {
+  auto* Table = New<TTable>(Form);
+  Table->SetName("Table1");
+  Table->SetDatabaseName(Folder);
+  Table->SetTableName("Data.db");
+  Table->Open();
+  Source = New<TDataSource>(Form);
+  Source->SetName("DS1");
+  Source->SetDataSet(Table);
+  return Table;
 }

@@ -15,6 +15,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Headless.h"
 #include "support/FreshApplication.h"
+#include "support/ShotFile.h"
 
 class TTestGrid : public TzvDBGrid {
   ZV_CLASS(TTestGrid, TzvDBGrid)
@@ -42,6 +43,8 @@ class TTestGrid : public TzvDBGrid {
   TzvDBGridNode* Node(int Index) { return static_cast<TzvDBGridNode*>(Items(Index)); }
 };
 
+class TTable;
+
 class TTestGridForm : public TForm {
   ZV_CLASS(TTestGridForm, TForm)
   explicit TTestGridForm(TComponent* AOwner) : TForm(AOwner, 0) {}
@@ -60,6 +63,9 @@ class GridTest : public ::testing::Test {
   // loading every record.
   TTestGrid* MakeGrid(const std::vector<std::string>& FieldNames = {}, int Width = 400, int Height = 200);
   TzvDBTreeListColumn* AddColumn(const std::string& FieldName);
+  // Data.db in Folder opened as Table1 on the form, under the fixture's Source named DS1, as the program
+  // names them.
+  TTable* OpenSampleTable(const std::string& Folder);
   static void Pump() { Application->ProcessMessages(); }
   // The text width of S in Font, as the grid measures it.
   static int TextWidth(TFont* Font, const std::string& S);

@@ -14,26 +14,13 @@ namespace {
 
 using GroupScreenshot = GroupTest;
 
-std::string GroupedScreenshotFile() {
-  const char* Notes = "/work/notes";
-  if (std::filesystem::is_directory(Notes)) return std::string(Notes) + "/grid4-grouped.png";
-  return (std::filesystem::temp_directory_path() / "grid4-grouped.png").string();
-}
-
 }  // namespace
 
 TEST_F(GroupScreenshot, SampleTableGroupedByTwoColumns) {
   std::string Folder = (std::filesystem::temp_directory_path() / ("grid4-sample-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(Folder);
   MakeSampleTable(Folder);
-  auto* Table = New<TTable>(Form);
-  Table->SetName("Table1");
-  Table->SetDatabaseName(Folder);
-  Table->SetTableName("Data.db");
-  Table->Open();
-  Source = New<TDataSource>(Form);
-  Source->SetName("DS1");
-  Source->SetDataSet(Table);
+  OpenSampleTable(Folder);
 
   Form->SetBounds(40, 40, 620, 480);
   Grid = New<TTestGrid>(Form);
@@ -54,7 +41,7 @@ TEST_F(GroupScreenshot, SampleTableGroupedByTwoColumns) {
   ASSERT_EQ(Grid->GroupColumnCount(), 2);
   ASSERT_EQ(Grid->Count(), 3);
 
-  std::string File = GroupedScreenshotFile();
+  std::string File = ShotFile("grid4-grouped.png");
   ASSERT_TRUE(THeadless::SaveScreenshot(File)) << File;
   auto Shot = THeadless::Screenshot();
   auto Pixel = [&](int X, int Y) {

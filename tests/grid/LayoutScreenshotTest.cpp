@@ -5,16 +5,6 @@
 
 #include "LayoutStoreFixture.h"
 
-namespace {
-
-std::string LayoutScreenshotFile() {
-  const char* Notes = "/work/notes";
-  if (std::filesystem::is_directory(Notes)) return std::string(Notes) + "/grid6-layout.png";
-  return (std::filesystem::temp_directory_path() / "grid6-layout.png").string();
-}
-
-}  // namespace
-
 TEST_F(LayoutStoreTest, TheUsersGridAndTheLoadedOneSideBySide) {
   const std::string Text =
       GridFormText("Form1", "DBGrid1", "    IniSectionName = 'Layout'\n    ShowGroupPanel = True\n");
@@ -49,5 +39,5 @@ TEST_F(LayoutStoreTest, TheUsersGridAndTheLoadedOneSideBySide) {
     for (int X = 0; X < G->ClientWidth(); ++X)
       Differ += Screen->Pixel(A.X + X, A.Y + Y) != Screen->Pixel(B.X + X, B.Y + Y);
   EXPECT_EQ(Differ, 0);
-  EXPECT_TRUE(THeadless::SaveScreenshot(LayoutScreenshotFile()));
+  EXPECT_TRUE(THeadless::SaveScreenshot(ShotFile("grid6-layout.png")));
 }

@@ -30,22 +30,9 @@ class ModesScreenshot : public GridTest {
     std::error_code Ignored;
     std::filesystem::remove_all(Folder, Ignored);
   }
-  static std::string ShotFile(const std::string& Name) {
-    const char* Notes = "/work/notes";
-    if (std::filesystem::is_directory(Notes)) return std::string(Notes) + "/" + Name;
-    return (std::filesystem::temp_directory_path() / Name).string();
-  }
   TTable* OpenSample(size_t Random) {
     MakeSampleTable(Folder, Random);
-    auto* T = New<TTable>(Form);
-    T->SetName("Table1");
-    T->SetDatabaseName(Folder);
-    T->SetTableName("Data.db");
-    T->Open();
-    Source = New<TDataSource>(Form);
-    Source->SetName("DS1");
-    Source->SetDataSet(T);
-    return T;
+    return OpenSampleTable(Folder);
   }
   void MakeShotGrid(TzvDBGridOptions Extra) {
     Form->SetBounds(40, 40, 520, 330);

@@ -28,14 +28,7 @@ class GridSampleEditingTest : public GridTest {
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     MakeSampleTable(Folder);
-    Table = New<TTable>(Form);
-    Table->SetName("Table1");
-    Table->SetDatabaseName(Folder);
-    Table->SetTableName("Data.db");
-    Table->Open();
-    Source = New<TDataSource>(Form);
-    Source->SetName("DS1");
-    Source->SetDataSet(Table);
+    Table = OpenSampleTable(Folder);
     Form->SetBounds(40, 40, 520, 330);
     Grid = New<TTestGrid>(Form);
     Grid->SetName("Grid1");
@@ -53,11 +46,6 @@ class GridSampleEditingTest : public GridTest {
     GridTest::TearDown();
     std::error_code Ignored;
     std::filesystem::remove_all(Folder, Ignored);
-  }
-  static std::string ShotFile(const std::string& Name) {
-    const char* Notes = "/work/notes";
-    if (std::filesystem::is_directory(Notes)) return std::string(Notes) + "/" + Name;
-    return (std::filesystem::temp_directory_path() / Name).string();
   }
   // Pixels of the window's rectangle on the screen that differ from Background.
   static int InkIn(const TSurface& Shot, const TRect& R, DWORD Background) {

@@ -16,26 +16,13 @@ namespace {
 
 using GridScreenshot = GridTest;
 
-std::string ScreenshotFile() {
-  const char* Notes = "/work/notes";
-  if (std::filesystem::is_directory(Notes)) return std::string(Notes) + "/grid1-sample.png";
-  return (std::filesystem::temp_directory_path() / "grid1-sample.png").string();
-}
-
 }  // namespace
 
 TEST_F(GridScreenshot, SampleTableInTwoBands) {
   std::string Folder = (std::filesystem::temp_directory_path() / ("grid1-sample-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(Folder);
   MakeSampleTable(Folder);
-  auto* Table = New<TTable>(Form);
-  Table->SetName("Table1");
-  Table->SetDatabaseName(Folder);
-  Table->SetTableName("Data.db");
-  Table->Open();
-  Source = New<TDataSource>(Form);
-  Source->SetName("DS1");
-  Source->SetDataSet(Table);
+  TTable* Table = OpenSampleTable(Folder);
 
   Form->SetBounds(40, 40, 700, 330);
   Grid = New<TTestGrid>(Form);
@@ -69,7 +56,7 @@ TEST_F(GridScreenshot, SampleTableInTwoBands) {
   Grid->Invalidate();
   Pump();
 
-  std::string File = ScreenshotFile();
+  std::string File = ShotFile("grid1-sample.png");
   ASSERT_TRUE(THeadless::SaveScreenshot(File)) << File;
   auto Shot = THeadless::Screenshot();
   TzvTreeListDrawInfo Info;

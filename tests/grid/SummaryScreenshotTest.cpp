@@ -26,24 +26,12 @@ class SummaryScreenshot : public GridTest {
     std::error_code Ignored;
     std::filesystem::remove_all(Folder, Ignored);
   }
-  static std::string ShotFile(const std::string& Name) {
-    const char* Notes = "/work/notes";
-    if (std::filesystem::is_directory(Notes)) return std::string(Notes) + "/" + Name;
-    return (std::filesystem::temp_directory_path() / Name).string();
-  }
   std::string Folder;
 };
 
 TEST_F(SummaryScreenshot, TheSampleTableGroupedByTwoColumnsWithSummaries) {
   MakeSampleTable(Folder, 0);
-  auto* Table = New<TTable>(Form);
-  Table->SetName("Table1");
-  Table->SetDatabaseName(Folder);
-  Table->SetTableName("Data.db");
-  Table->Open();
-  Source = New<TDataSource>(Form);
-  Source->SetName("DS1");
-  Source->SetDataSet(Table);
+  TTable* Table = OpenSampleTable(Folder);
   Form->SetBounds(20, 20, 620, 560);
   Grid = New<TTestGrid>(Form);
   Grid->SetName("Grid1");
