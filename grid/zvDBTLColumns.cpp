@@ -23,6 +23,11 @@ void TzvDBTreeListColumn::Publish(TPropertyList& L) {
 }
 
 void PublishGridColumnSummaryProperties(TPropertyList& L) {
+  PublishGridColumnGroupSummary(L);
+  PublishGridColumnFooterSummary(L);
+}
+
+void PublishGridColumnGroupSummary(TPropertyList& L) {
   using C = TzvDBTreeListColumn;
   L.Property<C>("GroupIndex", &C::GroupIndex, &C::SetGroupIndex, -1);
   L.Property<C>("SummaryType", &C::SummaryType, &C::SetSummaryType, cstNone);
@@ -31,6 +36,10 @@ void PublishGridColumnSummaryProperties(TPropertyList& L) {
   L.Property<C>("SortBySummary", &C::SortBySummary, &C::SetSortBySummary, false);
   L.Property<C>("OnSummary", &C::OnSummary);
   L.Property<C>("SummaryGroupName", &C::SummaryGroupName, &C::SetSummaryGroupName);
+}
+
+void PublishGridColumnFooterSummary(TPropertyList& L) {
+  using C = TzvDBTreeListColumn;
   L.Property<C>("SummaryFooterType", &C::SummaryFooterType, &C::SetSummaryFooterType, cstNone);
   L.Property<C>("SummaryFooterField", &C::SummaryFooterField, &C::SetSummaryFooterField);
   L.Property<C>("SummaryFooterFormat", &C::SummaryFooterFormat, &C::SetSummaryFooterFormat);

@@ -153,8 +153,12 @@ class TzvDBGridColumn : public TzvDBTreeListColumn {
   static void Publish(TPropertyList& L);
 };
 
-// The twelve grouping and summary properties that the grid's column kinds publish.
+// The twelve grouping and summary properties that the grid's column kinds publish: the seven of grouping
+// and the group summary, then the five of the footer summary (a kind with properties of its own puts
+// them between the two).
 void PublishGridColumnSummaryProperties(TPropertyList& L);
+void PublishGridColumnGroupSummary(TPropertyList& L);
+void PublishGridColumnFooterSummary(TPropertyList& L);
 
 // The summary text of a value: Format (or the type's default) applied to Value; a date, time or date-time
 // DataType prints the value as such after the default's prefix. InGroupRow picks the group row's defaults.

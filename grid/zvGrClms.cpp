@@ -11,26 +11,6 @@
 
 namespace {
 std::string TrueText, FalseText;
-
-void PublishSummaryHead(TPropertyList& L) {
-  using C = TzvDBTreeListColumn;
-  L.Property<C>("GroupIndex", &C::GroupIndex, &C::SetGroupIndex, -1);
-  L.Property<C>("SummaryType", &C::SummaryType, &C::SetSummaryType, cstNone);
-  L.Property<C>("SummaryField", &C::SummaryField, &C::SetSummaryField);
-  L.Property<C>("SummaryFormat", &C::SummaryFormat, &C::SetSummaryFormat);
-  L.Property<C>("SortBySummary", &C::SortBySummary, &C::SetSortBySummary, false);
-  L.Property<C>("OnSummary", &C::OnSummary);
-  L.Property<C>("SummaryGroupName", &C::SummaryGroupName, &C::SetSummaryGroupName);
-}
-
-void PublishSummaryTail(TPropertyList& L) {
-  using C = TzvDBTreeListColumn;
-  L.Property<C>("SummaryFooterType", &C::SummaryFooterType, &C::SetSummaryFooterType, cstNone);
-  L.Property<C>("SummaryFooterField", &C::SummaryFooterField, &C::SetSummaryFooterField);
-  L.Property<C>("SummaryFooterFormat", &C::SummaryFooterFormat, &C::SetSummaryFooterFormat);
-  L.Property<C>("OnSummaryFooter", &C::OnSummaryFooter);
-  L.Property<C>("OnDrawSummaryFooter", &C::OnDrawSummaryFooter);
-}
 }  // namespace
 
 const std::string& GridTrueText() { return TrueText; }
@@ -111,11 +91,11 @@ void TzvDBGridImageColumn::Publish(TPropertyList& L) { PublishGridColumnSummaryP
 
 void TzvDBGridCheckColumn::Publish(TPropertyList& L) {
   using C = TzvDBGridCheckColumn;
-  PublishSummaryHead(L);
+  PublishGridColumnGroupSummary(L);
   L.Property("DisplayChecked", &C::DisplayChecked, &C::SetDisplayChecked, std::string());
   L.Property("DisplayUnChecked", &C::DisplayUnChecked, &C::SetDisplayUnChecked, std::string());
   L.Property("DisplayNull", &C::DisplayNull, &C::SetDisplayNull, std::string());
-  PublishSummaryTail(L);
+  PublishGridColumnFooterSummary(L);
 }
 
 // ---- the unit ----
