@@ -14,8 +14,6 @@
 
 namespace {
 
-using TRecord = std::tuple<int, std::string, int>;
-
 class GridFormTest : public TProgramTest {
  protected:
   static TzvBar* MenuBar() { return MainForm->BarManager->Bars()->Items(0); }
@@ -67,19 +65,6 @@ class GridFormTest : public TProgramTest {
     Click(MainForm->DBTreeView->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
   }
   static int CurrentId() { return MainForm->T1->FieldByName("Pr_id")->AsInteger(); }
-  // Data.db as another table reads it.
-  static std::map<int, TRecord> Records() {
-    std::map<int, TRecord> Result;
-    TOwned<TTable> T(New<TTable>(nullptr));
-    T->SetDatabaseName(ExeFolder());
-    T->SetTableName("Data.db");
-    T->Open();
-    for (T->First(); !T->Eof(); T->Next())
-      Result[T->FieldByName("Pr_id")->AsInteger()] = {
-          T->FieldByName("Pr_parent")->AsInteger(), T->FieldByName("Pr_name")->AsString(),
-          T->FieldByName("Image")->IsNull() ? -1 : T->FieldByName("Image")->AsInteger()};
-    return Result;
-  }
   void ShowGrid() {
     StartProgram();
     Press(MainForm->btnGrid, false);
@@ -162,7 +147,7 @@ TEST_F(GridFormTest, TheGridButtonShowsAndClosesTheWindowFromEitherLink) {
     Press(MainForm->btnGrid, FromMenu);
     EXPECT_TRUE(MainForm->btnGrid->Down());
     ASSERT_TRUE(GridForm->Visible());
-    EXPECT_EQ(Grid()->Count(), int(Records().size()));
+    EXPECT_EQ(Grid()->Count(), int(DataRecords().size()));
     // Auto width scales the stored widths to fill the client beside the indicator.
     TzvDBGrid* G = Grid();
     int Sum = 0;
@@ -198,7 +183,7 @@ TEST_F(GridFormTest, TheImageColumnShowsTheNodeImages) {
   auto Shot = THeadless::Screenshot();
   std::map<int, std::vector<COLORREF>> Seen;
   int Rows = 0;
-  for (auto& [Key, Record] : Records()) {
+  for (auto& [Key, Record] : DataRecords()) {
     TRect R{};
     if (Row(Key)) Grid()->GetCellRect(Row(Key), 3, R);
     if (R.Top < 0 || R.Bottom > Grid()->ClientHeight()) continue;
@@ -245,14 +230,14 @@ TEST_F(GridFormTest, ANameTypedIntoTheGridRenamesTheNodeAndTheRecord) {
   Settle();
   // Moving to another row posts.
   Click(Cell(11, 2));
-  EXPECT_EQ(std::get<1>(Records()[10]), "Paper Prototype");
+  EXPECT_EQ(std::get<1>(DataRecords()[10]), "Paper Prototype");
   EXPECT_EQ(Node(10)->Text(), "Paper Prototype");
 }
 
 TEST_F(GridFormTest, AnImagePickedInTheImageColumnWritesTheRecordAndTheNodeShowsIt) {
   ShowGrid();
   const int Id = 10;
-  const int Before = std::get<2>(Records()[Id]);
+  const int Before = std::get<2>(DataRecords()[Id]);
   const int Wanted = (Before + 1) % 3;
   Click(Cell(Id, 3));
   Key(VK_F2);
@@ -265,7 +250,7 @@ TEST_F(GridFormTest, AnImagePickedInTheImageColumnWritesTheRecordAndTheNodeShows
   Click(List->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
   // Moving to another row posts.
   Click(Cell(11, 2));
-  EXPECT_EQ(std::get<2>(Records()[Id]), Wanted);
+  EXPECT_EQ(std::get<2>(DataRecords()[Id]), Wanted);
   EXPECT_EQ(Node(Id)->ImageIndex(), Wanted);
 }
 
@@ -288,8 +273,8 @@ TEST_F(GridFormTest, AnInsertedRowTypedCellByCellAddsANodeUnderItsParent) {
   TypeInto(2, "Store Listing");
   Key(VK_DOWN);
   ASSERT_NE(MainForm->T1->State(), dsInsert);
-  ASSERT_EQ(Records().count(31), 1u);
-  EXPECT_EQ(Records()[31], (TRecord{9, "Store Listing", std::get<2>(Records()[31])}));
+  ASSERT_EQ(DataRecords().count(31), 1u);
+  EXPECT_EQ(DataRecords()[31], (TRecord{9, "Store Listing", std::get<2>(DataRecords()[31])}));
   ASSERT_NE(Node(31), nullptr);
   EXPECT_EQ(Node(31)->Parent(), Node(9));
 }
@@ -304,7 +289,7 @@ TEST_F(GridFormTest, CtrlDeleteAnsweredOkRemovesTheRowAndTheNode) {
   Click(Cell(12, 2));
   Key(VK_DELETE, THeadless::Ctrl);
   EXPECT_EQ(Asked, "Delete record?");
-  EXPECT_EQ(Records().count(12), 0u);
+  EXPECT_EQ(DataRecords().count(12), 0u);
   EXPECT_EQ(Node(12), nullptr);
   EXPECT_EQ(Row(12), nullptr);
 }
@@ -330,19 +315,19 @@ TEST_F(GridFormTest, AHiddenGridCatchesUpOnceWhenShownAgain) {
   Press(MainForm->btnGrid, true);
   ASSERT_TRUE(GridForm->Visible());
   EXPECT_EQ(Loads, 0);
-  EXPECT_EQ(Grid()->Count(), int(Records().size()));
+  EXPECT_EQ(Grid()->Count(), int(DataRecords().size()));
   // Moves and edits of the table while hidden cost the grid nothing: its rows stay as they were.
   Press(MainForm->btnGrid, false);
   SelectNode(20);
   Rename("Renamed unseen");
-  ASSERT_EQ(std::get<1>(Records()[20]), "Renamed unseen");
+  ASSERT_EQ(std::get<1>(DataRecords()[20]), "Renamed unseen");
   EXPECT_EQ(Loads, 0);
   EXPECT_NE(Row(20)->Strings(2), "Renamed unseen");
   // Shown again, it reloads once before its first paint and shows what following every move would have.
   Press(MainForm->btnGrid, true);
   ASSERT_TRUE(GridForm->Visible());
   EXPECT_EQ(Loads, 1);
-  EXPECT_EQ(Grid()->Count(), int(Records().size()));
+  EXPECT_EQ(Grid()->Count(), int(DataRecords().size()));
   EXPECT_EQ(Row(20)->Strings(2), "Renamed unseen");
   EXPECT_EQ(Grid()->FocusedNode(), Row(20));
 }

@@ -26,8 +26,6 @@
 namespace {
 
 // A record of Data.db, or a node as the tree shows it: parent key, name, image.
-using TRecord = std::tuple<int, std::string, int>;
-using TRecords = std::map<int, TRecord>;
 
 class MainFormWorkKeptTest : public TProgramTest {
  protected:
@@ -127,19 +125,6 @@ class MainFormWorkKeptTest : public TProgramTest {
     return {};
   }
 
-  // Data.db as a table of its own reads it.
-  static TRecords Records() {
-    TRecords Result;
-    TOwned<TTable> T(New<TTable>(nullptr));
-    T->SetDatabaseName(ExeFolder());
-    T->SetTableName("Data.db");
-    T->Open();
-    for (T->First(); !T->Eof(); T->Next())
-      Result[T->FieldByName("Pr_id")->AsInteger()] = {
-          T->FieldByName("Pr_parent")->AsInteger(), T->FieldByName("Pr_name")->AsString(),
-          T->FieldByName("Image")->IsNull() ? -1 : T->FieldByName("Image")->AsInteger()};
-    return Result;
-  }
   // Every node as the tree shows it now.
   static TRecords Shown() {
     TRecords Result;
@@ -199,10 +184,10 @@ TEST_F(MainFormWorkKeptTest, AnEditOpenWhenTheProgramClosesIsPosted) {
     Select(13);
     Rename("Abteilungen");
     EXPECT_EQ(Node(13)->Text(), "Abteilungen, ID =  13");
-    ASSERT_EQ(std::get<1>(Records()[13]), "Departments") << "the edit is still open";
+    ASSERT_EQ(std::get<1>(DataRecords()[13]), "Departments") << "the edit is still open";
     C.Close();
     EXPECT_EQ(Application->Terminated(), C.Ends);
-    EXPECT_EQ(std::get<1>(Records()[13]), "Abteilungen");
+    EXPECT_EQ(std::get<1>(DataRecords()[13]), "Abteilungen");
     EXPECT_EQ(MainForm->T1->State(), dsBrowse);
   }
 }
@@ -221,7 +206,7 @@ TEST_F(MainFormWorkKeptTest, ANameStillBeingTypedIsKeptOnExit) {
     ASSERT_TRUE(Tree()->IsEditing());
     Key('X', THeadless::Alt);
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(std::get<1>(Records()[13]), "Abteilungen");
+    EXPECT_EQ(std::get<1>(DataRecords()[13]), "Abteilungen");
   }
 }
 
@@ -243,12 +228,12 @@ TEST_F(MainFormWorkKeptTest, AnEditThatCannotBePostedKeepsTheProgramOpen) {
   EXPECT_NE(Shown[0].find("The disk is full"), std::string::npos) << Shown[0];
   EXPECT_EQ(MainForm->T1->State(), dsEdit);
   EXPECT_EQ(MainForm->T1->FieldByName("Pr_name")->AsString(), "Abteilungen");
-  EXPECT_EQ(std::get<1>(Records()[13]), "Departments");
+  EXPECT_EQ(std::get<1>(DataRecords()[13]), "Departments");
 
   MainForm->T1->BeforePost = nullptr;
   Key('X', THeadless::Alt);
   EXPECT_TRUE(Application->Terminated());
-  EXPECT_EQ(std::get<1>(Records()[13]), "Abteilungen");
+  EXPECT_EQ(std::get<1>(DataRecords()[13]), "Abteilungen");
   EXPECT_EQ(Shown.size(), 1u);
 }
 
@@ -266,7 +251,7 @@ TEST_F(MainFormWorkKeptTest, TheCarriedImageIsStoredWithTheNewRecord) {
   ToolbarCommand(MainForm->bsAddNode);
   ASSERT_NE(Node(32), nullptr);
   EXPECT_EQ(Node(32)->ImageIndex(), -1);
-  const TRecords R = Records();
+  const TRecords R = DataRecords();
   EXPECT_EQ(R.at(31), TRecord(4, "New Item", 2));
   EXPECT_EQ(R.at(32), TRecord(4, "New Item", -1));
   ExpectTreeAsAFreshLoad("Add Item with a carried image");
@@ -335,7 +320,7 @@ TEST_F(MainFormWorkKeptTest, TheStatusBarIsEmptyOnceTheLastNodeIsDeleted) {
       else
         MenuCommand(MainForm->bsEdit, MainForm->bbDeleteNode);
     }
-    ASSERT_TRUE(Records().empty());
+    ASSERT_TRUE(DataRecords().empty());
     EXPECT_EQ(StatusText(), "");
     EXPECT_EQ(MainForm->cbImage->ItemIndex(), -1);
     SetMessageDialogResponder({});

@@ -20,7 +20,6 @@
 namespace {
 
 // A record of Data.db: parent key, name, image.
-using TRecord = std::tuple<int, std::string, int>;
 
 class MainWindowBarsTest : public TProgramTest {
  protected:
@@ -144,19 +143,6 @@ class MainWindowBarsTest : public TProgramTest {
     Settle();
   }
 
-  // Data.db as another table reads it.
-  static std::map<int, TRecord> Records() {
-    std::map<int, TRecord> Result;
-    TOwned<TTable> T(New<TTable>(nullptr));
-    T->SetDatabaseName(ExeFolder());
-    T->SetTableName("Data.db");
-    T->Open();
-    for (T->First(); !T->Eof(); T->Next())
-      Result[T->FieldByName("Pr_id")->AsInteger()] = {T->FieldByName("Pr_parent")->AsInteger(),
-                                                      T->FieldByName("Pr_name")->AsString(),
-                                                      T->FieldByName("Image")->IsNull() ? -1 : T->FieldByName("Image")->AsInteger()};
-    return Result;
-  }
   static std::string StatusText() { return MainForm->StatusBar->Panels()->Items(0)->Text(); }
 };
 
@@ -285,7 +271,7 @@ TEST_F(MainWindowBarsTest, EachCommandActsTheSameFromTheMenuTheToolbarAndThePopu
       ASSERT_TRUE(HasRoad(Item, Road));
       Select(C.Selected);
       if (C.Item == std::string("bbFullCollaps")) Tree()->FullExpand();
-      const TRecords Before = Records();
+      const TRecords Before = DataRecords();
       std::vector<std::string> Asked;
       SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
         Asked.push_back(Info.Text);
@@ -294,7 +280,7 @@ TEST_F(MainWindowBarsTest, EachCommandActsTheSameFromTheMenuTheToolbarAndThePopu
       Command(Item, Road);
       if (C.After) C.After();
       SetMessageDialogResponder({});
-      C.Check(Before, Records());
+      C.Check(Before, DataRecords());
       if (C.Answer != mrNone && C.Selected) {
         EXPECT_EQ(Asked, std::vector<std::string>{"Delete Selected Item ?"});
       }
@@ -429,12 +415,12 @@ void PickImage(bool FromMenu, int Index) {
 
 TEST_F(MainWindowBarsTest, TheImageComboShowsTheSelectedNodesImageAndWritesOnlyWhatTheUserPicks) {
   Start();
-  const auto Before = Records();
+  const auto Before = DataRecords();
   for (int Key : {1, 2, 5, 13}) {
     Select(Key);
     EXPECT_EQ(MainForm->cbImage->ItemIndex(), Node(Key)->ImageIndex()) << Key;
   }
-  EXPECT_EQ(Records(), Before) << "showing an image writes nothing";
+  EXPECT_EQ(DataRecords(), Before) << "showing an image writes nothing";
 
   struct Case {
     bool FromMenu;
@@ -443,12 +429,12 @@ TEST_F(MainWindowBarsTest, TheImageComboShowsTheSelectedNodesImageAndWritesOnlyW
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.FromMenu ? "Edit menu" : "toolbar") + " on " + std::to_string(C.Selected));
     Select(C.Selected);
-    auto Want = Records();
+    auto Want = DataRecords();
     if (C.Selected) std::get<2>(Want[C.Selected]) = C.Index;
     PickImage(C.FromMenu, C.Index);
     EXPECT_FALSE(IsWindowVisible(MainForm->cbImage->ListBox()->Handle())) << "the pick closes the list";
     EXPECT_EQ(MainForm->cbImage->ItemIndex(), C.Index);
-    EXPECT_EQ(Records(), Want);
+    EXPECT_EQ(DataRecords(), Want);
     if (C.Selected) {
       EXPECT_EQ(Node(C.Selected)->ImageIndex(), C.Index) << "the node shows the picked image";
     }
@@ -563,7 +549,7 @@ TEST_F(MainWindowBarsTest, DraggingFollowsTheDragOptions) {
     if (C.NextLevel) Command(MainForm->btnNextLevel, Menu);
     EXPECT_EQ(Tree()->DragMode(), C.AutoDrag ? dmAutomatic : dmManual);
     Command(MainForm->bbFullExpand, ToolbarButton);
-    TRecords Want = Records();
+    TRecords Want = DataRecords();
     if (C.Change) C.Change(Want);
 
     auto Centre = [](int Key) {
@@ -587,7 +573,7 @@ TEST_F(MainWindowBarsTest, DraggingFollowsTheDragOptions) {
     Pump();
     if (C.Copy) THeadless::KeyUp(VK_CONTROL);
     Settle();
-    EXPECT_EQ(Records(), Want);
+    EXPECT_EQ(DataRecords(), Want);
   }
 }
 

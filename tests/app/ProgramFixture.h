@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "app/FindForm.h"
 #include "app/GridForm.h"
@@ -15,12 +17,31 @@
 #include "app/Program.h"
 #include "platform/base/Modules.h"
 #include "platform/base/SysUtils.h"
+#include "platform/db/Table.h"
 #include "platform/db/paradox/SampleTable.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Headless.h"
 #include "platform/win/Windows.h"
 
 inline std::string ExeFolder() { return ExtractFilePath(Application->ExeName()); }
+
+// A record of Data.db by its key: parent, name and image (-1 for none).
+using TRecord = std::tuple<int, std::string, int>;
+using TRecords = std::map<int, TRecord>;
+
+// Data.db as another table reads it.
+inline TRecords DataRecords() {
+  TRecords Result;
+  TOwned<TTable> T(New<TTable>(nullptr));
+  T->SetDatabaseName(ExeFolder());
+  T->SetTableName("Data.db");
+  T->Open();
+  for (T->First(); !T->Eof(); T->Next())
+    Result[T->FieldByName("Pr_id")->AsInteger()] = {
+        T->FieldByName("Pr_parent")->AsInteger(), T->FieldByName("Pr_name")->AsString(),
+        T->FieldByName("Image")->IsNull() ? -1 : T->FieldByName("Image")->AsInteger()};
+  return Result;
+}
 
 class TProgramTest : public ::testing::Test {
  protected:
