@@ -95,7 +95,7 @@ void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* C
   Node->SetCellText(Index, Text);
   TNodeVariantData Data;
   TFieldType Type = Field->DataType();
-  auto* StringField = dynamic_cast<TStringField*>(Field);
+  const bool StringField = Field->InheritsFrom(TStringField::StaticClass());
   bool Scalar = (Type >= ftSmallint && Type <= ftDateTime) || Type == ftAutoInc;
   if (Scalar || (StringField && (Field->OnGetText || !Field->EditMask().empty())) || Column->NeedsFieldValue()) {
     Data.Flags |= NodeDataValue;
@@ -116,10 +116,10 @@ void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* C
 void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
   int Last = -1;
   for (int I = 0; I < ColumnCount(); ++I)
-    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) Last = I;
+    if (auto* C = DBColumnOf(Columns(I)); C && C->Field()) Last = I;
   Node->ReserveNodeData(Last + 1);
   for (int I = 0; I < ColumnCount(); ++I)
-    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) FillNodeColumn(Node, C);
+    if (auto* C = DBColumnOf(Columns(I)); C && C->Field()) FillNodeColumn(Node, C);
   Variant Key = FKeyField ? FKeyField->Value() : Variant();
   if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {
     Node->SetKey(Key);
@@ -159,7 +159,7 @@ void TCustomzvDBGrid::BindPreviewField() {
 
 Variant TCustomzvDBGrid::GetNodeValue(TzvTreeListNode* Node, int ColumnIndex) {
   if (ColumnIndex < 0 || ColumnIndex >= ColumnCount() || !FDataLink->Active()) return Variant();
-  auto* Column = dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex));
+  auto* Column = DBColumnOf(Columns(ColumnIndex));
   if (!Column || !Column->Field()) return Variant();
   if (IsBufferMode()) {
     int Row = 0;
@@ -183,7 +183,7 @@ Variant TCustomzvDBGrid::GetNodeValue(TzvTreeListNode* Node, int ColumnIndex) {
 std::string TCustomzvDBGrid::GetNodeText(TzvTreeListNode* Node, int ColumnIndex) {
   if (Node && !FGroupColumns.empty() && IsGroupNode(Node)) return GetGroupRowText(Node);
   std::string Text;
-  auto* Bound = ColumnIndex >= 0 && ColumnIndex < ColumnCount() ? dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex))
+  auto* Bound = ColumnIndex >= 0 && ColumnIndex < ColumnCount() ? DBColumnOf(Columns(ColumnIndex))
                                                                  : nullptr;
   if (IsBufferMode() && Node && !Node->Parent() && FDataLink->Active() && Bound && Bound->Field()) {
     // Record-buffer rows keep no text: the cell reads the node's row of the link's buffer.
@@ -201,7 +201,7 @@ std::string TCustomzvDBGrid::GetNodeText(TzvTreeListNode* Node, int ColumnIndex)
   }
   if (ColumnIndex < 0 || ColumnIndex >= ColumnCount() || (Node && IsGroupNode(Node))) return Text;
   // A record row's text passes through its column's handler.
-  auto* Column = dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex));
+  auto* Column = DBColumnOf(Columns(ColumnIndex));
   if (Column && Column->OnGetText) Column->OnGetText(Column, Node, Text);
   return Text;
 }
@@ -222,7 +222,7 @@ void TCustomzvDBGrid::DoCustomDrawCell(TCanvas* Canvas, TRect& Rect, TzvTreeList
     int Level = Node->Level();
     if (Level < GroupColumnCount()) Index = GroupColumns(Level)->GetIndex();
   }
-  auto* Column = Index >= 0 && Index < ColumnCount() ? dynamic_cast<TzvDBTreeListColumn*>(Columns(Index)) : nullptr;
+  auto* Column = Index >= 0 && Index < ColumnCount() ? DBColumnOf(Columns(Index)) : nullptr;
   if (OnCustomDraw) OnCustomDraw(this, Canvas, Rect, Node, Column, Text, Font, Color, Selected, Focused, Done);
   if (!Done)
     TCustomzvDBTreeListControl::DoCustomDrawCell(Canvas, Rect, Node, Index, Selected, Focused, NewItemRow,
@@ -241,7 +241,7 @@ void TCustomzvDBGrid::PrepareLayout() {
   if (FDefaultFields) {
     if (Active) {
       for (int I = ColumnCount() - 1; I >= 0; --I) {
-        auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I));
+        auto* C = DBColumnOf(Columns(I));
         bool Listed = false;
         for (int F = 0; C && C->Field() && F < FDataLink->FieldCount() && !Listed; ++F)
           Listed = FDataLink->FieldByIndex(F) == C->Field();
@@ -255,7 +255,7 @@ void TCustomzvDBGrid::PrepareLayout() {
       TField* Field = FDataLink->FieldByIndex(F);
       TzvDBTreeListColumn* Column = nullptr;
       for (int I = F; I < ColumnCount() && !Column; ++I)
-        if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && Field && C->Field() == Field) Column = C;
+        if (auto* C = DBColumnOf(Columns(I)); C && Field && C->Field() == Field) Column = C;
       if (!Column) {
         Column = CreateColumnObject(Field ? GetColumnClassForField(Field) : GetDefaultColumnClass());
         if (Field) Column->SetFieldName(Field->FieldName());
@@ -265,7 +265,7 @@ void TCustomzvDBGrid::PrepareLayout() {
     }
   } else {
     for (int I = 0; I < ColumnCount(); ++I)
-      if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I))) C->SetFieldName(C->FieldName());
+      if (auto* C = DBColumnOf(Columns(I))) C->SetFieldName(C->FieldName());
   }
   ApplyDefaultWidths();
 }
@@ -283,14 +283,14 @@ void TCustomzvDBGrid::DataLinkFocusControl(TField*& Field) {
   if (FOptions.Contains(egoRowSelect)) return;
   if (IsNewItemRowVisible()) SetNewItemRowActive(true);
   for (int V = 0; V < GetVisibleColumnCount(); ++V) {
-    auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(GetAbsoluteColumnIndex(V)));
+    auto* C = DBColumnOf(Columns(GetAbsoluteColumnIndex(V)));
     if (C && C->Field() == Field) {
       SetFocusedColumn(V);
       break;
     }
   }
   int Focused = GetFocusedAbsoluteIndex();
-  auto* C = Focused >= 0 && Focused < ColumnCount() ? dynamic_cast<TzvDBTreeListColumn*>(Columns(Focused)) : nullptr;
+  auto* C = Focused >= 0 && Focused < ColumnCount() ? DBColumnOf(Columns(Focused)) : nullptr;
   if (C && C->Field() == Field && AcquireFocus()) {
     Field = nullptr;
     ShowEditor();

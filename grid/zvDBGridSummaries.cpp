@@ -246,7 +246,7 @@ void TCustomzvDBGrid::BindColumnFields() {
 void TCustomzvDBGrid::BindFooterFields() {
   TDataSet* D = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
   for (int I = 0; I < ColumnCount(); ++I) {
-    auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I));
+    auto* C = DBColumnOf(Columns(I));
     if (!C) continue;
     const std::string& Name = C->SummaryFooterField().empty() ? C->FieldName() : C->SummaryFooterField();
     C->SetFooterField(D && !Name.empty() ? D->FindField(Name) : nullptr);
@@ -263,7 +263,7 @@ void TCustomzvDBGrid::GetGroupFieldColumns(std::vector<TzvDBTreeListColumn*>& Li
 void TCustomzvDBGrid::GetFooterFieldColumns(std::vector<TzvDBTreeListColumn*>& List) {
   List.clear();
   for (int I = 0; I < ColumnCount(); ++I) {
-    auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I));
+    auto* C = DBColumnOf(Columns(I));
     if (!C) {
       List.push_back(nullptr);
       continue;
@@ -300,7 +300,7 @@ void TCustomzvDBGrid::AccumulateFooter(TzvTreeListNode* RecordNode,
                                        const std::vector<TzvDBTreeListColumn*>& FieldColumns) {
   TDataSet* D = FDataLink->DataSet();
   for (int I = 0; I < ColumnCount(); ++I) {
-    auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I));
+    auto* C = DBColumnOf(Columns(I));
     if (!C || C->SummaryFooterType() == cstNone) continue;
     TzvSummaryType T = C->SummaryFooterType();
     Extended V = 0;
@@ -406,7 +406,7 @@ void TCustomzvDBGrid::FinishSummaries(bool KeepFooterAverage) {
     for (TzvTreeListNode* Root : RootNodes()) VisitGroups(Root, Finish);
   }
   for (int I = 0; I < ColumnCount(); ++I) {
-    auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I));
+    auto* C = DBColumnOf(Columns(I));
     if (!C) continue;
     if (C->SummaryFooterType() == cstCount)
       C->SetFooterValue(FRecordCount, C->FooterValueSet());
@@ -459,7 +459,7 @@ std::string TCustomzvDBGrid::GetGroupSummaryText(TzvTreeListNode* Node, TzvDBTre
 
 bool TCustomzvDBGrid::HasFooterCell(int ColumnIndex) {
   if (TCustomzvDBTreeListControl::HasFooterCell(ColumnIndex)) return true;
-  auto* C = ColumnIndex >= 0 && ColumnIndex < ColumnCount() ? dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex))
+  auto* C = ColumnIndex >= 0 && ColumnIndex < ColumnCount() ? DBColumnOf(Columns(ColumnIndex))
                                                              : nullptr;
   return C && C->SummaryFooterType() != cstNone;
 }
@@ -502,7 +502,7 @@ std::string TCustomzvDBGrid::GetFooterCellText(TzvTreeListNode* Node, int Column
   std::string Text = TCustomzvDBTreeListControl::GetFooterCellText(Node, ColumnIndex, FooterIndex);
   if (FooterIndex == -1) {
     if (auto* C = ColumnIndex >= 0 && ColumnIndex < ColumnCount()
-                      ? dynamic_cast<TzvDBTreeListColumn*>(Columns(ColumnIndex))
+                      ? DBColumnOf(Columns(ColumnIndex))
                       : nullptr)
       C->GetSummaryFooterText(Text);
     return Text;

@@ -146,6 +146,13 @@ class TzvDBTreeListColumn : public TzvTreeListColumn {
   TField* FFooterField = nullptr;
 };
 
+// The column as a data-aware one, or nil. A walk up the class chain: the loops over every column of every
+// record call this, and a dynamic_cast there compares type names.
+inline TzvDBTreeListColumn* DBColumnOf(TzvTreeListColumn* Column) noexcept {
+  return Column && Column->InheritsFrom(TzvDBTreeListColumn::StaticClass()) ? static_cast<TzvDBTreeListColumn*>(Column)
+                                                                            : nullptr;
+}
+
 // The grid's default column: publishes the grouping and summary settings.
 class TzvDBGridColumn : public TzvDBTreeListColumn {
   ZV_CLASS(TzvDBGridColumn, TzvDBTreeListColumn)
