@@ -184,6 +184,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void BindKeyField();
   void FillNodeFromRecord(TzvDBGridNode* Node);
   void FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
+  // FillNodeColumn's work but for the text, which goes to Text; false when the column shows no field.
+  bool ReadNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column, std::string& Text);
   // Binds the preview field by PreviewFieldName (text and memo blobs only).
   void BindPreviewField();
   // Text cut to PreviewMaxLength characters, "..." after a cut.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Guards.h"
@@ -85,14 +87,17 @@ void TCustomzvDBGrid::BindKeyField() {
 }
 
 void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
+  std::string Text;
+  if (ReadNodeColumn(Node, Column, Text)) Node->SetCellText(Column->GetIndex(), Text);
+}
+
+bool TCustomzvDBGrid::ReadNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column, std::string& Text) {
   TField* Field = Column->Field();
   int Index = Column->GetIndex();
-  if (!Field || Index < 0) return;
+  if (!Field || Index < 0) return false;
   std::string Display;
   Column->GetFieldDisplayText(Display);
-  std::string Text;
-  Column->ValueToText(Variant(Display), Text);
-  Node->SetCellText(Index, Text);
+  Column->ValueToText(Variant(std::move(Display)), Text);
   TNodeVariantData Data;
   TFieldType Type = Field->DataType();
   const bool StringField = Field->InheritsFrom(TStringField::StaticClass());
@@ -111,6 +116,7 @@ void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* C
     }
   }
   Node->SetNodeData(Index, Data);
+  return true;
 }
 
 void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
@@ -118,8 +124,30 @@ void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
   for (int I = 0; I < ColumnCount(); ++I)
     if (auto* C = DBColumnOf(Columns(I)); C && C->Field()) Last = I;
   Node->ReserveNodeData(Last + 1);
-  for (int I = 0; I < ColumnCount(); ++I)
-    if (auto* C = DBColumnOf(Columns(I)); C && C->Field()) FillNodeColumn(Node, C);
+  // The texts are written together, as one block; a grid of many columns takes the heap for them.
+  constexpr int Few = 16;
+  std::string FewTexts[Few];
+  const std::string* FewSlots[Few];
+  std::vector<std::string> ManyTexts;
+  std::vector<const std::string*> ManySlots;
+  const int Count = ColumnCount();
+  if (Count > Few) ManyTexts.resize(size_t(Count)), ManySlots.resize(size_t(Count));
+  std::string* Texts = Count > Few ? ManyTexts.data() : FewTexts;
+  const std::string** Slots = Count > Few ? ManySlots.data() : FewSlots;
+  std::fill(Slots, Slots + Count, nullptr);
+  int Written = 0;
+  for (int I = 0; I < Count; ++I) {
+    auto* C = DBColumnOf(Columns(I));
+    if (!C || !C->Field()) continue;
+    const int Index = C->GetIndex();
+    if (Index < 0 || Index >= Count) {
+      FillNodeColumn(Node, C);
+    } else if (ReadNodeColumn(Node, C, Texts[Index])) {
+      Slots[Index] = &Texts[Index];
+      Written = std::max(Written, Index + 1);
+    }
+  }
+  Node->SetCellTexts(Slots, Written);
   Variant Key = FKeyField ? FKeyField->Value() : Variant();
   if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {
     Node->SetKey(Key);

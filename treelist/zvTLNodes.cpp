@@ -465,6 +465,40 @@ void TzvTreeListTextNode::SetCellText(int Index, const std::string& Value) {
   FPacked = Block;
 }
 
+void TzvTreeListTextNode::SetCellTexts(const std::string* const* Texts, int Count) {
+  int Last = -1;
+  for (int I = 0; I < Count; ++I)
+    if (Texts[I]) Last = I;
+  if (Last < 0) return;
+  if (FStrings) {
+    for (int I = 0; I <= Last; ++I)
+      if (Texts[I]) SetCellText(I, *Texts[I]);
+    return;
+  }
+  const uint32_t Old = PackedCount(FPacked);
+  const uint32_t NewCount = std::max(Old, uint32_t(Last) + 1);
+  auto Entry = [&](uint32_t I) -> std::string_view {
+    if (I <= uint32_t(Last) && Texts[I]) return *Texts[I];
+    return I < Old ? PackedText(FPacked, I) : std::string_view();
+  };
+  uint64_t CharsSize = 0;
+  for (uint32_t I = 0; I < NewCount; ++I) CharsSize += Entry(I).size();
+  if (CharsSize > UINT32_MAX) throw std::length_error("Node texts too long");
+  auto* Block = static_cast<unsigned char*>(std::malloc(4 + 4 * size_t(NewCount) + size_t(CharsSize)));
+  if (!Block) throw std::bad_alloc();
+  Write32(Block, NewCount);
+  unsigned char* Chars = Block + 4 + 4 * size_t(NewCount);
+  uint32_t End = 0;
+  for (uint32_t I = 0; I < NewCount; ++I) {
+    std::string_view Text = Entry(I);
+    if (!Text.empty()) std::memcpy(Chars + End, Text.data(), Text.size());
+    End += uint32_t(Text.size());
+    Write32(Block + 4 + 4 * size_t(I), End);
+  }
+  std::free(FPacked);
+  FPacked = Block;
+}
+
 void TzvTreeListTextNode::DeleteCellText(int Index) {
   if (Index < 0 || Index >= CellTextCount()) return;
   if (FStrings) {

@@ -476,7 +476,7 @@ TEST_F(TreeListTest, TextNodeCellTextsFollowAModelBeforeAndAfterTheListIsMade) {
         }
       }
       int Index = int(Random() % 12);
-      switch (Random() % 4) {
+      switch (Random() % 5) {
         case 0:
         case 1: {
           const std::string& Text = Texts[Random() % std::size(Texts)];
@@ -489,6 +489,18 @@ TEST_F(TreeListTest, TextNodeCellTextsFollowAModelBeforeAndAfterTheListIsMade) {
           Node->DeleteCellText(Index);
           if (size_t(Index) < Model.size()) Model.erase(Model.begin() + Index);
           break;
+        case 3: {
+          // Several texts at once; nil slots keep theirs.
+          std::vector<const std::string*> Slots(Random() % 8);
+          for (auto& Slot : Slots) Slot = Random() % 3 ? &Texts[Random() % std::size(Texts)] : nullptr;
+          Node->SetCellTexts(Slots.data(), int(Slots.size()));
+          for (size_t I = 0; I < Slots.size(); ++I) {
+            if (!Slots[I]) continue;
+            if (Model.size() <= I) Model.resize(I + 1);
+            Model[I].first = *Slots[I];
+          }
+          break;
+        }
         default: {
           int To = int(Random() % 12);
           Node->MoveCellText(Index, To);
