@@ -265,14 +265,20 @@ void TCustomzvTreeList::TrimCacheStorage() {
 
 int TCustomzvTreeList::GetVisibleNodeCount() {
   if (CachesUsable()) return int(FVisibleByAddress.size());
+  // Root by root, so that a flat list of a million roots is counted without a copy of it.
   int Count = 0;
-  TzvTreeListNodeList Stack(FNodes.begin(), FNodes.end());
-  while (!Stack.empty()) {
-    TzvTreeListNode* Node = Stack.back();
-    Stack.pop_back();
+  TzvTreeListNodeList Stack;
+  for (TzvTreeListNode* Root : FNodes) {
     ++Count;
-    if (Node->Expanded())
-      for (int I = 0; I < Node->Count(); ++I) Stack.push_back(Node->Items(I));
+    if (!Root->Expanded()) continue;
+    for (int I = 0; I < Root->Count(); ++I) Stack.push_back(Root->Items(I));
+    while (!Stack.empty()) {
+      TzvTreeListNode* Node = Stack.back();
+      Stack.pop_back();
+      ++Count;
+      if (Node->Expanded())
+        for (int I = 0; I < Node->Count(); ++I) Stack.push_back(Node->Items(I));
+    }
   }
   return Count;
 }
