@@ -44,11 +44,12 @@ TVarType RootValueType(TFieldType Type) {
   }
 }
 
-// Whether a TVM_SETITEM changes what a load sets: text, images, the children button, the state image.
+// Whether a TVM_SETITEM changes what a load sets: the text, the image, the children button, the state
+// image. (Selected images, which a handler may set on every paint, are no load's business.)
 bool ItemContentSet(const TVITEM* Item) {
   if (!Item) return false;
-  if (Item->mask & (TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN)) return true;
-  return (Item->mask & TVIF_STATE) && (Item->stateMask & (TVIS_STATEIMAGEMASK | TVIS_OVERLAYMASK));
+  if (Item->mask & (TVIF_TEXT | TVIF_IMAGE | TVIF_CHILDREN)) return true;
+  return (Item->mask & TVIF_STATE) && (Item->stateMask & TVIS_STATEIMAGEMASK);
 }
 
 }  // namespace

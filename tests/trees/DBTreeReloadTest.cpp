@@ -9,6 +9,8 @@
 
 #include "DBTreeFixture.h"
 #include "platform/db/Table.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/db/paradox/SampleTable.h"
 
 namespace {
@@ -87,6 +89,20 @@ TEST_F(DBTreeReload, TheTreeReloadsOnADataSetChangeOnlyWhenTheDataChanged) {
     bool AsFresh = true;  // else the nodes as before, in the places a reload leaves them
   } Cases[] = {
       {"the walk alone", nullptr, [&] { Quiet([&] { D->Locate("Pr_id", IdOf("Payroll"), {}); }); }, false, false},
+      // Selected images are the tree's own: no load sets them.
+      {"the walk beside a selected-image handler",
+       [&] {
+         auto* Images = New<TImageList>(Form);
+         TBitmap* Glyph = New<TBitmap>();
+         Glyph->SetSize(16, 16);
+         Images->Add(Glyph, nullptr);
+         Glyph->Free();
+         Tree->SetImages(Images);
+         Tree->OnGetSelectedIndex = [](TObject*, TTreeNode* N) { N->SetSelectedIndex(N->ImageIndex()); };
+         Tree->Invalidate();
+         Pump();
+       },
+       [&] { Quiet([&] { D->Locate("Pr_id", IdOf("Payroll"), {}); }); }, false, false},
       {"a post through the tree's dataset", nullptr,
        [&] { Quiet([&] { Rename(D, IdOf("Laptops"), "Notebooks"); }); }, true, true},
       {"a post through another table on the file", nullptr,
