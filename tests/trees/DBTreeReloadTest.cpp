@@ -119,7 +119,9 @@ TEST_F(DBTreeReload, TheTreeReloadsOnADataSetChangeOnlyWhenTheDataChanged) {
       {"a filter handler's answer", [&] { D->SetFiltered(true); }, [&] { HideLaptops = true; }, true, true},
       {"a text handler on the list field",
        [&] {
-         D->FieldByName("Pr_name")->OnGetText = [&](TField* F, std::string& Text, bool) { Text = F->AsString() + Suffix; };
+         D->FieldByName("Pr_name")->OnGetText = [&](TField* F, std::string& Text, bool) {
+           Text = F->AsString() + Suffix;
+         };
        },
        [&] { Suffix = "*"; }, true, true},
       {"close and open", nullptr,
