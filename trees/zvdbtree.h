@@ -453,4 +453,8 @@ class TzvDBTreeView : public TCustomzvTreeView {
   // The node whose item the control is inserting, and that item.
   TTreeNode* FInsertNode = nullptr;
   HTREEITEM FInsertItem = nullptr;
+  // The dataset's DataStamp when a full load last made the nodes from it, while nothing else changed
+  // them since; 0 when unknown. A dataset-changed notice at the same stamp has nothing to reload.
+  uint64_t FLoadedStamp = 0;
+  bool NodesFollowData() const;
 };

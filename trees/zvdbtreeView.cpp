@@ -44,6 +44,14 @@ TVarType RootValueType(TFieldType Type) {
   }
 }
 
+// Whether a TVM_SETITEM changes what a load sets: the text, the image, the children button, the state
+// image. (Selected images, which a handler may set on every paint, are no load's business.)
+bool ItemContentSet(const TVITEM* Item) {
+  if (!Item) return false;
+  if (Item->mask & (TVIF_TEXT | TVIF_IMAGE | TVIF_CHILDREN)) return true;
+  return (Item->mask & TVIF_STATE) && (Item->stateMask & TVIS_STATEIMAGEMASK);
+}
+
 }  // namespace
 
 // ---- the data link ----
@@ -325,6 +333,11 @@ bool TzvDBTreeView::LoadSmartLevel() {
 }
 
 void TzvDBTreeView::LoadNodes() {
+  FLoadedStamp = 0;
+  TDataSet* StampedSet = DataSet();
+  // Taken before the load: a change made while loading (by a handler, say) leaves the stamp unknown.
+  const uint64_t Stamp = StampedSet ? StampedSet->DataStamp() : 0;
+  bool Complete = false;
   bool Dropped = false;
   {
     TInternalUpdate Update(this);
@@ -351,6 +364,7 @@ void TzvDBTreeView::LoadNodes() {
           if (LoadFullQuestion()) {
             if (!D->Filtered()) FDBTreeNodes->Reserve(D->RecordCount());
             FDBTreeNodes->AddAllRecords(D);
+            Complete = true;
           }
         } else {
           Dropped = LoadSmartLevel();
@@ -363,14 +377,28 @@ void TzvDBTreeView::LoadNodes() {
   }
   // The current record's node went with its level: its ancestors are read again.
   if (Dropped) SelectCurrentRecord();
+  // A one-level load depends on what was expanded, and a handler's text or look on anything: only a
+  // full load without handlers makes the same nodes from the same data.
+  if (Complete && Stamp != 0 && DataSet() == StampedSet && StampedSet->DataStamp() == Stamp && !OnSetDisplayItemText &&
+      !OnRefreshNode)
+    FLoadedStamp = Stamp;
+}
+
+bool TzvDBTreeView::NodesFollowData() const {
+  TDataSet* D = DataSet();
+  return FLoadedStamp != 0 && D && !FOptions.Contains(trSmartRecordLoad) && !OnSetDisplayItemText && !OnRefreshNode &&
+         D->DataStamp() == FLoadedStamp;
 }
 
 void TzvDBTreeView::RefreshNodes() {
   TDataSet* D = DataSet();
   if (FInternalUpdate || !HandleAllocated() || !D || D->State() == dsInsert || D->State() == dsEdit) return;
   if (IsEditing()) TreeView_EndEditLabelNow(Handle(), TRUE);
-  BindFields();
-  LoadNodes();
+  // A walk that only moved the cursor (a grid reading every record) leaves the nodes as they are.
+  if (!NodesFollowData()) {
+    BindFields();
+    LoadNodes();
+  }
   SelectCurrentRecord();
 }
 
@@ -598,6 +626,7 @@ void TzvDBTreeView::CreateWnd() {
 }
 
 void TzvDBTreeView::DestroyWnd() {
+  FLoadedStamp = 0;
   if (FDBTreeNodes) {
     TInternalUpdate Update(this);
     FDBTreeNodes->Clear();
@@ -620,14 +649,22 @@ void TzvDBTreeView::DrawFocusFrame() {
 void TzvDBTreeView::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case TVM_INSERTITEM:
+      // Nodes added, taken away, renamed or given other images outside a load may differ from their
+      // records: the next notice reloads.
+      FLoadedStamp = 0;
       TCustomzvTreeView::WndProc(Message);
       if (!FInternalUpdate && Message.Result)
         ItemInserted(reinterpret_cast<HTREEITEM>(Message.Result),
                      reinterpret_cast<const TVINSERTSTRUCT*>(Message.LParam));
       return;
     case TVM_SETITEM:
+      if (ItemContentSet(reinterpret_cast<const TVITEM*>(Message.LParam))) FLoadedStamp = 0;
       TCustomzvTreeView::WndProc(Message);
       ItemTextSet(reinterpret_cast<const TVITEM*>(Message.LParam));
+      return;
+    case TVM_DELETEITEM:
+      FLoadedStamp = 0;
+      TCustomzvTreeView::WndProc(Message);
       return;
     case TVM_EXPAND:
       TCustomzvTreeView::WndProc(Message);

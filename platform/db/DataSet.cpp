@@ -2,6 +2,7 @@
 // Moves and bookmarks are in DataSetNavigation.cpp, editing in DataSetEditing.cpp.
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/base/Format.h"
 #include "platform/base/Streams.h"
@@ -241,6 +242,8 @@ void TDataSet::SetState(TDataSetState Value) {
   bool ActiveChange = (FState == dsInactive) != (Value == dsInactive);
   FState = Value;
   FModified = false;
+  // An edit or insert that ends without a post still showed its values to the links.
+  DataChanged();
   if (FDisableCount > 0 && ActiveChange) {
     // Links must let go of fields that closing frees, so an open or close cannot wait for EnableControls.
     FDisableState = Value;
@@ -251,6 +254,12 @@ void TDataSet::SetState(TDataSetState Value) {
 }
 
 void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+  // From outside (a field's display settings, say) such a notice is a change we cannot see into.
+  if (Event == deDataSetChange || Event == deLayoutChange || Event == deFieldListChange) DataChanged();
+  SendEvent(Event, Info);
+}
+
+void TDataSet::SendEvent(TDataEvent Event, intptr_t Info) {
   if (Event == deFieldChange) {
     auto* Field = reinterpret_cast<TField*>(Info);
     if (Field->FieldKind() == fkData || Field->FieldKind() == fkInternalCalc) FModified = true;
@@ -273,6 +282,18 @@ void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
     return;
   }
   NotifyDataSources(Event, Info);
+}
+
+uint64_t TDataSet::NewDataStamp() noexcept {
+  static std::atomic<uint64_t> Last{0};
+  return ++Last;
+}
+
+uint64_t TDataSet::DataStamp() const {
+  if (!Active() || !StampsRows() || FCalcFieldCount > 0 || (FFiltered && OnFilterRecord)) return 0;
+  for (const TField* F : FFields->FList)
+    if (F->OnGetText) return 0;
+  return FDataStamp;
 }
 
 void TDataSet::NotifyDataSources(TDataEvent Event, intptr_t Info) {
@@ -385,7 +406,7 @@ void TDataSet::FilterChanged(bool Refill) {
   if (Refill) {
     MoveFirst();
   } else {
-    DataEvent(deDataSetChange, 0);
+    SendEvent(deDataSetChange, 0);
   }
 }
 

@@ -232,8 +232,16 @@ class TDataSet : public TComponent {
   TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
 
   // ---- links ----
-  // Sends Event to every data source (unless controls are disabled); public for fields and links.
+  // Sends Event to every data source (unless controls are disabled); public for fields and links. A
+  // dataset or layout change sent from outside counts as a change of the data (see DataStamp).
   void DataEvent(TDataEvent Event, intptr_t Info);
+  // A number that changes whenever what the dataset shows may have changed: which records, their
+  // values or their order (open and close, edits, posts, deletes, Refresh, filter and order changes,
+  // another opener's changes, field display settings). Numbers are never reused, not even by another
+  // dataset. 0 when the dataset cannot vouch for its data (closed, a descendant that does not follow
+  // every change of its rows, calculated or lookup fields, a filter or text handler, which may answer
+  // from anything): every call then counts as a change. Moving the cursor changes nothing.
+  uint64_t DataStamp() const;
   // The master data source in a master/detail link; none here.
   virtual TDataSource* GetDataSource() const { return nullptr; }
   bool IsLinkedTo(TDataSource* DataSource) const;
@@ -282,7 +290,12 @@ class TDataSet : public TComponent {
   void Refresh();
   // Rows changed other than through the Internal... operations the dataset called itself (another
   // opener's change, a new order): what was counted under the filter is counted again when asked for.
-  void RowsChanged() noexcept { ++FRowsVersion; }
+  void RowsChanged() noexcept {
+    ++FRowsVersion;
+    DataChanged();
+  }
+  // Whether every change of the rows reaches RowsChanged (or Resync), so that DataStamp may vouch.
+  virtual bool StampsRows() const { return false; }
   // The current record's row id; false when there is none or it is being inserted.
   bool CurrentRow(TRowId& Row) const;
 
@@ -405,6 +418,10 @@ class TDataSet : public TComponent {
   void AddDataSource(TDataSource* DataSource);
   void RemoveDataSource(TDataSource* DataSource);
   void NotifyDataSources(TDataEvent Event, intptr_t Info);
+  // DataEvent for the dataset's own notices, which stamp a change themselves where there was one.
+  void SendEvent(TDataEvent Event, intptr_t Info);
+  void DataChanged() noexcept { FDataStamp = NewDataStamp(); }
+  static uint64_t NewDataStamp() noexcept;
 
   TDataSetState FState = dsInactive;
   bool FStreamedActive = false;
@@ -436,6 +453,7 @@ class TDataSet : public TComponent {
   // filter handler whose answers follow anything else is asked again after Refresh.
   const std::vector<int>& AcceptedPositions();
   uint64_t FRowsVersion = 1;
+  uint64_t FDataStamp = NewDataStamp();
   uint64_t FAcceptedVersion = 0;
   std::vector<int> FAcceptedPositions;
 

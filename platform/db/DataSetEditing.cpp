@@ -61,7 +61,7 @@ void TDataSet::EndInsertAppend() {
   if (TRecordBuffer* B = ActiveBuffer()) CalculateFields(*B);
   Fire(OnNewRecord);
   FModified = false;
-  DataEvent(deDataSetChange, 0);
+  SendEvent(deDataSetChange, 0);
   Fire(AfterInsert);
   Fire(AfterScroll);
 }
@@ -160,7 +160,7 @@ void TDataSet::Post() {
   SetState(dsBrowse);
   FillWindow(Posted, false);
   FBOF = FEOF = false;
-  DataEvent(deDataSetChange, 0);
+  SendEvent(deDataSetChange, 0);
   Fire(AfterPost);
 }
 
@@ -189,7 +189,7 @@ void TDataSet::Cancel() {
     ClearBuffers();
   }
   FBOF = FEOF = FRecordCount == 0;
-  DataEvent(deDataSetChange, 0);
+  SendEvent(deDataSetChange, 0);
   Fire(AfterCancel);
 }
 
@@ -222,7 +222,7 @@ void TDataSet::Delete() {
       ClearBuffers();
   }
   FBOF = FEOF = FRecordCount == 0;
-  DataEvent(deDataSetChange, 0);
+  SendEvent(deDataSetChange, 0);
   Fire(AfterDelete);
   Fire(AfterScroll);
 }

@@ -275,7 +275,7 @@ void TDataSet::LoadFirstWindow() {
 void TDataSet::MoveFirst() {
   Fire(BeforeScroll);
   LoadFirstWindow();
-  DataEvent(deDataSetChange, 0);
+  SendEvent(deDataSetChange, 0);
   Fire(AfterScroll);
 }
 
@@ -292,7 +292,7 @@ void TDataSet::Last() {
   FActiveRecord = std::max(FRecordCount - 1, 0);
   FEOF = true;
   FBOF = FRecordCount == 0;
-  DataEvent(deDataSetChange, 0);
+  SendEvent(deDataSetChange, 0);
   Fire(AfterScroll);
 }
 
@@ -343,7 +343,7 @@ int TDataSet::MoveBy(int Distance) {
       --Moved;
     }
     if (FRecordCount != OldRecordCount)
-      DataEvent(deDataSetChange, 0);
+      SendEvent(deDataSetChange, 0);
     else
       DataEvent(deDataSetScroll, Shift);
     Fire(AfterScroll);
@@ -355,7 +355,7 @@ void TDataSet::JumpTo(TRowId Row) {
   Fire(BeforeScroll);
   FillWindow(Row, true);
   FBOF = FEOF = false;
-  DataEvent(deDataSetChange, 0);
+  SendEvent(deDataSetChange, 0);
   Fire(AfterScroll);
 }
 
@@ -429,7 +429,7 @@ void TDataSet::Resync(std::optional<TRowId> Row, int Position) {
     ClearBuffers();
     FBOF = FEOF = true;
   }
-  DataEvent(deDataSetChange, 0);
+  SendEvent(deDataSetChange, 0);
 }
 
 void TDataSet::Refresh() {

@@ -22,6 +22,8 @@ class TMemDataSet : public TDataSet {
   TRowId InternalInsertRow(const std::vector<Variant>& Values, int Position) override;
   void InternalUpdateRow(TRowId Row, const std::vector<Variant>& Values) override;
   void InternalDeleteRow(TRowId Row) override;
+  // The rows change only through the operations above.
+  bool StampsRows() const override { return true; }
 
  private:
   struct TDefShape {

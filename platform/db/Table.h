@@ -82,6 +82,8 @@ class TTable : public TDataSet {
   void InternalUpdateRow(TRowId Row, const std::vector<Variant>& Values) override;
   void InternalDeleteRow(TRowId Row) override;
   bool InternalCanModify() const override;
+  // Every change to the shared store, from whichever table, reaches StoreChanged.
+  bool StampsRows() const override { return true; }
   bool InternalFind(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, TLocateOptions Options,
                     int& Found) override;
 

@@ -1,5 +1,6 @@
 // The notification contract of a dataset, line by line, on every storage.
 
+#include <algorithm>
 #include <functional>
 
 #include "DbTestSupport.h"
@@ -519,6 +520,91 @@ TEST_P(DataSetContract, FilteredRecNoAndRecordCountWalkTheRowsOncePerChange) {
   }
   L.D->SetFilter("ID > 10");
   Expect("the filter narrowed", 12, 2, 7);
+}
+
+// The stamp changes with what the dataset shows and not with moves; each dataset's numbers are its own.
+// A dataset that cannot see what its handlers answer vouches for nothing (0).
+TEST_P(DataSetContract, TheDataStampChangesWithTheDataAndNotWithMoves) {
+  struct Case {
+    const char* Name;
+    std::function<void(TDataSet*)> Action;
+    bool Changes;
+  } Cases[] = {
+      {"moves and jumps",
+       [](TDataSet* D) {
+         D->DisableControls();
+         D->Next();
+         D->Last();
+         D->Locate("ID", 2, {});
+         D->SetRecNo(4);
+         const TBookmarkStr Back = D->Bookmark();
+         for (D->First(); !D->Eof(); D->Next()) D->FieldByName("Name")->AsString();
+         D->GotoBookmark(Back);
+         D->EnableControls();
+       },
+       false},
+      {"a post",
+       [](TDataSet* D) {
+         D->Edit();
+         D->FieldByName("Name")->SetAsString("x");
+         D->Post();
+       },
+       true},
+      {"an edit cancelled",
+       [](TDataSet* D) {
+         D->Edit();
+         D->FieldByName("Name")->SetAsString("x");
+         D->Cancel();
+       },
+       true},
+      {"an insert cancelled",
+       [](TDataSet* D) {
+         D->Insert();
+         D->Cancel();
+       },
+       true},
+      {"a delete", [](TDataSet* D) { D->Delete(); }, true},
+      {"a filter",
+       [](TDataSet* D) {
+         D->SetFilter("ID > 2");
+         D->SetFiltered(true);
+       },
+       true},
+      {"a field's display label", [](TDataSet* D) { D->FieldByName("Name")->SetDisplayLabel("Label"); }, true},
+      {"close and open",
+       [](TDataSet* D) {
+         D->Close();
+         D->Open();
+       },
+       true},
+  };
+  std::vector<uint64_t> Seen;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLinkedDataSet L(GetParam(), 5);
+    const uint64_t Before = L.D->DataStamp();
+    ASSERT_NE(Before, 0u);
+    EXPECT_EQ(std::count(Seen.begin(), Seen.end(), Before), 0) << "another dataset answered it";
+    Seen.push_back(Before);
+    C.Action(L.D);
+    EXPECT_EQ(L.D->DataStamp() != Before, C.Changes);
+  }
+
+  const std::pair<const char*, std::function<void(TDataSet*)>> Unknown[] = {
+      {"closed", [](TDataSet* D) { D->Close(); }},
+      {"a filter handler",
+       [](TDataSet* D) {
+         D->OnFilterRecord = [](TDataSet*, bool& Accept) { Accept = true; };
+         D->SetFiltered(true);
+       }},
+      {"a text handler", [](TDataSet* D) { D->FieldByName("Name")->OnGetText = [](TField*, std::string&, bool) {}; }},
+  };
+  for (const auto& [Name, Action] : Unknown) {
+    SCOPED_TRACE(Name);
+    TLinkedDataSet L(GetParam(), 5);
+    Action(L.D);
+    EXPECT_EQ(L.D->DataStamp(), 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, DataSetContract, testing::Values(TStorage::Memory, TStorage::Table), StorageName);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "DbTestSupport.h"
@@ -111,6 +112,50 @@ TEST(Table, TwoTablesOnOneFileSeeEachOthersWrites) {
   T2->Post();
   EXPECT_EQ(AllIds(T2), (std::vector<int>{0, 1, 2, 4}));
   EXPECT_EQ(T1->Lookup("ID", 4, "Name"), Variant("vier"));
+}
+
+// A table's stamp follows every change of the shared store, whichever table on the file made it, and
+// changes in its own order; a change to another file leaves it.
+TEST(Table, TheDataStampFollowsEveryTableOnTheFile) {
+  TLinkedDataSet L(TStorage::Table, 5);
+  auto* T = static_cast<TTable*>(L.D);
+  TOwned<TComponent> Owner(New<TComponent>(nullptr));
+  TTable* Other = OpenTable(Owner.get(), L.Folder.Path(), "rows");
+  TTempFolder Elsewhere;
+  TTable* OtherFile = static_cast<TTable*>(MakeNumberedDataSet(TStorage::Table, Owner.get(), 5, Elsewhere.Path()));
+  OtherFile->Open();
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"a post through another table",
+       [&] {
+         Other->Edit();
+         Other->FieldByName("Name")->SetAsString("x");
+         Other->Post();
+       }},
+      {"an insert through another table",
+       [&] {
+         Other->Insert();
+         Other->FieldByName("ID")->SetAsInteger(0);
+         Other->Post();
+       }},
+      {"a delete through another table", [&] { Other->Delete(); }},
+      {"another order", [&] { T->SetIndexFieldNames("Name"); }},
+      {"emptied through another table", [&] { Other->EmptyTable(); }},
+  };
+  for (const auto& [Name, Change] : Cases) {
+    SCOPED_TRACE(Name);
+    const uint64_t Before = T->DataStamp();
+    ASSERT_NE(Before, 0u);
+    // Held back from the links, the change is still stamped.
+    T->DisableControls();
+    Change();
+    EXPECT_NE(T->DataStamp(), Before);
+    T->EnableControls();
+  }
+  const uint64_t Before = T->DataStamp();
+  OtherFile->Edit();
+  OtherFile->FieldByName("Name")->SetAsString("x");
+  OtherFile->Post();
+  EXPECT_EQ(T->DataStamp(), Before);
 }
 
 // The window's rows are read when a field asks for them. While this table edits, another one may
