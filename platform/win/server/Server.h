@@ -2,6 +2,7 @@
 // Internal to the window server: the window records, thread queues, the server state and the helpers
 // the implementation files share. Not for other layers.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -49,6 +50,8 @@ class TLockReleased {
 // Takes or drops one level without a scope (a worker's DC holds the lock until ReleaseDC).
 void LockServer();
 void UnlockServer();
+// Takes one level if that needs no wait (this thread holds the lock, or nobody does).
+bool TryLockServer();
 
 // ---- Windows ------------------------------------------------------------------------------------------
 struct TClassRec {
@@ -145,6 +148,12 @@ struct THookRec {
   HOOKPROC Proc = nullptr;
   bool Removed = false;
 };
+// The live hooks of one kind, newest first. Never changed once made: installing or removing a hook makes
+// a new one, so a call under way walks the chain it started with, and no call copies a list.
+struct THookChain {
+  std::vector<std::shared_ptr<THookRec>> Recs;
+};
+constexpr int HookKinds = 16;  // every supported WH_ value is below this
 
 struct TSentMessage {
   HWND Wnd = nullptr;
@@ -178,6 +187,7 @@ struct TQueue {
   std::vector<TTimer> Timers;
   UINT_PTR NextThreadTimer = 1;
   std::vector<std::shared_ptr<THookRec>> Hooks;  // newest first
+  std::array<std::shared_ptr<const THookChain>, HookKinds> HookChains;  // by kind; null when none
   std::vector<TSentMessage*> Servicing;
   DWORD LastTime = 0;
   TPoint LastPos{};
@@ -375,6 +385,8 @@ bool LoopGetMessage(MSG* Msg, const char* Where);
 // Hooks.
 bool CallHooks(int Kind, int Code, WPARAM WParam, LPARAM LParam, LRESULT* Result = nullptr);
 bool HasHooks(int Kind);
+// Makes the queue's chains anew from its hooks, after Hooks changed.
+void RebuildHookChains(TQueue& Q);
 
 // Timers.
 UINT_PTR AddTimer(HWND Wnd, UINT_PTR Id, UINT Elapse, TIMERPROC Proc, bool System, bool Passive = false);
