@@ -34,6 +34,12 @@ void LockServer() {
   if (LockDepth++ == 0) BigLock.lock();
 }
 
+bool TryLockServer() {
+  if (LockDepth == 0 && !BigLock.try_lock()) return false;
+  ++LockDepth;
+  return true;
+}
+
 void UnlockServer() {
   if (LockDepth > 0 && --LockDepth == 0) BigLock.unlock();
 }
