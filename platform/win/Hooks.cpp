@@ -31,9 +31,9 @@ void RebuildHookChains(TQueue& Q) {
     THookChain Chain;
     for (auto& H : Q.Hooks)
       if (H->Kind == Kind && !H->Removed) Chain.Recs.push_back(H);
-    // A call under way keeps its own reference to the chain it walks.
     auto& Slot = Q.HookChains[std::size_t(Kind)];
-    Slot = Chain.Recs.empty() ? nullptr : std::make_shared<const THookChain>(std::move(Chain));
+    if (Slot && !Calling.empty()) Q.RetiredHookChains.push_back(std::move(Slot));
+    Slot = Chain.Recs.empty() ? nullptr : std::make_unique<const THookChain>(std::move(Chain));
   }
 }
 
@@ -43,12 +43,17 @@ bool HasHooks(int Kind) {
 
 bool CallHooks(int Kind, int Code, WPARAM WParam, LPARAM LParam, LRESULT* Result) {
   if (Kind < 0 || Kind >= HookKinds) return false;
-  std::shared_ptr<const THookChain> Chain = MyQueue().HookChains[std::size_t(Kind)];
+  TQueue& Q = MyQueue();
+  const THookChain* Chain = Q.HookChains[std::size_t(Kind)].get();
   if (!Chain) return false;
-  Calling.push_back(Chain.get());
+  Calling.push_back(Chain);
   struct TPop {
-    ~TPop() { Calling.pop_back(); }
-  } Pop;
+    TQueue& Q;
+    ~TPop() {
+      Calling.pop_back();
+      if (Calling.empty() && !Q.RetiredHookChains.empty()) Q.RetiredHookChains.clear();
+    }
+  } Pop{Q};
   LRESULT R = CallFrom(*Chain, 0, Code, WParam, LParam);
   if (Result) *Result = R;
   return R != 0;

@@ -100,6 +100,7 @@ LRESULT SendHeld(const TWndRef& Hold, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TWnd* W = Hold.get();
   if (W->Dead) return 0;
   if (W->Queue->Thread != std::this_thread::get_id()) return SendCrossThread(Hold, Msg, WParam, LParam, INFINITE, nullptr);
+  TSendingTo Sending(W);
   if (HasHooks(WH_CALLWNDPROC)) {
     CWPSTRUCT C{LParam, WParam, Msg, W->Handle};
     CallHooks(WH_CALLWNDPROC, HC_ACTION, MyQueue().Servicing.empty() ? 1 : 0, reinterpret_cast<LPARAM>(&C));

@@ -340,7 +340,10 @@ LRESULT HookStep(int Who, int Code, WPARAM WParam, LPARAM LParam) {
         Running->Hooks[3] = SetWindowsHookEx(WH_CALLWNDPROC, D, nullptr, 0);
         SendMessage(Running->Wnd, WM_USER + 2, 0, 0);
         break;
-      case THookAct::DestroyWindow: DestroyWindow(Running->Wnd); break;
+      case THookAct::DestroyWindow:
+        DestroyWindow(Running->Wnd);
+        EXPECT_FALSE(IsWindow(Running->Wnd));  // gone at once, though its send is under way
+        break;
     }
   }
   return CallNextHookEx(Running->Hooks[Who], Code, WParam, LParam);

@@ -149,7 +149,8 @@ struct THookRec {
   bool Removed = false;
 };
 // The live hooks of one kind, newest first. Never changed once made: installing or removing a hook makes
-// a new one, so a call under way walks the chain it started with, and no call copies a list.
+// a new one, so a call under way walks the chain it started with, and no call copies a list. A chain
+// replaced while hooks run is kept until the outermost call returns.
 struct THookChain {
   std::vector<std::shared_ptr<THookRec>> Recs;
 };
@@ -187,7 +188,8 @@ struct TQueue {
   std::vector<TTimer> Timers;
   UINT_PTR NextThreadTimer = 1;
   std::vector<std::shared_ptr<THookRec>> Hooks;  // newest first
-  std::array<std::shared_ptr<const THookChain>, HookKinds> HookChains;  // by kind; null when none
+  std::array<std::unique_ptr<const THookChain>, HookKinds> HookChains;  // by kind; null when none
+  std::vector<std::unique_ptr<const THookChain>> RetiredHookChains;      // replaced while hooks ran
   std::vector<TSentMessage*> Servicing;
   DWORD LastTime = 0;
   TPoint LastPos{};
@@ -270,13 +272,14 @@ struct TServer {
   // Windows; changed under both locks, read under either: other threads posting messages take TableLock.
   std::mutex TableLock;
   // By slot. A destroyed window's slot is used again under a new generation, so the table stays as large
-  // as the most windows alive at once and a dead handle never finds its slot's next window. A deque grows
-  // in small blocks where a vector would now and then double its whole table.
+  // as the most windows alive at once and a dead handle never finds its slot's next window. Every message
+  // looks windows up here, several times: a vector, so a lookup is one indexed load. It grows only with
+  // the most windows alive at once, so its doubling is rare and small.
   struct TWndSlot {
     TWndRef Wnd;
     std::uint32_t Generation = 0;
   };
-  std::deque<TWndSlot> Table;
+  std::vector<TWndSlot> Table;
   std::vector<std::uint32_t> FreeSlots;
   std::vector<TWnd*> TopLevels;  // top of the z-order first
   std::vector<std::shared_ptr<TClassRec>> Classes;
@@ -337,6 +340,18 @@ constexpr std::int64_t ClockStart = 10000;
 // Live window of a handle, nullptr for dead or unknown handles (under the server lock).
 TWnd* Find(HWND Wnd);
 TWndRef FindRef(HWND Wnd);
+// For the life of the object, Find on this thread answers for W without the table: its procedure and the
+// hooks around it look their own window up several times per message. The caller keeps W alive.
+class TSendingTo {
+ public:
+  explicit TSendingTo(TWnd* W);
+  ~TSendingTo();
+  TSendingTo(const TSendingTo&) = delete;
+  TSendingTo& operator=(const TSendingTo&) = delete;
+
+ private:
+  TWnd* FOuter;
+};
 // The same, for any thread (takes the table lock).
 TWndRef FindShared(HWND Wnd);
 HWND HandleOfSerial(std::size_t Serial);
