@@ -328,10 +328,11 @@ HWND TopLevelFormWindow(HWND Wnd) {
 // Every message sent on the thread asks this: the control is matched against the few owner forms by
 // address, with no cast of it to a form. Only a form can be one of them.
 TzvBarManager* ManagerOfFormWindow(HWND Wnd) {
-  if (!BarManagers || BarManagers->Count() == 0) return nullptr;
+  const int Count = BarManagers ? BarManagers->Count() : 0;
+  if (Count == 0) return nullptr;
   TWinControl* Control = FindControl(Wnd);
   if (!Control) return nullptr;
-  for (int I = 0; I < BarManagers->Count(); ++I) {
+  for (int I = 0; I < Count; ++I) {
     TzvBarManager* M = BarManagers->Items(I);
     if (TCustomForm* Owner = M->OwnerForm(); Owner && static_cast<TWinControl*>(Owner) == Control) return M;
   }

@@ -95,7 +95,7 @@ BOOL UnhookWindowsHookEx(HHOOK Hook) {
 }
 
 LRESULT CallNextHookEx(HHOOK Hook, int Code, WPARAM WParam, LPARAM LParam) {
-  TServerLock L;
+  // The chains are this thread's own and never change once made: nothing here needs the server lock.
   for (auto C = Calling.rbegin(); C != Calling.rend(); ++C) {
     const THookChain& Chain = **C;
     for (std::size_t I = 0; I < Chain.Recs.size(); ++I)
