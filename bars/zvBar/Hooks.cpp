@@ -325,8 +325,18 @@ HWND TopLevelFormWindow(HWND Wnd) {
   return Top;
 }
 
+// Every message sent on the thread asks this: the control is matched against the few owner forms by
+// address, with no cast of it to a form. Only a form can be one of them.
 TzvBarManager* ManagerOfFormWindow(HWND Wnd) {
-  return ManagerOfForm(dynamic_cast<TCustomForm*>(FindControl(Wnd)));
+  const int Count = BarManagers ? BarManagers->Count() : 0;
+  if (Count == 0) return nullptr;
+  TWinControl* Control = FindControl(Wnd);
+  if (!Control) return nullptr;
+  for (int I = 0; I < Count; ++I) {
+    TzvBarManager* M = BarManagers->Items(I);
+    if (TCustomForm* Owner = M->OwnerForm(); Owner && static_cast<TWinControl*>(Owner) == Control) return M;
+  }
+  return nullptr;
 }
 
 LRESULT KeyboardHookProc(int Code, WPARAM WParam, LPARAM LParam) { return BarKeyboardHook(Code, WParam, LParam); }

@@ -34,6 +34,12 @@ void LockServer() {
   if (LockDepth++ == 0) BigLock.lock();
 }
 
+bool TryLockServer() {
+  if (LockDepth == 0 && !BigLock.try_lock()) return false;
+  ++LockDepth;
+  return true;
+}
+
 void UnlockServer() {
   if (LockDepth > 0 && --LockDepth == 0) BigLock.unlock();
 }
@@ -171,7 +177,16 @@ void RemoveFromTable(const TWnd* W) {
   S.FreeSlots.push_back(std::uint32_t(Slot));
 }
 
+namespace {
+thread_local TWnd* SendingTo = nullptr;
+}  // namespace
+
+TSendingTo::TSendingTo(TWnd* W) : FOuter(SendingTo) { SendingTo = W; }
+TSendingTo::~TSendingTo() { SendingTo = FOuter; }
+
 TWnd* Find(HWND Wnd) {
+  // A window being destroyed is dead before it leaves the table: the shortcut answers as the table would.
+  if (SendingTo && SendingTo->Handle == Wnd) return SendingTo->Dead ? nullptr : SendingTo;
   const TServer::TWndSlot* E = SlotOf(Wnd);
   TWnd* W = E ? E->Wnd.get() : nullptr;
   return W && !W->Dead ? W : nullptr;

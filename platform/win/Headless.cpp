@@ -165,6 +165,7 @@ void THeadless::Reset() {
   Q.Timers.clear();
   for (auto& H : Q.Hooks) H->Removed = true;
   Q.Hooks.clear();
+  RebuildHookChains(Q);
   Q.LastTime = 0;
   Q.LastPos = {};
   for (auto& E : S.DCs) {

@@ -100,6 +100,7 @@ LRESULT SendHeld(const TWndRef& Hold, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TWnd* W = Hold.get();
   if (W->Dead) return 0;
   if (W->Queue->Thread != std::this_thread::get_id()) return SendCrossThread(Hold, Msg, WParam, LParam, INFINITE, nullptr);
+  TSendingTo Sending(W);
   if (HasHooks(WH_CALLWNDPROC)) {
     CWPSTRUCT C{LParam, WParam, Msg, W->Handle};
     CallHooks(WH_CALLWNDPROC, HC_ACTION, MyQueue().Servicing.empty() ? 1 : 0, reinterpret_cast<LPARAM>(&C));
@@ -400,6 +401,21 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Wnd == HWND_BROADCAST) {
     BroadcastSystemMessage(Msg, WParam, LParam);
     return 0;
+  }
+  // A window thread's send takes the server lock once and finds the window under it. Whoever would have
+  // to wait for the lock (a worker, while the window thread works) finds the window under the table's
+  // lock and waits for the reply without the server lock, as before.
+  if (TryLockServer()) {
+    struct TUnlock {
+      bool Held = true;
+      ~TUnlock() {
+        if (Held) UnlockServer();
+      }
+    } Unlock;
+    TWndRef W = FindRef(Wnd);
+    if (W && W->Queue->Thread == std::this_thread::get_id()) return SendHeld(W, Msg, WParam, LParam);
+    Unlock.Held = false;
+    UnlockServer();
   }
   TWndRef W = FindShared(Wnd);
   if (!W) {

@@ -65,8 +65,15 @@ ATOM Register(const WNDCLASSEX& WC) {
 // Reads or writes up to a pointer's worth of extra bytes at Index.
 bool ExtraAccess(std::vector<BYTE>& Extra, int Index, LONG_PTR* Get, const LONG_PTR* Set) {
   if (Index < 0 || std::size_t(Index) >= Extra.size()) return false;
-  std::size_t N = std::min(sizeof(LONG_PTR), Extra.size() - std::size_t(Index));
   LONG_PTR Old = 0;
+  if (Extra.size() - std::size_t(Index) >= sizeof(LONG_PTR)) {
+    // A whole value (a control's own pointer, read on each of its messages): one fixed-size copy.
+    std::memcpy(&Old, Extra.data() + Index, sizeof(LONG_PTR));
+    if (Get) *Get = Old;
+    if (Set) std::memcpy(Extra.data() + Index, Set, sizeof(LONG_PTR));
+    return true;
+  }
+  std::size_t N = Extra.size() - std::size_t(Index);
   std::memcpy(&Old, Extra.data() + Index, N);
   if (Get) *Get = Old;
   if (Set) std::memcpy(Extra.data() + Index, Set, N);

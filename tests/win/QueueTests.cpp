@@ -298,6 +298,117 @@ TEST_F(Queue, WorkerDrawsThroughAWindowDCAndPosts) {
   EXPECT_GE(GetMessageTime(), M.time);
 }
 
+// Sent-message hooks changed from inside a hook call: the call under way finishes the chain it began with
+// (skipping hooks removed meanwhile), the next send sees the change.
+enum class THookAct { None, RemoveSelf, RemoveOlder, RemoveCalled, RemoveAll, Install, InstallThenSend, DestroyWindow };
+
+struct THookCase {
+  const char* Name;
+  char Who;  // the hook that acts on the first send: 'A' oldest .. 'C' newest
+  THookAct Act;
+  Strings First, Second;
+};
+
+struct THookRun {
+  HWND Wnd = nullptr;
+  HHOOK Hooks[4] = {};  // A, B, C and a late D
+  const THookCase* Case = nullptr;
+  bool Acted = false;
+  Strings Seen;
+};
+THookRun* Running = nullptr;
+
+LRESULT HookStep(int Who, int Code, WPARAM WParam, LPARAM LParam) {
+  auto* C = reinterpret_cast<CWPSTRUCT*>(LParam);
+  const std::string Name(1, char('A' + Who));
+  if (C->message == WM_USER + 2) Running->Seen.push_back(Name + "'");
+  if (C->message != WM_USER + 1) return CallNextHookEx(Running->Hooks[Who], Code, WParam, LParam);
+  Running->Seen.push_back(Name);
+  if (!Running->Acted && Who == Running->Case->Who - 'A') {
+    Running->Acted = true;
+    const HOOKPROC D = [](int Code, WPARAM W, LPARAM L) { return HookStep(3, Code, W, L); };
+    switch (Running->Case->Act) {
+      case THookAct::None: break;
+      case THookAct::RemoveSelf: UnhookWindowsHookEx(Running->Hooks[Who]); break;
+      case THookAct::RemoveOlder: UnhookWindowsHookEx(Running->Hooks[0]); break;
+      case THookAct::RemoveCalled: UnhookWindowsHookEx(Running->Hooks[2]); break;
+      case THookAct::RemoveAll:
+        for (int I = 0; I < 3; ++I) UnhookWindowsHookEx(Running->Hooks[I]);
+        break;
+      case THookAct::Install: Running->Hooks[3] = SetWindowsHookEx(WH_CALLWNDPROC, D, nullptr, 0); break;
+      case THookAct::InstallThenSend:
+        Running->Hooks[3] = SetWindowsHookEx(WH_CALLWNDPROC, D, nullptr, 0);
+        SendMessage(Running->Wnd, WM_USER + 2, 0, 0);
+        break;
+      case THookAct::DestroyWindow:
+        DestroyWindow(Running->Wnd);
+        EXPECT_FALSE(IsWindow(Running->Wnd));  // gone at once, though its send is under way
+        break;
+    }
+  }
+  return CallNextHookEx(Running->Hooks[Who], Code, WParam, LParam);
+}
+
+TEST_F(Queue, SentMessageHooksChangedDuringTheirCall) {
+  const THookCase Cases[] = {
+      {"nothing changes", 'C', THookAct::None, {"C", "B", "A", "proc"}, {"C", "B", "A", "proc"}},
+      {"a hook removes itself and passes on", 'C', THookAct::RemoveSelf, {"C", "B", "A", "proc"}, {"B", "A", "proc"}},
+      {"a hook removes one not yet called", 'C', THookAct::RemoveOlder, {"C", "B", "proc"}, {"C", "B", "proc"}},
+      {"a hook removes one already called", 'B', THookAct::RemoveCalled, {"C", "B", "A", "proc"}, {"B", "A", "proc"}},
+      {"a hook removes them all", 'B', THookAct::RemoveAll, {"C", "B", "proc"}, {"proc"}},
+      {"a hook installs another", 'C', THookAct::Install, {"C", "B", "A", "proc"}, {"D", "C", "B", "A", "proc"}},
+      {"a hook installs another and sends", 'C', THookAct::InstallThenSend,
+       {"C", "D'", "C'", "B'", "A'", "proc'", "B", "A", "proc"}, {"D", "C", "B", "A", "proc"}},
+      {"a hook destroys the window", 'B', THookAct::DestroyWindow, {"C", "B", "A"}, {}},
+  };
+  for (const THookCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    THookRun R;
+    Running = &R;
+    R.Case = &Case;
+    R.Wnd = MakeTop("hooked", WS_POPUP, Bounds(0, 0, 50, 50));
+    Handlers()[R.Wnd] = [](HWND, UINT Msg, WPARAM, LPARAM, LRESULT& Result) {
+      if (Msg == WM_USER + 1) Running->Seen.push_back("proc");
+      if (Msg == WM_USER + 2) Running->Seen.push_back("proc'");
+      Result = 7;
+      return Msg == WM_USER + 1 || Msg == WM_USER + 2;
+    };
+    const HOOKPROC Procs[] = {[](int C, WPARAM W, LPARAM L) { return HookStep(0, C, W, L); },
+                              [](int C, WPARAM W, LPARAM L) { return HookStep(1, C, W, L); },
+                              [](int C, WPARAM W, LPARAM L) { return HookStep(2, C, W, L); }};
+    for (int I = 0; I < 3; ++I) R.Hooks[I] = SetWindowsHookEx(WH_CALLWNDPROC, Procs[I], nullptr, 0);
+    const bool Destroys = Case.Act == THookAct::DestroyWindow;
+    EXPECT_EQ(SendMessage(R.Wnd, WM_USER + 1, 0, 0), Destroys ? 0 : 7);
+    EXPECT_EQ(R.Seen, Case.First);
+    R.Seen.clear();
+    SetLastError(0);
+    EXPECT_EQ(SendMessage(R.Wnd, WM_USER + 1, 0, 0), Destroys ? 0 : 7);
+    EXPECT_EQ(R.Seen, Case.Second);
+    if (Destroys) {
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    } else {
+      DestroyWindow(R.Wnd);
+    }
+    for (HHOOK H : R.Hooks)
+      if (H) UnhookWindowsHookEx(H);
+    Running = nullptr;
+  }
+}
+
+// A handle outlives its window: a send to it reaches nobody, not the window that took its place.
+TEST_F(Queue, SendToAGoneWindowReachesNoOther) {
+  HWND Gone = MakeTop("gone", WS_POPUP, Bounds(0, 0, 50, 50));
+  DestroyWindow(Gone);
+  HWND Next = MakeTop("next", WS_POPUP, Bounds(0, 0, 50, 50));
+  ASSERT_NE(Next, Gone);
+  ClearLog();
+  SetLastError(0);
+  EXPECT_EQ(SendMessage(Gone, WM_USER, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_TRUE(Codes(Next, {WM_USER}).empty());
+  DestroyWindow(Next);
+}
+
 TEST_F(Queue, ThreadMessagesAndRetrievalHooks) {
   static std::vector<UINT> Seen;
   Seen.clear();

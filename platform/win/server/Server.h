@@ -2,6 +2,7 @@
 // Internal to the window server: the window records, thread queues, the server state and the helpers
 // the implementation files share. Not for other layers.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -49,6 +50,8 @@ class TLockReleased {
 // Takes or drops one level without a scope (a worker's DC holds the lock until ReleaseDC).
 void LockServer();
 void UnlockServer();
+// Takes one level if that needs no wait (this thread holds the lock, or nobody does).
+bool TryLockServer();
 
 // ---- Windows ------------------------------------------------------------------------------------------
 struct TClassRec {
@@ -145,6 +148,13 @@ struct THookRec {
   HOOKPROC Proc = nullptr;
   bool Removed = false;
 };
+// The live hooks of one kind, newest first. Never changed once made: installing or removing a hook makes
+// a new one, so a call under way walks the chain it started with, and no call copies a list. A chain
+// replaced while hooks run is kept until the outermost call returns.
+struct THookChain {
+  std::vector<std::shared_ptr<THookRec>> Recs;
+};
+constexpr int HookKinds = 16;  // every supported WH_ value is below this
 
 struct TSentMessage {
   HWND Wnd = nullptr;
@@ -178,6 +188,8 @@ struct TQueue {
   std::vector<TTimer> Timers;
   UINT_PTR NextThreadTimer = 1;
   std::vector<std::shared_ptr<THookRec>> Hooks;  // newest first
+  std::array<std::unique_ptr<const THookChain>, HookKinds> HookChains;  // by kind; null when none
+  std::vector<std::unique_ptr<const THookChain>> RetiredHookChains;      // replaced while hooks ran
   std::vector<TSentMessage*> Servicing;
   DWORD LastTime = 0;
   TPoint LastPos{};
@@ -260,13 +272,14 @@ struct TServer {
   // Windows; changed under both locks, read under either: other threads posting messages take TableLock.
   std::mutex TableLock;
   // By slot. A destroyed window's slot is used again under a new generation, so the table stays as large
-  // as the most windows alive at once and a dead handle never finds its slot's next window. A deque grows
-  // in small blocks where a vector would now and then double its whole table.
+  // as the most windows alive at once and a dead handle never finds its slot's next window. Every message
+  // looks windows up here, several times: a vector, so a lookup is one indexed load. It grows only with
+  // the most windows alive at once, so its doubling is rare and small.
   struct TWndSlot {
     TWndRef Wnd;
     std::uint32_t Generation = 0;
   };
-  std::deque<TWndSlot> Table;
+  std::vector<TWndSlot> Table;
   std::vector<std::uint32_t> FreeSlots;
   std::vector<TWnd*> TopLevels;  // top of the z-order first
   std::vector<std::shared_ptr<TClassRec>> Classes;
@@ -327,6 +340,18 @@ constexpr std::int64_t ClockStart = 10000;
 // Live window of a handle, nullptr for dead or unknown handles (under the server lock).
 TWnd* Find(HWND Wnd);
 TWndRef FindRef(HWND Wnd);
+// For the life of the object, Find on this thread answers for W without the table: its procedure and the
+// hooks around it look their own window up several times per message. The caller keeps W alive.
+class TSendingTo {
+ public:
+  explicit TSendingTo(TWnd* W);
+  ~TSendingTo();
+  TSendingTo(const TSendingTo&) = delete;
+  TSendingTo& operator=(const TSendingTo&) = delete;
+
+ private:
+  TWnd* FOuter;
+};
 // The same, for any thread (takes the table lock).
 TWndRef FindShared(HWND Wnd);
 HWND HandleOfSerial(std::size_t Serial);
@@ -375,6 +400,8 @@ bool LoopGetMessage(MSG* Msg, const char* Where);
 // Hooks.
 bool CallHooks(int Kind, int Code, WPARAM WParam, LPARAM LParam, LRESULT* Result = nullptr);
 bool HasHooks(int Kind);
+// Makes the queue's chains anew from its hooks, after Hooks changed.
+void RebuildHookChains(TQueue& Q);
 
 // Timers.
 UINT_PTR AddTimer(HWND Wnd, UINT_PTR Id, UINT Elapse, TIMERPROC Proc, bool System, bool Passive = false);
