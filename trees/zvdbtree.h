@@ -232,6 +232,8 @@ class TzvDBTreeNodes : public TObject {
     std::string ListText;
     int ImageIndex = -1;  // read when the tree has an image index field
     int StateIndex = -1;  // read when the tree has a state index field
+    // The parent's node, once a load reading ahead has found it (it stays until the load ends).
+    TzvDBTreeNode* ParentNode = nullptr;
   };
   // Reads the dataset's current record; false when its key is Null.
   bool ReadCurrentRecord(TRecordValues& Values);

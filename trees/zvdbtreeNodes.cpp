@@ -516,6 +516,7 @@ bool TzvDBTreeNodes::ReadCurrentRecord(TRecordValues& Values) {
   const Variant* Key = KeyField->ValueInPlace();
   if (!Key) return false;
   Values.Key = *Key;
+  Values.ParentNode = nullptr;
   auto ReadParent = [&] {
     const Variant* Parent = View->FParentFieldObj ? View->FParentFieldObj->ValueInPlace() : nullptr;
     if (Parent)
@@ -544,7 +545,7 @@ bool TzvDBTreeNodes::ReadCurrentRecord(TRecordValues& Values) {
 TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
   TzvDBTreeView* View = FTreeView;
   TzvDBTreeNode* Node = FindNodeByKey(Values.Key);
-  TzvDBTreeNode* ParentNode = FindNodeByKey(Values.ParentKey);
+  TzvDBTreeNode* ParentNode = Values.ParentNode ? Values.ParentNode : FindNodeByKey(Values.ParentKey);
   const std::string& Text = Values.Text;
   if (Node) {
     ForgetMadeInPlace();
@@ -630,11 +631,16 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
   std::array<TRecordValues, Depth> Ring;
   size_t Read = 0;   // records read
   size_t Added = 0;  // records whose node is made (the first Added of the Read)
-  // The parent node of the record read Back records before the last one.
+  // The parent node of the record read Back records before the last one. Found once, it is kept
+  // for the later stages and the making: no node goes during this load, and a record whose key has
+  // a node already refreshes that node, so a key names the same node to the end. One not found yet
+  // may be among the records read ahead: looked for again.
   auto ParentOf = [&](size_t Back) -> TzvDBTreeNode* {
     if (Read - Added <= Back) return nullptr;
-    const Variant& Key = Ring[(Read - 1 - Back) % Depth].ParentKey;
-    return FOtherKeys == 0 && TzvKeyValue::IsIntegerType(Key.VarType()) ? FindNodeByKey(Key) : nullptr;
+    TRecordValues& Values = Ring[(Read - 1 - Back) % Depth];
+    if (!Values.ParentNode && FOtherKeys == 0 && TzvKeyValue::IsIntegerType(Values.ParentKey.VarType()))
+      Values.ParentNode = FindNodeByKey(Values.ParentKey);
+    return Values.ParentNode;
   };
   try {
     for (D->First(); !D->Eof(); D->Next()) {
