@@ -47,7 +47,7 @@ void TzvKeyValue::Assign(const Variant& Value) {
   TOtherKeys& K = OtherKeys();
   uint32_t Slot;
   if (K.Free.empty()) {
-    K.Free.reserve(K.Values.size() + 1);
+    if (K.Free.capacity() <= K.Values.size()) K.Free.reserve(std::max<size_t>(16, 2 * K.Values.size()));
     K.Values.push_back(Value);
     Slot = uint32_t(K.Values.size() - 1);
   } else {
