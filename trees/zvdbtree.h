@@ -59,9 +59,10 @@ using TDBTreeRefreshNodeEvent = std::function<void(TObject* Sender, TzvDBTreeNod
 
 namespace zv::detail {
 
-// A Variant kept small: integers in place, other values on the heap. Keys of a large tree are
-// nearly always integers, and every node holds two; the value is kept in 16-bit parts (10 bytes with
-// the type) so that two of them and the node's flags pack into its 32 bytes without padding.
+// A Variant kept small: keys of a large tree are nearly always integers, and every node holds two.
+// An integer of 32 bits is kept in place with its type; any other value (a wider integer too) sits in a
+// table of values shared by all keys, and the key keeps its slot there. Five bytes, no alignment: two
+// keys, the look and the node's flags pack into 16 bytes.
 class TzvKeyValue {
  public:
   TzvKeyValue() = default;
@@ -75,28 +76,28 @@ class TzvKeyValue {
   }
 
   Variant Get() const;
-  bool IsNull() const noexcept { return FType == varNull; }
+  bool IsNull() const noexcept { return FKind == kNull; }
   // Held in place as an integer (Int() is its value).
-  bool IsInteger() const noexcept { return IsIntegerType(FType); }
-  int64_t Int() const noexcept { return int64_t(Bits()); }
+  bool IsInteger() const noexcept { return FKind >= kSmallint && FKind <= kInt64; }
+  int64_t Int() const noexcept { return int32_t(Bits()); }
   static bool IsIntegerType(TVarType Type) noexcept {
     return Type == varSmallint || Type == varInteger || Type == varByte || Type == varInt64;
   }
 
  private:
+  enum : uint8_t { kNull, kSmallint, kInteger, kByte, kInt64, kOther };
   void Assign(const Variant& Value);
   void Release() noexcept;
-  // The heap value of a key that is neither Null nor an integer.
-  Variant* Other() const noexcept;
-  uint64_t Bits() const noexcept {
-    uint64_t Value;
+  uint32_t Bits() const noexcept {
+    uint32_t Value;
     std::memcpy(&Value, FBits, sizeof Value);
     return Value;
   }
-  void SetBits(uint64_t Value) noexcept { std::memcpy(FBits, &Value, sizeof Value); }
-  TVarType FType = varNull;
-  uint16_t FBits[4] = {};
+  void SetBits(uint32_t Value) noexcept { std::memcpy(FBits, &Value, sizeof Value); }
+  uint8_t FKind = kNull;
+  uint8_t FBits[4] = {};  // the integer, or the slot of another value
 };
+static_assert(sizeof(TzvKeyValue) == 5 && alignof(TzvKeyValue) == 1);
 
 }  // namespace zv::detail
 
@@ -126,13 +127,13 @@ class TzvDBTreeNode : public TzvTreeNode {
   // Own colours and font, used when drawing while HasOwnColors is set.
   bool HasOwnColors() const noexcept { return FHasOwnColors; }
   void SetHasOwnColors(bool Value);
-  TColor BkColor() const noexcept { return FLook->BkColor; }
+  TColor BkColor() const noexcept { return Look().BkColor; }
   void SetBkColor(TColor Value);
-  TColor Color() const noexcept { return FLook->Color; }
+  TColor Color() const noexcept { return Look().Color; }
   void SetColor(TColor Value);
-  TFontStyles FontStyle() const noexcept { return FLook->FontStyle; }
+  TFontStyles FontStyle() const noexcept { return Look().FontStyle; }
   void SetFontStyle(TFontStyles Value);
-  const std::string& FontName() const noexcept { return FLook->FontName; }
+  const std::string& FontName() const noexcept { return Look().FontName; }
   void SetFontName(const std::string& Value);
 
   // The tree's index; nullptr once the tree has let it go.
@@ -153,12 +154,13 @@ class TzvDBTreeNode : public TzvTreeNode {
   friend class TzvDBTreeNodes;
   friend class TzvDBTreeView;
   TzvDBTreeView* Tree() const;
+  const TzvDBTreeNodeLook& Look() const noexcept;
   TzvDBTreeNodeLook& OwnLook();
   void LoadChildrenOf(std::vector<Variant>& Visited, bool Recursive);
 
   // A large tree holds one node per record: these fields follow the platform node's 128 bytes
-  // without padding, the flags in one byte.
-  TzvDBTreeNodeLook* FLook;  // owned by the index
+  // in 15 bytes, the flags in one byte.
+  uint32_t FLook;  // the look's place in the index's list of looks
   zv::detail::TzvKeyValue FKeyFieldValue;
   zv::detail::TzvKeyValue FParentFieldValue;
 
@@ -230,6 +232,8 @@ class TzvDBTreeNodes : public TObject {
     std::string ListText;
     int ImageIndex = -1;  // read when the tree has an image index field
     int StateIndex = -1;  // read when the tree has a state index field
+    // The parent's node, once a load reading ahead has found it (it stays until the load ends).
+    TzvDBTreeNode* ParentNode = nullptr;
   };
   // Reads the dataset's current record; false when its key is Null.
   bool ReadCurrentRecord(TRecordValues& Values);
@@ -239,8 +243,9 @@ class TzvDBTreeNodes : public TObject {
   void Prefetch(const Variant& Key) const;
   int PositionOf(TzvDBTreeNode* Node) const;
   bool FindIntIndex(int64_t Key, int& Index) const;
-  TzvDBTreeNodeLook* CurrentLook();
-  TzvDBTreeNodeLook* NewLook(const TzvDBTreeNodeLook& From);
+  // Places in FLooks.
+  uint32_t CurrentLook();
+  uint32_t NewLook(const TzvDBTreeNodeLook& From);
 
   TzvDBTreeView* FTreeView;
   // The nodes by key, each with its key when that is an integer, so that searching reads no node
@@ -264,6 +269,7 @@ class TzvDBTreeNodes : public TObject {
   // The looks nodes were made with or gave themselves; they live as long as the index.
   std::vector<std::unique_ptr<TzvDBTreeNodeLook>> FLooks;
   TzvDBTreeNodeLook* FSharedLook = nullptr;  // the look new nodes take
+  uint32_t FSharedLookIndex = 0;
   // The record whose node is being made: the node takes its key and images from it.
   const TRecordValues* FMaking = nullptr;
   // List texts that differ from their node's text (display fields make the node text).

@@ -15,36 +15,68 @@ using namespace zv::detail;
 
 namespace zv::detail {
 
-void TzvKeyValue::Assign(const Variant& Value) {
-  Release();
-  FType = Value.VarType();
-  uint64_t Bits = 0;
-  if (IsIntegerType(FType))
-    Bits = uint64_t(Value.AsInt64());
-  else if (FType != varNull)
-    Bits = uint64_t(reinterpret_cast<uintptr_t>(new Variant(Value)));
-  SetBits(Bits);
+namespace {
+
+// The values of keys that are not integers of 32 bits, in slots that keys give back. Keys are made
+// and freed on the user-interface thread only. Never destroyed: nodes freed while the program ends
+// still find it.
+struct TOtherKeys {
+  std::vector<Variant> Values;
+  std::vector<uint32_t> Free;  // never shorter in capacity than Values, so that giving back cannot fail
+};
+
+TOtherKeys& OtherKeys() {
+  static TOtherKeys* K = new TOtherKeys;
+  return *K;
 }
 
-Variant* TzvKeyValue::Other() const noexcept {
-  if (FType == varNull || IsIntegerType(FType)) return nullptr;
-  return reinterpret_cast<Variant*>(uintptr_t(Bits()));
+}  // namespace
+
+void TzvKeyValue::Assign(const Variant& Value) {
+  Release();
+  const TVarType Type = Value.VarType();
+  if (Type == varNull) return;
+  if (IsIntegerType(Type)) {
+    const int64_t I = Value.AsInt64();
+    if (I >= INT32_MIN && I <= INT32_MAX) {
+      FKind = Type == varSmallint ? kSmallint : Type == varInteger ? kInteger : Type == varByte ? kByte : kInt64;
+      SetBits(uint32_t(int32_t(I)));
+      return;
+    }
+  }
+  TOtherKeys& K = OtherKeys();
+  uint32_t Slot;
+  if (K.Free.empty()) {
+    if (K.Free.capacity() <= K.Values.size()) K.Free.reserve(std::max<size_t>(16, 2 * K.Values.size()));
+    K.Values.push_back(Value);
+    Slot = uint32_t(K.Values.size() - 1);
+  } else {
+    Slot = K.Free.back();
+    K.Values[Slot] = Value;
+    K.Free.pop_back();
+  }
+  FKind = kOther;
+  SetBits(Slot);
 }
 
 void TzvKeyValue::Release() noexcept {
-  delete Other();
-  FType = varNull;
+  if (FKind == kOther) {
+    TOtherKeys& K = OtherKeys();
+    K.Values[Bits()] = Variant();
+    K.Free.push_back(Bits());
+  }
+  FKind = kNull;
   SetBits(0);
 }
 
 Variant TzvKeyValue::Get() const {
-  switch (FType) {
-    case varNull: return Null();
-    case varSmallint: return Variant(int16_t(Int()));
-    case varInteger: return Variant(int(Int()));
-    case varByte: return Variant(uint8_t(Int()));
-    case varInt64: return Variant(static_cast<long long>(Int()));
-    default: return *Other();
+  switch (FKind) {
+    case kNull: return Null();
+    case kSmallint: return Variant(int16_t(Int()));
+    case kInteger: return Variant(int(Int()));
+    case kByte: return Variant(uint8_t(Int()));
+    case kInt64: return Variant(static_cast<long long>(Int()));
+    default: return OtherKeys().Values[Bits()];
   }
 }
 
@@ -83,9 +115,9 @@ struct TKeyProbe {
 
 // ---- TzvDBTreeNode ----
 
-// One node per record: what the node adds to the platform's stays within 32 bytes (a million nodes
-// take 160 MB).
-static_assert(sizeof(TzvDBTreeNode) <= sizeof(TTreeNode) + 32);
+// One node per record: what the node adds to the platform's stays within 16 bytes (a million nodes
+// take 144 MB, every byte of them fresh memory).
+static_assert(sizeof(TzvDBTreeNode) <= sizeof(TTreeNode) + 16);
 
 TzvDBTreeNode::TzvDBTreeNode(TzvDBTreeNodes* ANodes, const Variant& Key)
     : TzvTreeNode(ANodes->TreeView()->Items()), FLook(ANodes->CurrentLook()), FKeyFieldValue(Key) {
@@ -114,13 +146,21 @@ void TzvDBTreeNode::SetListText(const std::string& Value) {
     Index->FListTexts[this] = Value;
 }
 
+const TzvDBTreeNodeLook& TzvDBTreeNode::Look() const noexcept {
+  // The looks go with the index; a node the tree has let go draws no more.
+  static const TzvDBTreeNodeLook None{clWindow, clWindowText, {}, {}};
+  const TzvDBTreeNodes* Index = Nodes();
+  return Index && FLook < Index->FLooks.size() ? *Index->FLooks[FLook] : None;
+}
+
 TzvDBTreeNodeLook& TzvDBTreeNode::OwnLook() {
   // Copy on write: nodes share the look they were made with until one changes its own.
+  TzvDBTreeNodes* Index = Nodes();
   if (!FOwnLook) {
-    FLook = Nodes()->NewLook(*FLook);
+    FLook = Index->NewLook(Look());
     FOwnLook = true;
   }
-  return *FLook;
+  return *Index->FLooks[FLook];
 }
 
 void TzvDBTreeNode::SetBkColor(TColor Value) { OwnLook().BkColor = Value; }
@@ -263,19 +303,21 @@ TzvDBTreeNodes::~TzvDBTreeNodes() {
   Clear();
 }
 
-TzvDBTreeNodeLook* TzvDBTreeNodes::NewLook(const TzvDBTreeNodeLook& From) {
+uint32_t TzvDBTreeNodes::NewLook(const TzvDBTreeNodeLook& From) {
   FLooks.push_back(std::make_unique<TzvDBTreeNodeLook>(From));
-  return FLooks.back().get();
+  return uint32_t(FLooks.size() - 1);
 }
 
-TzvDBTreeNodeLook* TzvDBTreeNodes::CurrentLook() {
+uint32_t TzvDBTreeNodes::CurrentLook() {
   // New nodes share the look of the tree's font until the font changes; a node's own look (copied
   // when it changes one of its colours) is never shared.
   TFont* Font = FTreeView->Font();
   TzvDBTreeNodeLook* L = FSharedLook;
-  if (!L || L->Color != Font->Color() || L->FontStyle != Font->Style() || L->FontName != Font->Name())
-    FSharedLook = NewLook({clWindow, Font->Color(), Font->Style(), Font->Name()});
-  return FSharedLook;
+  if (!L || L->Color != Font->Color() || L->FontStyle != Font->Style() || L->FontName != Font->Name()) {
+    FSharedLookIndex = NewLook({clWindow, Font->Color(), Font->Style(), Font->Name()});
+    FSharedLook = FLooks.back().get();
+  }
+  return FSharedLookIndex;
 }
 
 TzvDBTreeNode* TzvDBTreeNodes::Items(int Index) const {
@@ -470,13 +512,26 @@ bool TzvDBTreeNodes::ReadCurrentRecord(TRecordValues& Values) {
   TzvDBTreeView* View = FTreeView;
   TField* KeyField = View->FKeyFieldObj;
   if (!KeyField) return false;
-  Values.Key = KeyField->Value();
-  if (Values.Key.IsNull()) return false;
+  // Values are copied from the record in place, into the Variants of the last record read.
+  const Variant* Key = KeyField->ValueInPlace();
+  if (!Key) return false;
+  Values.Key = *Key;
+  Values.ParentNode = nullptr;
+  auto ReadParent = [&] {
+    const Variant* Parent = View->FParentFieldObj ? View->FParentFieldObj->ValueInPlace() : nullptr;
+    if (Parent)
+      Values.ParentKey = *Parent;
+    else
+      Values.ParentKey = Null();
+  };
   // The parent's entry in a large index is far from the last one filed: fetched into the cache while
-  // the text is made. (A display-text handler may move the dataset, so only without one.)
-  if (!View->OnSetDisplayItemText && View->FParentFieldObj) Prefetch(View->FParentFieldObj->Value());
+  // the text is made. A display-text handler may move the dataset: the parent is then read after it.
+  if (!View->OnSetDisplayItemText) {
+    ReadParent();
+    Prefetch(Values.ParentKey);
+  }
   View->GetDisplayText(Values.Text);
-  Values.ParentKey = View->FParentFieldObj ? View->FParentFieldObj->Value() : Null();
+  if (View->OnSetDisplayItemText) ReadParent();
   // Without display fields or a handler the text is the list field's already.
   if (View->FDisplayFieldList->Count() == 0 && !View->OnSetDisplayItemText)
     Values.ListText = Values.Text;
@@ -490,7 +545,7 @@ bool TzvDBTreeNodes::ReadCurrentRecord(TRecordValues& Values) {
 TzvDBTreeNode* TzvDBTreeNodes::AddRecord(TRecordValues& Values) {
   TzvDBTreeView* View = FTreeView;
   TzvDBTreeNode* Node = FindNodeByKey(Values.Key);
-  TzvDBTreeNode* ParentNode = FindNodeByKey(Values.ParentKey);
+  TzvDBTreeNode* ParentNode = Values.ParentNode ? Values.ParentNode : FindNodeByKey(Values.ParentKey);
   const std::string& Text = Values.Text;
   if (Node) {
     ForgetMadeInPlace();
@@ -576,11 +631,16 @@ void TzvDBTreeNodes::AddAllRecords(TDataSet* D) {
   std::array<TRecordValues, Depth> Ring;
   size_t Read = 0;   // records read
   size_t Added = 0;  // records whose node is made (the first Added of the Read)
-  // The parent node of the record read Back records before the last one.
+  // The parent node of the record read Back records before the last one. Found once, it is kept
+  // for the later stages and the making: no node goes during this load, and a record whose key has
+  // a node already refreshes that node, so a key names the same node to the end. One not found yet
+  // may be among the records read ahead: looked for again.
   auto ParentOf = [&](size_t Back) -> TzvDBTreeNode* {
     if (Read - Added <= Back) return nullptr;
-    const Variant& Key = Ring[(Read - 1 - Back) % Depth].ParentKey;
-    return FOtherKeys == 0 && TzvKeyValue::IsIntegerType(Key.VarType()) ? FindNodeByKey(Key) : nullptr;
+    TRecordValues& Values = Ring[(Read - 1 - Back) % Depth];
+    if (!Values.ParentNode && FOtherKeys == 0 && TzvKeyValue::IsIntegerType(Values.ParentKey.VarType()))
+      Values.ParentNode = FindNodeByKey(Values.ParentKey);
+    return Values.ParentNode;
   };
   try {
     for (D->First(); !D->Eof(); D->Next()) {

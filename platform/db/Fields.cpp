@@ -130,14 +130,16 @@ void TField::CheckInactive() const {
 
 const Variant* TField::ValuePtr() const { return FDataSet ? FDataSet->FieldValue(this) : nullptr; }
 
-bool TField::IsNull() const {
+const Variant* TField::ValueInPlace() const {
   const Variant* P = ValuePtr();
-  return !P || P->IsNull() || P->IsEmpty();
+  return !P || P->IsNull() || P->IsEmpty() ? nullptr : P;
 }
 
+bool TField::IsNull() const { return !ValueInPlace(); }
+
 bool TField::GetData(Variant& Buffer) const {
-  const Variant* P = ValuePtr();
-  if (!P || P->IsNull() || P->IsEmpty()) return false;
+  const Variant* P = ValueInPlace();
+  if (!P) return false;
   Buffer = *P;
   return true;
 }
@@ -156,9 +158,8 @@ bool TField::ClearIfNull(const Variant& Value) {
 }
 
 Variant TField::Value() const {
-  Variant V;
-  if (!GetData(V)) return Null();
-  return V;
+  const Variant* P = ValueInPlace();
+  return P ? *P : Null();
 }
 
 Variant TField::OldValue() const { return FDataSet ? FDataSet->OldFieldValue(this) : Null(); }

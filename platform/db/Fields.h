@@ -115,6 +115,9 @@ class TField : public TComponent {
   // The value as the record holds it outside the edit: while a record is edited, what it was before;
   // Null for a record being inserted.
   Variant OldValue() const;
+  // The value as the record holds it, read in place: nullptr when Null or there is no record. Good
+  // until the dataset moves or the record changes; what Value gives is a copy of it.
+  const Variant* ValueInPlace() const;
   Variant AsVariant() const { return Value(); }
   void SetAsVariant(const Variant& V) { SetValue(V); }
   virtual std::string AsString() const;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DBTreeFixture.h"
+#include "platform/db/paradox/ParadoxStore.h"
 
 namespace {
 
@@ -563,6 +564,103 @@ TEST_F(DBTreeTest, TheSelectionIsFramedWhileTheTreeHasNoFocus) {
   Pump();
   Shot = THeadless::Screenshot();
   EXPECT_NE(Shot->Pixel(Inside.X, Inside.Y), DWORD(0xFFFFFF));
+}
+
+// Each node holds what its record holds: key, parent key and text, read from a table in a code page
+// other than UTF-8 (text plain, accented from the first byte or after plain ones, longer than a short
+// string keeps in place), keys negative and at the ends of their range, a parent that is Null or
+// missing, a record without a key; then with display fields.
+TEST_F(DBTreeTest, NodesHoldTheKeysParentsAndTextsOfTheirRecords) {
+  struct TRecord {
+    TPxValue Id;
+    TPxValue Parent;
+    std::string Name;
+    int Level;  // -1: no node
+  };
+  const std::vector<TRecord> Records = {
+      {TPxValue::Integer(1), TPxValue::Integer(1), "Plain", 0},
+      {TPxValue::Integer(-5), TPxValue::Integer(1), "Negative key", 1},
+      {TPxValue::Integer(-7), TPxValue::Integer(-5), "Жук", 2},
+      {TPxValue::Integer(2147483647), TPxValue::Integer(-7), "Item Ёлка and a name that is long", 3},
+      {TPxValue::Integer(-2147483647), TPxValue::Integer(2147483647), "Lowest", 4},
+      {TPxValue::Integer(3), TPxValue(), "Null parent", 0},
+      {TPxValue::Integer(4), TPxValue::Integer(999), "Missing parent", 0},
+      {TPxValue(), TPxValue::Integer(1), "No key", -1},
+  };
+  std::vector<TPxRow> Rows;
+  for (const TRecord& R : Records)
+    Rows.push_back({R.Id, R.Parent, TPxValue::Text(R.Name), TPxValue::Integer(2)});
+  TParadoxStore::CreateTable(Folder.Path(), "Data.db",
+                             {{"Pr_id", TPxFieldType::Long, 4}, {"Pr_parent", TPxFieldType::Long, 4},
+                              {"Pr_name", TPxFieldType::Alpha, 40}, {"Image", TPxFieldType::Short, 2}},
+                             0, Rows, 1251);
+  auto* T = New<TTable>(Form);
+  T->SetDatabaseName(Folder.Path());
+  T->SetTableName("Data.db");
+  BindTree(T);
+  auto Check = [&](const std::function<std::string(const TRecord&)>& TextOf) {
+    EXPECT_EQ(Tree->Items()->Count(), int(Records.size()) - 1);
+    for (const TRecord& R : Records) {
+      if (R.Id.IsNull()) continue;
+      SCOPED_TRACE(R.Name);
+      const Variant Key(int(R.Id.AsInteger()));
+      TzvDBTreeNode* N = Node(Key);
+      ASSERT_NE(N, nullptr);
+      EXPECT_EQ(N->KeyFieldValue().VarType(), varInteger);
+      EXPECT_EQ(N->KeyFieldValue(), Key);
+      if (R.Parent.IsNull())
+        EXPECT_TRUE(N->ParentFieldValue().IsNull());
+      else
+        EXPECT_EQ(N->ParentFieldValue(), Variant(int(R.Parent.AsInteger())));
+      EXPECT_EQ(N->Level(), R.Level);
+      EXPECT_EQ(N->Text(), TextOf(R));
+      EXPECT_EQ(N->ListText(), R.Name);
+      EXPECT_EQ(N->ImageIndex(), 2);
+    }
+  };
+  Check([](const TRecord& R) { return R.Name; });
+  Tree->SetSeparatedSt(" / ");
+  Tree->SetDisplayField("Pr_name;Pr_id");
+  Check([](const TRecord& R) { return R.Name + " / " + std::to_string(R.Id.AsInteger()); });
+}
+
+// A key keeps its type and value whatever it is: integers of every width and sign, and numbers of
+// other kinds, which keep their values in slots that keys give back when they change.
+TEST_F(DBTreeTest, AKeyKeepsItsTypeAndValue) {
+  BindSample();
+  const std::vector<Variant> Keys = {
+      Variant(int16_t(-3)), Variant(uint8_t(200)), Variant(int(INT32_MIN)), Variant(int(INT32_MAX)),
+      Variant(5LL),         Variant(-(1LL << 40)), Variant(1LL << 40),      Variant(INT64_MIN),
+      Variant(INT64_MAX),   Variant(2.5),
+  };
+  auto Text = [](size_t I) { return SampleOutline()[I].substr(SampleOutline()[I].find_first_not_of(' ')); };
+  auto Check = [&](const std::function<Variant(size_t)>& KeyOf) {
+    for (size_t I = 0; I < Keys.size(); ++I) {
+      SCOPED_TRACE(I);
+      const Variant Key = KeyOf(I);
+      TzvDBTreeNode* N = Node(Key);
+      ASSERT_NE(N, nullptr);
+      EXPECT_EQ(N->KeyFieldValue().VarType(), Key.VarType());
+      EXPECT_EQ(N->KeyFieldValue(), Key);
+      EXPECT_EQ(N->Text(), Text(I));
+    }
+  };
+  auto Renamed = [](size_t I) { return Variant(1000.5 + double(I)); };
+  auto Rekey = [&](const std::function<Variant(size_t)>& From, const std::function<Variant(size_t)>& To) {
+    for (size_t I = 0; I < Keys.size(); ++I) {
+      TzvDBTreeNode* N = Node(From(I));
+      ASSERT_NE(N, nullptr);
+      N->SetKeyFieldValue(To(I));
+    }
+    Check(To);
+  };
+  auto Original = [](size_t I) { return Variant(int(I + 1)); };
+  auto Given = [&](size_t I) { return Keys[I]; };
+  // Back and forth: the slots given back are taken again by other keys.
+  Rekey(Original, Given);
+  Rekey(Given, Original);
+  Rekey(Original, Renamed);
+  Rekey(Renamed, Given);
 }
 
 }  // namespace

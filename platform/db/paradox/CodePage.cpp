@@ -34,9 +34,13 @@ TCodePage::TCodePage(int Number) : FNumber(Number) {
 bool TCodePage::IsKnown(int Number) noexcept { return FindPage(Number) != nullptr; }
 
 std::string TCodePage::ToUtf8(const uint8_t* Bytes, size_t Count) const {
-  std::string Out;
-  Out.reserve(Count);
-  for (size_t I = 0; I < Count; ++I) {
+  // Most text is plain ASCII, the same bytes in UTF-8: copied whole up to the first byte that is not.
+  size_t Plain = 0;
+  while (Plain < Count && Bytes[Plain] < 0x80) ++Plain;
+  std::string Out(reinterpret_cast<const char*>(Bytes), Plain);
+  if (Plain == Count) return Out;
+  Out.reserve(Count + (Count - Plain) * 2);
+  for (size_t I = Plain; I < Count; ++I) {
     uint8_t B = Bytes[I];
     if (B < 0x80)
       Out += char(B);

@@ -667,9 +667,11 @@ TPxValue TParadoxStore::Value(TPxRowId Row, int Field) const {
 
 TPxRow TParadoxStore::Values(TPxRowId Row) const {
   FImpl->CheckRow(Row);
+  const uint8_t* Record = FImpl->Record(Row);
+  const int Count = FieldCount();
   TPxRow Result;
-  Result.reserve(Fields().size());
-  for (int F = 0; F < FieldCount(); ++F) Result.push_back(FImpl->FieldValue(FImpl->Record(Row), F));
+  Result.reserve(size_t(Count));
+  for (int F = 0; F < Count; ++F) Result.push_back(FImpl->FieldValue(Record, F));
   return Result;
 }
 
