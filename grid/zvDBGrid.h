@@ -131,6 +131,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   int PreviewMaxLength() const noexcept { return FPreviewMaxLength; }
   void SetPreviewMaxLength(int Value);
   TzvGridDataLink* DataLink() const noexcept { return FDataLink; }
+  // Where the nodes and their cell records live; it outlives the grid while a node does.
+  const TzvDBGridNodePool& NodePool() const noexcept { return *FNodePool; }
   TField* KeyFieldObject() const noexcept { return FKeyField; }
   TField* PreviewField() const noexcept { return FPreviewField; }
   const std::string& FormName() const noexcept { return FFormName; }
@@ -551,6 +553,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FLocating = false;
   bool FSkipSmartRefresh = false;
   TzvGridDataLink* FDataLink = nullptr;
+  TzvDBGridNodePool* FNodePool = nullptr;
   bool FDefaultFields = false;
   bool FFirstRecordReached = false;
   bool FLastRecordReached = false;

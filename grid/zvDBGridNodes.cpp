@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "grid/zvDBGrid.h"
@@ -13,7 +14,20 @@
 
 TzvDBGridNode::TzvDBGridNode(TCustomzvTreeList* AOwner) : TzvDBTreeListControlNode(AOwner) {}
 
-TzvDBGridNode::~TzvDBGridNode() = default;
+TzvDBGridNode::~TzvDBGridNode() { FreeCells(); }
+
+void* TzvDBGridNode::operator new(std::size_t Size, TzvDBGridNodePool& Pool) {
+  static_assert(alignof(TzvDBGridNode) <= TzvDBGridNodePool::Step);
+  // A node must lie in a slab: its cells find the pool from the node's address.
+  if (Size > TzvDBGridNodePool::MaxSlot) throw std::bad_alloc();
+  return Pool.Allocate(Size);
+}
+
+void TzvDBGridNode::operator delete(void* Node, TzvDBGridNodePool&) noexcept {
+  TzvDBGridNodePool::Release(Node, sizeof(TzvDBGridNode));
+}
+
+void TzvDBGridNode::operator delete(void* Node, std::size_t Size) noexcept { TzvDBGridNodePool::Release(Node, Size); }
 
 TzvDBGridNode::TGroupData& TzvDBGridNode::Group() {
   if (!FGroup) FGroup = std::make_unique<TGroupData>();
@@ -61,11 +75,24 @@ void TzvDBGridNode::AllocSummaryValues(int Count) {
 }
 
 void TzvDBGridNode::GrowCells(int Count) {
+  static_assert(alignof(TCell) <= TzvDBGridNodePool::Step);
   if (Count <= FCellCount) return;
-  std::unique_ptr<TCell[]> Cells(new TCell[size_t(Count)]);
-  for (int I = 0; I < FCellCount; ++I) Cells[I] = std::move(FCells[I]);
-  FCells = std::move(Cells);
+  TzvDBGridNodePool* Pool = TzvDBGridNodePool::Of(this);
+  auto* Cells = static_cast<TCell*>(Pool->Allocate(sizeof(TCell) * size_t(Count)));
+  static_assert(std::is_nothrow_move_constructible_v<TCell> && std::is_nothrow_default_constructible_v<TCell>);
+  for (int I = 0; I < FCellCount; ++I) new (&Cells[I]) TCell(std::move(FCells[I]));
+  for (int I = FCellCount; I < Count; ++I) new (&Cells[I]) TCell();
+  FreeCells();
+  FCells = Cells;
   FCellCount = Count;
+}
+
+void TzvDBGridNode::FreeCells() noexcept {
+  if (!FCells) return;
+  for (int I = 0; I < FCellCount; ++I) FCells[I].~TCell();
+  TzvDBGridNodePool::Release(FCells, sizeof(TCell) * size_t(FCellCount));
+  FCells = nullptr;
+  FCellCount = 0;
 }
 
 void TzvDBGridNode::GetNodeData(int ColumnIndex, TNodeVariantData& Data) const {
@@ -94,10 +121,18 @@ void TzvDBGridNode::SetNodeData(int ColumnIndex, const TNodeVariantData& Data) {
 
 void TzvDBGridNode::DeleteNodeData(int ColumnIndex) {
   if (ColumnIndex < 0 || ColumnIndex >= FCellCount) return;
-  for (int I = ColumnIndex; I + 1 < FCellCount; ++I) FCells[I] = std::move(FCells[I + 1]);
-  FCells[FCellCount - 1] = TCell();
-  --FCellCount;
-  if (FCellCount == 0) FCells.reset();
+  if (FCellCount == 1) {
+    FreeCells();
+    return;
+  }
+  // A block's size is its count, so the records move to a smaller block.
+  const int Count = FCellCount - 1;
+  auto* Cells = static_cast<TCell*>(TzvDBGridNodePool::Of(this)->Allocate(sizeof(TCell) * size_t(Count)));
+  for (int I = 0, J = 0; I < FCellCount; ++I)
+    if (I != ColumnIndex) new (&Cells[J++]) TCell(std::move(FCells[I]));
+  FreeCells();
+  FCells = Cells;
+  FCellCount = Count;
 }
 
 void TzvDBGridNode::MoveNodeData(int FromIndex, int ToIndex) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "grid/zvDBGridNodePool.h"
 #include "grid/zvDBTreeListControl.h"
 #include "platform/base/Collection.h"
 
@@ -31,11 +32,17 @@ class TzvDBTreeListControlNode : public TzvTreeListTextNode {
 };
 
 // A record row (the record's texts, typed values, key, position and preview text) or a group row (the
-// grouping value, the first record's key and position, and the group's summaries).
+// grouping value, the first record's key and position, and the group's summaries). Made in its grid's
+// pool only (CreateNode), its cell records beside it.
 class TzvDBGridNode : public TzvDBTreeListControlNode {
   ZV_CLASS(TzvDBGridNode, TzvDBTreeListControlNode)
   explicit TzvDBGridNode(TCustomzvTreeList* AOwner);
   ~TzvDBGridNode() override;
+
+  static void* operator new(std::size_t Size, TzvDBGridNodePool& Pool);
+  // For a constructor that raises.
+  static void operator delete(void* Node, TzvDBGridNodePool& Pool) noexcept;
+  static void operator delete(void* Node, std::size_t Size) noexcept;
 
   const Variant& Key() const noexcept { return FKey; }
   void SetKey(const Variant& Value) { FKey = Value; }
@@ -98,6 +105,7 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
     std::unique_ptr<std::byte[]> SummaryValues;
   };
   void GrowCells(int Count);
+  void FreeCells() noexcept;
   TGroupData& Group();
 
   Variant FKey;
@@ -105,7 +113,8 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   int FCellCount = 0;
   std::unique_ptr<TGroupData> FGroup;
   std::unique_ptr<std::string> FPreviewText;
-  std::unique_ptr<TCell[]> FCells;
+  // FCellCount records in the node's pool.
+  TCell* FCells = nullptr;
 };
 
 void GetNodeData(TzvTreeListNode* Node, int ColumnIndex, TNodeVariantData& Data);

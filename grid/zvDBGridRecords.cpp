@@ -11,7 +11,17 @@
 
 // ---- nodes ----
 
-TzvTreeListNode* TCustomzvDBGrid::CreateNode() { return New<TzvDBGridNode>(this); }
+TzvTreeListNode* TCustomzvDBGrid::CreateNode() {
+  // New<> as it would, with the grid's pool.
+  auto* Node = new (*FNodePool) TzvDBGridNode(this);
+  try {
+    Node->AfterConstruction();
+  } catch (...) {
+    Node->Free();
+    throw;
+  }
+  return Node;
+}
 
 void TCustomzvDBGrid::ForgetNode(TzvTreeListNode* Node) {
   std::erase(FFocusGuard, Node);
