@@ -186,6 +186,9 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void BindKeyField();
   void FillNodeFromRecord(TzvDBGridNode* Node);
   void FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
+  // The column's cell text of the current record, and its cell record written into Node.
+  std::string ColumnCellText(TzvDBTreeListColumn* Column);
+  void FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
   // Binds the preview field by PreviewFieldName (text and memo blobs only).
   void BindPreviewField();
   // Text cut to PreviewMaxLength characters, "..." after a cut.
@@ -602,6 +605,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FShowGroupPanel = false;
   std::string FIniFileName, FIniSectionName;
   std::vector<TzvTreeListNode*> FFocusGuard;
+  // A fill's texts, kept so that a load does not make them anew for every record.
+  std::vector<std::string> FFillTexts;
   int FLastDataColumn = -1;
   TzvDBGridOptions FOptions = DefaultGridOptions;
   TzvDBGridOptionsEx FOptionsEx = DefaultGridOptionsEx;

@@ -94,15 +94,16 @@ void TCustomzvDBGrid::BindKeyField() {
   if (FKeyField) FKeyField->FreeNotification(this);
 }
 
-void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
-  TField* Field = Column->Field();
-  int Index = Column->GetIndex();
-  if (!Field || Index < 0) return;
+std::string TCustomzvDBGrid::ColumnCellText(TzvDBTreeListColumn* Column) {
   std::string Display;
   Column->GetFieldDisplayText(Display);
   std::string Text;
   Column->ValueToText(Variant(Display), Text);
-  Node->SetCellText(Index, Text);
+  return Text;
+}
+
+void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
+  TField* Field = Column->Field();
   TNodeVariantData Data;
   TFieldType Type = Field->DataType();
   auto* StringField = dynamic_cast<TStringField*>(Field);
@@ -120,16 +121,35 @@ void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* C
       Data.LookupKey = Key->Value();
     }
   }
-  Node->SetNodeData(Index, Data);
+  Node->SetNodeData(Column->GetIndex(), Data);
+}
+
+void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
+  int Index = Column->GetIndex();
+  if (!Column->Field() || Index < 0) return;
+  Node->SetCellText(Index, ColumnCellText(Column));
+  FillNodeColumnData(Node, Column);
 }
 
 void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
+  // The texts first, in one block, then the cell records (which would otherwise add texts of their own).
   int Last = -1;
   for (int I = 0; I < ColumnCount(); ++I)
     if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) Last = I;
   Node->ReserveNodeData(Last + 1);
-  for (int I = 0; I < ColumnCount(); ++I)
-    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) FillNodeColumn(Node, C);
+  {
+    // Taken out while in use: a field's text event could fill another node.
+    std::vector<std::string> Texts = std::move(FFillTexts);
+    TScopeExit Keep([&] { FFillTexts = std::move(Texts); });
+    Texts.resize(size_t(Last + 1));
+    for (int I = 0; I <= Last; ++I) {
+      auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I));
+      Texts[size_t(I)] = C && C->Field() ? ColumnCellText(C) : Node->CellText(I);
+    }
+    Node->SetCellTexts(Texts.data(), Last + 1);
+  }
+  for (int I = 0; I <= Last; ++I)
+    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) FillNodeColumnData(Node, C);
   Variant Key = FKeyField ? FKeyField->Value() : Variant();
   if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {
     Node->SetKey(Key);

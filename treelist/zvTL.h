@@ -164,6 +164,8 @@ class TzvTreeListTextNode : public TzvTreeListNode {
   int CellTextCount() const noexcept;
   std::string CellText(int Index) const;
   void SetCellText(int Index, const std::string& Value);
+  // The first Count texts at once, in one block; the entries past them stay.
+  void SetCellTexts(const std::string* Texts, int Count);
   void DeleteCellText(int Index);
   void MoveCellText(int FromIndex, int ToIndex);
 

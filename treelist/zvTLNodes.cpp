@@ -465,6 +465,36 @@ void TzvTreeListTextNode::SetCellText(int Index, const std::string& Value) {
   FPacked = Block;
 }
 
+void TzvTreeListTextNode::SetCellTexts(const std::string* Texts, int Count) {
+  if (Count <= 0) return;
+  if (FStrings) {
+    for (int I = 0; I < Count; ++I) SetCellText(I, Texts[I]);
+    return;
+  }
+  const uint32_t Old = PackedCount(FPacked);
+  const uint64_t NewCount = std::max<uint64_t>(Old, uint64_t(Count));
+  const uint32_t KeptStart = uint32_t(Count) < Old ? PackedStart(FPacked, uint32_t(Count)) : 0;
+  const uint32_t KeptEnd = uint32_t(Count) < Old ? PackedEnd(FPacked, Old - 1) : 0;
+  uint64_t CharsSize = KeptEnd - KeptStart;
+  for (int I = 0; I < Count; ++I) CharsSize += Texts[I].size();
+  if (NewCount > UINT32_MAX || CharsSize > UINT32_MAX) throw std::length_error("Node texts too long");
+  auto* Block = static_cast<unsigned char*>(std::malloc(4 + 4 * size_t(NewCount) + size_t(CharsSize)));
+  if (!Block) throw std::bad_alloc();
+  Write32(Block, uint32_t(NewCount));
+  unsigned char* Ends = Block + 4;
+  unsigned char* Chars = Ends + 4 * size_t(NewCount);
+  uint32_t End = 0;
+  for (int I = 0; I < Count; ++I) {
+    if (!Texts[I].empty()) std::memcpy(Chars + End, Texts[I].data(), Texts[I].size());
+    End += uint32_t(Texts[I].size());
+    Write32(Ends + 4 * size_t(I), End);
+  }
+  for (uint32_t I = uint32_t(Count); I < Old; ++I) Write32(Ends + 4 * size_t(I), PackedEnd(FPacked, I) - KeptStart + End);
+  if (KeptEnd > KeptStart) std::memcpy(Chars + End, PackedChars(FPacked) + KeptStart, KeptEnd - KeptStart);
+  std::free(FPacked);
+  FPacked = Block;
+}
+
 void TzvTreeListTextNode::DeleteCellText(int Index) {
   if (Index < 0 || Index >= CellTextCount()) return;
   if (FStrings) {

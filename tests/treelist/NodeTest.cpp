@@ -450,8 +450,9 @@ TEST_F(TreeListTest, TextNodesKeepTheirTextsThroughDeletionAndDropColumns) {
   KeepTextsThroughDeletionAndDropColumns(NewTreeOf<TCellTextTree>());
 }
 
-// The node's text operations against a plain model of (text, object) entries, over random steps; the
-// text list is asked for at a random step and must hold what the node held, objects and all.
+// The node's text operations (one text, the first texts at once, delete, move) against a plain model of
+// (text, object) entries, over random steps; the text list is asked for at a random step and must hold
+// what the node held, objects and all.
 TEST_F(TreeListTest, TextNodeCellTextsFollowAModelBeforeAndAfterTheListIsMade) {
   auto* Tree = NewTree();
   int Markers[4] = {};
@@ -476,7 +477,7 @@ TEST_F(TreeListTest, TextNodeCellTextsFollowAModelBeforeAndAfterTheListIsMade) {
         }
       }
       int Index = int(Random() % 12);
-      switch (Random() % 4) {
+      switch (Random() % 5) {
         case 0:
         case 1: {
           const std::string& Text = Texts[Random() % std::size(Texts)];
@@ -489,6 +490,15 @@ TEST_F(TreeListTest, TextNodeCellTextsFollowAModelBeforeAndAfterTheListIsMade) {
           Node->DeleteCellText(Index);
           if (size_t(Index) < Model.size()) Model.erase(Model.begin() + Index);
           break;
+        case 3: {
+          // The first Index texts at once; the entries past them stay.
+          std::vector<std::string> First;
+          for (int I = 0; I < Index; ++I) First.push_back(Texts[Random() % std::size(Texts)]);
+          Node->SetCellTexts(First.data(), Index);
+          if (Model.size() < First.size()) Model.resize(First.size());
+          for (size_t I = 0; I < First.size(); ++I) Model[I].first = First[I];
+          break;
+        }
         default: {
           int To = int(Random() % 12);
           Node->MoveCellText(Index, To);
