@@ -605,8 +605,13 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FShowGroupPanel = false;
   std::string FIniFileName, FIniSectionName;
   std::vector<TzvTreeListNode*> FFocusGuard;
-  // A fill's texts, kept so that a load does not make them anew for every record.
-  std::vector<std::string> FFillTexts;
+  // A fill's bound columns by index (nil where none) and texts, kept so that a load does not make them
+  // anew for every record.
+  struct TFillScratch {
+    std::vector<TzvDBTreeListColumn*> Columns;
+    std::vector<std::string> Texts;
+  };
+  TFillScratch FFill;
   int FLastDataColumn = -1;
   TzvDBGridOptions FOptions = DefaultGridOptions;
   TzvDBGridOptionsEx FOptionsEx = DefaultGridOptionsEx;

@@ -86,15 +86,25 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   int NodeDataCount() const noexcept { return FCellCount; }
   // Makes room for Count cell records at once (a fill writes one per column).
   void ReserveNodeData(int Count) { GrowCells(Count); }
-  // Heap bytes the cell records take (for the memory measurements).
+  // Bytes the cell records take (for the memory measurements).
   size_t NodeDataBytes() const noexcept;
 
  private:
-  // A cell record as kept: the lookup key lives apart, since only lookup fields have one.
-  struct TCell {
+  // A cell record as kept, 16 bytes: a number, date, Boolean or Null value in place; any other value, and
+  // every record with a lookup key, in a box. A million rows of a few columns are mostly numbers.
+  struct TBox {
     Variant Value;
-    std::unique_ptr<Variant> LookupKey;
-    uint8_t Flags = 0;
+    Variant LookupKey;
+  };
+  struct TCell {
+    union {
+      int64_t Int;
+      double Real;
+      TBox* Box;
+    };
+    TVarType Type;  // of the value in place
+    uint8_t Flags;
+    bool Boxed;
   };
   struct TGroupData {
     // Null, as read before the block was made.
@@ -106,6 +116,7 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   };
   void GrowCells(int Count);
   void FreeCells() noexcept;
+  void FreeBox(TCell& Cell) noexcept;
   TGroupData& Group();
 
   Variant FKey;

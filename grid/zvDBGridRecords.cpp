@@ -106,9 +106,11 @@ void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColum
   TField* Field = Column->Field();
   TNodeVariantData Data;
   TFieldType Type = Field->DataType();
-  auto* StringField = dynamic_cast<TStringField*>(Field);
   bool Scalar = (Type >= ftSmallint && Type <= ftDateTime) || Type == ftAutoInc;
-  if (Scalar || (StringField && (Field->OnGetText || !Field->EditMask().empty())) || Column->NeedsFieldValue()) {
+  auto Formatted = [&] {
+    return (Field->OnGetText || !Field->EditMask().empty()) && dynamic_cast<TStringField*>(Field);
+  };
+  if (Scalar || Column->NeedsFieldValue() || Formatted()) {
     Data.Flags |= NodeDataValue;
     Data.Value = Field->Value();
   }
@@ -132,24 +134,28 @@ void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* C
 }
 
 void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
-  // The texts first, in one block, then the cell records (which would otherwise add texts of their own).
-  int Last = -1;
-  for (int I = 0; I < ColumnCount(); ++I)
-    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) Last = I;
-  Node->ReserveNodeData(Last + 1);
   {
     // Taken out while in use: a field's text event could fill another node.
-    std::vector<std::string> Texts = std::move(FFillTexts);
-    TScopeExit Keep([&] { FFillTexts = std::move(Texts); });
-    Texts.resize(size_t(Last + 1));
-    for (int I = 0; I <= Last; ++I) {
+    TFillScratch Fill = std::move(FFill);
+    TScopeExit Keep([&] { FFill = std::move(Fill); });
+    // Each column's class asked once: a load fills a million nodes.
+    Fill.Columns.clear();
+    int Last = -1;
+    for (int I = 0; I < ColumnCount(); ++I) {
       auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I));
-      Texts[size_t(I)] = C && C->Field() ? ColumnCellText(C) : Node->CellText(I);
+      if (C && !C->Field()) C = nullptr;
+      Fill.Columns.push_back(C);
+      if (C) Last = I;
     }
-    Node->SetCellTexts(Texts.data(), Last + 1);
+    Node->ReserveNodeData(Last + 1);
+    // The texts first, in one block, then the cell records (which would otherwise add texts of their own).
+    Fill.Texts.resize(size_t(Last + 1));
+    for (int I = 0; I <= Last; ++I)
+      Fill.Texts[size_t(I)] = Fill.Columns[size_t(I)] ? ColumnCellText(Fill.Columns[size_t(I)]) : Node->CellText(I);
+    Node->SetCellTexts(Fill.Texts.data(), Last + 1);
+    for (int I = 0; I <= Last; ++I)
+      if (TzvDBTreeListColumn* C = Fill.Columns[size_t(I)]) FillNodeColumnData(Node, C);
   }
-  for (int I = 0; I <= Last; ++I)
-    if (auto* C = dynamic_cast<TzvDBTreeListColumn*>(Columns(I)); C && C->Field()) FillNodeColumnData(Node, C);
   Variant Key = FKeyField ? FKeyField->Value() : Variant();
   if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {
     Node->SetKey(Key);

@@ -1,8 +1,10 @@
-// The grid's node pool: slots by size, slabs kept across a reload and given back after a smaller one, and a
-// pool that outlives its grid while a node does.
+// The grid's node pool: slots by size, slabs kept across a reload and given back after a smaller one, a pool
+// that outlives its grid while a node does; and the cell records kept in it, in place or boxed.
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "GridFixture.h"
@@ -108,10 +110,11 @@ TEST(NodePool, ADetachedPoolGoesWithItsLastSlot) {
 }
 
 TEST_F(NodePoolTest, AReloadWritesIntoTheSlabsOfTheLastLoadAndASmallerOneGivesTheRestBack) {
-  MakeNumbers(10000);
+  // Rows for a few slabs.
+  MakeNumbers(20000);
   const size_t PagesBefore = zv::LargePagesInUse();
   MakeGrid({"Id", "Amount"});
-  ASSERT_EQ(Grid->Count(), 10000);
+  ASSERT_EQ(Grid->Count(), 20000);
   const size_t Slabs = Grid->NodePool().SlabCount();
   ASSERT_GE(Slabs, 2u);
   EXPECT_EQ(zv::LargePagesInUse(), PagesBefore + Slabs * zv::LargePageSize);
@@ -122,14 +125,14 @@ TEST_F(NodePoolTest, AReloadWritesIntoTheSlabsOfTheLastLoadAndASmallerOneGivesTh
     size_t Slabs;  // 0: as many as the first load took
   };
   const TStep Steps[] = {
-      {"reload", [&] { Grid->RefreshAll(); }, 10000, 0},
+      {"reload", [&] { Grid->RefreshAll(); }, 20000, 0},
       {"reload after a change", [&] { Data->Edit(), Data->FieldByName("Amount")->SetAsFloat(1), Data->Post(); },
-       10000, 0},
+       20000, 0},
       {"most records deleted",
        [&] {
          Data->DisableControls();
          Data->First();
-         for (int I = 0; I < 9000; ++I) Data->Delete();
+         for (int I = 0; I < 19000; ++I) Data->Delete();
          Data->EnableControls();
        },
        1000, 1},
@@ -194,4 +197,59 @@ TEST_F(NodePoolTest, CellRecordsKeepTheirValuesAcrossTheSlotLimit) {
   }
   while (Node->NodeDataCount() > 0) Node->DeleteNodeData(Node->NodeDataCount() - 1);
   EXPECT_EQ(Node->NodeDataBytes(), 0u);
+}
+
+TEST_F(NodePoolTest, CellRecordsGiveBackEveryKindOfValueExactly) {
+  MakeData(1);
+  MakeGrid();
+  auto* Node = static_cast<TzvDBGridNode*>(Grid->Add());
+  Variant Array = Variant::MakeArray(0, 1);
+  Array[1] = Variant("x");
+  const Variant Values[] = {Variant(),
+                            Null(),
+                            Variant(int16_t(-32768)),
+                            Variant(-7),
+                            Variant(uint8_t(255)),
+                            Variant(static_cast<long long>(INT64_MIN)),
+                            Variant(true),
+                            Variant(false),
+                            Variant(1.1f),
+                            Variant(-0.0),
+                            Variant(std::numeric_limits<double>::quiet_NaN()),
+                            Variant(1e308),
+                            Variant::FromDateTime(EncodeDate(2003, 2, 1) + 0.75),
+                            Variant(Currency::FromRaw(-123456789)),
+                            Variant(""),
+                            Variant("a text past the short-string room of the library's strings"),
+                            Array};
+  auto Same = [](const Variant& A, const Variant& B) {
+    if (A.VarType() != B.VarType()) return false;
+    switch (A.VarType()) {
+      case varSingle:
+      case varDouble:
+      case varDate: {
+        const double X = A.AsDouble(), Y = B.AsDouble();
+        return std::memcmp(&X, &Y, sizeof X) == 0;
+      }
+      case varEmpty:
+      case varNull:
+        return true;
+      default:
+        return A == B;
+    }
+  };
+  for (bool WithKey : {false, true}) {
+    for (size_t I = 0; I < std::size(Values); ++I) {
+      SCOPED_TRACE(testing::Message() << "value " << I << (WithKey ? " with a lookup key" : ""));
+      const TNodeVariantData In{uint8_t(NodeDataValue | (WithKey ? NodeDataLookupKey : 0)), Values[I],
+                                WithKey ? Values[(I + 5) % std::size(Values)] : Variant()};
+      // Written over the record of the value before, so that a record's old form does not stay behind.
+      Node->SetNodeData(1, In);
+      TNodeVariantData Out;
+      Node->GetNodeData(1, Out);
+      EXPECT_EQ(Out.Flags, In.Flags);
+      EXPECT_TRUE(Same(Out.Value, In.Value)) << Out.Value.VarType();
+      EXPECT_TRUE(Same(Out.LookupKey, In.LookupKey)) << Out.LookupKey.VarType();
+    }
+  }
 }
