@@ -47,6 +47,7 @@ void* TzvDBGridNodePool::Allocate(std::size_t Size) {
     ASAN_UNPOISON_MEMORY_REGION(Slot, Size);
   }
   ++FLive;
+  FLiveBytes += Size;
   return Slot;
 }
 
@@ -60,6 +61,7 @@ void TzvDBGridNodePool::Release(void* Block, std::size_t Size) noexcept {
 }
 
 void TzvDBGridNodePool::Put(void* Block, std::size_t Size) noexcept {
+  FLiveBytes -= Size;
   if (--FLive == 0) {
     Empty();
     return;

@@ -40,8 +40,9 @@ class TzvDBGridNodePool {
   void Detach() noexcept;
 
   std::size_t SlabCount() const noexcept { return FSlabs.size(); }
-  // Slots handed out and not freed.
+  // Slots handed out and not freed, and their bytes.
   std::size_t LiveCount() const noexcept { return FLive; }
+  std::size_t LiveBytes() const noexcept { return FLiveBytes; }
 
  private:
   struct TFree {
@@ -62,6 +63,7 @@ class TzvDBGridNodePool {
   std::uint8_t* FCursor = nullptr;
   std::size_t FLeft = 0;
   std::size_t FLive = 0;
+  std::size_t FLiveBytes = 0;
   bool FDetached = false;
   std::array<TFree*, Classes> FFree{};
 };

@@ -75,12 +75,14 @@ TEST(NodePool, SlotsComeBackBySizeAndTheSlabsAreHandedOutAgainFromTheFirst) {
     void* Big = P.Allocate(TzvDBGridNodePool::MaxSlot + 1);
     TzvDBGridNodePool::Release(Big, TzvDBGridNodePool::MaxSlot + 1);
     EXPECT_EQ(P.LiveCount(), Blocks.size() + 2);
+    EXPECT_EQ(P.LiveBytes(), Blocks.size() * 256 + 16 + 248);
 
     // Emptied, the pool keeps its slabs and starts over at the first one.
     TzvDBGridNodePool::Release(Odd, 13);
     TzvDBGridNodePool::Release(Other, 248);
     for (void* B : Blocks) TzvDBGridNodePool::Release(B, 256);
     EXPECT_EQ(P.LiveCount(), 0u);
+    EXPECT_EQ(P.LiveBytes(), 0u);
     EXPECT_EQ(P.SlabCount(), 4u);
     EXPECT_EQ(zv::LargePagesInUse(), PagesBefore + 4 * zv::LargePageSize);
     EXPECT_EQ(P.Allocate(256), Blocks[0]) << "the first slot of the first slab again";
