@@ -489,7 +489,8 @@ void TzvTreeListTextNode::SetCellTexts(const std::string* Texts, int Count) {
     End += uint32_t(Texts[I].size());
     Write32(Ends + 4 * size_t(I), End);
   }
-  for (uint32_t I = uint32_t(Count); I < Old; ++I) Write32(Ends + 4 * size_t(I), PackedEnd(FPacked, I) - KeptStart + End);
+  for (uint32_t I = uint32_t(Count); I < Old; ++I)
+    Write32(Ends + 4 * size_t(I), PackedEnd(FPacked, I) - KeptStart + End);
   if (KeptEnd > KeptStart) std::memcpy(Chars + End, PackedChars(FPacked) + KeptStart, KeptEnd - KeptStart);
   std::free(FPacked);
   FPacked = Block;
