@@ -130,12 +130,10 @@ TEST_F(NodePoolTest, AReloadWritesIntoTheSlabsOfTheLastLoadAndASmallerOneGivesTh
       {"reload", [&] { Grid->RefreshAll(); }, 20000, 0},
       {"reload after a change", [&] { Data->Edit(), Data->FieldByName("Amount")->SetAsFloat(1), Data->Post(); },
        20000, 0},
-      {"most records deleted",
+      {"filtered to a few records",
        [&] {
-         Data->DisableControls();
-         Data->First();
-         for (int I = 0; I < 19000; ++I) Data->Delete();
-         Data->EnableControls();
+         Data->OnFilterRecord = [](TDataSet* D, bool& Accept) { Accept = D->FieldByName("Id")->AsInteger() <= 1000; };
+         Data->SetFiltered(true);
        },
        1000, 1},
       {"closed", [&] { Data->Close(); }, 0, 0},
