@@ -145,6 +145,13 @@ void BM_ReadTableFields(benchmark::State& State) {
 }
 BENCHMARK(BM_ReadTableFields)->Unit(benchmark::kMillisecond);
 
+// The heap and large pages in use, the grid's slabs counted by the slots in use: its pool keeps the
+// slabs of the nodes a clear freed.
+size_t GridBytes(const TCustomzvDBGrid& Grid) {
+  const TzvDBGridNodePool& Pool = Grid.NodePool();
+  return HeapInUse() - Pool.SlabCount() * zv::LargePageSize + Pool.LiveBytes();
+}
+
 void BM_FillNodeFromRecord(benchmark::State& State) {
   TBenchGrid B(Records);
   // The bare read, timed alongside so that the difference is the nodes' own work.
@@ -158,11 +165,11 @@ void BM_FillNodeFromRecord(benchmark::State& State) {
     ReadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     ++Reads;
     B.Grid->ClearNodes();
-    size_t Before = HeapInUse();
+    size_t Before = GridBytes(*B.Grid);
     State.ResumeTiming();
     B.FillAll();
     State.PauseTiming();
-    Total = (HeapInUse() - Before) / size_t(Records);
+    Total = (GridBytes(*B.Grid) - Before) / size_t(Records);
     CellBytes = 0;
     for (int I = 0; I < B.Grid->Count(); I += 1000)
       CellBytes += static_cast<TzvDBGridNode*>(B.Grid->Items(I))->NodeDataBytes();
@@ -171,11 +178,11 @@ void BM_FillNodeFromRecord(benchmark::State& State) {
   }
   // The node alone: roots added without a fill.
   B.Grid->ClearNodes();
-  size_t Before = HeapInUse();
+  size_t Before = GridBytes(*B.Grid);
   B.Grid->BeginUpdate();
   for (int I = 0; I < Records; ++I) B.Grid->Add();
   B.Grid->EndUpdate();
-  NodeBytes = (HeapInUse() - Before) / size_t(Records);
+  NodeBytes = (GridBytes(*B.Grid) - Before) / size_t(Records);
   B.Grid->ClearNodes();
   State.SetItemsProcessed(State.iterations() * Records);
   State.counters["read_ms"] = ReadSeconds / Reads * 1e3;

@@ -131,6 +131,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   int PreviewMaxLength() const noexcept { return FPreviewMaxLength; }
   void SetPreviewMaxLength(int Value);
   TzvGridDataLink* DataLink() const noexcept { return FDataLink; }
+  // Where the nodes and their cell records live; it outlives the grid while a node does.
+  const TzvDBGridNodePool& NodePool() const noexcept { return *FNodePool; }
   TField* KeyFieldObject() const noexcept { return FKeyField; }
   TField* PreviewField() const noexcept { return FPreviewField; }
   const std::string& FormName() const noexcept { return FFormName; }
@@ -184,8 +186,9 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void BindKeyField();
   void FillNodeFromRecord(TzvDBGridNode* Node);
   void FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
-  // FillNodeColumn's work but for the text, which goes to Text; false when the column shows no field.
-  bool ReadNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column, std::string& Text);
+  // The column's cell text of the current record, and its cell record written into Node.
+  std::string ColumnCellText(TzvDBTreeListColumn* Column);
+  void FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
   // Binds the preview field by PreviewFieldName (text and memo blobs only).
   void BindPreviewField();
   // Text cut to PreviewMaxLength characters, "..." after a cut.
@@ -553,6 +556,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FLocating = false;
   bool FSkipSmartRefresh = false;
   TzvGridDataLink* FDataLink = nullptr;
+  TzvDBGridNodePool* FNodePool = nullptr;
   bool FDefaultFields = false;
   bool FFirstRecordReached = false;
   bool FLastRecordReached = false;
@@ -601,6 +605,13 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FShowGroupPanel = false;
   std::string FIniFileName, FIniSectionName;
   std::vector<TzvTreeListNode*> FFocusGuard;
+  // A fill's bound columns by index (nil where none) and texts, kept so that a load does not make them
+  // anew for every record.
+  struct TFillScratch {
+    std::vector<TzvDBTreeListColumn*> Columns;
+    std::vector<std::string> Texts;
+  };
+  TFillScratch FFill;
   int FLastDataColumn = -1;
   TzvDBGridOptions FOptions = DefaultGridOptions;
   TzvDBGridOptionsEx FOptionsEx = DefaultGridOptionsEx;

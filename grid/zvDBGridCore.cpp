@@ -68,6 +68,7 @@ TzvTreeListOptionsEx GridOptionsExToTLOptionsEx(TzvDBGridOptionsEx Options, bool
 // ---- life ----
 
 TCustomzvDBGrid::TCustomzvDBGrid(TComponent* AOwner) : TCustomzvDBTreeListControl(AOwner) {
+  FNodePool = new TzvDBGridNodePool;
   FDataLink = New<TzvGridDataLink>(this);
   FSelection = New<TzvBookmarkList>();
   FSelection->OnChange = [this](TObject*) {
@@ -97,6 +98,8 @@ TCustomzvDBGrid::~TCustomzvDBGrid() {
   for (TObject* O : std::initializer_list<TObject*>{FSummaryGroups, FGroupSnapshot, FSelection,
                                                     FSavedSelectionBookmarks, FDataLink})
     if (O) O->Free();
+  // The tree list base frees the nodes after this: the pool goes with the last of them.
+  if (FNodePool) FNodePool->Detach();
   if (Grids) {
     std::erase(*Grids, this);
     if (Grids->empty()) {

@@ -98,6 +98,8 @@ void TCustomzvDBGrid::RefreshAll() {
 
 void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
   if (ComponentState().Contains(csLoading)) return;
+  // A grid that now holds fewer rows, or none, gives back the memory its larger load took.
+  TScopeExit Trim([this] { FNodePool->ReleaseUnused(); });
   if (IsPartialMode()) {
     PartialLoadRecords(0, 0, false);
     return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "grid/zvDBGrid.h"
@@ -13,7 +14,20 @@
 
 TzvDBGridNode::TzvDBGridNode(TCustomzvTreeList* AOwner) : TzvDBTreeListControlNode(AOwner) {}
 
-TzvDBGridNode::~TzvDBGridNode() = default;
+TzvDBGridNode::~TzvDBGridNode() { FreeCells(); }
+
+void* TzvDBGridNode::operator new(std::size_t Size, TzvDBGridNodePool& Pool) {
+  static_assert(alignof(TzvDBGridNode) <= TzvDBGridNodePool::Step);
+  // A node must lie in a slab: its cells find the pool from the node's address.
+  if (Size > TzvDBGridNodePool::MaxSlot) throw std::bad_alloc();
+  return Pool.Allocate(Size);
+}
+
+void TzvDBGridNode::operator delete(void* Node, TzvDBGridNodePool&) noexcept {
+  TzvDBGridNodePool::Release(Node, sizeof(TzvDBGridNode));
+}
+
+void TzvDBGridNode::operator delete(void* Node, std::size_t Size) noexcept { TzvDBGridNodePool::Release(Node, Size); }
 
 TzvDBGridNode::TGroupData& TzvDBGridNode::Group() {
   if (!FGroup) FGroup = std::make_unique<TGroupData>();
@@ -60,12 +74,92 @@ void TzvDBGridNode::AllocSummaryValues(int Count) {
   G.SummaryValueCount = Count;
 }
 
+namespace {
+
+// A value that a cell keeps in place: its 8 bytes, and whether it has such a form.
+bool PackValue(const Variant& Value, int64_t& Int, double& Real) {
+  switch (Value.VarType()) {
+    case varEmpty:
+    case varNull:
+      Int = 0;
+      return true;
+    case varSmallint:
+    case varInteger:
+    case varByte:
+    case varInt64:
+      Int = Value.AsInt64();
+      return true;
+    case varBoolean:
+      Int = Value.AsBoolean();
+      return true;
+    case varCurrency:
+      Int = Value.AsCurrency().Raw();
+      return true;
+    case varSingle:
+    case varDouble:
+    case varDate:
+      Real = Value.AsDouble();
+      return true;
+    default:
+      return false;
+  }
+}
+
+Variant UnpackValue(TVarType Type, int64_t Int, double Real) {
+  switch (Type) {
+    case varNull:
+      return Null();
+    case varSmallint:
+      return Variant(int16_t(Int));
+    case varInteger:
+      return Variant(int(Int));
+    case varByte:
+      return Variant(uint8_t(Int));
+    case varInt64:
+      return Variant(static_cast<long long>(Int));
+    case varBoolean:
+      return Variant(Int != 0);
+    case varCurrency:
+      return Variant(Currency::FromRaw(Int));
+    case varSingle:
+      return Variant(float(Real));  // held as the float's double: exact
+    case varDouble:
+      return Variant(Real);
+    case varDate:
+      return Variant::FromDateTime(Real);
+    default:
+      return Variant();
+  }
+}
+
+}  // namespace
+
 void TzvDBGridNode::GrowCells(int Count) {
+  static_assert(alignof(TCell) <= TzvDBGridNodePool::Step && sizeof(TCell) == 16);
+  static_assert(std::is_trivially_copyable_v<TCell>);  // a box moves with its cell
   if (Count <= FCellCount) return;
-  std::unique_ptr<TCell[]> Cells(new TCell[size_t(Count)]);
-  for (int I = 0; I < FCellCount; ++I) Cells[I] = std::move(FCells[I]);
-  FCells = std::move(Cells);
+  auto* Cells = static_cast<TCell*>(TzvDBGridNodePool::Of(this)->Allocate(sizeof(TCell) * size_t(Count)));
+  if (FCellCount) std::memcpy(Cells, FCells, sizeof(TCell) * size_t(FCellCount));
+  for (int I = FCellCount; I < Count; ++I) Cells[I] = TCell{{0}, varEmpty, 0, false};
+  TzvDBGridNodePool::Release(FCells, sizeof(TCell) * size_t(FCellCount));
+  FCells = Cells;
   FCellCount = Count;
+}
+
+void TzvDBGridNode::FreeBox(TCell& Cell) noexcept {
+  if (!Cell.Boxed) return;
+  Cell.Box->~TBox();
+  TzvDBGridNodePool::Release(Cell.Box, sizeof(TBox));
+  Cell.Boxed = false;
+  Cell.Int = 0;
+}
+
+void TzvDBGridNode::FreeCells() noexcept {
+  if (!FCells) return;
+  for (int I = 0; I < FCellCount; ++I) FreeBox(FCells[I]);
+  TzvDBGridNodePool::Release(FCells, sizeof(TCell) * size_t(FCellCount));
+  FCells = nullptr;
+  FCellCount = 0;
 }
 
 void TzvDBGridNode::GetNodeData(int ColumnIndex, TNodeVariantData& Data) const {
@@ -73,48 +167,72 @@ void TzvDBGridNode::GetNodeData(int ColumnIndex, TNodeVariantData& Data) const {
   if (ColumnIndex < 0 || ColumnIndex >= CellTextCount() || ColumnIndex >= FCellCount) return;
   const TCell& Cell = FCells[ColumnIndex];
   Data.Flags = Cell.Flags;
-  Data.Value = Cell.Value;
-  if (Cell.LookupKey) Data.LookupKey = *Cell.LookupKey;
+  if (Cell.Boxed) {
+    Data.Value = Cell.Box->Value;
+    Data.LookupKey = Cell.Box->LookupKey;
+  } else {
+    Data.Value = UnpackValue(Cell.Type, Cell.Int, Cell.Real);
+  }
 }
 
 void TzvDBGridNode::SetNodeData(int ColumnIndex, const TNodeVariantData& Data) {
   if (ColumnIndex < 0) throw EListError("List index out of bounds (" + std::to_string(ColumnIndex) + ")");
   if (ColumnIndex >= CellTextCount()) SetCellText(ColumnIndex, std::string());
   GrowCells(ColumnIndex + 1);
-  TCell& Cell = FCells[ColumnIndex];
-  Cell.Flags = Data.Flags;
-  Cell.Value = Data.Value;
-  if (Data.LookupKey.IsEmpty())
-    Cell.LookupKey.reset();
-  else if (Cell.LookupKey)
-    *Cell.LookupKey = Data.LookupKey;
-  else
-    Cell.LookupKey = std::make_unique<Variant>(Data.LookupKey);
+  TCell Cell{{0}, Data.Value.VarType(), Data.Flags, false};
+  int64_t Int = 0;
+  double Real = 0;
+  if (Data.LookupKey.IsEmpty() && PackValue(Data.Value, Int, Real)) {
+    if (Cell.Type == varSingle || Cell.Type == varDouble || Cell.Type == varDate)
+      Cell.Real = Real;
+    else
+      Cell.Int = Int;
+  } else {
+    void* Block = TzvDBGridNodePool::Of(this)->Allocate(sizeof(TBox));
+    try {
+      Cell.Box = new (Block) TBox{Data.Value, Data.LookupKey};
+    } catch (...) {
+      TzvDBGridNodePool::Release(Block, sizeof(TBox));
+      throw;
+    }
+    Cell.Boxed = true;
+  }
+  FreeBox(FCells[ColumnIndex]);
+  FCells[ColumnIndex] = Cell;
 }
 
 void TzvDBGridNode::DeleteNodeData(int ColumnIndex) {
   if (ColumnIndex < 0 || ColumnIndex >= FCellCount) return;
-  for (int I = ColumnIndex; I + 1 < FCellCount; ++I) FCells[I] = std::move(FCells[I + 1]);
-  FCells[FCellCount - 1] = TCell();
-  --FCellCount;
-  if (FCellCount == 0) FCells.reset();
+  if (FCellCount == 1) {
+    FreeCells();
+    return;
+  }
+  // A block's size is its count, so the records move to a smaller block.
+  const int Count = FCellCount - 1;
+  auto* Cells = static_cast<TCell*>(TzvDBGridNodePool::Of(this)->Allocate(sizeof(TCell) * size_t(Count)));
+  FreeBox(FCells[ColumnIndex]);
+  std::memcpy(Cells, FCells, sizeof(TCell) * size_t(ColumnIndex));
+  std::memcpy(Cells + ColumnIndex, FCells + ColumnIndex + 1, sizeof(TCell) * size_t(Count - ColumnIndex));
+  TzvDBGridNodePool::Release(FCells, sizeof(TCell) * size_t(FCellCount));
+  FCells = Cells;
+  FCellCount = Count;
 }
 
 void TzvDBGridNode::MoveNodeData(int FromIndex, int ToIndex) {
   if (FromIndex < 0 || ToIndex < 0 || FromIndex == ToIndex) return;
   GrowCells(std::max(FromIndex, ToIndex) + 1);
-  TCell Moving = std::move(FCells[FromIndex]);
+  const TCell Moving = FCells[FromIndex];
   if (FromIndex < ToIndex)
-    for (int I = FromIndex; I < ToIndex; ++I) FCells[I] = std::move(FCells[I + 1]);
+    std::memmove(FCells + FromIndex, FCells + FromIndex + 1, sizeof(TCell) * size_t(ToIndex - FromIndex));
   else
-    for (int I = FromIndex; I > ToIndex; --I) FCells[I] = std::move(FCells[I - 1]);
-  FCells[ToIndex] = std::move(Moving);
+    std::memmove(FCells + ToIndex + 1, FCells + ToIndex, sizeof(TCell) * size_t(FromIndex - ToIndex));
+  FCells[ToIndex] = Moving;
 }
 
 size_t TzvDBGridNode::NodeDataBytes() const noexcept {
   size_t Bytes = FCells ? sizeof(TCell) * size_t(FCellCount) : 0;
   for (int I = 0; I < FCellCount; ++I)
-    if (FCells[I].LookupKey) Bytes += sizeof(Variant);
+    if (FCells[I].Boxed) Bytes += sizeof(TBox);
   return Bytes;
 }
 

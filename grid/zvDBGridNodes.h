@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "grid/zvDBGridNodePool.h"
 #include "grid/zvDBTreeListControl.h"
 #include "platform/base/Collection.h"
 
@@ -31,11 +32,17 @@ class TzvDBTreeListControlNode : public TzvTreeListTextNode {
 };
 
 // A record row (the record's texts, typed values, key, position and preview text) or a group row (the
-// grouping value, the first record's key and position, and the group's summaries).
+// grouping value, the first record's key and position, and the group's summaries). Made in its grid's
+// pool only (CreateNode), its cell records beside it.
 class TzvDBGridNode : public TzvDBTreeListControlNode {
   ZV_CLASS(TzvDBGridNode, TzvDBTreeListControlNode)
   explicit TzvDBGridNode(TCustomzvTreeList* AOwner);
   ~TzvDBGridNode() override;
+
+  static void* operator new(std::size_t Size, TzvDBGridNodePool& Pool);
+  // For a constructor that raises.
+  static void operator delete(void* Node, TzvDBGridNodePool& Pool) noexcept;
+  static void operator delete(void* Node, std::size_t Size) noexcept;
 
   const Variant& Key() const noexcept { return FKey; }
   void SetKey(const Variant& Value) { FKey = Value; }
@@ -79,15 +86,25 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   int NodeDataCount() const noexcept { return FCellCount; }
   // Makes room for Count cell records at once (a fill writes one per column).
   void ReserveNodeData(int Count) { GrowCells(Count); }
-  // Heap bytes the cell records take (for the memory measurements).
+  // Bytes the cell records take (for the memory measurements).
   size_t NodeDataBytes() const noexcept;
 
  private:
-  // A cell record as kept: the lookup key lives apart, since only lookup fields have one.
-  struct TCell {
+  // A cell record as kept, 16 bytes: a number, date, Boolean or Null value in place; any other value, and
+  // every record with a lookup key, in a box. A million rows of a few columns are mostly numbers.
+  struct TBox {
     Variant Value;
-    std::unique_ptr<Variant> LookupKey;
-    uint8_t Flags = 0;
+    Variant LookupKey;
+  };
+  struct TCell {
+    union {
+      int64_t Int;
+      double Real;
+      TBox* Box;
+    };
+    TVarType Type;  // of the value in place
+    uint8_t Flags;
+    bool Boxed;
   };
   struct TGroupData {
     // Null, as read before the block was made.
@@ -98,6 +115,8 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
     std::unique_ptr<std::byte[]> SummaryValues;
   };
   void GrowCells(int Count);
+  void FreeCells() noexcept;
+  void FreeBox(TCell& Cell) noexcept;
   TGroupData& Group();
 
   Variant FKey;
@@ -105,7 +124,8 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   int FCellCount = 0;
   std::unique_ptr<TGroupData> FGroup;
   std::unique_ptr<std::string> FPreviewText;
-  std::unique_ptr<TCell[]> FCells;
+  // FCellCount records in the node's pool.
+  TCell* FCells = nullptr;
 };
 
 void GetNodeData(TzvTreeListNode* Node, int ColumnIndex, TNodeVariantData& Data);

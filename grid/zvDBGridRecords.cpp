@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <string>
-#include <vector>
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Guards.h"
@@ -13,7 +11,17 @@
 
 // ---- nodes ----
 
-TzvTreeListNode* TCustomzvDBGrid::CreateNode() { return New<TzvDBGridNode>(this); }
+TzvTreeListNode* TCustomzvDBGrid::CreateNode() {
+  // New<> as it would, with the grid's pool.
+  auto* Node = new (*FNodePool) TzvDBGridNode(this);
+  try {
+    Node->AfterConstruction();
+  } catch (...) {
+    Node->Free();
+    throw;
+  }
+  return Node;
+}
 
 void TCustomzvDBGrid::ForgetNode(TzvTreeListNode* Node) {
   std::erase(FFocusGuard, Node);
@@ -86,23 +94,23 @@ void TCustomzvDBGrid::BindKeyField() {
   if (FKeyField) FKeyField->FreeNotification(this);
 }
 
-void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
-  std::string Text;
-  if (ReadNodeColumn(Node, Column, Text)) Node->SetCellText(Column->GetIndex(), Text);
-}
-
-bool TCustomzvDBGrid::ReadNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column, std::string& Text) {
-  TField* Field = Column->Field();
-  int Index = Column->GetIndex();
-  if (!Field || Index < 0) return false;
+std::string TCustomzvDBGrid::ColumnCellText(TzvDBTreeListColumn* Column) {
   std::string Display;
   Column->GetFieldDisplayText(Display);
-  Column->ValueToText(Variant(std::move(Display)), Text);
+  std::string Text;
+  Column->ValueToText(Variant(Display), Text);
+  return Text;
+}
+
+void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
+  TField* Field = Column->Field();
   TNodeVariantData Data;
   TFieldType Type = Field->DataType();
-  const bool StringField = Field->InheritsFrom(TStringField::StaticClass());
   bool Scalar = (Type >= ftSmallint && Type <= ftDateTime) || Type == ftAutoInc;
-  if (Scalar || (StringField && (Field->OnGetText || !Field->EditMask().empty())) || Column->NeedsFieldValue()) {
+  auto Formatted = [&] {
+    return (Field->OnGetText || !Field->EditMask().empty()) && Field->InheritsFrom(TStringField::StaticClass());
+  };
+  if (Scalar || Column->NeedsFieldValue() || Formatted()) {
     Data.Flags |= NodeDataValue;
     Data.Value = Field->Value();
   }
@@ -115,39 +123,39 @@ bool TCustomzvDBGrid::ReadNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* C
       Data.LookupKey = Key->Value();
     }
   }
-  Node->SetNodeData(Index, Data);
-  return true;
+  Node->SetNodeData(Column->GetIndex(), Data);
+}
+
+void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
+  int Index = Column->GetIndex();
+  if (!Column->Field() || Index < 0) return;
+  Node->SetCellText(Index, ColumnCellText(Column));
+  FillNodeColumnData(Node, Column);
 }
 
 void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
-  int Last = -1;
-  for (int I = 0; I < ColumnCount(); ++I)
-    if (auto* C = DBColumnOf(Columns(I)); C && C->Field()) Last = I;
-  Node->ReserveNodeData(Last + 1);
-  // The texts are written together, as one block; a grid of many columns takes the heap for them.
-  constexpr int Few = 16;
-  std::string FewTexts[Few];
-  const std::string* FewSlots[Few];
-  std::vector<std::string> ManyTexts;
-  std::vector<const std::string*> ManySlots;
-  const int Count = ColumnCount();
-  if (Count > Few) ManyTexts.resize(size_t(Count)), ManySlots.resize(size_t(Count));
-  std::string* Texts = Count > Few ? ManyTexts.data() : FewTexts;
-  const std::string** Slots = Count > Few ? ManySlots.data() : FewSlots;
-  std::fill(Slots, Slots + Count, nullptr);
-  int Written = 0;
-  for (int I = 0; I < Count; ++I) {
-    auto* C = DBColumnOf(Columns(I));
-    if (!C || !C->Field()) continue;
-    const int Index = C->GetIndex();
-    if (Index < 0 || Index >= Count) {
-      FillNodeColumn(Node, C);
-    } else if (ReadNodeColumn(Node, C, Texts[Index])) {
-      Slots[Index] = &Texts[Index];
-      Written = std::max(Written, Index + 1);
+  {
+    // Taken out while in use: a field's text event could fill another node.
+    TFillScratch Fill = std::move(FFill);
+    TScopeExit Keep([&] { FFill = std::move(Fill); });
+    // Each column's class asked once: a load fills a million nodes.
+    Fill.Columns.clear();
+    int Last = -1;
+    for (int I = 0; I < ColumnCount(); ++I) {
+      auto* C = DBColumnOf(Columns(I));
+      if (C && !C->Field()) C = nullptr;
+      Fill.Columns.push_back(C);
+      if (C) Last = I;
     }
+    Node->ReserveNodeData(Last + 1);
+    // The texts first, in one block, then the cell records (which would otherwise add texts of their own).
+    Fill.Texts.resize(size_t(Last + 1));
+    for (int I = 0; I <= Last; ++I)
+      Fill.Texts[size_t(I)] = Fill.Columns[size_t(I)] ? ColumnCellText(Fill.Columns[size_t(I)]) : Node->CellText(I);
+    Node->SetCellTexts(Fill.Texts.data(), Last + 1);
+    for (int I = 0; I <= Last; ++I)
+      if (TzvDBTreeListColumn* C = Fill.Columns[size_t(I)]) FillNodeColumnData(Node, C);
   }
-  Node->SetCellTexts(Slots, Written);
   Variant Key = FKeyField ? FKeyField->Value() : Variant();
   if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {
     Node->SetKey(Key);

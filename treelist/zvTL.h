@@ -164,9 +164,8 @@ class TzvTreeListTextNode : public TzvTreeListNode {
   int CellTextCount() const noexcept;
   std::string CellText(int Index) const;
   void SetCellText(int Index, const std::string& Value);
-  // SetCellText for every index below Count whose Texts entry is not nil, in one step: a record's texts
-  // written together make one block, not one per column. Entries past Count and nil ones keep their text.
-  void SetCellTexts(const std::string* const* Texts, int Count);
+  // The first Count texts at once, in one block; the entries past them stay.
+  void SetCellTexts(const std::string* Texts, int Count);
   void DeleteCellText(int Index);
   void MoveCellText(int FromIndex, int ToIndex);
 

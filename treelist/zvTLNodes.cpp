@@ -465,36 +465,33 @@ void TzvTreeListTextNode::SetCellText(int Index, const std::string& Value) {
   FPacked = Block;
 }
 
-void TzvTreeListTextNode::SetCellTexts(const std::string* const* Texts, int Count) {
-  int Last = -1;
-  for (int I = 0; I < Count; ++I)
-    if (Texts[I]) Last = I;
-  if (Last < 0) return;
+void TzvTreeListTextNode::SetCellTexts(const std::string* Texts, int Count) {
+  if (Count <= 0) return;
   if (FStrings) {
-    for (int I = 0; I <= Last; ++I)
-      if (Texts[I]) SetCellText(I, *Texts[I]);
+    for (int I = 0; I < Count; ++I) SetCellText(I, Texts[I]);
     return;
   }
   const uint32_t Old = PackedCount(FPacked);
-  const uint32_t NewCount = std::max(Old, uint32_t(Last) + 1);
-  auto Entry = [&](uint32_t I) -> std::string_view {
-    if (I <= uint32_t(Last) && Texts[I]) return *Texts[I];
-    return I < Old ? PackedText(FPacked, I) : std::string_view();
-  };
-  uint64_t CharsSize = 0;
-  for (uint32_t I = 0; I < NewCount; ++I) CharsSize += Entry(I).size();
-  if (CharsSize > UINT32_MAX) throw std::length_error("Node texts too long");
+  const uint64_t NewCount = std::max<uint64_t>(Old, uint64_t(Count));
+  const uint32_t KeptStart = uint32_t(Count) < Old ? PackedStart(FPacked, uint32_t(Count)) : 0;
+  const uint32_t KeptEnd = uint32_t(Count) < Old ? PackedEnd(FPacked, Old - 1) : 0;
+  uint64_t CharsSize = KeptEnd - KeptStart;
+  for (int I = 0; I < Count; ++I) CharsSize += Texts[I].size();
+  if (NewCount > UINT32_MAX || CharsSize > UINT32_MAX) throw std::length_error("Node texts too long");
   auto* Block = static_cast<unsigned char*>(std::malloc(4 + 4 * size_t(NewCount) + size_t(CharsSize)));
   if (!Block) throw std::bad_alloc();
-  Write32(Block, NewCount);
-  unsigned char* Chars = Block + 4 + 4 * size_t(NewCount);
+  Write32(Block, uint32_t(NewCount));
+  unsigned char* Ends = Block + 4;
+  unsigned char* Chars = Ends + 4 * size_t(NewCount);
   uint32_t End = 0;
-  for (uint32_t I = 0; I < NewCount; ++I) {
-    std::string_view Text = Entry(I);
-    if (!Text.empty()) std::memcpy(Chars + End, Text.data(), Text.size());
-    End += uint32_t(Text.size());
-    Write32(Block + 4 + 4 * size_t(I), End);
+  for (int I = 0; I < Count; ++I) {
+    if (!Texts[I].empty()) std::memcpy(Chars + End, Texts[I].data(), Texts[I].size());
+    End += uint32_t(Texts[I].size());
+    Write32(Ends + 4 * size_t(I), End);
   }
+  for (uint32_t I = uint32_t(Count); I < Old; ++I)
+    Write32(Ends + 4 * size_t(I), PackedEnd(FPacked, I) - KeptStart + End);
+  if (KeptEnd > KeptStart) std::memcpy(Chars + End, PackedChars(FPacked) + KeptStart, KeptEnd - KeptStart);
   std::free(FPacked);
   FPacked = Block;
 }

@@ -67,6 +67,16 @@ class GridTest : public ::testing::Test {
   // names them.
   TTable* OpenSampleTable(const std::string& Folder);
   static void Pump() { Application->ProcessMessages(); }
+  // Marks every root node; MarkedRoots counts the roots still marked. A reload makes new nodes unmarked,
+  // whatever their addresses (the grid's pool hands freed slots out again).
+  static void MarkRoots(TCustomzvDBGrid* G) {
+    for (TzvTreeListNode* N : G->RootNodes()) N->SetData(&RootMark);
+  }
+  static int MarkedRoots(TCustomzvDBGrid* G) {
+    int Marked = 0;
+    for (TzvTreeListNode* N : G->RootNodes()) Marked += N->Data() == &RootMark;
+    return Marked;
+  }
   // The text width of S in Font, as the grid measures it.
   static int TextWidth(TFont* Font, const std::string& S);
 
@@ -75,4 +85,5 @@ class GridTest : public ::testing::Test {
   TMemDataSet* Kinds = nullptr;
   TDataSource* Source = nullptr;
   TTestGrid* Grid = nullptr;
+  static inline int RootMark = 0;
 };

@@ -408,10 +408,10 @@ TEST_F(LoadingTest, LoadAllReadsEveryRecordInOrderAndKeepsTheTopRowAcrossARefres
   // A locate from code refreshes every node; the top row stays, the focus goes to the record.
   Grid->SetTopVisibleIndex(17);
   Pump();
-  TzvTreeListNode* OldTop = Grid->TopVisibleNode();
+  MarkRoots(Grid);
   Data->Locate("Id", 20, {});
   Pump();
-  EXPECT_NE(Grid->Node(17), OldTop) << "the nodes were made again";
+  EXPECT_EQ(MarkedRoots(Grid), 0) << "the nodes were made again";
   EXPECT_EQ(static_cast<TzvDBGridNode*>(Grid->TopVisibleNode())->Key(), Variant(18));
   EXPECT_EQ(static_cast<TzvDBGridNode*>(Grid->FocusedNode())->Key(), Variant(20));
 }

@@ -87,10 +87,14 @@ TEST_F(SyncTest, TheGridFollowsTheTableMovedFromCode) {
   for (const TStep& S : Steps) {
     SCOPED_TRACE(S.Name);
     std::vector<TzvTreeListNode*> Before = Roots(Grid);
+    MarkRoots(Grid);
     S.Move();
     Pump();
     EXPECT_EQ(KeyOf(Grid->FocusedNode()), CurrentKey());
-    EXPECT_EQ(Roots(Grid) == Before, S.SameNodes);
+    EXPECT_EQ(MarkedRoots(Grid), S.SameNodes ? Grid->Count() : 0);
+    if (S.SameNodes) {
+      EXPECT_EQ(Roots(Grid), Before);
+    }
   }
 }
 
@@ -142,10 +146,12 @@ TEST_F(SyncTest, TwoGridsOnOneTableTheOtherFollowsALocateWithoutReloading) {
   TTestGrid* Locating = MakeSyncGrid({egoUseLocate}, nullptr, 300);
   Locating->SetFocus();
   std::vector<TzvTreeListNode*> Before = Roots(Grid);
+  MarkRoots(Grid);
   ClickRow(Locating, 7);
   EXPECT_EQ(CurrentKey(), KeyOf(Locating->FocusedNode()));
   EXPECT_EQ(KeyOf(Grid->FocusedNode()), CurrentKey());
-  EXPECT_EQ(Roots(Grid), Before) << "the following grid kept its nodes";
+  EXPECT_EQ(MarkedRoots(Grid), Grid->Count()) << "the following grid kept its nodes";
+  EXPECT_EQ(Roots(Grid), Before);
 }
 
 TEST_F(SyncTest, InsertAndAppendFromCodePlaceThePendingNode) {
@@ -191,6 +197,7 @@ TEST_F(SyncTest, ASmartRefreshRefillsOnlyTheChangedRecordsNode) {
     Table->Locate("Pr_id", 5, {});
     Pump();
     std::vector<TzvTreeListNode*> Before = Roots(Grid);
+    MarkRoots(Grid);
     std::string OtherText = Grid->GetNodeText(Grid->Items(0), 1);
     // Renaming as the data-aware tree does: edit, write, post.
     Table->Edit();
@@ -199,7 +206,10 @@ TEST_F(SyncTest, ASmartRefreshRefillsOnlyTheChangedRecordsNode) {
     Pump();
     EXPECT_EQ(Grid->GetNodeText(Grid->FocusedNode(), 1), "Renamed");
     EXPECT_EQ(KeyOf(Grid->FocusedNode()), Variant(5));
-    EXPECT_EQ(Roots(Grid) == Before, Smart) << "only a smart refresh keeps the nodes";
+    EXPECT_EQ(MarkedRoots(Grid), Smart ? Grid->Count() : 0) << "only a smart refresh keeps the nodes";
+    if (Smart) {
+      EXPECT_EQ(Roots(Grid), Before);
+    }
     EXPECT_EQ(Grid->GetNodeText(Grid->Items(0), 1), OtherText);
     Grid->Free();
     Grid = nullptr;

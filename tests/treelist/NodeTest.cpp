@@ -450,8 +450,9 @@ TEST_F(TreeListTest, TextNodesKeepTheirTextsThroughDeletionAndDropColumns) {
   KeepTextsThroughDeletionAndDropColumns(NewTreeOf<TCellTextTree>());
 }
 
-// The node's text operations against a plain model of (text, object) entries, over random steps; the
-// text list is asked for at a random step and must hold what the node held, objects and all.
+// The node's text operations (one text, the first texts at once, delete, move) against a plain model of
+// (text, object) entries, over random steps; the text list is asked for at a random step and must hold
+// what the node held, objects and all.
 TEST_F(TreeListTest, TextNodeCellTextsFollowAModelBeforeAndAfterTheListIsMade) {
   auto* Tree = NewTree();
   int Markers[4] = {};
@@ -490,15 +491,12 @@ TEST_F(TreeListTest, TextNodeCellTextsFollowAModelBeforeAndAfterTheListIsMade) {
           if (size_t(Index) < Model.size()) Model.erase(Model.begin() + Index);
           break;
         case 3: {
-          // Several texts at once; nil slots keep theirs.
-          std::vector<const std::string*> Slots(Random() % 8);
-          for (auto& Slot : Slots) Slot = Random() % 3 ? &Texts[Random() % std::size(Texts)] : nullptr;
-          Node->SetCellTexts(Slots.data(), int(Slots.size()));
-          for (size_t I = 0; I < Slots.size(); ++I) {
-            if (!Slots[I]) continue;
-            if (Model.size() <= I) Model.resize(I + 1);
-            Model[I].first = *Slots[I];
-          }
+          // The first Index texts at once; the entries past them stay.
+          std::vector<std::string> First;
+          for (int I = 0; I < Index; ++I) First.push_back(Texts[Random() % std::size(Texts)]);
+          Node->SetCellTexts(First.data(), Index);
+          if (Model.size() < First.size()) Model.resize(First.size());
+          for (size_t I = 0; I < First.size(); ++I) Model[I].first = First[I];
           break;
         }
         default: {

@@ -1,0 +1,69 @@
+#pragma once
+// Where a grid's nodes and their cell records live. A million rows made one small heap block at a time
+// grow the heap through hundreds of megabytes of fresh pages; here they are cut from 2 MB slabs (large
+// pages when the system has them) that belong to the grid and stay with it across a reload, so the next
+// load writes into memory already touched.
+//
+// Blocks are slots of whole 8-byte steps up to MaxSlot, bumped off the slabs in order; a freed slot waits
+// on the free list of its size. When the last slot goes the slabs are kept and handed out again from the
+// first; ReleaseUnused, called as a load ends, gives back the slabs that load did not reach. Larger blocks
+// take the heap. Every slab starts with a header naming its pool, so a block finds its pool from its own
+// address: a node freed after its grid let go of the pool (the tree list base frees its nodes after the
+// grid's own members are gone) still finds it, and the pool frees itself with its last slot.
+//
+// Used on the user-interface thread only.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TzvDBGridNodePool {
+ public:
+  static constexpr std::size_t Step = 8;
+  static constexpr std::size_t MaxSlot = 4096;
+
+  TzvDBGridNodePool() = default;
+  TzvDBGridNodePool(const TzvDBGridNodePool&) = delete;
+  TzvDBGridNodePool& operator=(const TzvDBGridNodePool&) = delete;
+
+  // Size bytes aligned to Step; raises std::bad_alloc. A block of up to MaxSlot bytes lies in a slab.
+  void* Allocate(std::size_t Size);
+  // Frees a block of Allocate with the same Size, whichever pool it came from.
+  static void Release(void* Block, std::size_t Size) noexcept;
+  // The pool of a block of up to MaxSlot bytes that Allocate gave.
+  static TzvDBGridNodePool* Of(const void* Block) noexcept;
+
+  // Gives back the slabs past those the slots handed out since the pool was last empty have reached.
+  void ReleaseUnused() noexcept;
+  // The owner lets go: the pool frees itself now if empty, else with its last slot. Not used after.
+  void Detach() noexcept;
+
+  std::size_t SlabCount() const noexcept { return FSlabs.size(); }
+  // Slots handed out and not freed, and their bytes.
+  std::size_t LiveCount() const noexcept { return FLive; }
+  std::size_t LiveBytes() const noexcept { return FLiveBytes; }
+
+ private:
+  struct TFree {
+    TFree* Next;
+  };
+  struct alignas(64) THeader {
+    TzvDBGridNodePool* Pool;
+  };
+  static constexpr std::size_t Classes = MaxSlot / Step;
+
+  ~TzvDBGridNodePool();
+  void Put(void* Block, std::size_t Size) noexcept;
+  void NextSlab();
+  void Empty() noexcept;
+
+  std::vector<void*> FSlabs;
+  std::size_t FBumped = 0;  // slabs [0, FBumped) hold the slots handed out since the pool was last empty
+  std::uint8_t* FCursor = nullptr;
+  std::size_t FLeft = 0;
+  std::size_t FLive = 0;
+  std::size_t FLiveBytes = 0;
+  bool FDetached = false;
+  std::array<TFree*, Classes> FFree{};
+};
