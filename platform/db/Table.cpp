@@ -528,8 +528,8 @@ int TTable::InternalPositionOf(TRowId Row) {
 
 void TTable::InternalReadRow(TRowId Row, std::vector<Variant>& Values) {
   const std::vector<TPxFieldDef>& Fields = FStore->Fields();
-  TPxRow Px = FStore->Values(Row);
-  for (size_t I = 0; I < Fields.size() && I < Values.size(); ++I) Values[I] = VariantOf(Px[I], Fields[I].Type);
+  FStore->Values(Row, FReadRow);
+  for (size_t I = 0; I < Fields.size() && I < Values.size(); ++I) Values[I] = VariantOf(FReadRow[I], Fields[I].Type);
 }
 
 namespace {

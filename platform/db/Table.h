@@ -23,6 +23,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/TableOrder.h"
 #include "platform/db/TableSearch.h"
+#include "platform/db/paradox/ParadoxTypes.h"
 
 class TParadoxStore;
 struct TPxChange;
@@ -110,6 +111,8 @@ class TTable : public TDataSet {
   bool FExclusive = false;
 
   std::shared_ptr<TParadoxStore> FStore;
+  // The row InternalReadRow decodes into, kept from record to record.
+  TPxRow FReadRow;
   int FObserver = 0;
   // Records ordered by fields other than the key: the order's fields and the row ids in that order.
   std::vector<int> FOrderFields;

@@ -666,13 +666,17 @@ TPxValue TParadoxStore::Value(TPxRowId Row, int Field) const {
 }
 
 TPxRow TParadoxStore::Values(TPxRowId Row) const {
+  TPxRow Result;
+  Values(Row, Result);
+  return Result;
+}
+
+void TParadoxStore::Values(TPxRowId Row, TPxRow& Into) const {
   FImpl->CheckRow(Row);
   const uint8_t* Record = FImpl->Record(Row);
   const int Count = FieldCount();
-  TPxRow Result;
-  Result.reserve(size_t(Count));
-  for (int F = 0; F < Count; ++F) Result.push_back(FImpl->FieldValue(Record, F));
-  return Result;
+  Into.resize(size_t(Count));
+  for (int F = 0; F < Count; ++F) Into[size_t(F)] = FImpl->FieldValue(Record, F);
 }
 
 std::vector<uint8_t> TParadoxStore::TImpl::EncodeKey(const TPxRow& Key, size_t& Size) const {

@@ -113,6 +113,8 @@ class TParadoxStore {
   bool Contains(TPxRowId Row) const noexcept;
   TPxValue Value(TPxRowId Row, int Field) const;
   TPxRow Values(TPxRowId Row) const;
+  // Values into a row the caller keeps, so that reading row after row makes no row each time.
+  void Values(TPxRowId Row, TPxRow& Into) const;
 
   // Keyed tables: Key holds the first Key.size() key fields' values (1..KeyFieldCount). LowerBound is
   // the position of the first row whose key is not less than Key; FindKey the position of the row
