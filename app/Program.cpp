@@ -76,6 +76,13 @@ void RegisterProgramUnits() {
   RegisterGridUnits();
 }
 
+void CreateProgramForms() {
+  Application->CreateForm(MainForm);
+  Application->CreateForm(GridForm);
+  Application->CreateForm(MoreForm);
+  Application->CreateForm(FindForm);
+}
+
 int RunTallowin(int argc, char** argv) {
   bool Headless = false;
   std::string Screenshot;
@@ -102,10 +109,7 @@ int RunTallowin(int argc, char** argv) {
     InitializeUnits();
     Application->Initialize();
     Application->SetTitle("VarnekDBTree Demo");
-    Application->CreateForm(MainForm);
-    Application->CreateForm(GridForm);
-    Application->CreateForm(MoreForm);
-    Application->CreateForm(FindForm);
+    CreateProgramForms();
     if (Screenshot.empty()) {
       Application->Run();
     } else {

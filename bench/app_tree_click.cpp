@@ -66,10 +66,7 @@ class TMainWindowOver {
     Start();
     FFolder = ExtractFilePath(Application->ExeName());
     WriteSampleTable(FFolder, Rows);
-    Application->CreateForm(MainForm);
-    Application->CreateForm(GridForm);
-    Application->CreateForm(MoreForm);
-    Application->CreateForm(FindForm);
+    CreateProgramForms();
     MainForm->Show();
     Settle();
   }

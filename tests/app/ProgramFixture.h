@@ -90,10 +90,7 @@ class TProgramTest : public ::testing::Test {
   }
   // The program's windows made as its main block makes them, the main window shown.
   static void StartProgram() {
-    Application->CreateForm(MainForm);
-    Application->CreateForm(GridForm);
-    Application->CreateForm(MoreForm);
-    Application->CreateForm(FindForm);
+    CreateProgramForms();
     MainForm->Show();
     Settle();
   }
