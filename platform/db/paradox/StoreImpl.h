@@ -77,7 +77,7 @@ struct TParadoxStore::TImpl {
   std::vector<uint8_t> HeaderImage;  // the header as it is on disk
   // The primary index as the data calls for it, made at the first change. It is on disk unless
   // IndexStale (the file was missing, older or written by another program): the next change then
-  // writes it whole, through the journal as the change itself.
+  // writes where the file differs from it, through the journal with the change itself.
   std::vector<uint8_t> IndexImage;
   bool IndexKnown = false, IndexStale = false;
   std::vector<uint32_t> LeafOf;      // by block number: its entry in the index's leaves
