@@ -28,7 +28,11 @@ std::string MessageOf(const std::function<void()>& Action) {
   return "";
 }
 
-std::string RowName(int Id) { return Id <= 26 ? std::string(1, char('a' + Id - 1)) : "r" + std::to_string(Id); }
+std::string RowName(int Id) {
+  if (Id <= 26) return std::string(1, char('a' + Id - 1));
+  std::string Name = "r";  // appended, not "r" + ...: g++ 12's release build warns of an overlap there
+  return Name += std::to_string(Id);
+}
 
 TDataSet* MakeNumberedDataSet(TStorage Storage, TComponent* Owner, int Rows, const std::string& Folder) {
   if (Storage == TStorage::Table) {

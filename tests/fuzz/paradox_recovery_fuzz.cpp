@@ -1,9 +1,10 @@
 // Fuzzes what opening a table trusts besides the .db file: a damaged primary index (.px) or a damaged
 // rollback journal left by a crash. The first input byte picks the file; the rest is either the whole
 // file (even second byte) or patches (offset, byte pairs, then a length to cut at) to a real one.
-// Opening must work or raise EDatabaseError; a table that opens must read whole, its index must be
-// rebuilt right, and it must take a change.
+// Opening must work or raise EDatabaseError; a table that opens must read whole without its index
+// being touched, and take a change, which writes the index right.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,7 @@ void Write(const std::string& Path, const uint8_t* Data, size_t Size) {
 struct TBase {
   std::string Folder;
   TBytes Db, Px, Mb, Journal;
+  TBytes PxChanged;  // the index after Change
 
   TBase() {
     std::string Pattern = (fs::temp_directory_path() / "zv-paradox-recovery-fuzz-XXXXXX").string();
@@ -53,6 +55,9 @@ struct TBase {
     Db = Read(File("Data.db"));
     Px = Read(File("Data.px"));
     Mb = Read(File("Data.mb"));
+    Change(*TParadoxStore::Open(Folder, "Data"));
+    PxChanged = Read(File("Data.px"));
+    Install();
     // The child dies in the second change of a batch. A batch holds its writes in memory until its end;
     // holding nothing makes each change go through the journal at once, so the journal keeps two groups.
     pid_t Child = ::fork();
@@ -74,6 +79,10 @@ struct TBase {
     }
   }
   std::string File(const char* Name) const { return Folder + "/" + Name; }
+  static void Change(TParadoxStore& Store) {
+    Store.Insert({TPxValue::Integer(-1), TPxValue::Text("new"), TPxValue::Text(std::string(5000, 'n'))});
+    Store.Delete(Store.RowAt(1));
+  }
   void Install() const {
     Write(File("Data.db"), Db.data(), Db.size());
     Write(File("Data.px"), Px.data(), Px.size());
@@ -118,9 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     auto Store = TParadoxStore::Open(B.Folder, "Data");
     Store->SetDurable(false);
     for (size_t P = 0; P < Store->RecordCount(); ++P) Store->Values(Store->RowAt(P));
-    if (!Journal && Read(B.File("Data.px")) != B.Px) std::abort();  // the index was not rebuilt right
-    Store->Insert({TPxValue::Integer(-1), TPxValue::Text("new"), TPxValue::Text(std::string(5000, 'n'))});
-    Store->Delete(Store->RowAt(1));
+    if (!Journal && Read(B.File("Data.px")) != File) std::abort();  // reading wrote to the index
+    TBase::Change(*Store);
+    // Past the index the data calls for, a file longer than it keeps blocks nobody uses.
+    TBytes Px = Read(B.File("Data.px"));
+    if (!Journal && (Px.size() < B.PxChanged.size() || !std::equal(B.PxChanged.begin(), B.PxChanged.end(), Px.begin()))) std::abort();
   } catch (const EDatabaseError&) {
   }
   return 0;

@@ -198,13 +198,15 @@ std::string NonTableFileKind(const std::string& Dir, const std::string& Name, st
 
 // ---- replacing a table ----
 
+namespace {
+
 // A table is replaced by writing the new files next to the old ones (Name.db-new, Name.db-new.px,
 // Name.db-new.mb), syncing them, and committing with a record of which files the new table has
 // (Name.db-replace), synced with its folder. Finishing renames the new files over the old ones,
 // removes old files the new table lacks, syncs the folder and removes the record. A crash before the
 // commit leaves the old table; after it, the next open (or create) finishes: old or new, never
 // neither. The old table's journal goes with it.
-struct TParadoxStore::TReplacement {
+struct TReplacement {
   std::string Path;
   bool HasIndex = false, HasBlobs = false;
 
@@ -246,57 +248,133 @@ struct TParadoxStore::TReplacement {
       }
     }
   }
+  // Whether a create left anything: a record or new files.
+  bool Left() const {
+    std::error_code Error;
+    for (const std::string& File : {RecordPath(), NewPath(".db"), NewPath(".px"), NewPath(".mb")})
+      if (fs::exists(File, Error)) return true;
+    return false;
+  }
 };
 
-// Finishes a replacement of the table at Path that committed but did not finish, or clears away one
-// that never committed (its record torn or missing). Nothing to do when there is no record.
-void TParadoxStore::FinishReplacement(const std::string& Path) {
+// How often the lock is tried again when the file it was taken on was replaced meanwhile (each time,
+// someone else finished a create).
+constexpr int LockAttempts = 16;
+
+[[noreturn]] void InUse(const std::string& Path) { DatabaseError("Table '" + Path + "' is in use by another program"); }
+
+bool FolderWritable(const std::string& Path) {
+  fs::path Folder = fs::path(Path).parent_path();
+  return ::access(Folder.empty() ? "." : Folder.c_str(), W_OK) == 0;
+}
+
+// Clears what a create of the table at Path left: finishes a replacement that committed, removes the
+// files of one that did not. The caller holds the table's lock exclusively: on the .db file, or, when
+// HoldingNew, on the new file of a create where no table was. The new file is locked too (a create
+// that has not seen the table yet may be about to write it). The caller then checks that its locked
+// file is still at its path: finishing or removing may have moved it.
+void ClearCreation(const std::string& Path, bool HoldingNew) {
   TReplacement R{Path};
   std::error_code Error;
-  if (!fs::exists(R.RecordPath(), Error)) return;
-  std::vector<uint8_t> Bytes;
-  {
-    TPxFile File;
-    File.Open(R.RecordPath(), false);
-    Bytes.resize(size_t(std::min<uint64_t>(File.Size(), 64)));
-    File.ReadAt(0, Bytes.data(), Bytes.size());
+  TPxFile New;
+  if (!HoldingNew && fs::is_regular_file(R.NewPath(".db"), Error)) {
+    New.Open(R.NewPath(".db"), false);
+    if (!New.TryLock(true)) InUse(Path);
   }
-  std::string Text(Bytes.begin(), Bytes.end());
-  for (bool Index : {false, true})
-    for (bool Blobs : {false, true}) {
-      TReplacement Candidate{Path, Index, Blobs};
-      if (Text == Candidate.Record()) return Candidate.Finish();
+  if (fs::exists(R.RecordPath(), Error)) {
+    std::vector<uint8_t> Bytes;
+    {
+      TPxFile File;
+      File.Open(R.RecordPath(), false);
+      Bytes.resize(size_t(std::min<uint64_t>(File.Size(), 64)));
+      File.ReadAt(0, Bytes.data(), Bytes.size());
     }
+    std::string Text(Bytes.begin(), Bytes.end());
+    for (bool Index : {false, true})
+      for (bool Blobs : {false, true}) {
+        TReplacement Candidate{Path, Index, Blobs};
+        if (Text == Candidate.Record()) return Candidate.Finish();
+      }
+  }
   R.Discard();
 }
 
-std::shared_ptr<TParadoxStore> TParadoxStore::Open(const std::string& Folder, const std::string& TableName) {
-  std::string Path = FindTable(Folder, TableName);
-  if (Path.empty()) {
-    // A table created where none was, whose creation died after it committed.
-    auto [Dir, Name] = SplitTableName(Folder, TableName);
-    std::string Record = FindFileIgnoringCase(Dir, Name + "-replace");
-    if (!Record.empty()) {
-      std::lock_guard Lock(RegistryMutex);
-      FinishReplacement(Record.substr(0, Record.size() - std::strlen("-replace")));
-      Path = FindTable(Folder, TableName);
+// Takes the table's lock on Db, its .db file at Path, opened: exclusive to write, shared to read.
+// Whoever holds it exclusively clears what a stopped create left (a reader takes it so for that
+// moment when nobody else has the table). False when Db is no longer the file at Path (a create
+// finished meanwhile): open the table again.
+bool LockTable(TPxFile& Db, const std::string& Path, bool Exclusive) {
+  if (!Db.TryLock(Exclusive)) InUse(Path);
+  if (!Db.StillAtPath()) return false;
+  if (!TReplacement{Path}.Left() || !FolderWritable(Path)) return true;
+  if (!Exclusive && !Db.TryLock(true)) {
+    // Others read the table: the clearing waits for whoever has it alone. A lock that failed to
+    // change may have been let go.
+    if (!Db.TryLock(false)) InUse(Path);
+    return Db.StillAtPath();
+  }
+  ClearCreation(Path, false);
+  if (!Db.StillAtPath()) return false;
+  if (!Exclusive && !Db.TryLock(false)) InUse(Path);
+  return true;
+}
+
+// Where no table is at Path: the lock on the new file of a create stands for the table's. Takes it
+// on New (Create: making the file when missing, as a create does; else only when there is one).
+// False when the lock is not to be had: there is no new file, or the table appeared meanwhile (look
+// again). Raises when a create holds it.
+bool LockNewTable(TPxFile& New, const std::string& Path, bool Create) {
+  TReplacement R{Path};
+  std::error_code Error;
+  if (Create) {
+    New.Create(R.NewPath(".db"));
+  } else {
+    if (!fs::is_regular_file(R.NewPath(".db"), Error)) return false;
+    try {
+      New.Open(R.NewPath(".db"), false);
+    } catch (const EDatabaseError&) {
+      return false;  // gone meanwhile
     }
   }
-  if (Path.empty()) {
-    auto [Dir, Name] = SplitTableName(Folder, TableName);
-    std::string Found;
-    std::string Kind = NonTableFileKind(Dir, Name, Found);
-    if (!Kind.empty()) DatabaseError(Found + " is " + Kind + ", not a table file");
-    DatabaseError("Table does not exist: " + (fs::path(Dir) / Name).string());
-  }
+  if (!New.TryLock(true)) InUse(Path);
+  return New.StillAtPath() && !fs::exists(Path, Error);
+}
+
+}  // namespace
+
+std::shared_ptr<TParadoxStore> TParadoxStore::Open(const std::string& Folder, const std::string& TableName) {
+  auto [Dir, Name] = SplitTableName(Folder, TableName);
   std::lock_guard Lock(RegistryMutex);
-  if (auto Store = OpenStore(Path)) return Store;
-  auto Impl = std::make_unique<TImpl>();
-  Impl->Path = Path;
-  Impl->Load();
-  std::shared_ptr<TParadoxStore> Store(new TParadoxStore(std::move(Impl)));
-  Registry()[RegistryKey(Path)] = Store;
-  return Store;
+  for (int Attempt = 0; Attempt < LockAttempts; ++Attempt) {
+    std::string Path = FindFileIgnoringCase(Dir, Name);
+    if (Path.empty()) {
+      // A create where no table was that stopped: finished if it committed, else its files removed,
+      // under the lock on its new file.
+      std::string Record = FindFileIgnoringCase(Dir, Name + "-replace");
+      std::string Target = Record.empty() ? (fs::path(Dir) / Name).string() : Record.substr(0, Record.size() - std::strlen("-replace"));
+      if (TReplacement{Target}.Left() && FolderWritable(Target)) {
+        TPxFile New;
+        if (LockNewTable(New, Target, false)) {
+          ClearCreation(Target, true);
+          continue;
+        }
+        std::error_code Error;
+        if (fs::exists(Target, Error)) continue;
+      }
+      std::string Found;
+      std::string Kind = NonTableFileKind(Dir, Name, Found);
+      if (!Kind.empty()) DatabaseError(Found + " is " + Kind + ", not a table file");
+      DatabaseError("Table does not exist: " + (fs::path(Dir) / Name).string());
+    }
+    if (auto Store = OpenStore(Path)) return Store;
+    auto Impl = std::make_unique<TImpl>();
+    Impl->Path = Path;
+    if (!Impl->Load()) continue;
+    std::shared_ptr<TParadoxStore> Store(new TParadoxStore(std::move(Impl)));
+    Registry()[RegistryKey(Path)] = Store;
+    return Store;
+  }
+  InUse((fs::path(Dir) / Name).string());
 }
 
 void TParadoxStore::CreateTable(const std::string& Folder, const std::string& TableName, const std::vector<TPxFieldDef>& Fields,
@@ -354,24 +432,32 @@ void TParadoxStore::CreateTable(const std::string& Folder, const std::string& Ta
   std::lock_guard Lock(RegistryMutex);
   if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
 
-  // The lock another process's store holds on the .db file keeps us out; ours keeps it out until the
-  // new table stands in the old one's place.
-  TPxFile Old;
-  std::error_code Error;
-  if (fs::is_regular_file(Path, Error)) {
-    Old.Open(Path, false);
-    if (!Old.TryLock(true)) DatabaseError("Table '" + Path + "' is in use by another program");
-  }
-  // An earlier replacement that died after it was committed is finished first: its record of the
-  // files must not stand for ours.
-  FinishReplacement(Path);
-
+  // The table's lock, held until the new table stands in the old one's place: on the old .db file,
+  // or, where there is no table yet, on the new one. Another process's store holding it keeps us out.
+  // What an earlier create left is cleared under it first: its record must not stand for ours.
   TReplacement New{Path, KeySize > 0, HasBlobs};
-  TPxFile Db, Mb, Px;
+  TPxFile Old, Db, Mb, Px;
+  for (int Attempt = 0;; ++Attempt) {
+    if (Attempt == LockAttempts) InUse(Path);
+    Old.Close();
+    Db.Close();
+    std::error_code Error;
+    if (fs::is_regular_file(Path, Error)) {
+      Old.Open(Path, false);
+      if (!LockTable(Old, Path, true)) continue;
+      Db.Create(New.NewPath(".db"));
+      if (!Db.TryLock(true)) InUse(Path);
+    } else {
+      if (!LockNewTable(Db, Path, true)) continue;
+      if (fs::exists(New.RecordPath(), Error)) {
+        ClearCreation(Path, true);
+        continue;
+      }
+    }
+    break;
+  }
   bool Committed = false;
   try {
-    Db.Create(New.NewPath(".db"));
-    if (!Db.TryLock(true)) DatabaseError("Table '" + Path + "' is being created by another program");
     Db.Truncate(0);
     PxRemoveFile(New.NewPath(".px"));
     PxRemoveFile(New.NewPath(".mb"));
@@ -432,34 +518,33 @@ void TParadoxStore::CreateTable(const std::string& Folder, const std::string& Ta
 }
 
 void TParadoxStore::DeleteTable(const std::string& Folder, const std::string& TableName) {
-  std::string Path = FindTable(Folder, TableName);
-  if (Path.empty()) {
-    auto [Dir, Name] = SplitTableName(Folder, TableName);
-    DatabaseError("Table does not exist: " + (fs::path(Dir) / Name).string());
-  }
+  auto [Dir, Name] = SplitTableName(Folder, TableName);
   std::lock_guard Lock(RegistryMutex);
-  if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
-  TPxFile Db;
-  Db.Open(Path, false);
-  if (!Db.TryLock(true)) DatabaseError("Table '" + Path + "' is in use by another program");
-  // A replacement's record goes first, so that nothing can bring the table back.
-  for (const std::string& File : {Path + "-replace", Path + "-new", Path + "-new.px", Path + "-new.mb", CompanionPath(Path, ".px"),
-                                  CompanionPath(Path, ".mb"), Path + "-journal", Path})
-    PxRemoveFile(File);
-  PxSyncFolderOf(Path);
+  for (int Attempt = 0; Attempt < LockAttempts; ++Attempt) {
+    std::string Path = FindFileIgnoringCase(Dir, Name);
+    if (Path.empty()) DatabaseError("Table does not exist: " + (fs::path(Dir) / Name).string());
+    if (OpenStore(Path)) DatabaseError("Table '" + Path + "' is in use");
+    TPxFile Db;
+    Db.Open(Path, false);
+    if (!LockTable(Db, Path, true)) continue;
+    // A replacement's record goes first, so that nothing can bring the table back.
+    for (const std::string& File : {Path + "-replace", Path + "-new", Path + "-new.px", Path + "-new.mb", CompanionPath(Path, ".px"),
+                                    CompanionPath(Path, ".mb"), Path + "-journal", Path})
+      PxRemoveFile(File);
+    PxSyncFolderOf(Path);
+    return;
+  }
+  InUse((fs::path(Dir) / Name).string());
 }
 
 void TParadoxStore::EmptyTable(const std::string& Folder, const std::string& TableName) { Open(Folder, TableName)->Empty(); }
 
 // ---- Loading ----
 
-void TParadoxStore::TImpl::Load() {
-  FinishReplacement(Path);
+bool TParadoxStore::TImpl::Load() {
   Db.Open(Path, true);
-  IsReadOnly = !Db.Writable();
-  std::string Dir = fs::path(Path).parent_path().empty() ? "." : fs::path(Path).parent_path().string();
-  if (!IsReadOnly && ::access(Dir.c_str(), W_OK) != 0) IsReadOnly = true;
-  if (!Db.TryLock(!IsReadOnly)) DatabaseError("Table '" + Path + "' is in use by another program");
+  IsReadOnly = !Db.Writable() || !FolderWritable(Path);
+  if (!LockTable(Db, Path, !IsReadOnly)) return false;
   IndexPath = CompanionPath(Path, ".px");
   BlobPath = CompanionPath(Path, ".mb");
   JournalPath = Path + "-journal";
@@ -564,38 +649,11 @@ void TParadoxStore::TImpl::Load() {
     }
   }
 
-  bool HasBlobs = std::any_of(Header.Fields.begin(), Header.Fields.end(), [](const TPxFieldDef& F) { return PxIsBlobType(F.Type); });
-  if (!IsReadOnly && HasBlobs && !Mb.IsOpen()) {
-    Mb.Create(BlobPath);
-    std::vector<uint8_t> Empty = TPxBlobFile::EmptyImage();
-    Mb.WriteAt(0, Empty.data(), Empty.size());
-    Mb.Truncate(Empty.size());
-    Mb.Sync();
-    PxSyncFolderOf(BlobPath);
-  }
   Blobs = std::make_unique<TPxBlobFile>(Mb, MbFileIndex);
   TPxFile* Files[StoreFileCount] = {&Db, &Px, &Mb};
   Journal = std::make_unique<TPxJournal>(JournalPath, Files, StoreFileCount);
   PositionsValid = false;
-
-  // A keyed table's index is ours to keep right: rewrite it when it is missing or out of date.
-  if (!IsReadOnly && KeySize > 0) {
-    IndexImage = IndexImageFor(nullptr);
-    MapLeaves();
-    std::vector<uint8_t> OnDisk;
-    if (Px.IsOpen() && Px.Size() == IndexImage.size()) {
-      OnDisk.resize(IndexImage.size());
-      Px.ReadAt(0, OnDisk.data(), OnDisk.size());
-    }
-    if (OnDisk != IndexImage) {
-      bool Made = !Px.IsOpen();
-      if (Made) Px.Create(IndexPath);
-      Px.WriteAt(0, IndexImage.data(), IndexImage.size());
-      if (Px.Size() > IndexImage.size()) Px.Truncate(IndexImage.size());
-      Px.Sync();
-      if (Made) PxSyncFolderOf(IndexPath);
-    }
-  }
+  return true;
 }
 
 // ---- Reading ----

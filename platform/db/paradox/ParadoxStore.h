@@ -8,7 +8,11 @@
 //   A missing file raises EDatabaseError "Table does not exist: <path>". Every opener of one file in
 //   this process gets the same store (shared_ptr; a registry keyed by the canonical path holds it while
 //   anyone does), so each sees the others' changes at once. Another process cannot open the file while
-//   we have it open for writing (advisory lock), nor for writing while we read it.
+//   we have it open for writing (advisory lock), nor for writing while we read it. Opening and reading
+//   write nothing to the table's files: what a change needs (a missing blob or index file, an index
+//   that differs from the one the data calls for) is made or rewritten with the first change.
+// - A create stopped midway (see CreateTable) is finished, or its files removed, only by an opener
+//   or create that holds the table's lock exclusively, never while a create is at work.
 // - Validation. Opening checks every number it uses against the file: header and record sizes, field
 //   count, types and sizes, block numbers and the block chain (no cycle, no block outside the file),
 //   record counts, key order of keyed tables. A damaged or truncated file raises EDatabaseError naming
@@ -88,7 +92,8 @@ class TParadoxStore {
   // the table is open in this or another process, a description or value is invalid, or Rows repeat a
   // key ("Key violation"). The new files are written beside the old ones and renamed over them once
   // durable: a crash at any point leaves the old table or the new one, whole (the next open finishes
-  // a replacement that had committed).
+  // a replacement that had committed, or removes the files of one that had not). It holds the table's
+  // lock throughout, so another process's open is refused meanwhile.
   static void CreateTable(const std::string& Folder, const std::string& TableName, const std::vector<TPxFieldDef>& Fields,
                           int KeyFieldCount, const std::vector<TPxRow>& Rows = {}, int CodePage = 1252);
   // Removes the .db, .px and .mb files; raises when the table is missing or open in any process.
@@ -146,8 +151,6 @@ class TParadoxStore {
   struct TImpl;
 
  private:
-  struct TReplacement;
-  static void FinishReplacement(const std::string& Path);
   explicit TParadoxStore(std::unique_ptr<TImpl> Impl);
   std::unique_ptr<TImpl> FImpl;
 };

@@ -51,6 +51,44 @@ void TParadoxStore::TImpl::CheckWritable() const {
       DatabaseError("Table '" + Path + "' was removed or replaced by another program; reopen it");
 }
 
+// What a change needs that opening leaves alone, so that reading a table writes nothing: a blob file
+// for a table with blob fields that has none, an index file for a keyed table that has none, and the
+// index the data calls for, compared with the one on disk. A file made here is empty (the blob file
+// a valid one without values) until a change is written into it through the journal.
+void TParadoxStore::TImpl::PrepareChange() {
+  bool HasBlobs = std::any_of(Header.Fields.begin(), Header.Fields.end(), [](const TPxFieldDef& F) { return PxIsBlobType(F.Type); });
+  // A file made only in part is closed again, to be made whole by the next change.
+  if (HasBlobs && !Mb.IsOpen()) {
+    try {
+      Mb.Create(BlobPath);
+      std::vector<uint8_t> Empty = TPxBlobFile::EmptyImage();
+      Mb.WriteAt(0, Empty.data(), Empty.size());
+      Mb.Truncate(Empty.size());
+      Mb.Sync();
+      PxSyncFolderOf(BlobPath);
+    } catch (...) {
+      Mb.Close();
+      throw;
+    }
+  }
+  if (KeySize == 0 || IndexKnown) return;
+  if (!Px.IsOpen()) {
+    try {
+      Px.Create(IndexPath);
+      PxSyncFolderOf(IndexPath);
+    } catch (...) {
+      Px.Close();
+      throw;
+    }
+  }
+  IndexImage = IndexImageFor(nullptr);
+  MapLeaves();
+  // Bytes past the image are blocks the index no longer uses (the file never shrinks in a change).
+  std::vector<uint8_t> OnDisk(IndexImage.size());
+  IndexStale = Px.ReadSome(0, OnDisk.data(), OnDisk.size()) != OnDisk.size() || OnDisk != IndexImage;
+  IndexKnown = true;
+}
+
 void TParadoxStore::TImpl::KeyViolation() const { DatabaseError("Key violation in table '" + Path + "'"); }
 
 std::vector<uint8_t> TParadoxStore::TImpl::EncodeRecord(const TPxRow& Values, const uint8_t* Old, TStoreEdit& Edit) const {
@@ -282,10 +320,17 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
   bool IndexRebuilt = false;
   TIndexUndo IndexUndo;
   if (KeySize > 0) {
-    IndexRebuilt = IndexNeedsRebuild(Edit);
+    IndexRebuilt = IndexStale || IndexNeedsRebuild(Edit);
     if (IndexRebuilt) {
       NewIndex = IndexImageFor(&Edit);
-      AddChangedSpans(Writes, PxFileIndex, IndexImage, NewIndex, 2048);
+      if (IndexStale) {
+        // What is on disk is not IndexImage: the changes are counted against the file itself.
+        std::vector<uint8_t> OnDisk(size_t(std::min<uint64_t>(Px.Size(), NewIndex.size())));
+        Px.ReadAt(0, OnDisk.data(), OnDisk.size());
+        AddChangedSpans(Writes, PxFileIndex, OnDisk, NewIndex, 2048);
+      } else {
+        AddChangedSpans(Writes, PxFileIndex, IndexImage, NewIndex, 2048);
+      }
     } else {
       PatchIndex(Edit, Writes, IndexUndo);
     }
@@ -311,6 +356,7 @@ void TParadoxStore::TImpl::Commit(TStoreEdit& Edit) {
   Header = std::move(NewHeader);
   HeaderImage = std::move(NewHeaderImage);
   if (IndexRebuilt) IndexImage = std::move(NewIndex);
+  IndexStale = false;
   FreeBlocks = std::move(Edit.FreeBlocks);
   if (Blocks.size() <= Edit.FileBlocks) Blocks.resize(size_t(Edit.FileBlocks) + 1);
   for (auto& [Row, Bytes] : Edit.Records) {
@@ -334,6 +380,7 @@ void TParadoxStore::TImpl::SaveBatchStart() {
   S.Header = Header;
   S.HeaderImage = HeaderImage;
   S.IndexImage = IndexImage;
+  S.IndexStale = IndexStale;
   S.LeafOf = LeafOf;
   S.LeafCount = LeafCount;
   S.Rows = RowBlock.size();
@@ -350,6 +397,7 @@ void TParadoxStore::TImpl::RevertToBatchStart() {
   Header = std::move(S.Header);
   HeaderImage = std::move(S.HeaderImage);
   IndexImage = std::move(S.IndexImage);
+  IndexStale = S.IndexStale;
   LeafOf = std::move(S.LeafOf);
   LeafCount = S.LeafCount;
   for (auto& [Row, Bytes] : S.Records) std::memcpy(Arena.data() + size_t(Row - IdBase) * RecordSize, Bytes.data(), RecordSize);
@@ -441,6 +489,7 @@ void TParadoxStore::SetDurable(bool Value) {
 TPxRowId TParadoxStore::Insert(const TPxRow& Values, const void* Origin, size_t Before) {
   TImpl& I = *FImpl;
   I.CheckWritable();
+  I.PrepareChange();
   TBlobPlanGuard Guard{*I.Blobs};
   TStoreEdit Edit = I.BeginEdit();
   std::vector<uint8_t> Rec = I.EncodeRecord(Values, nullptr, Edit);
@@ -472,6 +521,7 @@ void TParadoxStore::Update(TPxRowId Row, const TPxRow& Values, const void* Origi
   TImpl& I = *FImpl;
   I.CheckWritable();
   I.CheckRow(Row);
+  I.PrepareChange();
   size_t OldPosition = *PositionOf(Row);
   const uint8_t* Old = I.Record(Row);
   TBlobPlanGuard Guard{*I.Blobs};
@@ -510,6 +560,7 @@ void TParadoxStore::Delete(TPxRowId Row, const void* Origin) {
   TImpl& I = *FImpl;
   I.CheckWritable();
   I.CheckRow(Row);
+  I.PrepareChange();
   size_t Position = *PositionOf(Row);
   TBlobPlanGuard Guard{*I.Blobs};
   TStoreEdit Edit = I.BeginEdit();
@@ -528,8 +579,9 @@ void TParadoxStore::Empty(const void* Origin) {
   TImpl& I = *FImpl;
   I.CheckWritable();
   if (I.BatchDepth > 0) DatabaseError("Emptying table '" + I.Path + "' cannot be part of a batch of changes");
+  I.PrepareChange();
   // The header goes first: once it counts no blocks, whatever follows it is unused, so stopping
-  // anywhere after it leaves a valid empty table (a stale index is rebuilt on the next open).
+  // anywhere after it leaves a valid empty table (a stale index is rewritten with the next change).
   TPxHeader NewHeader = I.Header;
   NewHeader.RecordCount = 0;
   NewHeader.FileBlocks = NewHeader.FirstBlock = NewHeader.LastBlock = 0;
@@ -553,6 +605,7 @@ void TParadoxStore::Empty(const void* Origin) {
     I.MapLeaves();
     I.Px.WriteAt(0, I.IndexImage.data(), I.IndexImage.size());
     I.Px.Truncate(I.IndexImage.size());
+    I.IndexStale = false;
   }
   if (I.Mb.IsOpen()) {
     std::vector<uint8_t> EmptyBlobs = TPxBlobFile::EmptyImage();

@@ -42,6 +42,7 @@ struct TStoreEdit {
 struct TStoreBatchStart {
   TPxHeader Header;
   std::vector<uint8_t> HeaderImage, IndexImage;
+  bool IndexStale = false;
   std::vector<uint32_t> LeafOf;
   size_t LeafCount = 0;
   size_t Rows = 0;  // RowBlock's size
@@ -74,7 +75,11 @@ struct TParadoxStore::TImpl {
   std::unique_ptr<zv::detail::TPxJournal> Journal;
   zv::detail::TPxHeader Header;
   std::vector<uint8_t> HeaderImage;  // the header as it is on disk
-  std::vector<uint8_t> IndexImage;   // the primary index as it is on disk
+  // The primary index as the data calls for it, made at the first change. It is on disk unless
+  // IndexStale (the file was missing, older or written by another program): the next change then
+  // writes where the file differs from it, through the journal with the change itself.
+  std::vector<uint8_t> IndexImage;
+  bool IndexKnown = false, IndexStale = false;
   std::vector<uint32_t> LeafOf;      // by block number: its entry in the index's leaves
   size_t LeafCount = 0;
   zv::detail::TCodePage Page{1252};
@@ -105,8 +110,9 @@ struct TParadoxStore::TImpl {
   std::map<int, TObserver> Observers;
   int NextObserver = 1;
 
-  // Reading.
-  void Load();
+  // Reading. Load takes the table's lock and reads it; false when the file at Path changed meanwhile
+  // (a create finished): open it again.
+  bool Load();
   const uint8_t* Record(TPxRowId Row) const { return Arena.data() + size_t(Row - IdBase) * RecordSize; }
   bool IsLive(TPxRowId Row) const noexcept {
     return Row >= IdBase && size_t(Row - IdBase) < RowBlock.size() && RowBlock[Row - IdBase] != 0;
@@ -118,6 +124,7 @@ struct TParadoxStore::TImpl {
 
   // Changing.
   void CheckWritable() const;
+  void PrepareChange();
   std::vector<uint8_t> EncodeRecord(const TPxRow& Values, const uint8_t* Old, zv::detail::TStoreEdit& Edit) const;
   void EncodeBlobs(const TPxRow& Values, const uint8_t* Old, uint8_t* Record, zv::detail::TStoreEdit& Edit) const;
   void ReleaseBlobs(const uint8_t* Record, zv::detail::TStoreEdit& Edit) const;

@@ -176,13 +176,18 @@ TEST(DamagedTable, DamagedBlobValuesRaiseWhenRead) {
   }
 }
 
-TEST(DamagedTable, MissingOrStaleIndexIsRebuilt) {
+// Reading leaves a missing or damaged index alone; the first change writes the one the data calls for
+// (here a change that leaves the data as it was).
+TEST(DamagedTable, MissingOrStaleIndexIsRebuiltWithTheFirstChange) {
   const TSample& S = Sample();
   for (bool Missing : {true, false}) {
     TScratchFolder Folder;
     Install(Folder, S.Db, Missing ? TBytes{} : TBytes(S.Px.size(), 0x55), S.Mb);
     if (Missing) std::filesystem::remove(Folder.File("Data.px"));
-    EXPECT_EQ(TParadoxStore::Open(Folder.Path(), "Data")->RecordCount(), 300u);
+    auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+    EXPECT_EQ(Store->RecordCount(), 300u);
+    EXPECT_EQ(std::filesystem::exists(Folder.File("Data.px")), !Missing);
+    Store->Update(Store->RowAt(0), Store->Values(Store->RowAt(0)));
     EXPECT_EQ(pxtest::ReadBytes(Folder.File("Data.px")), S.Px);
   }
 }

@@ -18,7 +18,7 @@ using pxtest::TScratchFolder;
 
 namespace {
 
-const fs::path FixtureFolder = fs::path(__FILE__).parent_path() / "pxlib";
+const fs::path FixtureFolder = pxtest::PxlibFixtures();
 
 // Copies the fixture's files (Stem.db and its .px and .mb when there are any) into Folder as Data.*.
 void InstallFixture(const TScratchFolder& Folder, const std::string& Stem) {

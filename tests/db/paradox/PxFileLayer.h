@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -27,6 +28,7 @@ class TFileLayer : public zv::detail::TPxFileSystem {
   std::vector<TEvent> Events;
   long FailAt = -1;  // this event fails with ENOSPC
   long StopAt = -1;  // this event and every later one fail with EIO, doing nothing
+  std::function<void(size_t Index)> Before;  // called before each event happens
 
   TFileLayer() { FPrevious = zv::detail::PxSetFileSystem(this); }
   ~TFileLayer() override { zv::detail::PxSetFileSystem(FPrevious); }
@@ -110,6 +112,7 @@ class TFileLayer : public zv::detail::TPxFileSystem {
 
   bool Happen(TEvent Event) {
     long Index = long(Events.size());
+    if (Before) Before(size_t(Index));
     Events.push_back(std::move(Event));
     if (StopAt >= 0 && Index >= StopAt) {
       errno = EIO;

@@ -48,9 +48,25 @@ class TScratchFolder {
   std::string FPath;
 };
 
+// The tables another implementation of the format wrote (made by tools/make-pxlib-fixtures). Found
+// beside this file, or from the test data folder when the compiler was given a path relative to
+// another working directory.
+inline std::filesystem::path PxlibFixtures() {
+  std::filesystem::path Here = std::filesystem::path(__FILE__).parent_path() / "pxlib";
+  std::error_code Error;
+  if (std::filesystem::is_directory(Here, Error)) return Here;
+  if (const char* Data = std::getenv("ZV_TEST_DATA")) return std::filesystem::path(Data).parent_path() / "db" / "paradox" / "pxlib";
+  return Here;
+}
+
 inline std::vector<uint8_t> ReadBytes(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), {});
+  std::ifstream In(Path, std::ios::binary | std::ios::ate);
+  if (!In) return {};
+  std::vector<uint8_t> Bytes(size_t(In.tellg()));
+  In.seekg(0);
+  In.read(reinterpret_cast<char*>(Bytes.data()), std::streamsize(Bytes.size()));
+  Bytes.resize(size_t(In.gcount()));
+  return Bytes;
 }
 
 inline void WriteBytes(const std::string& Path, const std::vector<uint8_t>& Bytes) {

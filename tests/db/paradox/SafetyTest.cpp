@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,14 @@ void MakeTable(const TScratchFolder& Folder) {
   std::vector<TPxRow> Rows;
   for (int I = 0; I < 400; I += 2) Rows.push_back(Row(I, "Row " + std::to_string(I), I % 10 == 0 ? 300 : 0));
   TParadoxStore::CreateTable(Folder.Path(), "Data", TableFields, 1, Rows);
+}
+
+// What a create leaves beside the table until it is finished or cleared away.
+std::vector<std::string> Leftovers(const TScratchFolder& Folder) {
+  std::vector<std::string> Found;
+  for (const char* Name : {"Data.db-new", "Data.db-new.px", "Data.db-new.mb", "Data.db-replace"})
+    if (fs::exists(Folder.File(Name))) Found.push_back(Name);
+  return Found;
 }
 
 struct TChangeCase {
@@ -289,7 +298,7 @@ TEST(CreateTable, StoppedAtAnyPointLeavesTheOldTableOrTheNewOneWhole) {
         std::vector<TPxRow> Rows;
         EXPECT_EQ(MessageOf([&] { Rows = RowsIn(Folder.Path()); }), "") << New.Name << ", " << How << " at " << Stop;
         EXPECT_TRUE(Rows == OldRows || Rows == New.Rows) << New.Name << ", " << How << " at " << Stop;
-        EXPECT_FALSE(fs::exists(Folder.File("Data.db-replace"))) << New.Name << ", " << How << " at " << Stop;
+        EXPECT_EQ(Leftovers(Folder), std::vector<std::string>{}) << New.Name << ", " << How << " at " << Stop << ": the open cleared nothing away";
         if (Rows == New.Rows && New.Keys == 0) {
           EXPECT_FALSE(fs::exists(Folder.File("Data.px"))) << New.Name << ", " << How << " at " << Stop;
           EXPECT_FALSE(fs::exists(Folder.File("Data.mb"))) << New.Name << ", " << How << " at " << Stop;
@@ -297,6 +306,96 @@ TEST(CreateTable, StoppedAtAnyPointLeavesTheOldTableOrTheNewOneWhole) {
         // What a stopped creation left behind does not hold up the next one.
         TParadoxStore::CreateTable(Folder.Path(), "Data", New.Fields, New.Keys, New.Rows);
         EXPECT_EQ(RowsIn(Folder.Path()), New.Rows) << New.Name << ", " << How << " at " << Stop;
+      }
+    }
+  }
+}
+
+// Every file of the folder by name, with its bytes.
+std::map<std::string, std::vector<uint8_t>> FolderContents(const TScratchFolder& Folder) {
+  std::map<std::string, std::vector<uint8_t>> Files;
+  for (const auto& Entry : fs::directory_iterator(Folder.Path())) Files[Entry.path().filename().string()] = pxtest::ReadBytes(Entry.path().string());
+  return Files;
+}
+
+// Another process opens the table while a create, in a process of its own, is stopped at any step of
+// replacing it (or of making it where there was none): the open is refused and touches nothing, and
+// the create, let go on, reports success and leaves its table whole. Killed there instead, the create
+// leaves the old table or the new one, whole, and the next open clears away what it left.
+TEST(CreateTable, AnotherProcessOpeningMidwayIsRefusedAndLosesNothing) {
+  const std::vector<TPxRow> NewRows = {Row(5, "new five", 6000), Row(7, "new seven", 3), Row(9, "new nine", 9000)};
+  TScratchFolder Folder;
+  MakeTable(Folder);
+  const TFiles Old = TFiles::Of(Folder);
+  const std::vector<TPxRow> OldRows = RowsIn(Folder.Path());
+  for (bool Replacing : {true, false}) {
+    auto Reset = [&] {
+      for (const auto& Entry : fs::directory_iterator(Folder.Path())) fs::remove(Entry.path());
+      if (Replacing) Old.Install(Folder);
+    };
+    size_t Events;
+    {
+      Reset();
+      TFileLayer Layer;
+      TParadoxStore::CreateTable(Folder.Path(), "Data", TableFields, 1, NewRows);
+      Events = Layer.Events.size();
+    }
+    for (bool Kill : {false, true}) {
+      for (size_t Stop = 0; Stop < Events; ++Stop) {
+        SCOPED_TRACE(testing::Message() << (Replacing ? "replacing" : "where none was") << (Kill ? ", killed" : ", let go on") << " at " << Stop);
+        Reset();
+        int Stopped[2], Go[2];
+        ASSERT_EQ(::pipe(Stopped), 0);
+        ASSERT_EQ(::pipe(Go), 0);
+        pid_t Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+          ::close(Stopped[0]);
+          ::close(Go[1]);
+          TFileLayer Layer;
+          Layer.Before = [&](size_t Index) {
+            char C = 1;
+            if (Index == Stop && (::write(Stopped[1], &C, 1) != 1 || ::read(Go[0], &C, 1) != 1)) ::_exit(3);
+          };
+          try {
+            TParadoxStore::CreateTable(Folder.Path(), "Data", TableFields, 1, NewRows);
+          } catch (...) {
+            ::_exit(1);
+          }
+          ::_exit(0);
+        }
+        ::close(Stopped[1]);
+        ::close(Go[0]);
+        char C = 0;
+        ASSERT_EQ(::read(Stopped[0], &C, 1), 1);
+        auto During = FolderContents(Folder);
+        std::string Refusal = MessageOf([&] { TParadoxStore::Open(Folder.Path(), "Data"); });
+        if (Replacing || During.count("Data.db-new") || During.count("Data.db"))
+          EXPECT_NE(Refusal.find("in use by another program"), std::string::npos) << Refusal;
+        else
+          EXPECT_NE(Refusal.find("does not exist"), std::string::npos) << Refusal;
+        EXPECT_TRUE(FolderContents(Folder) == During) << "the refused open changed the files";
+        if (Kill)
+          ::kill(Child, SIGKILL);
+        else
+          EXPECT_EQ(::write(Go[1], &C, 1), 1);
+        int Status = 0;
+        ::waitpid(Child, &Status, 0);
+        ::close(Stopped[0]);
+        ::close(Go[1]);
+        std::vector<TPxRow> Rows;
+        std::string Error = MessageOf([&] { Rows = RowsIn(Folder.Path()); });
+        if (!Kill) {
+          EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the create failed";
+          EXPECT_EQ(Error, "");
+          EXPECT_EQ(Rows, NewRows);
+        } else if (Error.empty()) {
+          EXPECT_TRUE(Rows == NewRows || (Replacing && Rows == OldRows));
+        } else {
+          EXPECT_FALSE(Replacing) << Error;
+          EXPECT_NE(Error.find("does not exist"), std::string::npos) << Error;
+        }
+        EXPECT_EQ(Leftovers(Folder), std::vector<std::string>{});
       }
     }
   }
