@@ -15,6 +15,7 @@ TColor TCustomzvTreeList::GetEditColor() {
   TColor Result = TCustomzvContainer::GetEditColor();
   int Column = GetFocusedAbsoluteIndex();
   if (Column >= 0 && Column < GetTotalColumnCount()) Result = GetColumnColor(Column);
+  if (OnEditColor) OnEditColor(this, Result);
   return Result;
 }
 
