@@ -645,8 +645,8 @@ TEST_F(LayoutStoreTest, AFormMadeAgainShowsTheGridGroupedSortedAndSizedAsTheUser
     std::string Text;
     for (int I = 0; I < G->Count(); ++I) {
       for (int J = 0; J < G->Items(I)->Count(); ++J)
-        Text += " " + static_cast<TzvDBGridNode*>(G->Items(I)->Items(J))->Key().AsString();
-      Text += " | ";
+        Text += static_cast<TzvDBGridNode*>(G->Items(I)->Items(J))->Key().AsString() + " ";
+      Text += "| ";
     }
     return Text;
   };
