@@ -332,7 +332,9 @@ void TCustomzvDBGrid::DataLinkDataSetScrolled(int Distance) {
 
 void TCustomzvDBGrid::DataLinkDataSetChanged() {
   TDataSet* D = FDataLink->DataSet();
-  if (OnChangeNodeEx) {
+  // Inside a selection update (a key press or a click moving the table, by a locate with egoUseLocate) the
+  // info stored at its start is what its end compares with.
+  if (OnChangeNodeEx && FSelectionUpdateDepth == 0) {
     CheckChangeNodeEx();
     GetChangeNodeInfo(FLastChangeInfo);
   }

@@ -131,6 +131,7 @@ void TzvDBGrid::Publish(TPropertyList& L) {
   L.Property("OnDragOverBand", &TCustomzvTreeListControl::OnDragOverBand);
   L.Property("OnDragOverHeader", &TCustomzvTreeListControl::OnDragOverHeader);
   L.Property("OnDeletion", &T::OnDeletion);
+  L.Property("OnEditColor", &T::OnEditColor);
   L.Property("OnEdited", &T::OnEdited);
   L.Property("OnEditing", &T::OnEditing);
   L.Property("OnEndColumnsCustomizing", &T::OnEndColumnsCustomizing);

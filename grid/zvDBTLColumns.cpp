@@ -116,11 +116,14 @@ void TzvDBTreeListColumn::SetDisableGrouping(bool Value) {
 
 void TzvDBTreeListColumn::SetGroupIndex(int Value) {
   if (Value < -1) return;
-  if (ComponentState().Contains(csLoading)) {
+  TCustomzvDBTreeListControl* Control = GetDBTreeListControl();
+  // A streamed value waits for the control's Loaded, which applies them all at once. Once the control is
+  // loaded (its stored layout is read there, while its columns still load), a value goes through it.
+  if (ComponentState().Contains(csLoading) && (!Control || Control->ComponentState().Contains(csLoading))) {
     FGroupIndex = Value;
     return;
   }
-  if (TCustomzvDBTreeListControl* Control = GetDBTreeListControl()) Control->ChangeColumnGroupIndex(this, Value);
+  if (Control) Control->ChangeColumnGroupIndex(this, Value);
 }
 
 void TzvDBTreeListColumn::SetSummaryType(TzvSummaryType Value) {

@@ -15,6 +15,7 @@ TColor TCustomzvTreeList::GetEditColor() {
   TColor Result = TCustomzvContainer::GetEditColor();
   int Column = GetFocusedAbsoluteIndex();
   if (Column >= 0 && Column < GetTotalColumnCount()) Result = GetColumnColor(Column);
+  if (OnEditColor) OnEditColor(this, Result);
   return Result;
 }
 
@@ -114,6 +115,13 @@ void TCustomzvTreeList::WMSetFocus(TMessage& Message) {
   if (!FFocusedNode && FTopVisibleNode) SetFocusedNode(FTopVisibleNode, FocusedColumn(), false);
   HWND From = reinterpret_cast<HWND>(Message.WParam);
   bool FromEditor = FInplaceEditor && FInplaceEditor->HandleAllocated() && From == FInplaceEditor->Handle();
+  // The form focusing the tree list while its editor is still shown (Tab without tloTabs on a form where
+  // the tree list is the only stop, or a click whose editor first needs validating): the editor is the tree
+  // list's own focus, and it keeps it and its text. Closing an editor hides it before the focus moves.
+  if (FromEditor && FState == tlsEditing && IsWindowVisible(From)) {
+    ::SetFocus(From);
+    return;
+  }
   if (!FromEditor) {
     InvalidateNode(FFocusedNode, false);
     if (FState == tlsEditing) UpdateEditor(false);

@@ -158,6 +158,7 @@ using TzvTreeListChangeColumnEvent = std::function<void(TObject* Sender, TzvTree
 using TzvTreeListCompareEvent =
     std::function<void(TObject* Sender, TzvTreeListNode* Node1, TzvTreeListNode* Node2, int& Compare)>;
 using TzvTreeListCanSelectedEvent = std::function<void(TObject* Sender, TzvTreeListNode* Node, bool& Allow)>;
+using TzvTreeListEditColorEvent = std::function<void(TObject* Sender, TColor& Color)>;
 
 class TCustomzvTreeList : public TCustomzvContainer {
   ZV_CLASS(TCustomzvTreeList, TCustomzvContainer)
@@ -501,6 +502,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   TzvTreeListNodeAllowEvent OnCollapsing;
   TzvTreeListCompareEvent OnCompare;
   TzvTreeListNodeEvent OnDeletion;
+  TzvTreeListEditColorEvent OnEditColor;
   TzvTreeListNodeEvent OnEdited;
   TzvTreeListNodeAllowEvent OnEditing;
   TNotifyEvent OnEndColumnsCustomizing;

@@ -331,3 +331,27 @@ TEST_F(GridFormTest, AHiddenGridCatchesUpOnceWhenShownAgain) {
   EXPECT_EQ(Row(20)->Strings(2), "Renamed unseen");
   EXPECT_EQ(Grid()->FocusedNode(), Row(20));
 }
+
+// The grid window's grid is its only control and has no egoTabs: Tab goes to the form, which finds the grid
+// itself again. The editor keeps the focus and its text; Left moves the caret, Down posts.
+TEST_F(GridFormTest, ANameTypedIntoACellSurvivesTabThenLeftThenDown) {
+  ShowGrid();
+  ASSERT_FALSE(Grid()->Options().Contains(egoTabs));
+  Click(Cell(10, 2));
+  THeadless::TypeText("rev3");
+  Settle();
+  ASSERT_EQ(Grid()->State(), tlsEditing);
+  Key(VK_TAB);
+  TzvInplaceEdit* Editor = Grid()->InplaceEditor();
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(Grid()->State(), tlsEditing);
+  EXPECT_TRUE(IsWindowVisible(Editor->Handle()));
+  EXPECT_EQ(GetFocus(), Editor->Handle()) << "typing reaches the editor shown over the cell";
+  THeadless::TypeText("b");
+  Settle();
+  Key(VK_LEFT);
+  Key(VK_DOWN);
+  EXPECT_EQ(MainForm->T1->State(), dsBrowse);
+  EXPECT_EQ(std::get<1>(DataRecords()[10]), "rev3b");
+  EXPECT_EQ(Node(10)->Text(), "rev3b");
+}

@@ -251,10 +251,9 @@ TEST_F(ButtonColumnTest, APressOnAButtonOfAnotherRowOpensTheEditorWithItsButtonD
   THeadless::MouseMove(P.X, P.Y);
   THeadless::MouseDown();
   Pump();
-  if (Grid->State() != tlsEditing) {
-    THeadless::MouseUp();
-    GTEST_SKIP() << "opening the editor on a press needs the grid's own mouse handling";
-  }
+  const bool Opened = Grid->State() == tlsEditing;
+  if (!Opened) THeadless::MouseUp();
+  ASSERT_TRUE(Opened) << "a press on the button of an unfocused row opens the editor";
   auto* Editor = dynamic_cast<TzvInplaceDBTreeListPickEdit*>(Grid->InplaceEditor());
   ASSERT_NE(Editor, nullptr);
   EXPECT_EQ(Grid->FocusedNode(), Grid->Node(2));

@@ -599,7 +599,7 @@ TEST_F(LayoutStoreTest, AColumnDraggedIntoTheGroupPanelIsGroupedAgainWithOneRelo
     const TRect Bands = BandRect(Before, 0);
     ASSERT_GT(Bands.Top, 12) << "the group panel stands above the bands";
     Drag(Before, Middle(HeaderRect(Before, "DBGrid1Kind")), {30, Bands.Top / 2});
-    if (Before->GroupColumnCount() == 0) GTEST_SKIP() << "grouping by a dragged column is not built yet";
+    ASSERT_EQ(Before->GroupColumnCount(), 1) << "the header dragged into the group panel groups";
     ASSERT_EQ(Before->GroupColumns(0)->Name(), "DBGrid1Kind");
     const std::string Changed = LayoutOf(Before);
     if (Registry)
@@ -623,6 +623,65 @@ TEST_F(LayoutStoreTest, AColumnDraggedIntoTheGroupPanelIsGroupedAgainWithOneRelo
     EXPECT_EQ(After->Count(), Before->Count()) << "the same group rows";
     EXPECT_TRUE(HeaderPixels(After) == HeaderPixels(Before)) << "the group panels and headers look different";
     Mine->Free();
+    Again->Free();
+    Loose = nullptr;
+  }
+}
+
+// A grid storing its layout, grouped, sorted and sized by the user, comes back so when its form is made again
+// from the same text: the layout is loaded while the form is read, before the columns have finished loading.
+TEST_F(LayoutStoreTest, AFormMadeAgainShowsTheGridGroupedSortedAndSizedAsTheUserLeftIt) {
+  // Two groups of three records.
+  for (Data->First(); !Data->Eof(); Data->Next()) {
+    Data->Edit();
+    Data->FieldByName("Kind")->SetAsInteger(Data->FieldByName("Id")->AsInteger() % 2);
+    Data->Post();
+  }
+  Data->First();
+  const std::string Options =
+      "    ShowGroupPanel = True\n"
+      "    Options = [egoColumnSizing, egoColumnMoving, egoLoadAllRecords, egoExtCustomizing";
+  auto Groups = [](TCustomzvDBGrid* G) {
+    std::string Text;
+    for (int I = 0; I < G->Count(); ++I) {
+      for (int J = 0; J < G->Items(I)->Count(); ++J)
+        Text += static_cast<TzvDBGridNode*>(G->Items(I)->Items(J))->Key().AsString() + " ";
+      Text += "| ";
+    }
+    return Text;
+  };
+  for (bool Registry : {false, true}) {
+    SCOPED_TRACE(Registry ? "registry" : "INI file");
+    std::filesystem::remove(IniPath("auto.ini"));
+    std::filesystem::remove(zv::settings::RegistryStorePath());
+    const std::string Text = GridFormText(
+        "Form1", "DBGrid1",
+        Options + (Registry ? ", egoStoreToRegistry]\n    RegistryPath = 'Software\\Auto'\n"
+                            : ", egoStoreToIniFile]\n    IniFileName = 'auto.ini'\n"));
+    auto* Mine = ReadForm(Text, 20, false);
+    TTestGrid* Before = GridOf(Mine);
+    Drag(Before, Middle(HeaderRect(Before, "DBGrid1Kind")), {30, BandRect(Before, 0).Top / 2});
+    ASSERT_EQ(Before->GroupColumnCount(), 1);
+    Click(Before, Middle(HeaderRect(Before, "DBGrid1Plain")));
+    Click(Before, Middle(HeaderRect(Before, "DBGrid1Plain")));
+    ASSERT_EQ(Before->FindColumnByName("DBGrid1Plain")->Sorted(), csDown);
+    const TRect Edge = HeaderRect(Before, "DBGrid1Amount");
+    Drag(Before, {Edge.Right - 1, (Edge.Top + Edge.Bottom) / 2}, {Edge.Right + 24, (Edge.Top + Edge.Bottom) / 2});
+    ASSERT_NE(Before->FindColumnByName("DBGrid1Amount")->Width(), 60);
+    Pump();
+    const std::string Left = LayoutOf(Before);
+    const std::string LeftGroups = Groups(Before);
+    const std::vector<DWORD> Shown = HeaderPixels(Before);
+    Mine->Free();
+    Loose = nullptr;
+
+    auto* Again = ReadForm(Text, 20, false);
+    TTestGrid* After = GridOf(Again);
+    EXPECT_EQ(LayoutOf(After), Left);
+    ASSERT_EQ(After->GroupColumnCount(), 1);
+    EXPECT_EQ(After->GroupColumns(0)->Name(), "DBGrid1Kind");
+    EXPECT_EQ(Groups(After), LeftGroups);
+    EXPECT_TRUE(HeaderPixels(After) == Shown) << "the group panel and the headers look different";
     Again->Free();
     Loose = nullptr;
   }

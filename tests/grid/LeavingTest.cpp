@@ -117,3 +117,50 @@ TEST_F(GridLeavingTest, ADoubleClickOnARecordRowReachesDblClickOnlyWithTheOption
     EXPECT_EQ(Grid->FocusedNode(), Grid->Node(2));
   }
 }
+
+// Tab without egoTabs is the form's key: with another control to go to, the edit ends and is posted as the
+// grid is left; with the grid the only stop, the grid keeps the focus and so does its editor, text and all.
+TEST_F(GridLeavingTest, TabWithoutTabsLeavesWithTheEditPostedOrKeepsTheEditor) {
+  ASSERT_FALSE(Grid->Options().Contains(egoTabs));
+  for (bool OtherIsAStop : {true, false}) {
+    SCOPED_TRACE(OtherIsAStop ? "another control" : "the grid alone");
+    Other->SetTabStop(OtherIsAStop);
+    OtherEntered = 0;
+    Grid->SetFocus();
+    Pump();
+    TRect R{};
+    Grid->GetCellRect(Grid->Node(1), 1, R);
+    TPoint P = Grid->ClientToScreen({R.Left + 5, (R.Top + R.Bottom) / 2});
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    THeadless::Click(P.X, P.Y);
+    Pump();
+    const int Id = Data->FieldByName("Id")->AsInteger();
+    THeadless::TypeText("rev3");
+    Pump();
+    ASSERT_EQ(Grid->State(), tlsEditing);
+    THeadless::KeyPress(VK_TAB);
+    Pump();
+    if (OtherIsAStop) {
+      EXPECT_TRUE(Other->Focused());
+      EXPECT_EQ(OtherEntered, 1);
+      EXPECT_NE(Grid->State(), tlsEditing);
+      EXPECT_EQ(Data->State(), dsBrowse);
+    } else {
+      TzvInplaceEdit* Editor = Grid->InplaceEditor();
+      ASSERT_NE(Editor, nullptr);
+      EXPECT_EQ(Grid->State(), tlsEditing);
+      EXPECT_TRUE(IsWindowVisible(Editor->Handle()));
+      EXPECT_EQ(GetFocus(), Editor->Handle()) << "typing reaches the editor shown over the cell";
+      // Typing goes on in the editor; Left moves its caret, Down ends the edit and posts the record.
+      THeadless::TypeText("!");
+      THeadless::KeyPress(VK_LEFT);
+      THeadless::KeyPress(VK_DOWN);
+      Pump();
+      EXPECT_EQ(Data->State(), dsBrowse);
+      EXPECT_EQ(OtherEntered, 0);
+    }
+    ASSERT_TRUE(Data->Locate("Id", Id, {}));
+    EXPECT_EQ(Data->FieldByName("Plain")->AsString(), OtherIsAStop ? "rev3" : "rev3!");
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+  }
+}

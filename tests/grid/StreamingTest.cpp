@@ -31,6 +31,20 @@ std::vector<std::string> PropertyLines(const std::string& Text, const std::strin
   return Lines;
 }
 
+// A form whose grid colours its in-place editor through a handler of the form.
+class TEditColorForm : public TForm {
+  ZV_CLASS(TEditColorForm, TForm)
+  explicit TEditColorForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  static void Publish(TPropertyList& L) { L.Method("GridEditColor", &TEditColorForm::GridEditColor); }
+  void GridEditColor(TObject* Sender, TColor& Color) {
+    Senders.push_back(Sender);
+    Offered.push_back(Color);
+    Color = clYellow;
+  }
+  std::vector<TObject*> Senders;
+  std::vector<TColor> Offered;
+};
+
 }  // namespace
 
 TEST_F(StreamingTest, AFreshGridWritesOnlyItsPlace) {
@@ -208,4 +222,49 @@ TEST_F(StreamingTest, AGridUnderDefaultFieldsKeepsItsOwnBandLayout) {
   EXPECT_FALSE(Read->DefaultLayout());
   EXPECT_EQ(WriteComponent(Again), Once);
   Again->Free();
+}
+
+TEST_F(StreamingTest, OnEditColorStreamsWithTheFormAndColoursTheEditor) {
+  RegisterClass(TEditColorForm::StaticClass());
+  ReadComponent("object Form1: TTestGridForm\nend\n", Form);
+  MakeData(3);
+  const std::string Text =
+      "object EditColorForm: TEditColorForm\n"
+      "  Left = 0\n  Top = 0\n  Width = 300\n  Height = 200\n"
+      "  object Grid1: TzvDBGrid\n"
+      "    Left = 0\n    Top = 0\n    Width = 280\n    Height = 150\n"
+      "    DataSource = Form1.DS1\n    KeyField = 'Id'\n"
+      "    Options = [egoEditing, egoCanNavigation, egoLoadAllRecords]\n"
+      "    OnEditColor = GridEditColor\n"
+      "    object Grid1Plain: TzvDBGridColumn\n      Color = clAqua\n      Width = 120\n"
+      "      FieldName = 'Plain'\n    end\n"
+      "  end\n"
+      "end\n";
+  auto* F = New<TEditColorForm>(Application);
+  ReadComponent(Text, F);
+  auto* G = static_cast<TzvDBGrid*>(F->FindComponent("Grid1"));
+  ASSERT_NE(G, nullptr);
+  ASSERT_TRUE(G->OnEditColor);
+  EXPECT_NE(WriteComponent(F).find("OnEditColor = GridEditColor"), std::string::npos);
+  TColor SeenAfter = clNone;
+  G->OnGetEditColor = [&](TObject*, TzvTreeListNode*, TzvDBTreeListColumn*, TColor& Color) { SeenAfter = Color; };
+  F->Show();
+  G->SetFocus();
+  Pump();
+  THeadless::KeyPress(VK_F2);
+  Pump();
+  ASSERT_EQ(G->State(), tlsEditing);
+  TzvInplaceEdit* Editor = G->InplaceEditor();
+  ASSERT_NE(Editor, nullptr);
+  ASSERT_FALSE(F->Senders.empty());
+  EXPECT_EQ(F->Senders.back(), G);
+  EXPECT_EQ(F->Offered.back(), clAqua) << "the handler is offered the column's colour";
+  EXPECT_EQ(SeenAfter, clYellow) << "the data-aware event comes after it";
+  EXPECT_EQ(Editor->Color(), clYellow);
+  // On the composed screen, right of the text.
+  RECT R;
+  GetWindowRect(Editor->Handle(), &R);
+  auto Screen = THeadless::Screenshot();
+  EXPECT_EQ(Screen->Pixel(R.Right - 4, (R.Top + R.Bottom) / 2) & 0xFFFFFF, 0xFFFF00u);
+  F->Free();
 }

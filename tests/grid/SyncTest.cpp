@@ -217,29 +217,37 @@ TEST_F(SyncTest, ASmartRefreshRefillsOnlyTheChangedRecordsNode) {
 }
 
 TEST_F(SyncTest, OnChangeNodeExReportsOnceForAMoveAndNeverForNothing) {
-  Grid = MakeSyncGrid();
-  Grid->SetFocus();
-  ClickRow(Grid, 0);
-  int Reports = 0;
-  Grid->OnChangeNodeEx = [&](TObject*) { ++Reports; };
-  struct TInput {
-    const char* Name;
-    std::function<void()> Act;
-    int Reports;
-  };
-  const TInput Inputs[] = {
-      {"Up at the first row", [] { THeadless::KeyPress(VK_UP); }, 0},
-      {"Down", [] { THeadless::KeyPress(VK_DOWN); }, 1},
-      {"click on another row", [&] { ClickRow(Grid, 4); }, 1},
-      {"click on the same row", [&] { ClickRow(Grid, 4); }, 0},
-      {"Right", [] { THeadless::KeyPress(VK_RIGHT); }, 0},
-  };
-  for (const TInput& I : Inputs) {
-    SCOPED_TRACE(I.Name);
-    Reports = 0;
-    I.Act();
-    Pump();
-    EXPECT_EQ(Reports, I.Reports);
+  // With egoUseLocate the table follows the focus by a locate, which reports a change of the data set.
+  for (bool Locate : {false, true}) {
+    SCOPED_TRACE(Locate ? "egoUseLocate" : "moving by distance");
+    Grid = MakeSyncGrid(Locate ? TzvDBGridOptions{egoUseLocate} : TzvDBGridOptions{});
+    Grid->SetFocus();
+    ClickRow(Grid, 0);
+    int Reports = 0;
+    Grid->OnChangeNodeEx = [&](TObject*) { ++Reports; };
+    struct TInput {
+      const char* Name;
+      std::function<void()> Act;
+      int Reports;
+    };
+    const TInput Inputs[] = {
+        {"Up at the first row", [] { THeadless::KeyPress(VK_UP); }, 0},
+        {"Down", [] { THeadless::KeyPress(VK_DOWN); }, 1},
+        {"click on another row", [&] { ClickRow(Grid, 4); }, 1},
+        {"click on the same row", [&] { ClickRow(Grid, 4); }, 0},
+        {"Right", [] { THeadless::KeyPress(VK_RIGHT); }, 0},
+        {"Up", [] { THeadless::KeyPress(VK_UP); }, 1},
+    };
+    for (const TInput& I : Inputs) {
+      SCOPED_TRACE(I.Name);
+      Reports = 0;
+      I.Act();
+      Pump();
+      EXPECT_EQ(Reports, I.Reports);
+    }
+    EXPECT_EQ(CurrentKey(), KeyOf(Grid->FocusedNode()));
+    Grid->Free();
+    Grid = nullptr;
   }
 }
 
