@@ -387,6 +387,7 @@ class TzvDBTreeView : public TCustomzvTreeView {
   void NodesCopied(TList* SourceNodes, TList* NewNodes, bool CopyFields) override;
   void GetNodeAndChildren(TTreeNode* Node, TList* List) override;
   bool IsCustomDraw() override;
+  void ChildLeft(TTreeNode* Parent) override;
   TTreeNode* CreateNode() override;
   void Change(TTreeNode* Node) override;
   void CreateWnd() override;
