@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/zvlocate.h"
-#include "platform/db/Table.h"
 #include "trees/zvdbtreeInternal.h"
 
 using namespace zv::detail;
