@@ -114,6 +114,9 @@ class TzvDBTreeNode : public TzvTreeNode {
   ZV_CLASS(TzvDBTreeNode, TzvTreeNode)
   // Makes the node in the tree's Items and files it in the index under Key.
   TzvDBTreeNode(TzvDBTreeNodes* ANodes, const Variant& Key);
+  // Deletes the records of the node and its subtree first, all of them or none; a refusal raises with
+  // the node, its subtree and the records as they were.
+  void Delete() override;
   void BeforeDestruction() override;
   // A large tree makes a node per record: nodes come from slabs of their own (large pages where the
   // system gives them) rather than one heap block each.
@@ -387,6 +390,7 @@ class TzvDBTreeView : public TCustomzvTreeView {
   void NodesCopied(TList* SourceNodes, TList* NewNodes, bool CopyFields) override;
   void GetNodeAndChildren(TTreeNode* Node, TList* List) override;
   bool IsCustomDraw() override;
+  void ChildLeft(TTreeNode* Parent) override;
   TTreeNode* CreateNode() override;
   void Change(TTreeNode* Node) override;
   void CreateWnd() override;
@@ -423,6 +427,13 @@ class TzvDBTreeView : public TCustomzvTreeView {
   // A node written by the tree shows the images its record holds (what a reload would show).
   void TakeRecordImages(TzvDBTreeNode* Node);
   void RemoveFailedNode(TzvDBTreeNode* Node);
+  // Whether freeing a node now deletes its records.
+  bool WritesDeletes() const;
+  // Deletes the records of Node's subtree (as OnDBAction lets it) in one batch, children before their
+  // parents; a failure puts back what the subtree and the dataset were and raises. Answers whether a
+  // record was to be deleted.
+  bool DeleteSubtreeRecords(TzvDBTreeNode* Node);
+  void DeleteRecordOfKey(const Variant& Key);
   void HookEditControl();
   void UnhookEditControl();
   static LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
@@ -435,6 +446,7 @@ class TzvDBTreeView : public TCustomzvTreeView {
   bool FInternalUpdate = false;
   bool FCollapsing = false;
   int FSubtreeDeleting = 0;  // nested subtree deletes under way
+  bool FDeletesWritten = false;  // the nodes being freed had their records deleted already
   TDataLinkTreeView* FDataLink = nullptr;
   TzvDBTreeNodes* FDBTreeNodes = nullptr;
   std::string FKeyField;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <unordered_set>
 #include <vector>
 
 #include "common/zvlocate.h"
-#include "platform/db/Table.h"
 #include "trees/zvdbtreeInternal.h"
 
 using namespace zv::detail;
@@ -188,35 +188,54 @@ void TzvDBTreeNode::SetKeyFieldValue(const Variant& Key) {
   Nodes()->Insert(this);
 }
 
+void TzvDBTreeNode::Delete() {
+  if (Deleting()) return;
+  TzvDBTreeView* View = Tree();
+  if (!View->WritesDeletes()) {
+    TzvTreeNode::Delete();
+    return;
+  }
+  // The records go before anything of the node does: a refusal raises here with the tree untouched.
+  const bool Wrote = View->DeleteSubtreeRecords(this);
+  {
+    TFlagScope Written(View->FDeletesWritten, true);
+    TzvTreeNode::Delete();
+  }
+  if (Wrote) View->Change(View->Selected());
+}
+
 void TzvDBTreeNode::BeforeDestruction() {
   TzvDBTreeView* View = Tree();
   TzvDBTreeNodes* Index = Nodes();
-  Variant Key;
   bool Quiet = !Index || Index->Destroying() || View->ComponentState().Contains(csDestroying);
   // A node made later at the same address must not find this one's list text.
   if (Index && !Index->Destroying()) Index->FListTexts.erase(this);
-  if (!Quiet) {
-    Key = FKeyFieldValue.Get();
-    if (View->FKeyFieldObj && View->FParentFieldObj && !View->FInternalUpdate && !View->FCollapsing &&
-        !View->Copying() && View->HandleAllocated()) {
-      if (!View->DoDBAction(this, nullptr, tvaDelete)) Key = Null();
-      // One level at a time the subtree may not be loaded yet; its records go with it. A node that
-      // left the index with an ancestor's subtree was loaded by that ancestor already.
-      if (View->FOptions.Contains(trSmartRecordLoad) && FIndexed) LoadChildren(true);
+  // A node freed other than by Delete (its item deleted in the window, say) deletes its records here.
+  // It goes whatever the dataset answers: a failure is raised once the node is wholly gone.
+  std::exception_ptr Failure;
+  bool Wrote = false;
+  if (!Quiet && View->WritesDeletes()) {
+    try {
+      Wrote = View->DeleteSubtreeRecords(this);
+    } catch (...) {
+      Failure = std::current_exception();
     }
+  }
+  if (!Quiet) {
     // The whole subtree leaves the index in one pass rather than node by node.
     if (FIndexed) Index->RemoveSubtree(this);
     if (FHasOwnColors) --Index->FCustomDrawCount;
   }
-  // The children go first, each deleting its own record before this one's; a subtree's records go in
-  // one batch, all of them or none. The window does not paint (nor frame the selection) until the
-  // whole subtree is gone: one repaint at the end instead of one per node.
-  TTableBatch Batch(Quiet ? nullptr : View->DataSet());
-  TSubtreeDeleting Deleting(Quiet || !getFirstChild() ? nullptr : View);
-  DeleteChildren();
-  TzvTreeNode::BeforeDestruction();
-  if (!Quiet && !Key.IsNull()) View->DeleteNodeRecord(Key);
-  Batch.Commit();
+  {
+    // The window does not paint (nor frame the selection) until the whole subtree is gone: one
+    // repaint at the end instead of one per node.
+    TFlagScope Written(View->FDeletesWritten, true);
+    TSubtreeDeleting Deleting(Quiet || !getFirstChild() ? nullptr : View);
+    DeleteChildren();
+    TzvTreeNode::BeforeDestruction();
+  }
+  if (Wrote) View->Change(View->Selected());
+  if (Failure) std::rethrow_exception(Failure);
 }
 
 void TzvDBTreeNode::SetChildLoaded(bool Value) {

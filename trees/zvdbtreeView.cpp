@@ -576,6 +576,13 @@ void TzvDBTreeView::DoCustomDraw(TTreeNode* TreeNode, TFont* AFont, TColor& ACol
 
 bool TzvDBTreeView::IsCustomDraw() { return bool(OnCustomDraw) || FDBTreeNodes->CustomDrawCount() > 0; }
 
+void TzvDBTreeView::ChildLeft(TTreeNode* Parent) {
+  // One level at a time, a node whose children were never read may have more in the dataset.
+  auto* Node = dynamic_cast<TzvDBTreeNode*>(Parent);
+  if (Node && FOptions.Contains(trSmartRecordLoad) && !Node->ChildLoaded()) return;
+  TCustomzvTreeView::ChildLeft(Parent);
+}
+
 void TzvDBTreeView::GetNodeText(TTreeNode* Node, std::string& Text) {
   auto* DBNode = dynamic_cast<TzvDBTreeNode*>(Node);
   if (FDisplayFieldList->Count() > 0 && DBNode)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
+#include <vector>
 
 #include "common/zvlocate.h"
 #include "platform/base/SysUtils.h"
@@ -219,23 +221,109 @@ void TzvDBTreeView::MoveNodeRecord(TzvDBTreeNode* Node, TzvDBTreeNode* NewParent
 
 // ---- a deleted node ----
 
+void TzvDBTreeView::DeleteRecordOfKey(const Variant& Key) {
+  if (DataSetEmpty()) return;
+  bool Found = false;
+  try {
+    Found = DataSetLocate(DataSet(), FKeyField, Key, {});
+  } catch (const std::exception&) {
+    // Nothing is deleted when the record cannot be reached.
+  }
+  if (Found && VarEqualSafe(FKeyFieldObj->Value(), Key)) DataSet()->Delete();
+}
+
 void TzvDBTreeView::DeleteNodeRecord(const Variant& Key) {
   if (!FKeyFieldObj || !FParentFieldObj || FInternalUpdate || FCollapsing || Copying() || !HandleAllocated()) return;
-  TDataSet* D = DataSet();
   {
     TInternalUpdate Update(this);
-    TControlsDisabled Disabled(D);
-    if (!DataSetEmpty()) {
-      bool Found = false;
-      try {
-        Found = DataSetLocate(D, FKeyField, Key, {});
-      } catch (const std::exception&) {
-        // Nothing is deleted when the record cannot be reached.
-      }
-      if (Found && VarEqualSafe(FKeyFieldObj->Value(), Key)) D->Delete();
-    }
+    TControlsDisabled Disabled(DataSet());
+    DeleteRecordOfKey(Key);
   }
   Change(Selected());
+}
+
+bool TzvDBTreeView::WritesDeletes() const {
+  return FKeyFieldObj && FParentFieldObj && !FInternalUpdate && !FCollapsing && !Copying() && !FDeletesWritten &&
+         HandleAllocated() && FDBTreeNodes && !FDBTreeNodes->Destroying() &&
+         !ComponentState().Contains(csDestroying);
+}
+
+namespace {
+
+// Node and its descendants, each before its own children, the children in their order.
+std::vector<TzvDBTreeNode*> SubtreeOf(TzvDBTreeNode* Node) {
+  std::vector<TzvDBTreeNode*> Nodes;
+  std::vector<TTreeNode*> Stack{Node};
+  while (!Stack.empty()) {
+    TTreeNode* N = Stack.back();
+    Stack.pop_back();
+    Nodes.push_back(static_cast<TzvDBTreeNode*>(N));
+    for (TTreeNode* Child = N->GetLastChild(); Child; Child = Child->GetPrevSibling()) Stack.push_back(Child);
+  }
+  return Nodes;
+}
+
+// Node and its descendants, each after its own children, the children in their order.
+std::vector<TzvDBTreeNode*> ChildrenFirst(TzvDBTreeNode* Node) {
+  // Each before its children, the last child first; reversed, each comes after its children.
+  std::vector<TzvDBTreeNode*> Nodes;
+  std::vector<TTreeNode*> Stack{Node};
+  while (!Stack.empty()) {
+    TTreeNode* N = Stack.back();
+    Stack.pop_back();
+    Nodes.push_back(static_cast<TzvDBTreeNode*>(N));
+    for (TTreeNode* Child = N->getFirstChild(); Child; Child = Child->GetNextSibling()) Stack.push_back(Child);
+  }
+  std::reverse(Nodes.begin(), Nodes.end());
+  return Nodes;
+}
+
+}  // namespace
+
+bool TzvDBTreeView::DeleteSubtreeRecords(TzvDBTreeNode* Node) {
+  TDataSet* D = DataSet();
+  const Variant Current = FKeyFieldObj->Value();
+  const bool Smart = FOptions.Contains(trSmartRecordLoad);
+  std::unordered_set<TTreeNode*> Shown;  // the subtree before it was read whole
+  std::vector<Variant> Keys;             // children before their parents
+  try {
+    const bool First = DoDBAction(Node, nullptr, tvaDelete);
+    // One level at a time the subtree may not be read yet; its records go with it.
+    if (Smart) {
+      for (TzvDBTreeNode* N : SubtreeOf(Node)) Shown.insert(N);
+      Node->LoadChildren(true);
+    }
+    // Each node is asked before its children, as when the nodes go one by one.
+    std::vector<TzvDBTreeNode*> Subtree = SubtreeOf(Node);
+    std::unordered_set<TzvDBTreeNode*> Kept;  // their records stay
+    if (!First) Kept.insert(Node);
+    for (size_t I = 1; I < Subtree.size(); ++I)
+      if (!DoDBAction(Subtree[I], nullptr, tvaDelete)) Kept.insert(Subtree[I]);
+    for (TzvDBTreeNode* N : ChildrenFirst(Node))
+      if (!Kept.count(N) && !N->KeyFieldValue().IsNull()) Keys.push_back(N->KeyFieldValue());
+    if (Keys.empty()) return false;
+    TInternalUpdate Update(this);
+    TControlsDisabled Disabled(D);
+    TTableBatch Batch(D);
+    for (const Variant& Key : Keys) DeleteRecordOfKey(Key);
+    Batch.Commit();
+  } catch (...) {
+    TInternalUpdate Update(this);
+    if (Smart) {
+      // What was read for the delete goes again; no record is touched.
+      std::vector<TzvDBTreeNode*> Read;
+      for (TzvDBTreeNode* N : SubtreeOf(Node))
+        if (!Shown.count(N) && Shown.count(N->Parent())) Read.push_back(N);
+      for (TzvDBTreeNode* N : Read) N->Delete();
+    }
+    try {
+      if (!VarEqualSafe(FKeyFieldObj->Value(), Current)) DataSetLocate(D, FKeyField, Current, {});
+    } catch (const std::exception&) {
+      // The dataset stays where the failure left it.
+    }
+    throw;
+  }
+  return true;
 }
 
 // ---- a renamed node ----

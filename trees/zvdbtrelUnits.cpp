@@ -25,6 +25,7 @@ void TCustomzvVTreeViewEdit::Publish(TPropertyList& L) {
   L.Property("TreeViewSortType", &E::TreeViewSortType, &E::SetTreeViewSortType);
   L.Property("TreeViewStateImages", &E::TreeViewStateImages, &E::SetTreeViewStateImages);
   L.Property("OnCloseUp", &E::OnCloseUp);
+  L.Property("OnCustomDraw", &E::TreeViewOnCustomDraw, &E::SetTreeViewOnCustomDraw);
   L.Property("OnDropDown", &E::OnDropDown);
   L.Property("OnGetSelectedIndex", &E::OnGetSelectedIndex);
   L.Property("OnGetImageIndex", &E::OnGetImageIndex);
@@ -64,6 +65,7 @@ void TCustomzvLookupTreeView::Publish(TPropertyList& L) {
   L.Property("RootValue", &E::RootValue, &E::SetRootValue);
   L.Property("StateIndexField", &E::StateIndexField, &E::SetStateIndexField);
   L.Property<E>("TextStyle", &E::TextStyle, &E::SetTextStyle, tvtsShort);
+  L.Property("OnAddNewItem", &E::OnAddNewItem, &E::SetOnAddNewItem);
   L.Property("OnSetDisplayItemText", &E::OnSetDisplayItemText);
 }
 

@@ -109,6 +109,11 @@ void TCustomzvTreeView::GetNodeAndChildren(TTreeNode* Node, TList* List) {
 
 bool TCustomzvTreeView::IsCustomDraw() { return bool(OnCustomDraw); }
 
+void TCustomzvTreeView::ChildLeft(TTreeNode* Parent) {
+  // A flag set by a load or a drop outlives the children; the window would keep the button.
+  if (Parent && !Parent->getFirstChild() && Parent->HasChildren()) Parent->SetHasChildren(false);
+}
+
 // ---- the Delete key ----
 
 void TCustomzvTreeView::KeyDown(WORD& Key, TShiftState Shift) {
@@ -367,6 +372,7 @@ TTreeNode* TCustomzvTreeView::AddDropped(TTreeNode* Relative, TNodeAttachMode Mo
 TTreeNode* TCustomzvTreeView::DropNode(TTreeNode* Source, TTreeNode* Destination, bool IsCopy) {
   if (!Source) return nullptr;
   TCustomTreeView* SourceTree = Source->TreeView();
+  TTreeNode* OldParent = Source->Parent();
   bool MoveInside = !IsCopy && SourceTree == this;
   TOwned<TList> SourceNodes(New<TList>());
   TOwned<TList> NewNodes(New<TList>());
@@ -407,13 +413,19 @@ TTreeNode* TCustomzvTreeView::DropNode(TTreeNode* Source, TTreeNode* Destination
     NodesCopied(SourceNodes.get(), NewNodes.get(), true);
     if (NewNodes->Count() > 0) Result = static_cast<TTreeNode*>(NewNodes->First());
   } else {
-    TFlagScope Hold(FCopying, true);
-    Source->MoveTo(Destination, AttachMode);
+    {
+      TFlagScope Hold(FCopying, true);
+      Source->MoveTo(Destination, AttachMode);
+    }
     Result = Source;
+    if (OldParent != Source->Parent()) ChildLeft(OldParent);
   }
   SourceNodes.reset();
   NewNodes.reset();
-  if (!IsCopy && SourceTree && SourceTree != this && !SourceTree->ReadOnly()) SourceTree->Items()->Delete(Source);
+  if (!IsCopy && SourceTree && SourceTree != this && !SourceTree->ReadOnly()) {
+    SourceTree->Items()->Delete(Source);
+    if (auto* Other = dynamic_cast<TCustomzvTreeView*>(SourceTree)) Other->ChildLeft(OldParent);
+  }
   return Result;
 }
 

@@ -94,6 +94,9 @@ class TCustomzvTreeView : public TCustomTreeView {
   // Node, then its descendants depth-first, each before its own children.
   virtual void GetNodeAndChildren(TTreeNode* Node, TList* List);
   virtual bool IsCustomDraw();
+  // A child left Parent (moved or deleted): a parent left without children loses its expand button,
+  // unless it may have children not shown yet.
+  virtual void ChildLeft(TTreeNode* Parent);
 
   TTreeNode* CreateNode() override;
   void DoStartDrag(TDragObject*& DragObject) override;

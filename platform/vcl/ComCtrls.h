@@ -126,7 +126,9 @@ class TTreeNode : public TPersistent {
   // In the tree's client coordinates; empty when the node is not visible.
   TRect DisplayRect(bool TextOnly);
 
-  void Delete();
+  // Frees the node and its subtree. A descendant that must write the deletion somewhere first may refuse
+  // by raising before anything changes.
+  virtual void Delete();
   void DeleteChildren();
   // Keeps the node and its subtree; a move onto itself or into its own subtree raises ETreeViewError
   // and changes nothing. In the window the items are deleted and inserted again.

@@ -217,6 +217,21 @@ TEST_F(DBTreeTest, DraggingANodeMovesItsRecord) {
   EXPECT_EQ(RecordCount(), 30);
 }
 
+// "Laptops" takes a node as its only child and gives it to "Company Cars": from then on it shows no
+// button, as "Meeting Rooms" beside it.
+TEST_F(DBTreeTest, TheOldParentOfADraggedOnlyChildLosesItsButtonAtOnce) {
+  BindSample();
+  Tree->SetDragMode(dmAutomatic);
+  Tree->FullExpand();
+  DragNode(Node(10), Node(26));
+  ASSERT_EQ(Node(10)->Parent(), Node(26));
+  ASSERT_TRUE(Node(26)->Expanded());
+  DragNode(Node(10), Node(30));
+  ASSERT_EQ(ParentOf(10), Variant(30));
+  EXPECT_FALSE(Node(26)->HasChildren());
+  EXPECT_EQ(ButtonColumn(Node(26)), ButtonColumn(Node(25)));
+}
+
 TEST_F(DBTreeTest, AMoveThatCannotFindItsRecordRaises) {
   BindSample();
   TTreeNode* Lost = nullptr;

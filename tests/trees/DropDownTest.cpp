@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DBTreeFixture.h"
 #include "TreeFixture.h"
 #include "common/zvdropframe.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Filer.h"
 #include "platform/db/Fields.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/System.h"
@@ -481,6 +485,87 @@ TEST_F(DropDownDBTest, CircularLinksAreRefused) {
   auto* E = NewLookup<TzvDBLookupTreeView>();
   E->SetDataField("Pr_name");
   EXPECT_THROW(E->SetDataSource(ListSource), EDatabaseError);
+}
+
+// A form whose handlers the editors' events name in its definition.
+class TEditorsForm : public TForm {
+  ZV_CLASS(TEditorsForm, TForm)
+  explicit TEditorsForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+  static void Publish(TPropertyList& L) {
+    L.Method("TreeCustomDraw", &TEditorsForm::TreeCustomDraw);
+    L.Method("ListAddNewItem", &TEditorsForm::ListAddNewItem);
+  }
+  void TreeCustomDraw(TObject*, TTreeNode* Node, TFont*, TColor&, TColor&) { Drawn.push_back(Node->Text()); }
+  void ListAddNewItem(TObject* Sender, TzvDBTreeNode*& Node) {
+    Added.push_back(Node->Text());
+    AddSender = Sender;
+  }
+  std::vector<std::string> Drawn;
+  std::vector<std::string> Added;
+  TObject* AddSender = this;
+};
+
+const char* const EditorsFormText = R"(object EditorsForm: TEditorsForm
+  Left = 100
+  Top = 100
+  Width = 300
+  Height = 200
+  object TreeEdit: TzvTreeViewEdit
+    Left = 4
+    Top = 20
+    Width = 245
+    OnCustomDraw = TreeCustomDraw
+  end
+  object Lookup: TzvLookupTreeView
+    Left = 4
+    Top = 60
+    Width = 245
+    KeyField = 'Pr_id'
+    ListField = 'Pr_name'
+    ParentField = 'Pr_parent'
+    OnAddNewItem = ListAddNewItem
+  end
+end
+)";
+
+// The drop-down tree's OnCustomDraw and the lookup tree's OnAddNewItem are events of the editors: a
+// form's definition binds them, writes them out again, and they fire.
+TEST_F(DropDownDBTest, TheEditorsPublishTheirDropDownTreesEvents) {
+  RegisterClasses({TEditorsForm::StaticClass()});
+  auto* Read = static_cast<TEditorsForm*>(ReadComponent(EditorsFormText, New<TEditorsForm>(Application)));
+  auto* TreeEdit = dynamic_cast<TzvTreeViewEdit*>(Read->FindComponent("TreeEdit"));
+  auto* Lookup = dynamic_cast<TzvLookupTreeView*>(Read->FindComponent("Lookup"));
+  ASSERT_TRUE(TreeEdit && Lookup);
+  ASSERT_TRUE(TreeEdit->TreeViewOnCustomDraw());
+  ASSERT_TRUE(Lookup->OnAddNewItem());
+
+  const std::string Written = WriteComponent(Read);
+  EXPECT_NE(Written.find("OnCustomDraw = TreeCustomDraw"), std::string::npos) << Written;
+  EXPECT_NE(Written.find("OnAddNewItem = ListAddNewItem"), std::string::npos) << Written;
+  auto* Again = static_cast<TEditorsForm*>(ReadComponent(Written, New<TEditorsForm>(Application)));
+  EXPECT_TRUE(dynamic_cast<TzvTreeViewEdit*>(Again->FindComponent("TreeEdit"))->TreeViewOnCustomDraw());
+  EXPECT_TRUE(dynamic_cast<TzvLookupTreeView*>(Again->FindComponent("Lookup"))->OnAddNewItem());
+  Again->Free();
+
+  Read->Show();
+  Pump();
+  FillItems(TreeEdit);
+  TreeEdit->SetFocus();
+  Key(VK_F4);
+  ASSERT_TRUE(TreeEdit->DroppedDown());
+  Pump();
+  EXPECT_NE(std::find(Read->Drawn.begin(), Read->Drawn.end(), "A"), Read->Drawn.end()) << "the drop-down drew its nodes";
+  Key(VK_ESCAPE);
+
+  Lookup->SetListSource(ListSource);
+  Lookup->SetFocus();
+  Key(VK_F4);
+  ASSERT_TRUE(Lookup->DroppedDown());
+  Lookup->DBTreeView()->Items()->Add(nullptr, "Epsilon");
+  EXPECT_EQ(Read->Added, std::vector<std::string>{"Epsilon"});
+  EXPECT_EQ(Read->AddSender, nullptr);
+  EXPECT_TRUE(List->Locate("Pr_name", "Epsilon", {}));
+  Key(VK_ESCAPE);
 }
 
 class DropDownDBDeleteTest : public DropDownDBTest, public testing::WithParamInterface<TDropDownDeleteCase> {};

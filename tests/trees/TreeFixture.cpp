@@ -1,6 +1,7 @@
 #include "TreeFixture.h"
 #include "support/FreshApplication.h"
 
+#include "platform/gdi/Surface.h"
 #include "platform/vcl/StdCtrls.h"
 
 void TreeTest::SetUp() {
@@ -97,4 +98,15 @@ std::vector<std::string> TreeTest::Outline(TCustomTreeView* Tree) {
   for (TTreeNode* N = Tree->Items()->GetFirstNode(); N; N = N->GetNext())
     Lines.push_back(std::string(size_t(N->Level()) * 2, ' ') + N->Text());
   return Lines;
+}
+
+std::vector<COLORREF> TreeTest::ButtonColumn(TTreeNode* Node) {
+  TCustomTreeView* Tree = Node->TreeView();
+  const TRect Label = Node->DisplayRect(true);
+  const TPoint TopLeft = Tree->ClientToScreen({Label.Left - Tree->Indent(), Label.Top});
+  auto Screen = THeadless::Screenshot();
+  std::vector<COLORREF> Pixels;
+  for (int Y = 0; Y < Label.Height(); ++Y)
+    for (int X = 0; X < Tree->Indent(); ++X) Pixels.push_back(Screen->PixelColor(TopLeft.X + X, TopLeft.Y + Y));
+  return Pixels;
 }

@@ -47,4 +47,7 @@ class TreeTest : public ::testing::Test {
 
   // The texts of the nodes in tree order, each indented by two blanks a level.
   static std::vector<std::string> Outline(TCustomTreeView* Tree);
+  // The composed screen in the column of a node's expand button, over the node's row (trees without
+  // images).
+  static std::vector<COLORREF> ButtonColumn(TTreeNode* Node);
 };

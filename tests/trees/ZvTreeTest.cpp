@@ -311,6 +311,28 @@ TEST_F(ZvTreeDragTest, DragsBetweenTreesMoveUnlessTheSourceIsReadOnlyOrCtrlIsHel
   EXPECT_EQ(Other->Items()->Count(), 6);
 }
 
+// A node whose only child is dragged away shows no expand button from then on, in this tree or in
+// the tree the child left for; a leaf in the same place is the picture of "no button".
+TEST_F(ZvTreeDragTest, TheOldParentOfADraggedOnlyChildLosesItsButtonAtOnce) {
+  DragNode(B1, A2);  // A2 takes B1 as its only child
+  ASSERT_EQ(B1->Parent(), A2);
+  ASSERT_TRUE(A2->Expanded());
+  DragNode(B1, B);  // and gives it back
+  ASSERT_EQ(B1->Parent(), B);
+  EXPECT_FALSE(A2->HasChildren());
+  EXPECT_EQ(ButtonColumn(A2), ButtonColumn(B1)) << "both the last child of their parent, neither with a button";
+
+  auto* Other = New<TzvTreeView>(Form);
+  Other->SetParent(Form);
+  Other->SetAlign(alRight);
+  Other->SetWidth(140);
+  TTreeNode* X = Other->Items()->Add(nullptr, "X");
+  Pump();
+  DragNode(B1, X);  // B1 leaves for the other tree
+  EXPECT_EQ(Outline(Other), (std::vector<std::string>{"X", "  B1"}));
+  EXPECT_FALSE(B->HasChildren());
+}
+
 TEST_F(ZvTreeTest, DropNodeRefusesAMoveIntoTheOwnSubtree) {
   EXPECT_THROW(Tree->DropNode(A1, A1a, false), ETreeViewError);
   EXPECT_EQ(A1->Parent(), A);

@@ -439,6 +439,64 @@ TEST_F(TreeViewWrapperTest, LabelEditingRunsEditingAndEdited) {
   EXPECT_FALSE(Tree->IsEditing()) << "read-only trees edit no labels from the keyboard";
 }
 
+// F2's editor grows with what is typed, so the whole text stays in view, up to the tree's client edge.
+TEST_F(TreeViewWrapperTest, TheLabelEditorWidensWithItsTextUpToTheClientWidth) {
+  AddSample();
+  ShowForm();
+  Tree->SetFocus();
+  Node("B")->SetSelected(true);
+  Key(VK_F2);
+  ASSERT_TRUE(Tree->IsEditing());
+  HWND Edit = TreeView_GetEditControl(Tree->Handle());
+  ASSERT_TRUE(Edit);
+  const auto WindowRect = [](HWND Wnd) {
+    TRect R{};
+    GetWindowRect(Wnd, &R);
+    return R;
+  };
+  const auto TextWidth = [&](const std::string& Text) {
+    HDC DC = GetDC(Edit);
+    HGDIOBJ Old = SelectObject(DC, reinterpret_cast<HGDIOBJ>(SendMessage(Edit, WM_GETFONT, 0, 0)));
+    TSize S{};
+    GetTextExtentPoint32(DC, Text.data(), int(Text.size()), &S);
+    SelectObject(DC, Old);
+    ReleaseDC(Edit, DC);
+    return S.cx;
+  };
+  const TRect Start = WindowRect(Edit);
+  TRect Client{};
+  GetClientRect(Tree->Handle(), &Client);
+  const int ClientRight = Tree->ClientToScreen({Client.Right, 0}).X;
+  // The frame's colour, at the editor's left edge; the right edge carries it wherever the editor ends.
+  const auto FrameAtRight = [&](const TRect& R) {
+    auto Shot = THeadless::Screenshot();
+    const int Y = (R.Top + R.Bottom) / 2;
+    return Shot->PixelColor(R.Right - 1, Y) == Shot->PixelColor(R.Left, Y);
+  };
+  ASSERT_TRUE(FrameAtRight(Start));
+
+  const std::string Longer = "Bee and a longer";
+  THeadless::TypeText(Longer);
+  Pump();
+  TRect Now = WindowRect(Edit);
+  EXPECT_EQ(Now.Left, Start.Left);
+  EXPECT_EQ(Now.Height(), Start.Height());
+  TRect EditClient{};
+  GetClientRect(Edit, &EditClient);
+  EXPECT_GT(EditClient.Width(), TextWidth(Longer)) << "the whole text in view";
+  EXPECT_GE(SHORT(LOWORD(SendMessage(Edit, EM_POSFROMCHAR, 0, 0))), 0) << "its start not scrolled away";
+  EXPECT_LE(Now.Right, ClientRight);
+  EXPECT_TRUE(FrameAtRight(Now));
+
+  THeadless::TypeText(" label than the tree has room for");
+  Pump();
+  Now = WindowRect(Edit);
+  EXPECT_EQ(Now.Right, ClientRight) << "no wider than the client area";
+  EXPECT_TRUE(FrameAtRight(Now));
+  Key(VK_RETURN);
+  EXPECT_EQ(Node("Bee and a longer label than the tree has room for")->Level(), 0);
+}
+
 TEST_F(TreeViewWrapperTest, HitTestsAndNodeRects) {
   AddSample();
   ShowForm();

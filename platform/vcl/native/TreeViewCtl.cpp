@@ -175,7 +175,10 @@ LRESULT TTreeViewCtl::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_CHAR: OnChar(UINT(WParam)); return 0;
     case WM_TIMER: OnTimer(WParam); return 0;
     case WM_COMMAND:
-      if (HIWORD(WParam) == EN_KILLFOCUS && FEdit && reinterpret_cast<HWND>(LParam) == FEdit) EndEdit(false);
+      if (FEdit && reinterpret_cast<HWND>(LParam) == FEdit) {
+        if (HIWORD(WParam) == EN_KILLFOCUS) EndEdit(false);
+        if (HIWORD(WParam) == EN_UPDATE) FitEditToText();
+      }
       return 0;
     case WM_NOTIFY: {
       auto* H = reinterpret_cast<NMHDR*>(LParam);

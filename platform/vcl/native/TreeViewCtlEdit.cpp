@@ -59,6 +59,7 @@ HWND TTreeViewCtl::EditLabel(TIndex I) {
   SetWindowLongPtr(E, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TTreeViewCtl::StaticEditProc));
   FEdit = E;
   FEditItem = H;
+  FEditMinWidth = Width;
   TVDISPINFO D;
   FillItem(D.item, I);
   D.item.mask |= TVIF_TEXT;
@@ -128,6 +129,32 @@ bool TTreeViewCtl::EndEdit(bool Cancel) {
   if (IsWindow(E)) DestroyWindow(E);
   if (I != None) InvalidateItem(I);
   return true;
+}
+
+void TTreeViewCtl::FitEditToText() {
+  HWND E = FEdit;
+  if (!E || !IsWindow(E)) return;
+  const std::string Text = WindowText(E);
+  auto* EditFont = reinterpret_cast<HFONT>(SendMessage(E, WM_GETFONT, 0, 0));
+  SelectObject(FMeasureDC, EditFont ? EditFont : Font());
+  TSize S{};
+  GetTextExtentPoint32(FMeasureDC, Text.data(), int(Text.size()), &S);
+  TEXTMETRIC TM{};
+  GetTextMetrics(FMeasureDC, &TM);
+  TRect Outside, Inside, Client;
+  GetWindowRect(E, &Outside);
+  GetClientRect(E, &Inside);
+  GetClientRect(FWnd, &Client);
+  TPoint At{Outside.Left, Outside.Top};
+  ScreenToClient(FWnd, &At);
+  const auto Margins = DWORD(SendMessage(E, EM_GETMARGINS, 0, 0));
+  const int Frame = Outside.Width() - Inside.Width() + LOWORD(Margins) + HIWORD(Margins);
+  // The text, the caret behind it and room for the next character, so that typing does not scroll
+  // the start of the text away; never narrower than the editor opened, never past the client area.
+  const int Wanted = S.cx + 1 + TM.tmAveCharWidth + Frame;
+  const int Width = std::max(FEditMinWidth, std::min(Wanted, int(Client.Right) - At.X));
+  if (Width != Outside.Width())
+    SetWindowPos(E, nullptr, 0, 0, Width, Outside.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT TTreeViewCtl::StaticEditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

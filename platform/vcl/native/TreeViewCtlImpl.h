@@ -163,6 +163,8 @@ class TTreeViewCtl {
   // --- Label editing, tooltips, drag images (TreeViewCtlEdit.cpp)
   HWND EditLabel(TIndex I);
   bool EndEdit(bool Cancel);
+  // Widens or narrows the label editor to its text.
+  void FitEditToText();
   LRESULT EditProc(HWND Edit, UINT Msg, WPARAM WParam, LPARAM LParam);
   void EnsureTip();
   void TrackTip(TIndex I);
@@ -213,6 +215,7 @@ class TTreeViewCtl {
   HWND FEdit = nullptr;
   WNDPROC FEditPrev = nullptr;
   HTREEITEM FEditItem = nullptr;
+  int FEditMinWidth = 0;  // the editor's width when it opened
   bool FEditEnding = false;
   // Incremental search.
   std::string FSearch;
