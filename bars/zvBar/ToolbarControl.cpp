@@ -1601,7 +1601,7 @@ void TzvBarControl::SetMarkState(int Value) {
   if (Value == 1 && FDockingStyle == dsNone && HandleAllocated()) SetTimer(Handle(), 1, 50, nullptr);
   if (TzvBarManager* M = BarManager(); M && Value == 1)
     M->UpdateHint(true, LoadStr(SzvBarMoreButtons));
-  else if (M && Value == 0 && !FSelectedControl)
+  else if (M && Value == 0 && !FSelectedControl && !HotItemElsewhere())
     M->UpdateHint(false);
   if (Value == 2) {
     TzvBarManager* M = BarManager();
@@ -1668,7 +1668,8 @@ void TzvBarControl::WndProc(TMessage& M) {
           if (FMarkState == 1) {
             FMarkState = 0;
             // The chevron's tooltip goes with the pointer.
-            if (TzvBarManager* Mgr = BarManager(); Mgr && !FSelectedControl) Mgr->UpdateHint(false);
+            if (TzvBarManager* Mgr = BarManager(); Mgr && !FSelectedControl && !HotItemElsewhere())
+              Mgr->UpdateHint(false);
           }
         }
         return;
