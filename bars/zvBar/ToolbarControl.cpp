@@ -439,7 +439,8 @@ TSize TzvBarControl::WrapLines(int AWidth) {
   Width0 = std::max(Width0, Line);
   Height0 += LineH;
   S.cx = std::max(Width0, MinWidth(dsNone));
-  S.cy = Height0 + MDIAreaHeight();
+  // An empty bar is still a button high: its body is where commands are dropped onto it.
+  S.cy = std::max(Height0 + MDIAreaHeight(), MinHeight(dsNone));
   return S;
 }
 
