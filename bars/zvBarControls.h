@@ -105,6 +105,8 @@ class TCustomzvBarControl : public TCustomControl {
   bool MouseBlocked() const;
   // Keeps the handle of a control's edit while it is being typed in.
   bool SelectedIsEditing() const;
+  // The manager's hot item lies on another bar window: its selection and tooltip are not this bar's to end.
+  bool HotItemElsewhere() const;
 
   HBRUSH FItemBrush = nullptr;
   TCustomzvBarControl* FChildMenu = nullptr;

@@ -293,7 +293,10 @@ void TCustomzvBarControl::SetSelectedControl(TzvBarItemControl* AControl) {
   TzvBarItemControl* Previous = FSelectedControl;
   FSelectedControl = AControl;
   TzvBarManager* M = BarManager();
-  if (M) {
+  // A bar that lets go of its item leaves alone the hot item of another bar and that item's tooltip: the
+  // leave of the bar the pointer came from may arrive after the next bar took its item.
+  const bool ManagerSelectionOwn = AControl || (M && M->SelectedControl() == Previous) || !HotItemElsewhere();
+  if (M && ManagerSelectionOwn) {
     if (IsCustomizing())
       M->SetSelectedControl(AControl);
     else if (!M->IsCustomizing())
@@ -302,13 +305,18 @@ void TCustomzvBarControl::SetSelectedControl(TzvBarItemControl* AControl) {
   RepaintSelection(Previous);
   GetCursorPos(&FLastCursorPos);
   if (!FSelectedControl) SetCursor(crDefault);
-  if (M && (FSelectedControl || IsMenu() || FMarkState == 0)) M->UpdateHint(true);
+  if (M && ManagerSelectionOwn && (FSelectedControl || IsMenu() || FMarkState == 0)) M->UpdateHint(true);
   std::string Hint;
   if (FSelectedControl && (FSelectedControl->GetEnabled() || (M && M->ShowHintForDisabledItems()))) {
     Hint = FSelectedControl->GetHint();
     if (size_t Bar = Hint.find('|'); Bar != std::string::npos) Hint = Hint.substr(Bar + 1);
   }
   SetHint(Hint);
+}
+
+bool TCustomzvBarControl::HotItemElsewhere() const {
+  TzvBarManager* M = BarManager();
+  return M && M->SelectedControl() && M->SelectedControl()->Parent() != this;
 }
 
 bool TCustomzvBarControl::SelectedIsEditing() const {

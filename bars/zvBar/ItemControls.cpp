@@ -204,6 +204,8 @@ void TzvBarItemControl::DrawGlyphArea(TRect ARect, int AKind, bool NoGlyph, bool
   bool Menu = AKind == 1;
   bool Enabled = GetEnabled();
   bool Empty = NoGlyph || !HasGlyph();
+  // On a toolbar the glyph keeps a button-sized square at the start, while the fill and the edge that show
+  // the checked, hot and pressed looks span the whole of ARect, caption included.
   TRect Box = ARect;
   if (AKind == 0 && M) Box.Right = Box.Left + M->ButtonWidth();
   if (AKind == 2 && M) Box.Bottom = Box.Top + M->ButtonHeight();
@@ -212,7 +214,7 @@ void TzvBarItemControl::DrawGlyphArea(TRect ARect, int AKind, bool NoGlyph, bool
     Brush = CheckerBrush ? CheckerBrush : Brush;
   else if (Menu && Selected && Empty && !Down)
     Brush = GetSysColorBrush(COLOR_HIGHLIGHT);
-  TRect Inner = Box;
+  TRect Inner = ARect;
   InflateRect(&Inner, -1, -1);
   bool GlyphDrawn = false;
   if (Empty) {
@@ -266,11 +268,13 @@ void TzvBarItemControl::DrawGlyphArea(TRect ARect, int AKind, bool NoGlyph, bool
     int Offset = (Down ? 1 : 0) + (APressed ? 1 : 0);
     TRect GlyphRect{GX + Offset, GY + Offset, GX + Offset + W, GY + Offset + H};
     FillRect(DC, &Inner, Brush);
-    DrawGlyph(DC, Brush, Inner, GlyphRect, UseBitmap ? Glyph : nullptr, UseBitmap ? nullptr : GetImages(),
+    TRect GlyphBox = Box;
+    InflateRect(&GlyphBox, -1, -1);
+    DrawGlyph(DC, Brush, GlyphBox, GlyphRect, UseBitmap ? Glyph : nullptr, UseBitmap ? nullptr : GetImages(),
               GetImageIndex(), Enabled, false, M ? M->ImageListBkColor() : clFuchsia);
     GlyphDrawn = true;
   }
-  TRect Edge = Box;
+  TRect Edge = ARect;
   if (Down || (Selected && (GlyphDrawn || !Menu)))
     DrawEdge(DC, &Edge, Down || APressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
   else
@@ -494,7 +498,7 @@ void TzvBarButtonControl::Draw(const TRect& ARect, int AKind) {
                      (FPressed && ButtonStyle() != bsChecked);
   HBRUSH Back = FParent->ItemBrush() ? FParent->ItemBrush() : GetSysColorBrush(COLOR_BTNFACE);
   FillRect(DC, &Body, Back);
-  DrawGlyphArea(Style == psCaption ? Body : Body, AKind, Style == psCaption, Selected, Down(), PressedLook);
+  DrawGlyphArea(Body, AKind, Style == psCaption, Selected, Down(), PressedLook);
   if (Style == psCaption || Style == psCaptionGlyph) {
     TzvBarManager* M = BarManager();
     TRect Text = Body;

@@ -439,7 +439,8 @@ TSize TzvBarControl::WrapLines(int AWidth) {
   Width0 = std::max(Width0, Line);
   Height0 += LineH;
   S.cx = std::max(Width0, MinWidth(dsNone));
-  S.cy = Height0 + MDIAreaHeight();
+  // An empty bar is still a button high: its body is where commands are dropped onto it.
+  S.cy = std::max(Height0 + MDIAreaHeight(), MinHeight(dsNone));
   return S;
 }
 
@@ -1601,7 +1602,7 @@ void TzvBarControl::SetMarkState(int Value) {
   if (Value == 1 && FDockingStyle == dsNone && HandleAllocated()) SetTimer(Handle(), 1, 50, nullptr);
   if (TzvBarManager* M = BarManager(); M && Value == 1)
     M->UpdateHint(true, LoadStr(SzvBarMoreButtons));
-  else if (M && Value == 0 && !FSelectedControl)
+  else if (M && Value == 0 && !FSelectedControl && !HotItemElsewhere())
     M->UpdateHint(false);
   if (Value == 2) {
     TzvBarManager* M = BarManager();
@@ -1668,7 +1669,8 @@ void TzvBarControl::WndProc(TMessage& M) {
           if (FMarkState == 1) {
             FMarkState = 0;
             // The chevron's tooltip goes with the pointer.
-            if (TzvBarManager* Mgr = BarManager(); Mgr && !FSelectedControl) Mgr->UpdateHint(false);
+            if (TzvBarManager* Mgr = BarManager(); Mgr && !FSelectedControl && !HotItemElsewhere())
+              Mgr->UpdateHint(false);
           }
         }
         return;

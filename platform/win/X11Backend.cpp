@@ -268,7 +268,6 @@ class TX11Backend final : public TBackend {
     // same place takes the new kind, and the next present gives it the old one's pixels.
     const TXWindow Old = It->second;
     const bool Focused = FocusWindow() == Old.Id;
-    const bool Grabbed = GrabWindow == Old.Id;
     const bool Top = TopWindow == Old.Id;
     DestroyXWindow(It);
     TXWindow& X = CreateXWindow(Wnd, Old.Rect, Role, Old.Title)->second;
@@ -280,7 +279,6 @@ class TX11Backend final : public TBackend {
       XMapRaised(Dpy, X.Id);
       Exposed(X.Rect);
       if (Focused) Activated(Wnd);
-      if (Grabbed) Grab(true);
     } else if (X.Mapped && Role.Managed && WindowManagerRunning()) {
       // An icon stays one; a popup cannot be one and waits unmapped to be restored.
       XMapWindow(Dpy, X.Id);
@@ -479,14 +477,11 @@ class TX11Backend final : public TBackend {
       XFlush(Dpy);
       return;
     }
-    ::Window W = TopWindow;
-    if (!W)
-      for (auto& [H, X] : Windows)
-        if (X.Mapped) W = X.Id;
-    if (!W) return;
-    if (XGrabPointer(Dpy, W, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+    // On the root, which is always viewable: a grab on one of our windows ends when that window is
+    // unmapped (a dragged bar docking on its way), and a release off our windows would then be lost.
+    if (XGrabPointer(Dpy, Root, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                      GrabModeAsync, None, CurrentCursor, CurrentTime) == GrabSuccess)
-      GrabWindow = W;
+      GrabWindow = Root;
     XFlush(Dpy);
   }
 
@@ -610,7 +605,6 @@ class TX11Backend final : public TBackend {
   void DestroyXWindow(std::map<HWND, TXWindow>::iterator It) {
     ByX.erase(It->second.Id);
     if (TopWindow == It->second.Id) TopWindow = 0;
-    if (GrabWindow == It->second.Id) GrabWindow = 0;
     XDestroyWindow(Dpy, It->second.Id);
     Windows.erase(It);
   }

@@ -281,3 +281,53 @@ TEST_F(HintTest, TheChevronOfAFloatingBarTakesItsTooltipAlongWhenThePointerLeave
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer going straight from an item of one bar window onto an item of another: the old window's
+// leave arrives after the new window has taken the hot item, and must leave that item and its tooltip
+// alone.
+TEST_F(HintTest, StraightFromOneBarOntoAnotherTheNewItemStaysHotWithItsTooltip) {
+  // Enhanced: every bar has a chevron that goes hot under the pointer.
+  Manager->SetStyle(bmsEnhanced);
+  TzvBar* Left = NewBar("Left", dsLeft, 3);
+  TzvBar* Top = NewBar("Top", dsTop, 3);
+  Top->ItemLinks()->Items(2)->Item()->SetHint("Paste");
+  TzvBarControl* From = Left->BarControl();
+  const TRect Chevron = From->ChevronRect();
+  const TPoint OnChevron = From->ClientToScreen({(Chevron.Left + Chevron.Right) / 2, (Chevron.Top + Chevron.Bottom) / 2});
+  struct Case {
+    const char* Name;
+    bool FromChevron;  // else from the first item
+    int RestFirst;     // ms there before moving on
+    int Then;          // ms after reaching the second item
+  } Cases[] = {
+      {"a tooltip showing: replaced at once", false, 1000, 0},
+      {"before any tooltip: the usual rest", false, 300, 1000},
+      {"the chevron's tooltip showing: replaced at once", true, 1000, 0},
+      {"the chevron hot, no tooltip yet: the usual rest", true, 300, 1000},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    MoveTo(Away());
+    THeadless::RunFor(1000);
+    MoveTo(C.FromChevron ? OnChevron : ItemPoint(Left, 0));
+    THeadless::RunFor(C.RestFirst);
+    if (C.FromChevron)
+      ASSERT_EQ(From->MarkState(), 1);
+    else
+      ASSERT_EQ(Manager->SelectedControl(), Left->ItemLinks()->Items(0)->Control());
+    MoveTo(ItemPoint(Top, 2));
+    THeadless::RunFor(C.Then);
+    TzvBarItemControl* Hot = Top->ItemLinks()->Items(2)->Control();
+    EXPECT_EQ(Manager->SelectedControl(), Hot);
+    EXPECT_EQ(Top->BarControl()->SelectedControl(), Hot);
+    EXPECT_EQ(Left->BarControl()->SelectedControl(), nullptr);
+    EXPECT_EQ(Shown(), "Paste");
+    if (Showing()) {
+      EXPECT_EQ(HintRect().Left, ItemPoint(Top, 2).X);
+    }
+  }
+}
+
+}  // namespace

@@ -25,6 +25,19 @@ void TXSecondClient::MovePointer(TPoint Screen) {
   XSync(D, False);
 }
 
+void TXSecondClient::LeftButton(bool Down) {
+  Display* D = Dpy(FDisplay);
+  XTestFakeButtonEvent(D, 1, Down ? True : False, 0);
+  XSync(D, False);
+}
+
+void TXSecondClient::ReleaseAt(TPoint Screen) {
+  Display* D = Dpy(FDisplay);
+  XTestFakeMotionEvent(D, -1, Screen.X, Screen.Y, 0);
+  XTestFakeButtonEvent(D, 1, False, 0);
+  XSync(D, False);
+}
+
 bool TXSecondClient::GrabKeyboard() {
   Display* D = Dpy(FDisplay);
   const int Result = XGrabKeyboard(D, DefaultRootWindow(D), False, GrabModeAsync, GrabModeAsync, CurrentTime);

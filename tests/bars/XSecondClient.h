@@ -16,6 +16,10 @@ class TXSecondClient {
   // A key by X keysym name ("Alt_L", "Down") pressed or released through XTest.
   void Key(const char* KeysymName, bool Down);
   void MovePointer(TPoint Screen);
+  // The left button pressed or released through XTest where the pointer is.
+  void LeftButton(bool Down);
+  // A move and the left button's release sent together, faster than any program can follow the move.
+  void ReleaseAt(TPoint Screen);
   // Active grabs on the root window; each answers whether the server granted it.
   bool GrabKeyboard();
   bool GrabPointer();
