@@ -127,6 +127,7 @@ void TzvBar::RebuildControl() {
 
 void TzvBar::SetCaption(const std::string& Value) {
   FCaption = Value;
+  if (FControl) FControl->SetText(Value);
   if (FControl && FControl->HandleAllocated()) FControl->RepaintNC();
   RefreshCustomizingRow(this);
   TzvBarManager* M = BarManager();

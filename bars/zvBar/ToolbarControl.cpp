@@ -66,6 +66,7 @@ void TzvBarControl::CreateParams(TCreateParams& P) {
   inherited::CreateParams(P);
   P.WindowClass.style |= CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
   P.ExStyle = WS_EX_TOOLWINDOW;
+  if (FBar) P.Caption = FBar->Caption();
   if (FDockingStyle != dsNone) {
     P.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   } else {

@@ -111,6 +111,12 @@ bool TStatusBar::GripShown() {
          Form->WindowState() != wsMaximized;
 }
 
+TRect TStatusBar::GripRect() {
+  const TRect Client = ClientRect();
+  const int Size = GetSystemMetrics(SM_CXVSCROLL);
+  return {Client.Right - Size, Client.Bottom - Size, Client.Right, Client.Bottom};
+}
+
 TRect TStatusBar::PanelRect(int Index) {
   const TRect Client = ClientRect();
   int X = 0;
@@ -177,7 +183,7 @@ void TStatusBar::Paint() {
     }
   }
   if (Grip) {
-    TRect G{Client.Right - GripSize, Client.Bottom - GripSize, Client.Right, Client.Bottom};
+    TRect G = GripRect();
     DrawFrameControl(DC, &G, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }
 }
@@ -192,6 +198,23 @@ void TStatusBar::Dispatch(TMessage& M) {
     case CM_TEXTCHANGED:
       inherited::Dispatch(M);
       Invalidate();
+      return;
+    // The grip is the form's bottom-right corner: a press there runs the form's own sizing loop.
+    case WM_NCHITTEST: {
+      inherited::Dispatch(M);
+      const TRect Grip = GripRect();
+      if (M.Result == HTCLIENT && !ComponentState().Contains(csDesigning) && GripShown() &&
+          PtInRect(&Grip, ScreenToClient(LParamToPoint(M.LParam))))
+        M.Result = HTBOTTOMRIGHT;
+      return;
+    }
+    case WM_NCLBUTTONDOWN:
+      if (M.WParam == HTBOTTOMRIGHT) {
+        if (TCustomForm* Form = GetParentForm(this); Form && Form->HandleAllocated())
+          SendMessage(Form->Handle(), WM_NCLBUTTONDOWN, M.WParam, M.LParam);
+        return;
+      }
+      inherited::Dispatch(M);
       return;
     default: inherited::Dispatch(M);
   }

@@ -89,6 +89,7 @@ class TStatusBar : public TCustomControl {
 
  private:
   bool GripShown();
+  TRect GripRect();
   void DrawText(const std::string& Text, TRect R, TAlignment Alignment);
 
   TStatusPanels* FPanels = nullptr;

@@ -40,6 +40,13 @@ void SetKey(BYTE* Keys, UINT Vk, bool Down) {
   Generic(VK_MENU, VK_LMENU, VK_RMENU);
 }
 
+// A key that changed elsewhere: its toggle (Caps Lock's) was not pressed here.
+void SetKeyUnseen(BYTE* Keys, UINT Vk, bool Down) {
+  const BYTE Toggle = Keys[Vk & 0xFF] & 1;
+  SetKey(Keys, Vk, Down);
+  Keys[Vk & 0xFF] = BYTE((Keys[Vk & 0xFF] & ~1) | Toggle);
+}
+
 WPARAM MkFlags(const BYTE* Keys) {
   WPARAM Mk = 0;
   if (Keys[VK_LBUTTON] & 0x80) Mk |= MK_LBUTTON;
@@ -198,6 +205,7 @@ void PromoteDueInput() {
         Ev.Alt = S.AsyncKeys[VK_MENU] & 0x80;  // before the release: Alt's own release is a system key
         SetKey(S.AsyncKeys, Ev.Vk, false);
         break;
+      case TInputKind::KeyState: SetKeyUnseen(S.AsyncKeys, Ev.Vk, Ev.Down); break;
       case TInputKind::Char:
       case TInputKind::CancelMode: break;
     }
@@ -215,6 +223,19 @@ void PromoteDueInput() {
     Ev.Ctrl = S.AsyncKeys[VK_CONTROL] & 0x80;
     if (Ev.Kind == TInputKind::KeyDown || Ev.Kind == TInputKind::KeyUp) KeyRepeatAfter(I);  // may change S.Input
   }
+}
+
+void KeyStateReported(UINT Vk, bool Down) {
+  auto& S = Srv();
+  PromoteDueInput();
+  if (bool(S.AsyncKeys[Vk & 0xFF] & 0x80) == Down) return;
+  TInputEvent Ev;
+  Ev.Kind = TInputKind::KeyState;
+  Ev.Time = NowMs();
+  Ev.Pt = S.CursorPos;
+  Ev.Vk = Vk & 0xFF;
+  Ev.Down = Down;
+  InjectInput(Ev);
 }
 
 bool HasDueInput() {
@@ -239,6 +260,12 @@ bool RouteInput(TInputEvent& Original) {
     Original.Routed = true;
     Original.Dropped = true;
     if (TWndRef Active = FindRef(S.Active)) Send(Active.get(), WM_CANCELMODE, 0, 0);
+    return false;
+  }
+  if (Original.Kind == TInputKind::KeyState) {
+    Original.Routed = true;
+    Original.Dropped = true;
+    SetKeyUnseen(S.Keys, Original.Vk, Original.Down);
     return false;
   }
   const std::uint64_t Seq = Original.Seq;

@@ -10,6 +10,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "platform/win/server/Server.h"
 
 // X11 last: it defines None, Bool, Status and the like as macros.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -199,6 +201,7 @@ class TX11Backend final : public TBackend {
     AtomWmSelection = XInternAtom(Dpy, ("WM_S" + std::to_string(Screen)).c_str(), False);
     AtomTransfer = XInternAtom(Dpy, "ZV_SELECTION", False);
     UseShm = XShmQueryExtension(Dpy);
+    ReadKeyboardMapping();
   }
 
   ~TX11Backend() override {
@@ -585,7 +588,8 @@ class TX11Backend final : public TBackend {
     A.override_redirect = Role.Managed ? False : True;
     A.background_pixmap = None;
     A.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask | PropertyChangeMask;
+                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask | KeymapStateMask | LeaveWindowMask |
+                   PropertyChangeMask;
     A.cursor = CurrentCursor;
     ::Window Id = XCreateWindow(Dpy, Root, R.Left, R.Top, unsigned(std::max(1, R.Width())),
                                 unsigned(std::max(1, R.Height())), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -879,7 +883,48 @@ class TX11Backend final : public TBackend {
     InjectInput(Ev);
   }
 
+  // Which virtual key each key code gives, and which modifier bits of an event's state stand for Shift,
+  // Ctrl and Alt; read again when the server's mapping changes.
+  void ReadKeyboardMapping() {
+    VkOfKeycode.fill(0);
+    ModifierMask.fill(0);
+    int Min = 0, Max = 0;
+    XDisplayKeycodes(Dpy, &Min, &Max);
+    for (int Code = std::max(Min, 0); Code <= std::min(Max, 255); ++Code)
+      VkOfKeycode[std::size_t(Code)] = VkOfKeysym(XkbKeycodeToKeysym(Dpy, KeyCode(Code), 0, 0));
+    XModifierKeymap* Map = XGetModifierMapping(Dpy);
+    if (!Map) return;
+    for (int Modifier = 0; Modifier < 8; ++Modifier)
+      for (int K = 0; K < Map->max_keypermod; ++K) {
+        const KeyCode Code = Map->modifiermap[Modifier * Map->max_keypermod + K];
+        const UINT Vk = Code ? VkOfKeycode[Code] : 0;
+        if (Vk == VK_SHIFT || Vk == VK_CONTROL || Vk == VK_MENU) ModifierMask[Vk] |= 1u << Modifier;
+      }
+    XFreeModifiermap(Map);
+  }
+
+  // A key released (or pressed) while another client had the keyboard sent us nothing: what the server
+  // reports now is where the keys are. From an event's state: the modifiers.
+  void AgreeWithModifiers(unsigned State) {
+    for (UINT Vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+      if (ModifierMask[Vk]) KeyStateReported(Vk, State & ModifierMask[Vk]);
+  }
+
+  // From a keymap (KeymapNotify after every FocusIn): every key we know.
+  void AgreeWithKeymap(const char (&Keys)[32]) {
+    std::array<bool, 256> Known{}, Down{};
+    for (std::size_t Code = 8; Code < 256; ++Code) {
+      const UINT Vk = VkOfKeycode[Code];
+      if (!Vk) continue;
+      Known[Vk] = true;
+      if (Keys[Code / 8] & (1 << (Code % 8))) Down[Vk] = true;
+    }
+    for (UINT Vk = 0; Vk < 256; ++Vk)
+      if (Known[Vk]) KeyStateReported(Vk, Down[Vk]);
+  }
+
   void Key(XKeyEvent& K, bool Down) {
+    AgreeWithModifiers(K.state);
     // A release followed at once by a press of the same key is the server's auto-repeat.
     if (!Down && XEventsQueued(Dpy, QueuedAfterReading)) {
       XEvent Next;
@@ -919,6 +964,7 @@ class TX11Backend final : public TBackend {
         }
         const UINT Button = B == 1 ? VK_LBUTTON : B == 2 ? VK_MBUTTON : B == 3 ? VK_RBUTTON : 0;
         if (!Button) break;
+        AgreeWithModifiers(E.xbutton.state);
         Inject(TInputKind::Move, P);
         Inject(E.type == ButtonPress ? TInputKind::Down : TInputKind::Up, P, Button);
         break;
@@ -998,6 +1044,11 @@ class TX11Backend final : public TBackend {
         if (W && Srv().Active != W->Handle && !(W->Style & WS_DISABLED)) ActivateWindow(W, WA_ACTIVE, false);
         break;
       }
+      case KeymapNotify: AgreeWithKeymap(E.xkeymap.key_vector); break;
+      case MappingNotify:
+        XRefreshKeyboardMapping(&E.xmapping);
+        if (E.xmapping.request != MappingPointer) ReadKeyboardMapping();
+        break;
       case FocusOut: {
         if (ByX.find(E.xfocus.window) == ByX.end()) break;
         if (E.xfocus.mode == NotifyGrab) InputGrabbedElsewhere();  // we never grab the keyboard ourselves
@@ -1056,6 +1107,8 @@ class TX11Backend final : public TBackend {
   std::chrono::steady_clock::time_point Start;
   std::map<HWND, TXWindow> Windows;
   std::map<::Window, HWND> ByX;
+  std::array<UINT, 256> VkOfKeycode{};
+  std::array<unsigned, 256> ModifierMask{};  // by virtual key: the state bits of the modifiers that give it
   TRegionData Pending;
   bool UseShm = false;
   bool Shm = false;

@@ -1,6 +1,7 @@
 // Alt pressed and released on the X11 backend under Xvfb, with real X input, while another X client
 // grabs the keyboard or the pointer in between, as a window manager does for Alt+drag: only Alt with
-// nothing between enters menu mode, so a Down after a window move opens no menu.
+// nothing between enters menu mode, so a Down after a window move opens no menu. And Alt released
+// while another client had the keyboard (a grab, the focus) is up when the keyboard comes back.
 
 #include <chrono>
 #include <cstdlib>
@@ -15,7 +16,7 @@ TEST(AltAloneX11, AGrabByAnotherClientBetweenAltsPressAndReleaseLeavesTheMenuIdl
   if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed: Alt under a real X server is skipped";
   const TXvfbRun Run = RunSelfUnderXvfb("1024x768x24", "AltAloneX11Child.*");
   EXPECT_EQ(Run.Exit, 0) << Run.Output;
-  EXPECT_NE(Run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << Run.Output;
+  EXPECT_NE(Run.Output.find("[  PASSED  ] 2 tests"), std::string::npos) << Run.Output;
 }
 
 namespace {
@@ -117,5 +118,67 @@ TEST_F(AltAloneX11Child, AGrabBetweenAltsPressAndReleaseKeepsTheMenuIdle) {
     Other.Key("Escape", true);
     Other.Key("Escape", false);
     Idle();
+  }
+}
+
+TEST_F(AltAloneX11Child, AltReleasedWhileAnotherClientHadTheKeyboardIsUpOnItsReturn) {
+  TXSecondClient Other;
+  ASSERT_TRUE(Other.Opened());
+  Other.MovePointer(Client->ClientToScreen({300, 200}));
+  auto* Exit = NewButton(Manager, "E&xit");
+  Exit->SetShortCut(TextToShortCut("Alt+X"));
+  int Exits = 0;
+  Exit->OnClick = [&](TObject*) { ++Exits; };
+  File->ItemLinks()->Add()->SetItem(Exit);
+  struct Case {
+    const char* Name;
+    bool (TXSecondClient::*Take)();
+    void (TXSecondClient::*Give)();
+    bool AltPressedAway;  // Alt goes down while the other client has the keyboard and is still down after
+  };
+  const Case Cases[] = {
+      {"released during another client's keyboard grab", &TXSecondClient::GrabKeyboard, &TXSecondClient::Ungrab, false},
+      {"released while another client's window had the focus", &TXSecondClient::TakeFocus,
+       &TXSecondClient::ReturnFocus, false},
+      {"pressed during another client's keyboard grab, held after it", &TXSecondClient::GrabKeyboard,
+       &TXSecondClient::Ungrab, true},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Edit->SetText("");
+    Edit->SetFocus();
+    Idle();
+    ASSERT_EQ(GetFocus(), Edit->Handle());
+    if (!K.AltPressedAway) {
+      Other.Key("Alt_L", true);
+      Idle();
+      ASSERT_TRUE(GetKeyState(VK_MENU) & 0x8000);
+    }
+    ASSERT_TRUE((Other.*K.Take)());
+    Idle();
+    Other.Key("Alt_L", K.AltPressedAway);
+    Idle();
+    (Other.*K.Give)();
+    Idle();
+    ASSERT_EQ(GetFocus(), Edit->Handle());
+    // The keyboard as the server has it: x is a plain x, or Alt+X while Alt is held.
+    EXPECT_EQ(bool(GetAsyncKeyState(VK_MENU) & 0x8000), K.AltPressedAway);
+    Other.Key("x", true);
+    Other.Key("x", false);
+    Idle();
+    EXPECT_EQ(bool(GetKeyState(VK_MENU) & 0x8000), K.AltPressedAway);
+    EXPECT_EQ(Edit->Text(), K.AltPressedAway ? "" : "x");
+    EXPECT_EQ(Exits, K.AltPressedAway ? 1 : 0);
+    EXPECT_FALSE(Manager->IsInMenuMode());
+    if (K.AltPressedAway) {
+      Other.Key("Alt_L", false);
+      Idle();
+    }
+    for (int I = 0; I < 3 && Manager->IsInMenuMode(); ++I) {
+      Other.Key("Escape", true);
+      Other.Key("Escape", false);
+      Idle();
+    }
+    Exits = 0;
   }
 }

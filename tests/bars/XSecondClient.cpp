@@ -1,5 +1,6 @@
 #include "XSecondClient.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -58,4 +59,68 @@ void TXSecondClient::Ungrab() {
   XUngrabKeyboard(D, CurrentTime);
   XUngrabPointer(D, CurrentTime);
   XSync(D, False);
+}
+
+bool TXSecondClient::TakeFocus() {
+  Display* D = Dpy(FDisplay);
+  ::Window Before = 0;
+  int Revert = 0;
+  XGetInputFocus(D, &Before, &Revert);
+  FFocusBefore = Before;
+  XSetWindowAttributes A{};
+  A.override_redirect = True;
+  FFocusWindow = XCreateWindow(D, DefaultRootWindow(D), 0, 0, 10, 10, 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect, &A);
+  XMapWindow(D, FFocusWindow);
+  XSync(D, False);
+  XSetInputFocus(D, FFocusWindow, RevertToPointerRoot, CurrentTime);
+  XSync(D, False);
+  ::Window Now = 0;
+  XGetInputFocus(D, &Now, &Revert);
+  return Now == FFocusWindow;
+}
+
+void TXSecondClient::ReturnFocus() {
+  Display* D = Dpy(FDisplay);
+  XSetInputFocus(D, FFocusBefore, RevertToPointerRoot, CurrentTime);
+  if (FFocusWindow) XDestroyWindow(D, FFocusWindow);
+  FFocusWindow = 0;
+  XSync(D, False);
+}
+
+unsigned long TXSecondClient::FindNamed(const std::string& Title) {
+  Display* D = Dpy(FDisplay);
+  ::Window Root, Parent, *Kids = nullptr;
+  unsigned Count = 0;
+  ::Window Found = 0;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Kids, &Count)) return 0;
+  for (unsigned I = 0; I < Count && !Found; ++I) {
+    char* Name = nullptr;
+    if (XFetchName(D, Kids[I], &Name) && Name && Title == Name) Found = Kids[I];
+    if (Name) XFree(Name);
+  }
+  if (Kids) XFree(Kids);
+  return Found;
+}
+
+std::string TXSecondClient::NetName(unsigned long Window) {
+  Display* D = Dpy(FDisplay);
+  Atom Type;
+  int Format;
+  unsigned long Count = 0, After;
+  unsigned char* Data = nullptr;
+  std::string Name;
+  if (XGetWindowProperty(D, Window, XInternAtom(D, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(D, "UTF8_STRING", False), &Type, &Format, &Count, &After, &Data) == Success &&
+      Data && Format == 8)
+    Name.assign(reinterpret_cast<char*>(Data), Count);
+  if (Data) XFree(Data);
+  return Name;
+}
+
+TRect TXSecondClient::Geometry(unsigned long Window) {
+  Display* D = Dpy(FDisplay);
+  XWindowAttributes A;
+  if (!XGetWindowAttributes(D, Window, &A)) return {};
+  return {A.x, A.y, A.x + A.width, A.y + A.height};
 }

@@ -3,6 +3,8 @@
 // as a window manager does while it moves a window. Xlib stays inside XSecondClient.cpp: its names
 // collide with the class library's.
 
+#include <string>
+
 #include "platform/win/Types.h"
 
 class TXSecondClient {
@@ -24,7 +26,16 @@ class TXSecondClient {
   bool GrabKeyboard();
   bool GrabPointer();
   void Ungrab();
+  // The keyboard focus to a window of this client, and back to where it was.
+  bool TakeFocus();
+  void ReturnFocus();
+  // Our X window whose WM_NAME is Title (0 when none), and a window's _NET_WM_NAME.
+  unsigned long FindNamed(const std::string& Title);
+  std::string NetName(unsigned long Window);
+  TRect Geometry(unsigned long Window);
 
  private:
   void* FDisplay = nullptr;
+  unsigned long FFocusWindow = 0;
+  unsigned long FFocusBefore = 0;
 };

@@ -37,7 +37,9 @@ inline TXvfbRun RunSelfUnderXvfb(const char* Screen, const char* Filter) {
     return Run;
   }
   Self[N] = 0;
-  const std::string Command = std::string("ZV_X11_CHILD=1 xvfb-run -a -s '-screen 0 ") + Screen + "' '" + Self +
+  // -noreset: between two child tests no client is connected, and a server resetting then refuses the
+  // next test's connection.
+  const std::string Command = std::string("ZV_X11_CHILD=1 xvfb-run -a -s '-noreset -screen 0 ") + Screen + "' '" + Self +
                               "' --gtest_filter='" + Filter + "' 2>&1";
   FILE* Pipe = popen(Command.c_str(), "r");
   if (!Pipe) {

@@ -90,6 +90,42 @@ TEST_F(StatusBar, SizeGripOnlyOnSizeableForms) {
   EXPECT_EQ(Ink({Bar->ClientWidth() - 12, H - 12, Bar->ClientWidth(), H}), 0);
 }
 
+// The grip is the form's bottom-right corner: a drag from it sizes the form, beside it nothing does.
+TEST_F(StatusBar, ADragOnTheGripSizesTheForm) {
+  Bar->Panels()->Add()->SetWidth(100);
+  Bar->Panels()->Add();
+  ShowForm();
+  auto Drag = [&](TPoint From, int Dx, int Dy) {
+    THeadless::MouseMove(From.X, From.Y);
+    Pump();
+    const HCURSOR Shape = GetCursor();
+    THeadless::MouseDown();
+    THeadless::MouseMove(From.X + Dx / 2, From.Y + Dy / 2);
+    THeadless::MouseMove(From.X + Dx, From.Y + Dy);
+    THeadless::MouseUp();
+    Pump();
+    return Shape;
+  };
+  const TRect Before = Form->BoundsRect();
+  const int W = Bar->ClientWidth(), H = Bar->ClientHeight();
+  EXPECT_EQ(Drag(At(Bar, W - 4, H - 4), 60, 40), LoadCursor(nullptr, IDC_SIZENWSE));
+  EXPECT_EQ(Form->BoundsRect(), (TRect{Before.Left, Before.Top, Before.Right + 60, Before.Bottom + 40}));
+  // On the screen the bar went along, its grip drawn in the new corner.
+  const TRect C = Form->ClientRect();
+  EXPECT_EQ(Bar->BoundsRect(), (TRect{0, C.Bottom - 19, C.Right, C.Bottom}));
+  EXPECT_GT(Ink({Bar->ClientWidth() - 12, H - 12, Bar->ClientWidth(), H}), 10);
+
+  // Beside the grip (the last panel) and on a form that cannot be sized, a press sizes nothing.
+  const TRect Sized = Form->BoundsRect();
+  EXPECT_EQ(Drag(At(Bar, Bar->ClientWidth() - 40, H - 4), 30, 30), LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(Form->BoundsRect(), Sized);
+  Form->SetBorderStyle(bsSingle);
+  Pump();
+  Drag(At(Bar, Bar->ClientWidth() - 4, H - 4), 30, 30);
+  EXPECT_EQ(Form->BoundsRect().Width(), Sized.Width());
+  EXPECT_EQ(Form->BoundsRect().Height(), Sized.Height());
+}
+
 TEST_F(StatusBar, Streams) {
   Form->SetName("BarForm");
   Bar->SetName("Status");

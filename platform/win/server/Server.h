@@ -208,7 +208,9 @@ std::vector<TQueueRef> AllQueues();
 // ---- Input ------------------------------------------------------------------------------------------
 // CancelMode: another program took the input for a while (an X grab); the active window gets
 // WM_CANCELMODE when the queue reaches it, in turn with the input around it.
-enum class TInputKind { Move, Down, Up, Wheel, KeyDown, KeyUp, Char, CancelMode };
+// KeyState: key Vk went Down or up while another program had the keyboard; the device state follows at
+// once, the thread's key state when the queue reaches it, and no message goes out.
+enum class TInputKind { Move, Down, Up, Wheel, KeyDown, KeyUp, Char, CancelMode, KeyState };
 
 struct TInputEvent {
   TInputKind Kind = TInputKind::Move;
@@ -227,6 +229,7 @@ struct TInputEvent {
   bool Alt = false;
   bool Ctrl = false;
   bool PrevDown = false;
+  bool Down = false;  // KeyState: where the key is now
   bool Repeat = false;  // made by the headless key auto-repeat, not scripted
   std::uint64_t Seq = 0;
   // Routing, done once when a retrieval first looks at the event.
@@ -420,6 +423,9 @@ std::int64_t NextScriptedInput();
 void OnWindowGone(TWnd* W);
 // Adds raw input (screen coordinates) at Ev.Time; the same path for headless and X11 input.
 void InjectInput(TInputEvent Ev);
+// The display server reports key Vk Down or up: where the device state holds it otherwise, it follows
+// (KeyState input), without a message.
+void KeyStateReported(UINT Vk, bool Down);
 // After the key event at Index took effect: the held key's next repeat is scheduled, or repeating stops.
 void KeyRepeatAfter(std::size_t Index);
 // The window under a screen point by geometry alone (no messages), for mouse-leave tracking.
