@@ -9,6 +9,7 @@
 #include "bars/zvBarPopupMenuEd.h"
 #include "bars/zvBarPopups.h"
 #include "platform/base/Format.h"
+#include "platform/base/Guards.h"
 #include "platform/base/StringTable.h"
 #include "platform/gdi/Classic.h"
 #include "platform/vcl/Buttons.h"
@@ -161,10 +162,7 @@ void TzvBarCustomizingForm::AfterConstruction() {
   Part<TLabel>("LabelCategories")->SetCaption(LoadStr(SCategoriesLabel));
   Part<TLabel>("LabelCommands")->SetCaption(LoadStr(SCommandsLabel));
   Part<TLabel>("LabelDescription")->SetCaption(LoadStr(SDescription));
-  // Options page.
-  const bool Enhanced = M->Style() == bmsEnhanced;
-  Part<TPanel>("StandardOptionsPanel")->SetVisible(!Enhanced);
-  Part<TPanel>("EnhancedOptionsPanel")->SetVisible(Enhanced);
+  // Options page (its panels show by the manager's style, see RefreshOptions).
   Part<TLabel>("Label3")->SetCaption(LoadStr(SPersonalized));
   Part<TCheckBox>("CBMenusShowRecentItemsFirst")->SetCaption(LoadStr(SRecentFirst));
   Part<TCheckBox>("CBShowFullMenusAfterDelay")->SetCaption(LoadStr(SFullAfterDelay));
@@ -228,7 +226,10 @@ void TzvBarCustomizingForm::RefreshHelpButton() {
 
 void TzvBarCustomizingForm::RefreshOptions() {
   TzvBarManager* M = FBarManager;
-  FLoadingOptions = true;
+  TFlagScope Loading(FLoadingOptions, true);
+  const bool Enhanced = M->Style() == bmsEnhanced;
+  Part<TPanel>("StandardOptionsPanel")->SetVisible(!Enhanced);
+  Part<TPanel>("EnhancedOptionsPanel")->SetVisible(Enhanced);
   Part<TCheckBox>("CBMenusShowRecentItemsFirst")->SetChecked(M->MenusShowRecentItemsFirst());
   Part<TCheckBox>("CBShowFullMenusAfterDelay")->SetChecked(M->ShowFullMenusAfterDelay());
   Part<TCheckBox>("CBShowFullMenusAfterDelay")->SetEnabled(M->MenusShowRecentItemsFirst());
@@ -238,7 +239,6 @@ void TzvBarCustomizingForm::RefreshOptions() {
   Part<TCheckBox>("CBHint2Ex")->SetEnabled(M->ShowHint());
   for (const char* N : {"ComboBoxMenuAnimations", "ComboBoxMenuAnimationsEx"})
     Part<TComboBox>(N)->SetItemIndex(int(M->MenuAnimations()));
-  FLoadingOptions = false;
 }
 
 void TzvBarCustomizingForm::FormClose(TObject*, TCloseAction& Action) {

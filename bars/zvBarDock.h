@@ -89,6 +89,9 @@ class TzvBar : public TCollectionItem {
 
   // The manager's Loaded: the loaded docking style and visibility take effect.
   void ApplyLoaded();
+  // The places and sizes a bar keeps stay within the window system's 16-bit coordinates, so that
+  // whatever a stored layout or a form says, placing the bar never overflows.
+  static constexpr int PlaceLimit = 32767;
   // Back to the bar of the owner form's own definition (bars/zvBar/Reset.cpp).
   void Reset();
   // The window of the bar with its place: docked through its dock site, floating at the float place.

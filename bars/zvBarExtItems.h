@@ -449,8 +449,19 @@ class TzvBarTreeView : public TCustomTreeView {
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void DblClick() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The drop-down passes its tree events on to the combo's events of the same names.
+  bool CanExpand(TTreeNode* Node) override;
+  bool CanCollapse(TTreeNode* Node) override;
+  bool CanChange(TTreeNode* Node) override;
+  void Expand(TTreeNode* Node) override;
+  void Collapse(TTreeNode* Node) override;
+  void GetImageIndex(TTreeNode* Node) override;
+  void GetSelectedIndex(TTreeNode* Node) override;
+  int CompareNodes(TTreeNode* Node1, TTreeNode* Node2, LPARAM Data) override;
 
  private:
+  // The combo whose tree events this tree passes on: the drop-down's, not the chooser's.
+  TzvBarTreeViewCombo* EventCombo() const noexcept { return FIsDropDown ? FCombo : nullptr; }
   bool OnNode(int X, int Y);
   bool BandShown() const;
   void CalcBand(TMessage& Message);
@@ -525,6 +536,16 @@ class TzvBarTreeViewCombo : public TCustomzvBarCombo {
   void DoClick() override;
 
   TzvBarTreeViewComboCanSelectNodeEvent OnCanSelectNode;
+  // The drop-down tree's events (the tree is their sender); OnTreeViewChange is its OnChange.
+  TTVChangingEvent OnChanging;
+  TTVCollapsingEvent OnCollapsing;
+  TTVExpandedEvent OnCollapsed;
+  TTVCompareEvent OnCompare;
+  TTVExpandingEvent OnExpanding;
+  TTVExpandedEvent OnExpanded;
+  TTVExpandedEvent OnGetImageIndex;
+  TTVExpandedEvent OnGetSelectedIndex;
+  TTVChangedEvent OnTreeViewChange;
 
  private:
   friend class TzvBarTreeView;

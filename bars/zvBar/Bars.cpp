@@ -140,38 +140,42 @@ void TzvBar::SetCaption(const std::string& Value) {
 }
 
 void TzvBar::SetDockedLeft(int Value) {
-  Value = std::max(Value, 0);
+  Value = std::clamp(Value, 0, PlaceLimit);
   if (Value == FDockedLeft) return;
   FDockedLeft = Value;
   Changed();
 }
 
 void TzvBar::SetDockedTop(int Value) {
-  Value = std::max(Value, 0);
+  Value = std::clamp(Value, 0, PlaceLimit);
   if (Value == FDockedTop) return;
   FDockedTop = Value;
   Changed();
 }
 
 void TzvBar::SetFloatLeft(int Value) {
+  Value = std::clamp(Value, -PlaceLimit, PlaceLimit);
   if (Value == FFloatLeft) return;
   FFloatLeft = Value;
   Changed();
 }
 
 void TzvBar::SetFloatTop(int Value) {
+  Value = std::clamp(Value, -PlaceLimit, PlaceLimit);
   if (Value == FFloatTop) return;
   FFloatTop = Value;
   Changed();
 }
 
 void TzvBar::SetFloatClientWidth(int Value) {
+  Value = std::clamp(Value, 0, PlaceLimit);
   if (Value == FFloatClientWidth) return;
   FFloatClientWidth = Value;
   Changed();
 }
 
 void TzvBar::SetFloatClientHeight(int Value) {
+  Value = std::clamp(Value, 0, PlaceLimit);
   if (Value == FFloatClientHeight) return;
   FFloatClientHeight = Value;
   Changed();

@@ -273,6 +273,12 @@ void TzvDockControl::InsertBar(TzvBarControl* AControl, TPoint P, bool AUpdate) 
   }
   if (Bar && Bar->WholeRow()) NewRow = true;
   if (Reading) {
+    // No layout holds more rows than bars: a stored row past that is no place, and the bar goes one row
+    // past the last.
+    if (Row >= FBars->Count()) {
+      Row = RowCount();
+      NewRow = true;
+    }
     // Rows before a stored index are kept empty, so the stored rows of the bars that follow hold.
     while (RowCount() < Row) FRows.push_back(new TzvDockRow(this));
   } else {

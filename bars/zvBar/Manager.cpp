@@ -32,6 +32,11 @@ void TzvBarManagerList::Remove(TzvBarManager* AManager) { std::erase(FList, AMan
 
 namespace {
 
+// An open customizing window of this manager shows the options as they are now.
+void RefreshCustomizingOptions(TzvBarManager* M) {
+  if (CustomizingForm && CustomizingForm->BarManager() == M) CustomizingForm->RefreshOptions();
+}
+
 // The owner checks run before anything is made, so a refused manager leaves no trace.
 TComponent* CheckedOwner(TComponent* AOwner) {
   if (!AOwner && Application) AOwner = Application->MainForm();
@@ -250,6 +255,7 @@ void TzvBarManager::SetLargeIcons(bool Value) {
   FLargeIcons = Value;
   CalcMetrics();
   Changed();
+  RefreshCustomizingOptions(this);
 }
 
 void TzvBarManager::SetFlatCloseButton(bool Value) {
@@ -274,30 +280,35 @@ void TzvBarManager::SetMenuAnimations(TzvBarMenuAnimations Value) {
   if (FMenuAnimations == Value) return;
   FMenuAnimations = Value;
   Changed();
+  RefreshCustomizingOptions(this);
 }
 
 void TzvBarManager::SetMenusShowRecentItemsFirst(bool Value) {
   if (FMenusShowRecentItemsFirst == Value) return;
   FMenusShowRecentItemsFirst = Value;
   Changed();
+  RefreshCustomizingOptions(this);
 }
 
 void TzvBarManager::SetShowFullMenusAfterDelay(bool Value) {
   if (FShowFullMenusAfterDelay == Value) return;
   FShowFullMenusAfterDelay = Value;
   Changed();
+  RefreshCustomizingOptions(this);
 }
 
 void TzvBarManager::SetShowHint(bool Value) {
   if (FShowHint == Value) return;
   FShowHint = Value;
   Changed();
+  RefreshCustomizingOptions(this);
 }
 
 void TzvBarManager::SetShowShortCutInHint(bool Value) {
   if (FShowShortCutInHint == Value) return;
   FShowShortCutInHint = Value;
   Changed();
+  RefreshCustomizingOptions(this);
 }
 
 void TzvBarManager::SetMostRecentItemsPercents(int Value) {
@@ -329,6 +340,7 @@ void TzvBarManager::SetStyle(TzvBarManagerStyle Value) {
   FStyle = Value;
   SetStyleMetrics();
   Changed();
+  RefreshCustomizingOptions(this);
 }
 
 void TzvBarManager::SetStyleMetrics() {

@@ -127,6 +127,36 @@ class TBarLock {
   bool FWas;
 };
 
+// A bar's stored place, each value taken when it lies in what its property accepts and ignored (the bar
+// keeps its present value) otherwise, as a hand-edited layout may hold anything. A row counts up to the
+// number of bars the layout holds, for no dock has more rows than bars.
+class TBarPlace {
+ public:
+  TBarPlace(const TzvBar& Bar, int RowLimit) : FBar(Bar), FRowLimit(RowLimit) {}
+  int DockedLeft(int Value) const { return InRange(Value, 0, TzvBar::PlaceLimit, FBar.DockedLeft()); }
+  int DockedTop(int Value) const { return InRange(Value, 0, TzvBar::PlaceLimit, FBar.DockedTop()); }
+  int Row(int Value) const { return InRange(Value, 0, FRowLimit - 1, FBar.Row()); }
+  int FloatLeft(int Value) const {
+    return InRange(Value, -TzvBar::PlaceLimit, TzvBar::PlaceLimit, FBar.FloatLeft());
+  }
+  int FloatTop(int Value) const {
+    return InRange(Value, -TzvBar::PlaceLimit, TzvBar::PlaceLimit, FBar.FloatTop());
+  }
+  int FloatClientWidth(int Value) const {
+    return InRange(Value, 0, TzvBar::PlaceLimit, FBar.FloatClientWidth());
+  }
+  int FloatClientHeight(int Value) const {
+    return InRange(Value, 0, TzvBar::PlaceLimit, FBar.FloatClientHeight());
+  }
+
+ private:
+  static int InRange(int Value, int Min, int Max, int Present) {
+    return Value >= Min && Value <= Max ? Value : Present;
+  }
+  const TzvBar& FBar;
+  int FRowLimit;
+};
+
 // ---- the registry ----
 
 std::string RegistryKey(std::string Path) {
@@ -238,17 +268,18 @@ void ReadRegistryLinks(TzvBarManager* M, TRegistry& R, const std::string& Key, T
   }
 }
 
-void ReadRegistryBarValues(TRegistry& R, TzvBar* Bar) {
+void ReadRegistryBarValues(TRegistry& R, TzvBar* Bar, int RowLimit) {
   Bar->SetCaption(R.ReadString("Caption"));
   Bar->SetDockedDockingStyle(CheckedEnum(R.ReadInteger("DockedDockingStyle"), dsBottom));
-  Bar->SetDockedLeft(R.ReadInteger("DockedLeft"));
-  Bar->SetDockedTop(R.ReadInteger("DockedTop"));
+  const TBarPlace Place(*Bar, RowLimit);
+  Bar->SetDockedLeft(Place.DockedLeft(R.ReadInteger("DockedLeft")));
+  Bar->SetDockedTop(Place.DockedTop(R.ReadInteger("DockedTop")));
   Bar->SetOneOnRow(R.ReadBool("OneOnRow"));
-  Bar->SetRow(R.ReadInteger("Row"));
-  Bar->SetFloatLeft(R.ReadInteger("FloatLeft"));
-  Bar->SetFloatTop(R.ReadInteger("FloatTop"));
-  Bar->SetFloatClientWidth(R.ReadInteger("FloatClientWidth"));
-  Bar->SetFloatClientHeight(R.ReadInteger("FloatClientHeight"));
+  Bar->SetRow(Place.Row(R.ReadInteger("Row")));
+  Bar->SetFloatLeft(Place.FloatLeft(R.ReadInteger("FloatLeft")));
+  Bar->SetFloatTop(Place.FloatTop(R.ReadInteger("FloatTop")));
+  Bar->SetFloatClientWidth(Place.FloatClientWidth(R.ReadInteger("FloatClientWidth")));
+  Bar->SetFloatClientHeight(Place.FloatClientHeight(R.ReadInteger("FloatClientHeight")));
   Bar->SetDockingStyle(CheckedEnum(R.ReadInteger("DockingStyle"), dsBottom));
   bool Visible = R.ReadBool("Visible");
   TzvBars* Bars = Bar->Bars();
@@ -350,18 +381,21 @@ void ReadIniLinks(TzvBarManager* M, TIniFile& Ini, const TIniLayout& Layout, con
   }
 }
 
-void ReadIniBarValues(TIniFile& Ini, const std::string& S, TzvBar* Bar) {
+void ReadIniBarValues(TIniFile& Ini, const std::string& S, TzvBar* Bar, int RowLimit) {
   Bar->SetCaption(Ini.ReadString(S, "Caption", Bar->Caption()));
   Bar->SetDockedDockingStyle(
       CheckedEnum(Ini.ReadInteger(S, "DockedDockingStyle", int(Bar->DockedDockingStyle())), dsBottom));
-  Bar->SetDockedLeft(Ini.ReadInteger(S, "DockedLeft", Bar->DockedLeft()));
-  Bar->SetDockedTop(Ini.ReadInteger(S, "DockedTop", Bar->DockedTop()));
+  const TBarPlace Place(*Bar, RowLimit);
+  Bar->SetDockedLeft(Place.DockedLeft(Ini.ReadInteger(S, "DockedLeft", Bar->DockedLeft())));
+  Bar->SetDockedTop(Place.DockedTop(Ini.ReadInteger(S, "DockedTop", Bar->DockedTop())));
   Bar->SetOneOnRow(Ini.ReadBool(S, "OneOnRow", Bar->OneOnRow()));
-  Bar->SetRow(Ini.ReadInteger(S, "Row", Bar->Row()));
-  Bar->SetFloatLeft(Ini.ReadInteger(S, "FloatLeft", Bar->FloatLeft()));
-  Bar->SetFloatTop(Ini.ReadInteger(S, "FloatTop", Bar->FloatTop()));
-  Bar->SetFloatClientWidth(Ini.ReadInteger(S, "FloatClientWidth", Bar->FloatClientWidth()));
-  Bar->SetFloatClientHeight(Ini.ReadInteger(S, "FloatClientHeight", Bar->FloatClientHeight()));
+  Bar->SetRow(Place.Row(Ini.ReadInteger(S, "Row", Bar->Row())));
+  Bar->SetFloatLeft(Place.FloatLeft(Ini.ReadInteger(S, "FloatLeft", Bar->FloatLeft())));
+  Bar->SetFloatTop(Place.FloatTop(Ini.ReadInteger(S, "FloatTop", Bar->FloatTop())));
+  Bar->SetFloatClientWidth(
+      Place.FloatClientWidth(Ini.ReadInteger(S, "FloatClientWidth", Bar->FloatClientWidth())));
+  Bar->SetFloatClientHeight(
+      Place.FloatClientHeight(Ini.ReadInteger(S, "FloatClientHeight", Bar->FloatClientHeight())));
   Bar->SetDockingStyle(CheckedEnum(Ini.ReadInteger(S, "DockingStyle", int(Bar->DockingStyle())), dsBottom));
   bool Visible = Ini.ReadBool(S, "Visible", false);
   TzvBars* Bars = Bar->Bars();
@@ -456,7 +490,7 @@ void TzvBarManager::LoadFromRegistry(const std::string& ARegistryPath) {
       ReadRegistryLinks(this, *R, BarKey, Bar->ItemLinks(), true, Items);
       if (!R->OpenKey(BarKey, false)) continue;
       try {
-        ReadRegistryBarValues(*R, Bar);
+        ReadRegistryBarValues(*R, Bar, N);
       } catch (const Exception&) {
         Bar->SetVisible(true);
       }
@@ -467,6 +501,8 @@ void TzvBarManager::LoadFromRegistry(const std::string& ARegistryPath) {
     const std::string SubKey = K + "\\SubItem_" + Sub->Name();
     if (R->OpenKey(SubKey, false)) ReadRegistryLinks(this, *R, SubKey, Sub->ItemLinks(), false, Items);
   }
+  // A floating bar the layout put off the screen comes back where the user can reach it.
+  CheckBarsInWorkArea();
   RelayoutDocks(this);
 }
 
@@ -517,7 +553,11 @@ void TzvBarManager::LoadFromIniFile(const std::string& AFileName) {
   if (AFileName.empty()) return;
   const std::string P = IniPrefix(this);
   auto Ini = MakeOwned<TIniFile>(AFileName);
-  TScopeExit Relayout([this] { RelayoutDocks(this); });
+  TScopeExit Relayout([this] {
+    // A floating bar the layout put off the screen comes back where the user can reach it.
+    CheckBarsInWorkArea();
+    RelayoutDocks(this);
+  });
   const std::string Main = P + "Main";
   if (FStyle == bmsEnhanced) {
     SetMenusShowRecentItemsFirst(Ini->ReadBool(Main, "MenusShowRecentItemsFirst", FMenusShowRecentItemsFirst));
@@ -542,7 +582,7 @@ void TzvBarManager::LoadFromIniFile(const std::string& AFileName) {
       TBarLock Lock(Bar);
       ReadIniLinks(this, *Ini, Layout, S, Bar->ItemLinks(), true, Items);
       try {
-        ReadIniBarValues(*Ini, S, Bar);
+        ReadIniBarValues(*Ini, S, Bar, N);
       } catch (const Exception&) {
         Bar->SetVisible(true);
       }

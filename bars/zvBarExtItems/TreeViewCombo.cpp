@@ -140,8 +140,55 @@ void TzvBarTreeView::Delete(TTreeNode* Node) {
 
 void TzvBarTreeView::Change(TTreeNode* Node) {
   inherited::Change(Node);
+  if (TzvBarTreeViewCombo* C = EventCombo(); C && C->OnTreeViewChange) C->OnTreeViewChange(this, Node);
   if (!FIsDropDown || !FCombo || !Node) return;
   if (FCombo->EditingLink()) FCombo->SetCurText(Node->Text());
+}
+
+bool TzvBarTreeView::CanExpand(TTreeNode* Node) {
+  bool Allow = inherited::CanExpand(Node);
+  if (TzvBarTreeViewCombo* C = EventCombo(); C && C->OnExpanding) C->OnExpanding(this, Node, Allow);
+  return Allow;
+}
+
+bool TzvBarTreeView::CanCollapse(TTreeNode* Node) {
+  bool Allow = inherited::CanCollapse(Node);
+  if (TzvBarTreeViewCombo* C = EventCombo(); C && C->OnCollapsing) C->OnCollapsing(this, Node, Allow);
+  return Allow;
+}
+
+bool TzvBarTreeView::CanChange(TTreeNode* Node) {
+  bool Allow = inherited::CanChange(Node);
+  if (TzvBarTreeViewCombo* C = EventCombo(); C && C->OnChanging) C->OnChanging(this, Node, Allow);
+  return Allow;
+}
+
+void TzvBarTreeView::Expand(TTreeNode* Node) {
+  inherited::Expand(Node);
+  if (TzvBarTreeViewCombo* C = EventCombo(); C && C->OnExpanded) C->OnExpanded(this, Node);
+}
+
+void TzvBarTreeView::Collapse(TTreeNode* Node) {
+  inherited::Collapse(Node);
+  if (TzvBarTreeViewCombo* C = EventCombo(); C && C->OnCollapsed) C->OnCollapsed(this, Node);
+}
+
+void TzvBarTreeView::GetImageIndex(TTreeNode* Node) {
+  inherited::GetImageIndex(Node);
+  if (TzvBarTreeViewCombo* C = EventCombo(); C && C->OnGetImageIndex) C->OnGetImageIndex(this, Node);
+}
+
+void TzvBarTreeView::GetSelectedIndex(TTreeNode* Node) {
+  inherited::GetSelectedIndex(Node);
+  if (TzvBarTreeViewCombo* C = EventCombo(); C && C->OnGetSelectedIndex) C->OnGetSelectedIndex(this, Node);
+}
+
+int TzvBarTreeView::CompareNodes(TTreeNode* Node1, TTreeNode* Node2, LPARAM Data) {
+  TzvBarTreeViewCombo* C = EventCombo();
+  if (!C || !C->OnCompare) return inherited::CompareNodes(Node1, Node2, Data);
+  int Compare = 0;
+  C->OnCompare(this, Node1, Node2, Data, Compare);
+  return Compare;
 }
 
 void TzvBarTreeView::WndProc(TMessage& M) {
@@ -250,6 +297,15 @@ void TzvBarTreeViewCombo::Publish(TPropertyList& L) {
   L.Property("SortType", &C::SortType, &C::SetSortType, stNone);
   L.Property("StateImages", &C::StateImages, &C::SetStateImages);
   L.Property("OnCanSelectNode", &C::OnCanSelectNode);
+  L.Property("OnChanging", &C::OnChanging);
+  L.Property("OnCollapsed", &C::OnCollapsed);
+  L.Property("OnCollapsing", &C::OnCollapsing);
+  L.Property("OnCompare", &C::OnCompare);
+  L.Property("OnExpanded", &C::OnExpanded);
+  L.Property("OnExpanding", &C::OnExpanding);
+  L.Property("OnGetImageIndex", &C::OnGetImageIndex);
+  L.Property("OnGetSelectedIndex", &C::OnGetSelectedIndex);
+  L.Property("OnTreeViewChange", &C::OnTreeViewChange);
 }
 
 void TzvBarTreeViewCombo::Notification(TComponent* AComponent, TOperation Operation) {

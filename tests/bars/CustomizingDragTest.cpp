@@ -240,6 +240,86 @@ TEST_F(CustomizingWindowTest, EachOptionChangesTheManagerAtOnce) {
   }
 }
 
+// The open window follows the manager: a style switched by the program switches the options panels, and the
+// page then looks as in a window opened with that style; options set by the program show in the boxes.
+TEST_F(CustomizingWindowTest, TheOpenWindowFollowsTheManagersStyleAndOptions) {
+  auto ShowOptions = [] {
+    CustomizingForm->Part<TPageControl>("PageControl")->SetActivePage(CustomizingForm->Part<TTabSheet>("TabSheet3"));
+    THeadless::ProcessMessages();
+  };
+  auto PagePixels = [] {
+    const TRect Page = ScreenRect(CustomizingForm->Part<TTabSheet>("TabSheet3"));
+    auto Shot = THeadless::Screenshot();
+    std::vector<COLORREF> Result;
+    for (int Y = Page.Top; Y < Page.Bottom; ++Y)
+      for (int X = Page.Left; X < Page.Right; ++X) Result.push_back(Shot->Pixel(X, Y));
+    return Result;
+  };
+  std::vector<COLORREF> Opened[2];
+  for (TzvBarManagerStyle Style : {bmsStandard, bmsEnhanced}) {
+    Manager->SetStyle(Style);
+    Open();
+    ShowOptions();
+    Opened[Style] = PagePixels();
+    Manager->SetCustomizing(false);
+    THeadless::ProcessMessages();
+  }
+  ASSERT_TRUE(Opened[bmsStandard] != Opened[bmsEnhanced]);
+  Open();
+  ShowOptions();
+  for (TzvBarManagerStyle Style : {bmsStandard, bmsEnhanced}) {
+    SCOPED_TRACE(Style);
+    Manager->SetStyle(Style);
+    THeadless::ProcessMessages();
+    EXPECT_EQ(CustomizingForm->Part<TPanel>("EnhancedOptionsPanel")->Visible(), Style == bmsEnhanced);
+    EXPECT_EQ(CustomizingForm->Part<TPanel>("StandardOptionsPanel")->Visible(), Style == bmsStandard);
+    EXPECT_TRUE(PagePixels() == Opened[Style]);
+  }
+
+  auto Box = [](const char* Name) { return CustomizingForm->Part<TCheckBox>(Name); };
+  struct TCase {
+    const char* Name;
+    std::function<void(TzvBarManager*)> Set;
+    std::function<void()> Check;
+  };
+  const TCase Cases[] = {
+      {"tooltips off", [](auto* M) { M->SetShowHint(false); },
+       [&] {
+         EXPECT_FALSE(Box("CBHint1")->Checked());
+         EXPECT_FALSE(Box("CBHint1Ex")->Checked());
+         EXPECT_FALSE(Box("CBHint2Ex")->Enabled());
+       }},
+      {"shortcuts in tooltips", [](auto* M) { M->SetShowShortCutInHint(true); },
+       [&] {
+         EXPECT_TRUE(Box("CBHint2")->Checked());
+         EXPECT_TRUE(Box("CBHint2Ex")->Checked());
+       }},
+      {"large icons", [](auto* M) { M->SetLargeIcons(true); },
+       [&] {
+         EXPECT_TRUE(Box("CBLargeIcons")->Checked());
+         EXPECT_TRUE(Box("CBLargeIconsEx")->Checked());
+       }},
+      {"recent items not first", [](auto* M) { M->SetMenusShowRecentItemsFirst(false); },
+       [&] {
+         EXPECT_FALSE(Box("CBMenusShowRecentItemsFirst")->Checked());
+         EXPECT_FALSE(Box("CBShowFullMenusAfterDelay")->Enabled());
+       }},
+      {"no full menus after a delay", [](auto* M) { M->SetShowFullMenusAfterDelay(false); },
+       [&] { EXPECT_FALSE(Box("CBShowFullMenusAfterDelay")->Checked()); }},
+      {"sliding menus", [](auto* M) { M->SetMenuAnimations(maSlide); },
+       [&] {
+         EXPECT_EQ(CustomizingForm->Part<TComboBox>("ComboBoxMenuAnimations")->ItemIndex(), int(maSlide));
+         EXPECT_EQ(CustomizingForm->Part<TComboBox>("ComboBoxMenuAnimationsEx")->ItemIndex(), int(maSlide));
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Set(Manager);
+    THeadless::ProcessMessages();
+    C.Check();
+  }
+}
+
 TEST_F(CustomizingWindowTest, ToolbarRowsAndTheirButtons) {
   TzvBar* HiddenBar = NewBar("Hidden", dsTop, 1);
   HiddenBar->SetHidden(true);

@@ -2,6 +2,7 @@
 // sunken border, stored rows, and open menus closing when a dock's thickness changes.
 
 #include "ToolbarFixture.h"
+#include "platform/base/Filer.h"
 
 TEST_F(ToolbarTest, ADockedBarMovesToAnotherDockAtOnceAndTurnsThere) {
   TzvBar* Bar = NewBar("Standard", dsTop, 4);
@@ -126,6 +127,9 @@ TEST_F(ToolbarTest, ASunkenBorderAddsTwoPixelsToADockInUse) {
 
 TEST_F(ToolbarTest, ALayoutBeingReadKeepsStoredRowsPastTheLast) {
   TzvBar* A = NewBar("A", dsTop, 2);
+  // Bars not shown yet, whose stored rows the empty ones keep.
+  Manager->Bars()->Add()->SetCaption("C");
+  Manager->Bars()->Add()->SetCaption("D");
   TzvBar* B = Manager->Bars()->Add();
   B->SetCaption("B");
   B->ItemLinks()->Add()->SetItem(NewButton(Manager, "X"));
@@ -143,6 +147,66 @@ TEST_F(ToolbarTest, ALayoutBeingReadKeepsStoredRowsPastTheLast) {
   EXPECT_EQ(D->RowThickness(1), 0);
   EXPECT_EQ(D->Height(), A->BarControl()->Height() + B->BarControl()->Height());
   EXPECT_EQ(B->BarControl()->Top(), A->BarControl()->Height());
+}
+
+// No dock has more rows than there are bars: a row past that, from a form definition (or any layout read),
+// goes one row past the last, and places past every screen leave the bars on their docks.
+TEST_F(ToolbarTest, AFormDefinitionWithPlacesPastEveryScreenLoadsItsBarsWhereTheyCanBe) {
+  const std::string Text = R"(object F: TForm
+  Left = 100
+  Top = 100
+  Width = 500
+  Height = 300
+  object BarManager: TzvBarManager
+    Bars = <
+      item
+        Caption = 'Far'
+        DockedDockingStyle = dsTop
+        DockedLeft = 2147483647
+        DockedTop = 2147483647
+        DockingStyle = dsTop
+        ItemLinks = <
+          item
+            Item = bbOne
+            Visible = True
+          end>
+        Row = 2147483647
+        Visible = True
+      end
+      item
+        Caption = 'Down'
+        DockingStyle = dsLeft
+        DockedTop = 2147483647
+        ItemLinks = <
+          item
+            Item = bbOne
+            Visible = True
+          end>
+        Visible = True
+      end>
+    object bbOne: TzvBarButton
+      Caption = 'One'
+      Category = 0
+    end
+  end
+end
+)";
+  auto* Read = static_cast<TForm*>(ReadComponent(Text, New<TForm>(Application, 0)));
+  Read->Show();
+  THeadless::ProcessMessages();
+  TzvBarManager* M = GetBarManagerByForm(Read);
+  ASSERT_NE(M, nullptr);
+  for (int I = 0; I < 2; ++I) {
+    TzvBar* Bar = M->Bars()->Items(I);
+    SCOPED_TRACE(Bar->Caption());
+    ASSERT_NE(Bar->BarControl(), nullptr);
+    TzvDockControl* D = M->Bars()->DockControls(Bar->DockingStyle());
+    ASSERT_EQ(Bar->BarControl()->Parent(), D);
+    EXPECT_EQ(D->RowCount(), 1);
+    TRect Inside{}, Bounds = Bar->BarControl()->BoundsRect(), Client = D->ClientRect();
+    EXPECT_TRUE(IntersectRect(&Inside, &Bounds, &Client) && Inside == Bounds);
+  }
+  Read->Free();
 }
 
 TEST_F(ToolbarTest, AThicknessChangeClosesAnOpenMenu) {

@@ -6,7 +6,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "ToolbarFixture.h"
 #include "platform/base/Streams.h"
@@ -301,6 +306,83 @@ TEST_P(LayoutStorageTest, AWriteFailingMidwayRaisesAndKeepsTheStoredLayout) {
   Load(GetParam());
   EXPECT_EQ(Tools->DockingStyle(), dsLeft);
   EXPECT_EQ(Link(Standard, 0)->GetCaption(), "B0");
+}
+
+// A hand-edited layout whose places are out of range: a value its property does not take is ignored, a row
+// past the bars goes one row past the last, and a floating bar off the screen comes back onto it. None ends
+// the program or takes long.
+TEST_P(LayoutStorageTest, PlacesOutOfRangeAreIgnoredOrBroughtBack) {
+  constexpr int64_t Max = std::numeric_limits<int32_t>::max(), Min = std::numeric_limits<int32_t>::min();
+  const TRect Screen{0, 0, 1024, 768};
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<const char*, int64_t>> Values;  // the second bar's, over what was saved
+    std::function<void(LayoutStorageTest&)> Check;
+  };
+  const TCase Cases[] = {
+      {"docked left at the largest integer", {{"DockedLeft", Max}}, {}},
+      {"docked top at the largest integer", {{"DockedTop", Max}}, {}},
+      {"docked left and top at the smallest integer", {{"DockedLeft", Min}, {"DockedTop", Min}}, {}},
+      {"on the left dock far down", {{"DockingStyle", dsLeft}, {"DockedTop", Max - 1}, {"DockedLeft", -1}},
+       [](auto& T) { EXPECT_EQ(T.Tools->BarControl()->Parent(), T.Dock(dsLeft)); }},
+      {"row at the largest integer", {{"Row", Max}}, {}},
+      {"row far past the bars", {{"Row", 1000}, {"OneOnRow", 1}}, {}},
+      {"row below zero", {{"Row", -1}}, {}},
+      {"beyond the integers (INI only)", {{"DockedLeft", 99999999999}, {"DockedTop", -99999999999}}, {}},
+      {"floating at the largest integer", {{"DockingStyle", dsNone}, {"FloatLeft", Max}, {"FloatTop", Max}},
+       [](auto& T) { EXPECT_EQ(T.Tools->DockingStyle(), dsNone); }},
+      {"floating at the smallest integer", {{"DockingStyle", dsNone}, {"FloatLeft", Min}, {"FloatTop", Min}}, {}},
+      {"floating off every screen", {{"DockingStyle", dsNone}, {"FloatLeft", 5000}, {"FloatTop", -3000}},
+       [](auto& T) { EXPECT_EQ(T.Tools->FloatLeft(), T.ScreenRect(T.Tools->BarControl()).Left); }},
+      {"floating just right of the screen", {{"DockingStyle", dsNone}, {"FloatLeft", 1024}, {"FloatTop", 100}},
+       {}},
+      {"floating partly above the screen", {{"DockingStyle", dsNone}, {"FloatLeft", 1000}, {"FloatTop", -5}}, {}},
+      {"floating client of the largest size",
+       {{"DockingStyle", dsNone}, {"FloatClientWidth", Max}, {"FloatClientHeight", Max}}, {}},
+      {"floating client below zero",
+       {{"DockingStyle", dsNone}, {"FloatClientWidth", -40}, {"FloatClientHeight", Min}}, {}},
+  };
+  const bool Registry = GetParam() == TStore::Registry;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Save(GetParam());
+    if (Registry) {
+      auto R = MakeOwned<TRegistry>();
+      ASSERT_TRUE(R->OpenKey("\\" + Key + "\\Bar1", false));
+      for (auto [Name, Value] : C.Values)
+        if (Value >= Min && Value <= Max) R->WriteInteger(Name, int(Value));
+      R->Flush();
+    } else {
+      auto Ini = MakeOwned<TIniFile>("layout.ini");
+      for (auto [Name, Value] : C.Values) Ini->WriteString("MainForm.BarManager.Bar1", Name, std::to_string(Value));
+      Ini->UpdateFile();
+    }
+    Rebuild();
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(Load(GetParam()));
+    THeadless::ProcessMessages();
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+    for (TzvBar* Bar : {Standard, Tools}) {
+      SCOPED_TRACE(Bar->Caption());
+      ASSERT_TRUE(Bar->Visible());
+      ASSERT_NE(Bar->BarControl(), nullptr);
+      TRect R = ScreenRect(Bar->BarControl()), Inside{};
+      EXPECT_TRUE(IntersectRect(&Inside, &R, &Screen) && Inside == R)
+          << R.Left << "," << R.Top << " - " << R.Right << "," << R.Bottom;
+      // What the bar keeps is a place again.
+      EXPECT_TRUE(Bar->DockedLeft() >= 0 && Bar->DockedLeft() <= TzvBar::PlaceLimit) << Bar->DockedLeft();
+      EXPECT_TRUE(Bar->DockedTop() >= 0 && Bar->DockedTop() <= TzvBar::PlaceLimit) << Bar->DockedTop();
+      EXPECT_TRUE(std::abs(Bar->FloatLeft()) <= TzvBar::PlaceLimit) << Bar->FloatLeft();
+      EXPECT_TRUE(std::abs(Bar->FloatTop()) <= TzvBar::PlaceLimit) << Bar->FloatTop();
+      EXPECT_TRUE(Bar->FloatClientWidth() >= 0 && Bar->FloatClientWidth() <= TzvBar::PlaceLimit);
+      EXPECT_TRUE(Bar->FloatClientHeight() >= 0 && Bar->FloatClientHeight() <= TzvBar::PlaceLimit);
+      EXPECT_LT(Bar->Row(), 2);
+    }
+    for (TzvBarDockingStyle S : {dsLeft, dsTop, dsRight, dsBottom}) EXPECT_LE(Dock(S)->RowCount(), 2) << S;
+    if (C.Check) C.Check(*this);
+    std::filesystem::remove_all(Root);
+    Rebuild();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LayoutStorageTest, ::testing::Values(TStore::Registry, TStore::Ini),

@@ -7,6 +7,9 @@
 
 #include "WinItemFixture.h"
 #include "bars/zvBarExtItems.h"
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Filer.h"
+#include "platform/base/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
@@ -314,4 +317,158 @@ TEST_F(TreeViewComboTest, OpenedAboveItsToolbarTheBandIsOnTopWithGripAndCloseBut
   THeadless::MouseUp();
   THeadless::ProcessMessages();
   EXPECT_FALSE(DroppedDown());
+}
+
+namespace {
+
+// The colour of the first pixel of Colour left of a node's text in the drop-down, on the composed screen.
+bool ShowsImageOf(TzvBarTreeView* Tree, TTreeNode* Node, COLORREF Colour) {
+  const TRect Text = Node->DisplayRect(true);
+  const int Y = (Text.Top + Text.Bottom) / 2;
+  auto Shot = THeadless::Screenshot();
+  for (int X = 0; X < Text.Left; ++X) {
+    const TPoint P = Tree->ClientToScreen(TPoint{X, Y});
+    if (Shot->PixelColor(P.X, P.Y) == Colour) return true;
+  }
+  return false;
+}
+
+// The screen point of a node's expand button.
+TPoint ExpandButtonPoint(TzvBarTreeView* Tree, TTreeNode* Node) {
+  const TRect Text = Node->DisplayRect(true);
+  const int Y = (Text.Top + Text.Bottom) / 2;
+  for (int X = 0; X < Text.Left; ++X)
+    if (Tree->GetHitTestInfoAt(X, Y).Contains(htOnButton)) return Tree->ClientToScreen(TPoint{X + 2, Y});
+  ADD_FAILURE() << "no expand button beside " << Node->Text();
+  return {};
+}
+
+}  // namespace
+
+// The drop-down's tree events reach the combo's events of the same names, with the tree as sender; what a
+// handler answers (a veto, an image, an order) holds in the tree.
+TEST_F(TreeViewComboTest, TheDropDownsTreeEventsReachTheCombo) {
+  Combo->Items()->AddChild(Alpha, "Alpha child");
+  Combo->SetImages(Images);
+  std::vector<std::string> Events;
+  auto Note = [&](TObject* Sender, const char* Event, TTreeNode* N) {
+    EXPECT_EQ(Sender, Tree()) << Event;
+    Events.push_back(std::string(Event) + " " + (N ? N->Text() : "nil"));
+  };
+  bool AllowCollapse = false;
+  Combo->OnExpanding = [&](TObject* S, TTreeNode* N, bool&) { Note(S, "expanding", N); };
+  Combo->OnExpanded = [&](TObject* S, TTreeNode* N) { Note(S, "expanded", N); };
+  Combo->OnCollapsing = [&](TObject* S, TTreeNode* N, bool& Allow) {
+    Note(S, "collapsing", N);
+    Allow = AllowCollapse;
+  };
+  Combo->OnCollapsed = [&](TObject* S, TTreeNode* N) { Note(S, "collapsed", N); };
+  Combo->OnChanging = [&](TObject* S, TTreeNode* N, bool& Allow) {
+    Note(S, "changing", N);
+    Allow = N != Gamma;
+  };
+  Combo->OnTreeViewChange = [&](TObject* S, TTreeNode* N) { Note(S, "change", N); };
+  // Every node asks for the blue picture, and the selected one for the green.
+  Combo->OnGetImageIndex = [&](TObject* S, TTreeNode* N) {
+    EXPECT_EQ(S, Tree());
+    if (N->ImageIndex() != 2) N->SetImageIndex(2);
+  };
+  Combo->OnGetSelectedIndex = [&](TObject* S, TTreeNode* N) {
+    EXPECT_EQ(S, Tree());
+    if (N->SelectedIndex() != 1) N->SetSelectedIndex(1);
+  };
+
+  OpenMenu();
+  DropDown();
+  Events.clear();
+  EXPECT_TRUE(ShowsImageOf(Tree(), Beta1, RGB(0, 0, 255))) << "the image the handler gave";
+  ClickAt(ExpandButtonPoint(Tree(), Alpha));
+  EXPECT_TRUE(Alpha->Expanded());
+  THeadless::RunFor(GetDoubleClickTime() + 1);
+  ClickAt(NodePoint(Tree(), Alpha));
+  ASSERT_TRUE(DroppedDown());
+  ASSERT_EQ(Tree()->Selected(), Alpha);
+  EXPECT_TRUE(ShowsImageOf(Tree(), Alpha, RGB(0, 255, 0))) << "the selected image the handler gave";
+  Press(VK_LEFT);
+  EXPECT_TRUE(Alpha->Expanded()) << "the handler refused the collapse";
+  AllowCollapse = true;
+  Press(VK_LEFT);
+  EXPECT_FALSE(Alpha->Expanded());
+  // Gamma is refused: the selection stays where it was.
+  Press(VK_END);
+  EXPECT_EQ(Tree()->Selected(), Alpha);
+  EXPECT_EQ(Events, (std::vector<std::string>{"expanding Alpha", "expanded Alpha", "changing Alpha", "change Alpha",
+                                              "collapsing Alpha", "collapsing Alpha", "collapsed Alpha",
+                                              "changing Gamma"}));
+  if (TCustomzvBarControl* Head = ActiveBarControl()) Head->CloseAll();
+
+  // A sorted drop-down takes the handler's order: here the reverse of the texts.
+  Combo->OnCompare = [&](TObject* S, TTreeNode* A, TTreeNode* B, LPARAM, int& Compare) {
+    EXPECT_EQ(S, Tree());
+    Compare = AnsiCompareText(B->Text(), A->Text());
+  };
+  Combo->SetSortType(stText);
+  std::vector<std::string> Order;
+  for (TTreeNode* N = Combo->Items()->GetFirstNode(); N; N = N->GetNextSibling()) Order.push_back(N->Text());
+  EXPECT_EQ(Order, (std::vector<std::string>{"Gamma", "Beta", "Beta", "Alpha"}));
+  OpenMenu();
+  DropDown();
+  EXPECT_LT(Gamma->DisplayRect(true).Top, Alpha->DisplayRect(true).Top) << "drawn in that order";
+}
+
+namespace {
+
+class TTreeEventsForm : public TForm {
+  ZV_CLASS(TTreeEventsForm, TForm)
+  using TForm::TForm;
+  static void Publish(TPropertyList& L) {
+    L.Method("TreeNode", &TTreeEventsForm::TreeNode);
+    L.Method("TreeAllow", &TTreeEventsForm::TreeAllow);
+    L.Method("TreeCompare", &TTreeEventsForm::TreeCompare);
+  }
+  void TreeNode(TObject*, TTreeNode*) { ++Calls; }
+  void TreeAllow(TObject*, TTreeNode*, bool&) { ++Calls; }
+  void TreeCompare(TObject*, TTreeNode*, TTreeNode*, LPARAM, int&) { ++Calls; }
+  int Calls = 0;
+};
+
+}  // namespace
+
+// The tree events are published: a form definition binds them to the form's methods and writes them back.
+TEST_F(TreeViewComboTest, TheTreeEventsStreamWithTheForm) {
+  static bool Registered = (RegisterClass(TTreeEventsForm::StaticClass()), true);
+  (void)Registered;
+  const char* const Bound[][2] = {
+      {"OnChanging", "TreeAllow"},  {"OnCollapsed", "TreeNode"},       {"OnCollapsing", "TreeAllow"},
+      {"OnCompare", "TreeCompare"}, {"OnExpanded", "TreeNode"},        {"OnExpanding", "TreeAllow"},
+      {"OnGetImageIndex", "TreeNode"}, {"OnGetSelectedIndex", "TreeNode"}, {"OnTreeViewChange", "TreeNode"},
+  };
+  std::string Text =
+      "object TreeEventsForm: TTreeEventsForm\n"
+      "  object Manager: TzvBarManager\n"
+      "    object Combo: TzvBarTreeViewCombo\n"
+      "      Category = 0\n";
+  for (auto& B : Bound) Text += std::string("      ") + B[0] + " = " + B[1] + "\n";
+  Text += "    end\n  end\nend\n";
+  auto* F = static_cast<TTreeEventsForm*>(ReadComponent(Text, New<TTreeEventsForm>(Application, 0)));
+  auto* C = static_cast<TzvBarTreeViewCombo*>(F->FindComponent("Combo"));
+  ASSERT_NE(C, nullptr);
+  bool Allow = true;
+  int Compare = 0;
+  C->OnChanging(nullptr, nullptr, Allow);
+  C->OnCollapsed(nullptr, nullptr);
+  C->OnCollapsing(nullptr, nullptr, Allow);
+  C->OnCompare(nullptr, nullptr, nullptr, 0, Compare);
+  C->OnExpanded(nullptr, nullptr);
+  C->OnExpanding(nullptr, nullptr, Allow);
+  C->OnGetImageIndex(nullptr, nullptr);
+  C->OnGetSelectedIndex(nullptr, nullptr);
+  C->OnTreeViewChange(nullptr, nullptr);
+  EXPECT_EQ(F->Calls, 9) << "each event calls the form's method";
+  const std::string Written = WriteComponent(F);
+  for (auto& B : Bound) EXPECT_NE(Written.find(std::string(B[0]) + " = " + B[1] + "\n"), std::string::npos) << B[0];
+  F->Free();
+  auto* Again = ReadComponent(Written, New<TTreeEventsForm>(Application, 0));
+  EXPECT_EQ(WriteComponent(Again), Written);
+  Again->Free();
 }
