@@ -523,7 +523,6 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
  private:
   friend class TzvGridDataLink;
   void DataLinkFocusControl(TField*& Field);
-  void DataLinkLayoutChanged();
   void DataLinkDataSetChanged();
   void DataLinkRecordChanged(TField* Field);
   // Posts or cancels an edit in progress before a load, with the reading flag set.

@@ -114,7 +114,6 @@ class TzvTreeListNode : public TObject {
  private:
   friend class TCustomzvTreeList;
   void InternalMoveTo(TzvTreeListNode* Destination, TzvTreeListNodeAttachMode Mode);
-  void Unlink();
   void LeaveParent();
   TzvTreeListNodeList& ChildList();
   TzvTreeListNodeList& Siblings() const;

@@ -898,7 +898,6 @@ class TCustomzvTreeList : public TCustomzvContainer {
     Field = Value;
     LayoutChanged();
   }
-  bool FeedbackVisible() const noexcept;
   // Input steps.
   void ArmEditTimer();
   void MoveFocusRow(bool Down, bool ShiftHeld);

@@ -159,7 +159,6 @@ class TzvDBTreeNode : public TzvTreeNode {
   TzvDBTreeView* Tree() const;
   const TzvDBTreeNodeLook& Look() const noexcept;
   TzvDBTreeNodeLook& OwnLook();
-  void LoadChildrenOf(std::vector<Variant>& Visited, bool Recursive);
 
   // A large tree holds one node per record: these fields follow the platform node's 128 bytes
   // in 15 bytes, the flags in one byte.
@@ -434,14 +433,12 @@ class TzvDBTreeView : public TCustomzvTreeView {
   // record was to be deleted.
   bool DeleteSubtreeRecords(TzvDBTreeNode* Node);
   void DeleteRecordOfKey(const Variant& Key);
-  void HookEditControl();
   void UnhookEditControl();
   static LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
   void DrawFocusFrame();
   bool DataSetEmpty() const;
   void CopyFieldValues(TzvDBTreeView* SourceTree, TzvDBTreeNode* SourceNode, TzvDBTreeNode* NewNode,
                        const std::vector<std::string>& FieldNames);
-  Variant TopLevelParentValue(TzvDBTreeNode* Node, bool InsertRule) const;
 
   bool FInternalUpdate = false;
   bool FCollapsing = false;
