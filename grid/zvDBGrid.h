@@ -180,6 +180,12 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   size_t KeyIndexBytes() const noexcept;
   // A node's key changed: the index is built again when next asked.
   void KeyChanged() noexcept;
+  // A load of records into an empty, ungrouped grid files each node into the index as it is read, so the
+  // first search after it walks nothing: Begin with the records expected, Add each filled node in tree
+  // order, End when all are in. A key changed meanwhile on another node drops the index.
+  void BeginKeyIndex(size_t Expected);
+  void AddToKeyIndex(TzvDBGridNode* Node);
+  void EndKeyIndex();
 
   // ---- Record nodes. ----
   // Looks the key field up by KeyField (nil without one), as every load does first.
@@ -187,7 +193,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void FillNodeFromRecord(TzvDBGridNode* Node);
   void FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
   // The column's cell text of the current record, and its cell record written into Node.
-  std::string ColumnCellText(TzvDBTreeListColumn* Column);
+  void ColumnCellText(TzvDBTreeListColumn* Column, std::string& Text);
   void FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
   // Binds the preview field by PreviewFieldName (text and memo blobs only).
   void BindPreviewField();
@@ -628,6 +634,13 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FKeyIndexValid = false;
   // Some record nodes share a key: the index holds the first in tree order, which a sort may change.
   bool FKeyIndexRepeats = false;
+  // Filled by a load (BeginKeyIndex .. EndKeyIndex); FKeyIndexLoading is the node being filled, whose new
+  // key does not drop the index.
+  bool FKeyIndexFilling = false;
+  TzvDBGridNode* FKeyIndexLoading = nullptr;
+  size_t FKeyIndexCount = 0;
+  void InsertKeyNode(TzvDBGridNode* Node);
+  void RebuildKeyIndex(int Bits, const std::vector<TzvDBGridNode*>& Nodes);
   // Summaries and selection.
   std::vector<std::vector<int>> FRowFooterMaps;
   bool FRowFooterMapsBuilt = false;
@@ -652,6 +665,10 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   // Sorts one sibling list by values and record keys read once; false, leaving List as it was, for values
   // or keys it does not order.
   bool SortSiblingsByReadKeys(TzvTreeListNodeList& List, int ColumnIndex, bool Descending);
+  bool SortSiblingsByWholeWords(TzvTreeListNodeList& List, int ColumnIndex, bool Descending);
+  // What a column sorts by: nothing, its group summary, the node's text or the stored cell value.
+  enum : uint8_t { SortByNothing, SortBySummaryValue, SortByText, SortByStoredValue };
+  uint8_t SortValueKind(int ColumnIndex);
   // Files a record (the current one, or Record with FromNode) under the group nodes of its Values, making
   // the missing ones; Deepest receives the deepest.
   void FileRecordNode(TzvDBGridNode* Record, TzvTreeListNode*& Deepest, const Variant* Values, int RecordIndex,

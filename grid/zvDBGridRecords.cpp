@@ -94,12 +94,10 @@ void TCustomzvDBGrid::BindKeyField() {
   if (FKeyField) FKeyField->FreeNotification(this);
 }
 
-std::string TCustomzvDBGrid::ColumnCellText(TzvDBTreeListColumn* Column) {
-  std::string Display;
-  Column->GetFieldDisplayText(Display);
-  std::string Text;
-  Column->ValueToText(Variant(Display), Text);
-  return Text;
+void TCustomzvDBGrid::ColumnCellText(TzvDBTreeListColumn* Column, std::string& Text) {
+  // The display text passes into the Variant and back without a copy of its own.
+  Column->GetFieldDisplayText(Text);
+  Column->ValueToText(Variant(std::move(Text)), Text);
 }
 
 void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
@@ -129,7 +127,9 @@ void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColum
 void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
   int Index = Column->GetIndex();
   if (!Column->Field() || Index < 0) return;
-  Node->SetCellText(Index, ColumnCellText(Column));
+  std::string Text;
+  ColumnCellText(Column, Text);
+  Node->SetCellText(Index, Text);
   FillNodeColumnData(Node, Column);
 }
 
@@ -150,8 +150,12 @@ void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
     Node->ReserveNodeData(Last + 1);
     // The texts first, in one block, then the cell records (which would otherwise add texts of their own).
     Fill.Texts.resize(size_t(Last + 1));
-    for (int I = 0; I <= Last; ++I)
-      Fill.Texts[size_t(I)] = Fill.Columns[size_t(I)] ? ColumnCellText(Fill.Columns[size_t(I)]) : Node->CellText(I);
+    for (int I = 0; I <= Last; ++I) {
+      if (Fill.Columns[size_t(I)])
+        ColumnCellText(Fill.Columns[size_t(I)], Fill.Texts[size_t(I)]);
+      else
+        Fill.Texts[size_t(I)] = Node->CellText(I);
+    }
     Node->SetCellTexts(Fill.Texts.data(), Last + 1);
     for (int I = 0; I <= Last; ++I)
       if (TzvDBTreeListColumn* C = Fill.Columns[size_t(I)]) FillNodeColumnData(Node, C);
@@ -159,7 +163,8 @@ void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
   Variant Key = FKeyField ? FKeyField->Value() : Variant();
   if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {
     Node->SetKey(Key);
-    KeyChanged();
+    // The node a load is filling goes into its index next.
+    if (!FKeyIndexFilling || Node != FKeyIndexLoading) KeyChanged();
   }
   if (!FPreviewField) return;
   try {

@@ -71,34 +71,53 @@ size_t KeySlot(size_t Hash, int Shift) noexcept {
 }
 }  // namespace
 
+namespace {
+// The slot count for Count entries: the least power of two at least twice as large (2 at least).
+int KeyIndexBits(size_t Count) noexcept {
+  int Bits = 1;
+  while ((size_t(1) << Bits) < Count * 2) ++Bits;
+  return Bits;
+}
+}  // namespace
+
+// Files N into the index unless a node with its key is there already (the first in tree order stays).
+void TCustomzvDBGrid::InsertKeyNode(TzvDBGridNode* N) {
+  size_t Mask = FKeyIndex.size() - 1;
+  for (size_t Slot = KeySlot(TKeyHash()(N->Key()), FKeyIndexShift);; Slot = (Slot + 1) & Mask) {
+    if (!FKeyIndex[Slot]) {
+      FKeyIndex[Slot] = N;
+      ++FKeyIndexCount;
+      return;
+    }
+    if (TKeyEqual()(FKeyIndex[Slot]->Key(), N->Key())) {
+      FKeyIndexRepeats = true;
+      return;
+    }
+  }
+}
+
+// Empties the index into Bits bits of slots and files Nodes again, in their order.
+void TCustomzvDBGrid::RebuildKeyIndex(int Bits, const std::vector<TzvDBGridNode*>& Nodes) {
+  FKeyIndex.assign(size_t(1) << Bits, nullptr);
+  FKeyIndex.shrink_to_fit();
+  FKeyIndexShift = 64 - Bits;
+  FKeyIndexCount = 0;
+  for (TzvDBGridNode* N : Nodes) InsertKeyNode(N);
+}
+
 TzvDBGridNode* TCustomzvDBGrid::FindKeyNode(const Variant& Key) {
   if (!SyncIndexable(Key)) return nullptr;
-  if (!FKeyIndexValid) {
+  // While a load fills the index it answers for the records read so far.
+  if (!FKeyIndexValid && !FKeyIndexFilling) {
     std::vector<TzvDBGridNode*> Records;
     VisitNodes(RootNodes(), [&Records](TzvTreeListNode* Node) {
       auto* N = static_cast<TzvDBGridNode*>(Node);
       if (Node->Count() == 0 && SyncIndexable(N->Key())) Records.push_back(N);
       return false;
     });
-    int Bits = 1;
-    while ((size_t(1) << Bits) < Records.size() * 2) ++Bits;
-    FKeyIndex.assign(size_t(1) << Bits, nullptr);
-    FKeyIndex.shrink_to_fit();
-    FKeyIndexShift = 64 - Bits;
-    size_t Mask = FKeyIndex.size() - 1;
     FKeyIndexRepeats = false;
     // In tree order, so the first node with a key keeps its slot.
-    for (TzvDBGridNode* N : Records)
-      for (size_t Slot = KeySlot(TKeyHash()(N->Key()), FKeyIndexShift);; Slot = (Slot + 1) & Mask) {
-        if (!FKeyIndex[Slot]) {
-          FKeyIndex[Slot] = N;
-          break;
-        }
-        if (TKeyEqual()(FKeyIndex[Slot]->Key(), N->Key())) {
-          FKeyIndexRepeats = true;
-          break;
-        }
-      }
+    RebuildKeyIndex(KeyIndexBits(Records.size()), Records);
     FKeyIndexValid = true;
   }
   size_t Mask = FKeyIndex.size() - 1;
@@ -110,10 +129,48 @@ TzvDBGridNode* TCustomzvDBGrid::FindKeyNode(const Variant& Key) {
 }
 
 void TCustomzvDBGrid::KeyChanged() noexcept {
-  if (!FKeyIndexValid) return;
+  FKeyIndexFilling = false;
+  FKeyIndexLoading = nullptr;
+  if (!FKeyIndexValid && FKeyIndex.empty()) return;
   FKeyIndexValid = false;
   FKeyIndex.clear();
   FKeyIndex.shrink_to_fit();
+  FKeyIndexCount = 0;
+}
+
+void TCustomzvDBGrid::BeginKeyIndex(size_t Expected) {
+  KeyChanged();
+  FKeyIndexRepeats = false;
+  RebuildKeyIndex(KeyIndexBits(std::max<size_t>(Expected, 1)), {});
+  FKeyIndexFilling = true;
+}
+
+void TCustomzvDBGrid::AddToKeyIndex(TzvDBGridNode* Node) {
+  if (!FKeyIndexFilling || !SyncIndexable(Node->Key())) return;
+  if ((FKeyIndexCount + 1) * 2 > FKeyIndex.size()) {
+    // More records than expected: twice the slots. The entries hold distinct keys, so any order files them.
+    std::vector<TzvDBGridNode*> Filed;
+    Filed.reserve(FKeyIndexCount);
+    for (TzvDBGridNode* N : FKeyIndex)
+      if (N) Filed.push_back(N);
+    RebuildKeyIndex(KeyIndexBits(FKeyIndexCount + 1), Filed);
+  }
+  InsertKeyNode(Node);
+}
+
+void TCustomzvDBGrid::EndKeyIndex() {
+  if (!FKeyIndexFilling) return;
+  FKeyIndexFilling = false;
+  FKeyIndexLoading = nullptr;
+  // Fewer records than expected: the size a search's own build gives, so the index takes no more memory.
+  if (KeyIndexBits(FKeyIndexCount) != 64 - FKeyIndexShift) {
+    std::vector<TzvDBGridNode*> Filed;
+    Filed.reserve(FKeyIndexCount);
+    for (TzvDBGridNode* N : FKeyIndex)
+      if (N) Filed.push_back(N);
+    RebuildKeyIndex(KeyIndexBits(FKeyIndexCount), Filed);
+  }
+  FKeyIndexValid = true;
 }
 
 size_t TCustomzvDBGrid::KeyIndexBytes() const noexcept { return FKeyIndex.capacity() * sizeof(TzvDBGridNode*); }

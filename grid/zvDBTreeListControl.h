@@ -106,7 +106,12 @@ class TzvDBTreeListColumn : public TzvTreeListColumn {
   virtual void GetFieldEditText(TField* AField, std::string& Text);
   virtual void GetGroupValueText(const std::string& Value, std::string& Text) { Text = Value; }
   virtual void GetSummaryFooterText(std::string& Text);
-  virtual void ValueToText(const Variant& Value, std::string& Text) { Text = Value.AsString(); }
+  virtual void ValueToText(const Variant& Value, std::string& Text) {
+    if (const std::string* S = Value.StringPointer())
+      Text = *S;
+    else
+      Text = Value.AsString();
+  }
   virtual int GetValueVarType();
   virtual bool CanEditBlob() { return false; }
   virtual void SetFieldEditText(TField* AField, const std::string& Text);
