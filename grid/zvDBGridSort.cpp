@@ -47,13 +47,30 @@ struct TWholeSortKey {
 
 struct TTextSortKey {
   std::string_view Value;
+  // The first eight bytes as a big-endian number, zeros after a shorter text: where two prefixes differ
+  // they order the texts as the byte comparison does.
+  uint64_t Prefix;
   int64_t Tie;
   TzvTreeListNode* Node;
   bool Null;
   bool WellFormed;
+  void SetText(std::string_view Text) {
+    Value = Text;
+    Prefix = 0;
+    for (size_t I = 0; I < 8; ++I) Prefix = Prefix << 8 | (I < Text.size() ? static_cast<unsigned char>(Text[I]) : 0);
+    WellFormed = IsWellFormed(Text);
+  }
   int Compare(const TTextSortKey& Other) const {
     if (Null || Other.Null) return int(Other.Null) - int(Null);
-    int C = WellFormed && Other.WellFormed ? Value.compare(Other.Value) : AnsiCompareStr(Value, Other.Value);
+    if (!WellFormed || !Other.WellFormed) {
+      int C = AnsiCompareStr(Value, Other.Value);
+      return (C > 0) - (C < 0);
+    }
+    if (Prefix != Other.Prefix) return Prefix < Other.Prefix ? -1 : 1;
+    // Equal prefixes of texts of eight bytes or fewer: the shorter one is a prefix of the other.
+    if (Value.size() <= 8 && Other.Value.size() <= 8)
+      return (Value.size() > Other.Value.size()) - (Value.size() < Other.Value.size());
+    int C = Value.compare(Other.Value);
     return (C > 0) - (C < 0);
   }
 };
@@ -259,9 +276,9 @@ bool TCustomzvDBGrid::SortSiblingsByReadKeys(TzvTreeListNodeList& List, int Colu
       TTextSortKey& K = Keys[I];
       K.Node = List[I];
       K.Null = false;
-      if (!TieOf(K.Node, K.Tie) || !static_cast<TzvDBGridNode*>(K.Node)->CellTextView(ColumnIndex, K.Value))
-        return false;
-      K.WellFormed = IsWellFormed(K.Value);
+      std::string_view Text;
+      if (!TieOf(K.Node, K.Tie) || !static_cast<TzvDBGridNode*>(K.Node)->CellTextView(ColumnIndex, Text)) return false;
+      K.SetText(Text);
     }
     SortKeys(Keys, Descending, Keyed);
     for (size_t I = 0; I < N; ++I) List[I] = Keys[I].Node;
@@ -296,8 +313,10 @@ bool TCustomzvDBGrid::SortSiblingsByReadKeys(TzvTreeListNodeList& List, int Colu
       K.Node = Wholes[I].Node;
       K.Tie = Wholes[I].Tie;
       K.Null = Wholes[I].Null;
-      if (!K.Null) K.Value = *Texts[I].StringPointer();
-      K.WellFormed = K.Null || IsWellFormed(K.Value);
+      if (K.Null)
+        K.WellFormed = true;
+      else
+        K.SetText(*Texts[I].StringPointer());
     }
     SortKeys(Keys, Descending, Keyed);
     for (size_t I = 0; I < N; ++I) List[I] = Keys[I].Node;

@@ -3,6 +3,7 @@
 // row as a walk of the tree gives them, and the same answers, top row, focused row and scroll bar as after
 // a full rebuild.
 
+#include <algorithm>
 #include <functional>
 
 #include "GroupFixture.h"
@@ -52,6 +53,18 @@ class RowCacheTest : public GroupTest {
     EXPECT_EQ(Grid->GetVisibleNode(int(Shown.size())), nullptr);
     for (TzvTreeListNode* N : Hidden) EXPECT_EQ(Grid->GetVisibleIndex(N), -1);
   }
+  // The key index, however it was filled, answers each key with its first record row in tree order.
+  void ExpectKeysFound() {
+    std::vector<std::pair<int, TzvTreeListNode*>> First;
+    for (TzvTreeListNode* N = Grid->GetFirstNode(); N; N = N->GetNext()) {
+      const Variant& Key = static_cast<TzvDBGridNode*>(N)->Key();
+      if (N->Count() > 0 || Key.VarType() != varInteger) continue;
+      if (std::none_of(First.begin(), First.end(), [&](auto& F) { return F.first == Key.AsInteger(); }))
+        First.emplace_back(Key.AsInteger(), N);
+    }
+    ASSERT_FALSE(First.empty());
+    for (auto& [Key, Node] : First) EXPECT_EQ(Grid->FindKeyNode(Variant(Key)), Node) << "key " << Key;
+  }
   void ExpectRowsAsRebuilt() {
     TRows Before = ReadRows(Grid);
     Grid->ClearCaches();
@@ -79,6 +92,16 @@ TEST_F(RowCacheTest, RowsAfterEachChangeAreThoseOfTheTreeAndOfARebuild) {
   };
   const TCase Cases[] = {
       {"load", [] {}},
+      // Keys repeated in the table: the index keeps the first record read.
+      {"load with repeated keys",
+       [this] {
+         Data->First();
+         Data->MoveBy(6);
+         Data->Edit();
+         Data->FieldByName("Id")->SetAsInteger(3);
+         Data->Post();
+         Grid->RefreshAll();
+       }},
       {"sort", [=] { Sort("Qty", csDown); }},
       // Already in this order: no node moves.
       {"sort that moves nothing", [=] { Sort("Id", csUp); }},
@@ -149,6 +172,7 @@ TEST_F(RowCacheTest, RowsAfterEachChangeAreThoseOfTheTreeAndOfARebuild) {
     ExpectRowsAsTree();
     ExpectRowsAsRebuilt();
     ExpectRowsAsTree();
+    if (Grid->IsLoadAllMode()) ExpectKeysFound();
     TearDown();
   }
 }
