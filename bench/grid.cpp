@@ -4,7 +4,8 @@
 //
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians. Counters:
 // ns_per_record_beyond_reading (the fill minus the bare read, per record) in the fill benchmark's output;
-// bytes_per_node and its parts (node, cells, texts) from the heap in use.
+// bytes_per_node and its parts (node, cells, texts) from the heap in use; layout_ms, in the load-all and
+// sort benchmarks, the layout passes that follow the load or the sort (rows listed, scroll bars, focus).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
