@@ -180,12 +180,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   size_t KeyIndexBytes() const noexcept;
   // A node's key changed: the index is built again when next asked.
   void KeyChanged() noexcept;
-  // A load of records into an empty, ungrouped grid files each node into the index as it is read, so the
-  // first search after it walks nothing: Begin with the records expected, Add each filled node in tree
-  // order, End when all are in. A key changed meanwhile on another node drops the index.
-  void BeginKeyIndex(size_t Expected);
-  void AddToKeyIndex(TzvDBGridNode* Node);
-  void EndKeyIndex();
+  // Makes the index now unless it is valid (a load does, so that the layout's search finds it ready).
+  void BuildKeyIndex();
 
   // ---- Record nodes. ----
   // Looks the key field up by KeyField (nil without one), as every load does first.
@@ -194,7 +190,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
   // The column's cell text of the current record, and its cell record written into Node.
   void ColumnCellText(TzvDBTreeListColumn* Column, std::string& Text);
-  void FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
+  // Index: the column's own index.
+  void FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column, int Index);
   // Binds the preview field by PreviewFieldName (text and memo blobs only).
   void BindPreviewField();
   // Text cut to PreviewMaxLength characters, "..." after a cut.
@@ -612,12 +609,16 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   std::string FIniFileName, FIniSectionName;
   std::vector<TzvTreeListNode*> FFocusGuard;
   // A fill's bound columns by index (nil where none) and texts, kept so that a load does not make them
-  // anew for every record.
+  // anew for every record; and the columns they were found from, each as a data-aware one or nil.
   struct TFillScratch {
+    uint32_t Removals = 0;  // FColumnRemovals when Listed was taken: a freed column's place may be reused
+    std::vector<TzvTreeListColumn*> Listed;
+    std::vector<TzvDBTreeListColumn*> Bound;
     std::vector<TzvDBTreeListColumn*> Columns;
     std::vector<std::string> Texts;
   };
   TFillScratch FFill;
+  uint32_t FColumnRemovals = 0;
   int FLastDataColumn = -1;
   TzvDBGridOptions FOptions = DefaultGridOptions;
   TzvDBGridOptionsEx FOptionsEx = DefaultGridOptionsEx;
@@ -634,13 +635,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FKeyIndexValid = false;
   // Some record nodes share a key: the index holds the first in tree order, which a sort may change.
   bool FKeyIndexRepeats = false;
-  // Filled by a load (BeginKeyIndex .. EndKeyIndex); FKeyIndexLoading is the node being filled, whose new
-  // key does not drop the index.
-  bool FKeyIndexFilling = false;
-  TzvDBGridNode* FKeyIndexLoading = nullptr;
-  size_t FKeyIndexCount = 0;
-  void InsertKeyNode(TzvDBGridNode* Node);
-  void RebuildKeyIndex(int Bits, const std::vector<TzvDBGridNode*>& Nodes);
+
   // Summaries and selection.
   std::vector<std::vector<int>> FRowFooterMaps;
   bool FRowFooterMapsBuilt = false;

@@ -186,13 +186,6 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
   TzvTreeListNode* TopRow = nullptr;
   if (!Smart) {
     bool Grouped = !FGroupColumns.empty();
-    // Records read into an empty flat list are in tree order as read: each goes into the key index as
-    // it is filled, and the search that follows the load finds it without a walk.
-    bool IndexKeys = !Grouped && FKeyField && Count() == 0;
-    if (IndexKeys) BeginKeyIndex(D->IsSequenced() ? size_t(std::max(D->RecordCount(), 0)) : 0);
-    TScopeExit DropPartIndex([this] {
-      if (FKeyIndexFilling) KeyChanged();
-    });
     for (; !D->Eof(); D->Next(), ++Counter) {
       TzvTreeListNode* Parent = Grouped ? FileCurrentRecord(Counter) : nullptr;
       TzvDBGridNode* Node = nullptr;
@@ -201,10 +194,8 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
       if (!Grouped) Node->SetGroupValue(Null());
       if (!Grouped && FSavedSelectionBookmarks->Count() > 0 && UsesBookmarks())
         RestoreByBookmark(Node, D->Bookmark(), false);
-      FKeyIndexLoading = Node;
       FillNodeFromRecord(Node);
       Node->SetRecordIndex(Counter);
-      AddToKeyIndex(Node);
       DoRefreshNodeData(Node);
       if (!FSavedSelectionKeys.empty() && !UsesBookmarks()) RestoreByKey(Node);
       if (Parent) AccumulateGroups(Parent, nullptr, GroupFieldColumns);
@@ -214,7 +205,6 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
         while (TopRow->Parent() && TopRow->Level() > FTopRowLevel) TopRow = TopRow->Parent();
       }
     }
-    EndKeyIndex();
   } else {
     // Regroup without reading: the record nodes filed again from their own values.
     Counter = RegroupRecordNodes();
@@ -228,6 +218,9 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
   FinishSummaries(Smart);
   SortGroupsBySummary();
   AssignFirstRecordToGroups();
+  // The focus follows the current record by key once the layout runs: the index is made here, in one
+  // pass over the rows just read, rather than inside the layout.
+  if (FGroupColumns.empty() && FKeyField && FOptions.Contains(egoCanNavigation)) BuildKeyIndex();
 
   RestorePosition();
   if (FOptionsEx.Contains(egoCollapsedReload) && !FGroupColumns.empty() && Count() > 0 &&

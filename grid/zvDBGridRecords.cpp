@@ -97,10 +97,11 @@ void TCustomzvDBGrid::BindKeyField() {
 void TCustomzvDBGrid::ColumnCellText(TzvDBTreeListColumn* Column, std::string& Text) {
   // The display text passes into the Variant and back without a copy of its own.
   Column->GetFieldDisplayText(Text);
-  Column->ValueToText(Variant(std::move(Text)), Text);
+  Variant Display(std::move(Text));
+  Column->ValueToTextTaking(std::move(Display), Text);
 }
 
-void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
+void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column, int Index) {
   TField* Field = Column->Field();
   TNodeVariantData Data;
   TFieldType Type = Field->DataType();
@@ -121,7 +122,7 @@ void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColum
       Data.LookupKey = Key->Value();
     }
   }
-  Node->SetNodeData(Column->GetIndex(), Data);
+  Node->SetNodeData(Index, Data);
 }
 
 void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
@@ -130,7 +131,7 @@ void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* C
   std::string Text;
   ColumnCellText(Column, Text);
   Node->SetCellText(Index, Text);
-  FillNodeColumnData(Node, Column);
+  FillNodeColumnData(Node, Column, Index);
 }
 
 void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
@@ -138,14 +139,26 @@ void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
     // Taken out while in use: a field's text event could fill another node.
     TFillScratch Fill = std::move(FFill);
     TScopeExit Keep([&] { FFill = std::move(Fill); });
-    // Each column's class asked once: a load fills a million nodes.
+    // Each column's class asked once while the columns stay the same: a load fills a million nodes.
+    const size_t Count = size_t(std::max(ColumnCount(), 0));
+    bool Same = Fill.Listed.size() == Count && Fill.Removals == FColumnRemovals;
+    for (size_t I = 0; I < Count && Same; ++I) Same = Columns(int(I)) == Fill.Listed[I];
+    if (!Same) {
+      Fill.Removals = FColumnRemovals;
+      Fill.Listed.resize(Count);
+      Fill.Bound.resize(Count);
+      for (size_t I = 0; I < Count; ++I) {
+        Fill.Listed[I] = Columns(int(I));
+        Fill.Bound[I] = DBColumnOf(Fill.Listed[I]);
+      }
+    }
     Fill.Columns.clear();
     int Last = -1;
-    for (int I = 0; I < ColumnCount(); ++I) {
-      auto* C = DBColumnOf(Columns(I));
+    for (size_t I = 0; I < Count; ++I) {
+      TzvDBTreeListColumn* C = Fill.Bound[I];
       if (C && !C->Field()) C = nullptr;
       Fill.Columns.push_back(C);
-      if (C) Last = I;
+      if (C) Last = int(I);
     }
     Node->ReserveNodeData(Last + 1);
     // The texts first, in one block, then the cell records (which would otherwise add texts of their own).
@@ -158,13 +171,12 @@ void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
     }
     Node->SetCellTexts(Fill.Texts.data(), Last + 1);
     for (int I = 0; I <= Last; ++I)
-      if (TzvDBTreeListColumn* C = Fill.Columns[size_t(I)]) FillNodeColumnData(Node, C);
+      if (TzvDBTreeListColumn* C = Fill.Columns[size_t(I)]) FillNodeColumnData(Node, C, I);
   }
   Variant Key = FKeyField ? FKeyField->Value() : Variant();
   if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {
     Node->SetKey(Key);
-    // The node a load is filling goes into its index next.
-    if (!FKeyIndexFilling || Node != FKeyIndexLoading) KeyChanged();
+    KeyChanged();
   }
   if (!FPreviewField) return;
   try {

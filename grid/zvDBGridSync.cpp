@@ -71,55 +71,9 @@ size_t KeySlot(size_t Hash, int Shift) noexcept {
 }
 }  // namespace
 
-namespace {
-// The slot count for Count entries: the least power of two at least twice as large (2 at least).
-int KeyIndexBits(size_t Count) noexcept {
-  int Bits = 1;
-  while ((size_t(1) << Bits) < Count * 2) ++Bits;
-  return Bits;
-}
-}  // namespace
-
-// Files N into the index unless a node with its key is there already (the first in tree order stays).
-void TCustomzvDBGrid::InsertKeyNode(TzvDBGridNode* N) {
-  size_t Mask = FKeyIndex.size() - 1;
-  for (size_t Slot = KeySlot(TKeyHash()(N->Key()), FKeyIndexShift);; Slot = (Slot + 1) & Mask) {
-    if (!FKeyIndex[Slot]) {
-      FKeyIndex[Slot] = N;
-      ++FKeyIndexCount;
-      return;
-    }
-    if (TKeyEqual()(FKeyIndex[Slot]->Key(), N->Key())) {
-      FKeyIndexRepeats = true;
-      return;
-    }
-  }
-}
-
-// Empties the index into Bits bits of slots and files Nodes again, in their order.
-void TCustomzvDBGrid::RebuildKeyIndex(int Bits, const std::vector<TzvDBGridNode*>& Nodes) {
-  FKeyIndex.assign(size_t(1) << Bits, nullptr);
-  FKeyIndex.shrink_to_fit();
-  FKeyIndexShift = 64 - Bits;
-  FKeyIndexCount = 0;
-  for (TzvDBGridNode* N : Nodes) InsertKeyNode(N);
-}
-
 TzvDBGridNode* TCustomzvDBGrid::FindKeyNode(const Variant& Key) {
   if (!SyncIndexable(Key)) return nullptr;
-  // While a load fills the index it answers for the records read so far.
-  if (!FKeyIndexValid && !FKeyIndexFilling) {
-    std::vector<TzvDBGridNode*> Records;
-    VisitNodes(RootNodes(), [&Records](TzvTreeListNode* Node) {
-      auto* N = static_cast<TzvDBGridNode*>(Node);
-      if (Node->Count() == 0 && SyncIndexable(N->Key())) Records.push_back(N);
-      return false;
-    });
-    FKeyIndexRepeats = false;
-    // In tree order, so the first node with a key keeps its slot.
-    RebuildKeyIndex(KeyIndexBits(Records.size()), Records);
-    FKeyIndexValid = true;
-  }
+  BuildKeyIndex();
   size_t Mask = FKeyIndex.size() - 1;
   for (size_t Slot = KeySlot(TKeyHash()(Key), FKeyIndexShift);; Slot = (Slot + 1) & Mask) {
     TzvDBGridNode* N = FKeyIndex[Slot];
@@ -128,49 +82,60 @@ TzvDBGridNode* TCustomzvDBGrid::FindKeyNode(const Variant& Key) {
   }
 }
 
+void TCustomzvDBGrid::BuildKeyIndex() {
+  if (FKeyIndexValid) return;
+  std::vector<TzvDBGridNode*> Records;
+  auto Take = [&Records](TzvTreeListNode* Node) {
+    auto* N = static_cast<TzvDBGridNode*>(Node);
+    if (Node->Count() == 0 && SyncIndexable(N->Key())) Records.push_back(N);
+    return false;
+  };
+  // A flat list of roots, as a load without groups makes, is taken in one pass.
+  Records.reserve(RootNodes().size());
+  for (TzvTreeListNode* Root : RootNodes())
+    if (Root->Count() == 0)
+      Take(Root);
+    else
+      VisitTree(Root, Take);
+  int Bits = 1;
+  while ((size_t(1) << Bits) < Records.size() * 2) ++Bits;
+  FKeyIndex.assign(size_t(1) << Bits, nullptr);
+  FKeyIndex.shrink_to_fit();
+  FKeyIndexShift = 64 - Bits;
+  size_t Mask = FKeyIndex.size() - 1;
+  FKeyIndexRepeats = false;
+  // The slots lie anywhere in the index: each node's slot is worked out a few nodes ahead and asked for
+  // early. In tree order, so the first node with a key keeps its slot.
+  constexpr size_t Ahead = 8;
+  std::vector<size_t> Slots(std::min(Records.size(), Ahead));
+  auto SlotOf = [&](size_t I) { return KeySlot(TKeyHash()(Records[I]->Key()), FKeyIndexShift); };
+  for (size_t I = 0; I < Slots.size(); ++I) Slots[I] = SlotOf(I);
+  for (size_t I = 0; I < Records.size(); ++I) {
+    size_t Slot = Slots[I % Ahead];
+    if (I + Ahead < Records.size()) {
+      Slots[I % Ahead] = SlotOf(I + Ahead);
+      __builtin_prefetch(&FKeyIndex[Slots[I % Ahead]], 1);
+    }
+    TzvDBGridNode* N = Records[I];
+    for (;; Slot = (Slot + 1) & Mask) {
+      if (!FKeyIndex[Slot]) {
+        FKeyIndex[Slot] = N;
+        break;
+      }
+      if (TKeyEqual()(FKeyIndex[Slot]->Key(), N->Key())) {
+        FKeyIndexRepeats = true;
+        break;
+      }
+    }
+  }
+  FKeyIndexValid = true;
+}
+
 void TCustomzvDBGrid::KeyChanged() noexcept {
-  FKeyIndexFilling = false;
-  FKeyIndexLoading = nullptr;
-  if (!FKeyIndexValid && FKeyIndex.empty()) return;
+  if (!FKeyIndexValid) return;
   FKeyIndexValid = false;
   FKeyIndex.clear();
   FKeyIndex.shrink_to_fit();
-  FKeyIndexCount = 0;
-}
-
-void TCustomzvDBGrid::BeginKeyIndex(size_t Expected) {
-  KeyChanged();
-  FKeyIndexRepeats = false;
-  RebuildKeyIndex(KeyIndexBits(std::max<size_t>(Expected, 1)), {});
-  FKeyIndexFilling = true;
-}
-
-void TCustomzvDBGrid::AddToKeyIndex(TzvDBGridNode* Node) {
-  if (!FKeyIndexFilling || !SyncIndexable(Node->Key())) return;
-  if ((FKeyIndexCount + 1) * 2 > FKeyIndex.size()) {
-    // More records than expected: twice the slots. The entries hold distinct keys, so any order files them.
-    std::vector<TzvDBGridNode*> Filed;
-    Filed.reserve(FKeyIndexCount);
-    for (TzvDBGridNode* N : FKeyIndex)
-      if (N) Filed.push_back(N);
-    RebuildKeyIndex(KeyIndexBits(FKeyIndexCount + 1), Filed);
-  }
-  InsertKeyNode(Node);
-}
-
-void TCustomzvDBGrid::EndKeyIndex() {
-  if (!FKeyIndexFilling) return;
-  FKeyIndexFilling = false;
-  FKeyIndexLoading = nullptr;
-  // Fewer records than expected: the size a search's own build gives, so the index takes no more memory.
-  if (KeyIndexBits(FKeyIndexCount) != 64 - FKeyIndexShift) {
-    std::vector<TzvDBGridNode*> Filed;
-    Filed.reserve(FKeyIndexCount);
-    for (TzvDBGridNode* N : FKeyIndex)
-      if (N) Filed.push_back(N);
-    RebuildKeyIndex(KeyIndexBits(FKeyIndexCount), Filed);
-  }
-  FKeyIndexValid = true;
 }
 
 size_t TCustomzvDBGrid::KeyIndexBytes() const noexcept { return FKeyIndex.capacity() * sizeof(TzvDBGridNode*); }
