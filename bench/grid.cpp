@@ -4,7 +4,8 @@
 //
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians. Counters:
 // ns_per_record_beyond_reading (the fill minus the bare read, per record) in the fill benchmark's output;
-// bytes_per_node and its parts (node, cells, texts) from the heap in use.
+// bytes_per_node and its parts (node, cells, texts) from the heap in use; layout_ms, in the load-all and
+// sort benchmarks, the layout passes that follow the load or the sort (rows listed, scroll bars, focus).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -204,6 +205,19 @@ double PeakResidentMB() {
   return 0;
 }
 
+// A grid that times its outermost layout passes: the part of a load or a sort that places the rows.
+class TTimedGrid : public TzvDBGrid {
+  ZV_CLASS(TTimedGrid, TzvDBGrid)
+  using TzvDBGrid::TzvDBGrid;
+  double LayoutSeconds = 0;
+  void LayoutChanged() override {
+    if (LockCount() > 0) return TzvDBGrid::LayoutChanged();
+    auto Start = std::chrono::steady_clock::now();
+    TzvDBGrid::LayoutChanged();
+    LayoutSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  }
+};
+
 // One generated table per record count, removed at exit.
 std::string TableFolder(int Rows) {
   struct TFolders {
@@ -233,7 +247,7 @@ struct TShownGrid {
   TForm* Form;
   TTable* Data;
   TDataSource* Source;
-  TzvDBGrid* Grid;
+  TTimedGrid* Grid;
   TShownGrid(int Rows, TzvDBGridOptions Extra, bool Partial, int Width = 1024, int Height = 768) {
     InitializeOnce();
     Form = New<TForm>(Application, 0);
@@ -243,7 +257,7 @@ struct TShownGrid {
     Data->SetTableName("Data");
     Source = New<TDataSource>(Form);
     Source->SetDataSet(Data);
-    Grid = New<TzvDBGrid>(Form);
+    Grid = New<TTimedGrid>(Form);
     Grid->SetName("Grid1");
     Grid->SetAlign(alClient);
     Grid->SetParent(Form);
@@ -289,18 +303,21 @@ void BM_GridLoadAll(benchmark::State& State) {
   TableFolder(Rows);
   double Open = OpenTableSeconds(Rows);
   size_t Total = 0, Index = 0, Cells = 0;
+  double Layout = 0;
   for (auto _ : State) {
     State.PauseTiming();
     // Freed while the clock is stopped: tearing a million nodes and the table down is not the load.
     auto Shown = std::make_unique<TShownGrid>(Rows, TzvDBGridOptions{egoLoadAllRecords}, false);
     TShownGrid& G = *Shown;
     size_t Before = HeapInUse();
+    G.Grid->LayoutSeconds = 0;
     State.ResumeTiming();
     double Opening, Loading;
     G.Open(Opening, Loading);
     // The key index is built by the first search that follows.
     G.Grid->FindKeyNode(Variant(1));
     State.PauseTiming();
+    Layout = G.Grid->LayoutSeconds;
     Total = (HeapInUse() - Before) / size_t(Rows);
     Index = G.Grid->KeyIndexBytes() / size_t(Rows);
     Cells = 0;
@@ -312,6 +329,7 @@ void BM_GridLoadAll(benchmark::State& State) {
     State.ResumeTiming();
   }
   State.counters["open_table_ms"] = Open * 1e3;
+  State.counters["layout_ms"] = Layout * 1e3;
   State.counters["bytes_per_record_node"] = double(Total);
   State.counters["key_index_bytes"] = double(Index);
   State.counters["cell_record_bytes"] = double(Cells);
@@ -480,12 +498,12 @@ TMemDataSet* GroupTable(int Rows) {
 struct TGroupGrid {
   TForm* Form;
   TDataSource* Source;
-  TzvDBGrid* Grid;
+  TTimedGrid* Grid;
   TGroupGrid(int Rows, TzvDBGridOptions Extra = {}, bool Shown = false) {
     TMemDataSet* T = GroupTable(Rows);
     Form = New<TForm>(Application, 0);
     Source = New<TDataSource>(Form);
-    Grid = New<TzvDBGrid>(Form);
+    Grid = New<TTimedGrid>(Form);
     Grid->SetName("Grid1");
     Grid->SetOptions(Grid->Options() + TzvDBGridOptions{egoLoadAllRecords} + Extra);
     for (const char* Name : {"Id", "G1000", "G10", "Amount"})
@@ -638,16 +656,19 @@ void BM_GridSort(benchmark::State& State) {
   G.Grid->SetOptionsEx(G.Grid->OptionsEx() + TzvDBGridOptionsEx{egoAutoSort});
   G.Grid->SetDataSource(G.Source);
   bool Down = false;
-  double Left = 0;
+  double Left = 0, Layout = 0;
   for (auto _ : State) {
     size_t Before = HeapInUse();
+    G.Grid->LayoutSeconds = 0;
     G.Column(Field)->SetSorted(Down ? csDown : csUp);
     State.PauseTiming();
+    Layout = G.Grid->LayoutSeconds;
     Left = double(HeapInUse()) - double(Before);
     Down = !Down;
     State.ResumeTiming();
   }
   State.counters["heap_left_bytes"] = Left;
+  State.counters["layout_ms"] = Layout * 1e3;
 }
 BENCHMARK(BM_GridSort)->Args({1000000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 

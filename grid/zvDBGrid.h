@@ -180,6 +180,8 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   size_t KeyIndexBytes() const noexcept;
   // A node's key changed: the index is built again when next asked.
   void KeyChanged() noexcept;
+  // Makes the index now unless it is valid (a load does, so that the layout's search finds it ready).
+  void BuildKeyIndex();
 
   // ---- Record nodes. ----
   // Looks the key field up by KeyField (nil without one), as every load does first.
@@ -187,8 +189,9 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   void FillNodeFromRecord(TzvDBGridNode* Node);
   void FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
   // The column's cell text of the current record, and its cell record written into Node.
-  std::string ColumnCellText(TzvDBTreeListColumn* Column);
-  void FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column);
+  void ColumnCellText(TzvDBTreeListColumn* Column, std::string& Text);
+  // Index: the column's own index.
+  void FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column, int Index);
   // Binds the preview field by PreviewFieldName (text and memo blobs only).
   void BindPreviewField();
   // Text cut to PreviewMaxLength characters, "..." after a cut.
@@ -605,12 +608,16 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   std::string FIniFileName, FIniSectionName;
   std::vector<TzvTreeListNode*> FFocusGuard;
   // A fill's bound columns by index (nil where none) and texts, kept so that a load does not make them
-  // anew for every record.
+  // anew for every record; and the columns they were found from, each as a data-aware one or nil.
   struct TFillScratch {
+    uint32_t Removals = 0;  // FColumnRemovals when Listed was taken: a freed column's place may be reused
+    std::vector<TzvTreeListColumn*> Listed;
+    std::vector<TzvDBTreeListColumn*> Bound;
     std::vector<TzvDBTreeListColumn*> Columns;
     std::vector<std::string> Texts;
   };
   TFillScratch FFill;
+  uint32_t FColumnRemovals = 0;
   int FLastDataColumn = -1;
   TzvDBGridOptions FOptions = DefaultGridOptions;
   TzvDBGridOptionsEx FOptionsEx = DefaultGridOptionsEx;
@@ -627,6 +634,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   bool FKeyIndexValid = false;
   // Some record nodes share a key: the index holds the first in tree order, which a sort may change.
   bool FKeyIndexRepeats = false;
+
   // Summaries and selection.
   std::vector<std::vector<int>> FRowFooterMaps;
   bool FRowFooterMapsBuilt = false;
@@ -651,6 +659,10 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
   // Sorts one sibling list by values and record keys read once; false, leaving List as it was, for values
   // or keys it does not order.
   bool SortSiblingsByReadKeys(TzvTreeListNodeList& List, int ColumnIndex, bool Descending);
+  bool SortSiblingsByWholeWords(TzvTreeListNodeList& List, int ColumnIndex, bool Descending);
+  // What a column sorts by: nothing, its group summary, the node's text or the stored cell value.
+  enum : uint8_t { SortByNothing, SortBySummaryValue, SortByText, SortByStoredValue };
+  uint8_t SortValueKind(int ColumnIndex);
   // Files a record (the current one, or Record with FromNode) under the group nodes of its Values, making
   // the missing ones; Deepest receives the deepest.
   void FileRecordNode(TzvDBGridNode* Record, TzvTreeListNode*& Deepest, const Variant* Values, int RecordIndex,

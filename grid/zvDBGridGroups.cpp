@@ -140,6 +140,7 @@ void TCustomzvDBGrid::ClearGroupColumns() {
 }
 
 void TCustomzvDBGrid::RemoveColumn(TzvTreeListColumn* Column) {
+  ++FColumnRemovals;
   if (Column == FPressedGroupColumn) FPressedGroupColumn = nullptr;
   if (std::erase(FGroupColumns, Column) > 0) {
     // The others keep GroupIndex equal to their place.

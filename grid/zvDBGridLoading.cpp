@@ -218,6 +218,9 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
   FinishSummaries(Smart);
   SortGroupsBySummary();
   AssignFirstRecordToGroups();
+  // The focus follows the current record by key once the layout runs: the index is made here, in one
+  // pass over the rows just read, rather than inside the layout.
+  if (FGroupColumns.empty() && FKeyField && FOptions.Contains(egoCanNavigation)) BuildKeyIndex();
 
   RestorePosition();
   if (FOptionsEx.Contains(egoCollapsedReload) && !FGroupColumns.empty() && Count() > 0 &&

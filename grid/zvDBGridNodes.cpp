@@ -175,6 +175,25 @@ void TzvDBGridNode::GetNodeData(int ColumnIndex, TNodeVariantData& Data) const {
   }
 }
 
+void TzvDBGridNode::PrefetchNodeData(int ColumnIndex) const noexcept {
+  if (ColumnIndex >= 0 && ColumnIndex < FCellCount) __builtin_prefetch(FCells + ColumnIndex);
+  PrefetchCellTexts();
+}
+
+int TzvDBGridNode::WholeNodeValue(int ColumnIndex, int64_t& Value) const noexcept {
+  if (ColumnIndex < 0 || ColumnIndex >= FCellCount || ColumnIndex >= CellTextCount()) return -1;
+  const TCell& Cell = FCells[ColumnIndex];
+  if (!(Cell.Flags & NodeDataValue) || Cell.Boxed) return -1;
+  switch (Cell.Type) {
+    case varNull: return 0;
+    case varSmallint:
+    case varInteger:
+    case varByte:
+    case varInt64: Value = Cell.Int; return 1;
+    default: return -1;
+  }
+}
+
 void TzvDBGridNode::SetNodeData(int ColumnIndex, const TNodeVariantData& Data) {
   if (ColumnIndex < 0) throw EListError("List index out of bounds (" + std::to_string(ColumnIndex) + ")");
   if (ColumnIndex >= CellTextCount()) SetCellText(ColumnIndex, std::string());

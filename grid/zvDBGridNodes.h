@@ -88,6 +88,11 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   void ReserveNodeData(int Count) { GrowCells(Count); }
   // Bytes the cell records take (for the memory measurements).
   size_t NodeDataBytes() const noexcept;
+  // The value GetNodeData would give when it is a whole number or Null kept in place, read without a
+  // Variant (a sort reads a million): 1 a whole number in Value, 0 Null, -1 anything else.
+  int WholeNodeValue(int ColumnIndex, int64_t& Value) const noexcept;
+  // Asks the memory for the cell record and the texts' count early, ahead of a WholeNodeValue.
+  void PrefetchNodeData(int ColumnIndex) const noexcept;
 
  private:
   // A cell record as kept, 16 bytes: a number, date, Boolean or Null value in place; any other value, and

@@ -94,15 +94,14 @@ void TCustomzvDBGrid::BindKeyField() {
   if (FKeyField) FKeyField->FreeNotification(this);
 }
 
-std::string TCustomzvDBGrid::ColumnCellText(TzvDBTreeListColumn* Column) {
-  std::string Display;
-  Column->GetFieldDisplayText(Display);
-  std::string Text;
-  Column->ValueToText(Variant(Display), Text);
-  return Text;
+void TCustomzvDBGrid::ColumnCellText(TzvDBTreeListColumn* Column, std::string& Text) {
+  // The display text passes into the Variant and back without a copy of its own.
+  Column->GetFieldDisplayText(Text);
+  Variant Display(std::move(Text));
+  Column->ValueToTextTaking(std::move(Display), Text);
 }
 
-void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
+void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column, int Index) {
   TField* Field = Column->Field();
   TNodeVariantData Data;
   TFieldType Type = Field->DataType();
@@ -123,14 +122,16 @@ void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColum
       Data.LookupKey = Key->Value();
     }
   }
-  Node->SetNodeData(Column->GetIndex(), Data);
+  Node->SetNodeData(Index, Data);
 }
 
 void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
   int Index = Column->GetIndex();
   if (!Column->Field() || Index < 0) return;
-  Node->SetCellText(Index, ColumnCellText(Column));
-  FillNodeColumnData(Node, Column);
+  std::string Text;
+  ColumnCellText(Column, Text);
+  Node->SetCellText(Index, Text);
+  FillNodeColumnData(Node, Column, Index);
 }
 
 void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
@@ -138,23 +139,39 @@ void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
     // Taken out while in use: a field's text event could fill another node.
     TFillScratch Fill = std::move(FFill);
     TScopeExit Keep([&] { FFill = std::move(Fill); });
-    // Each column's class asked once: a load fills a million nodes.
+    // Each column's class asked once while the columns stay the same: a load fills a million nodes.
+    const size_t Count = size_t(std::max(ColumnCount(), 0));
+    bool Same = Fill.Listed.size() == Count && Fill.Removals == FColumnRemovals;
+    for (size_t I = 0; I < Count && Same; ++I) Same = Columns(int(I)) == Fill.Listed[I];
+    if (!Same) {
+      Fill.Removals = FColumnRemovals;
+      Fill.Listed.resize(Count);
+      Fill.Bound.resize(Count);
+      for (size_t I = 0; I < Count; ++I) {
+        Fill.Listed[I] = Columns(int(I));
+        Fill.Bound[I] = DBColumnOf(Fill.Listed[I]);
+      }
+    }
     Fill.Columns.clear();
     int Last = -1;
-    for (int I = 0; I < ColumnCount(); ++I) {
-      auto* C = DBColumnOf(Columns(I));
+    for (size_t I = 0; I < Count; ++I) {
+      TzvDBTreeListColumn* C = Fill.Bound[I];
       if (C && !C->Field()) C = nullptr;
       Fill.Columns.push_back(C);
-      if (C) Last = I;
+      if (C) Last = int(I);
     }
     Node->ReserveNodeData(Last + 1);
     // The texts first, in one block, then the cell records (which would otherwise add texts of their own).
     Fill.Texts.resize(size_t(Last + 1));
-    for (int I = 0; I <= Last; ++I)
-      Fill.Texts[size_t(I)] = Fill.Columns[size_t(I)] ? ColumnCellText(Fill.Columns[size_t(I)]) : Node->CellText(I);
+    for (int I = 0; I <= Last; ++I) {
+      if (Fill.Columns[size_t(I)])
+        ColumnCellText(Fill.Columns[size_t(I)], Fill.Texts[size_t(I)]);
+      else
+        Fill.Texts[size_t(I)] = Node->CellText(I);
+    }
     Node->SetCellTexts(Fill.Texts.data(), Last + 1);
     for (int I = 0; I <= Last; ++I)
-      if (TzvDBTreeListColumn* C = Fill.Columns[size_t(I)]) FillNodeColumnData(Node, C);
+      if (TzvDBTreeListColumn* C = Fill.Columns[size_t(I)]) FillNodeColumnData(Node, C, I);
   }
   Variant Key = FKeyField ? FKeyField->Value() : Variant();
   if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {

@@ -2,7 +2,10 @@
 // groups, group rows by their own column), what a node is sorted by, and the last tie-break by key.
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "grid/zvDBGrid.h"
 #include "platform/base/Guards.h"
@@ -44,13 +47,30 @@ struct TWholeSortKey {
 
 struct TTextSortKey {
   std::string_view Value;
+  // The first eight bytes as a big-endian number, zeros after a shorter text: where two prefixes differ
+  // they order the texts as the byte comparison does.
+  uint64_t Prefix;
   int64_t Tie;
   TzvTreeListNode* Node;
   bool Null;
   bool WellFormed;
+  void SetText(std::string_view Text) {
+    Value = Text;
+    Prefix = 0;
+    for (size_t I = 0; I < 8; ++I) Prefix = Prefix << 8 | (I < Text.size() ? static_cast<unsigned char>(Text[I]) : 0);
+    WellFormed = IsWellFormed(Text);
+  }
   int Compare(const TTextSortKey& Other) const {
     if (Null || Other.Null) return int(Other.Null) - int(Null);
-    int C = WellFormed && Other.WellFormed ? Value.compare(Other.Value) : AnsiCompareStr(Value, Other.Value);
+    if (!WellFormed || !Other.WellFormed) {
+      int C = AnsiCompareStr(Value, Other.Value);
+      return (C > 0) - (C < 0);
+    }
+    if (Prefix != Other.Prefix) return Prefix < Other.Prefix ? -1 : 1;
+    // Equal prefixes of texts of eight bytes or fewer: the shorter one is a prefix of the other.
+    if (Value.size() <= 8 && Other.Value.size() <= 8)
+      return (Value.size() > Other.Value.size()) - (Value.size() < Other.Value.size());
+    int C = Value.compare(Other.Value);
     return (C > 0) - (C < 0);
   }
 };
@@ -138,20 +158,23 @@ void TCustomzvDBGrid::SortNodes(int Level, int ColumnIndex, bool Descending) {
   if (FKeyIndexValid && FKeyIndexRepeats) KeyChanged();
 }
 
+uint8_t TCustomzvDBGrid::SortValueKind(int ColumnIndex) {
+  auto Known = std::find_if(FSortKinds.begin(), FSortKinds.end(), [&](auto& K) { return K.first == ColumnIndex; });
+  if (Known != FSortKinds.end()) return Known->second;
+  TzvDBTreeListColumn* C = GridColumn(this, ColumnIndex);
+  uint8_t Kind = !C ? SortByNothing
+                 : IsSortedBySummary(ColumnIndex)           ? SortBySummaryValue
+                 : C->GetValueVarType() == ColumnVarString ? SortByText
+                                                           : SortByStoredValue;
+  // Kept only while a sort runs: the columns do not change meanwhile.
+  if (FSortKindsKept) FSortKinds.emplace_back(ColumnIndex, Kind);
+  return Kind;
+}
+
 Variant TCustomzvDBGrid::GetNodeSortValue(TzvTreeListNode* Node, int ColumnIndex) {
   auto* N = dynamic_cast<TzvDBGridNode*>(Node);
   if (!N || ColumnIndex < 0 || ColumnIndex >= ColumnCount()) return Variant();
-  // 0 no column, 1 group summary, 2 text, 3 stored value.
-  uint8_t Kind = 0;
-  auto Known = std::find_if(FSortKinds.begin(), FSortKinds.end(), [&](auto& K) { return K.first == ColumnIndex; });
-  if (Known != FSortKinds.end()) {
-    Kind = Known->second;
-  } else {
-    TzvDBTreeListColumn* C = GridColumn(this, ColumnIndex);
-    Kind = !C ? 0 : IsSortedBySummary(ColumnIndex) ? 1 : C->GetValueVarType() == ColumnVarString ? 2 : 3;
-    // Kept only while a sort runs: the columns do not change meanwhile.
-    if (FSortKindsKept) FSortKinds.emplace_back(ColumnIndex, Kind);
-  }
+  uint8_t Kind = SortValueKind(ColumnIndex);
   if (Kind == 0) return Variant();
   if (Kind == 1) return Variant(double(N->GroupSummary()));
   if (Kind == 2) {
@@ -172,10 +195,69 @@ void TCustomzvDBGrid::SortSiblings(TzvTreeListNodeList& List, int ColumnIndex, b
     TCustomzvDBTreeListControl::SortSiblings(List, ColumnIndex, Descending);
 }
 
+// Stored whole numbers, read in place, whose range and record keys fit one 64-bit word per node: the value
+// (Null before every value, the whole order reversed when descending) above the key. Equal words, records
+// of one key, keep the order of their addresses as CompareNodes gives it; without keys the sort is stable.
+// False (List untouched) when a value is not such a number or the keys are neither all integers nor none.
+bool TCustomzvDBGrid::SortSiblingsByWholeWords(TzvTreeListNodeList& List, int ColumnIndex, bool Descending) {
+  if (ColumnIndex < 0 || ColumnIndex >= ColumnCount() || SortValueKind(ColumnIndex) != SortByStoredValue)
+    return false;
+  const size_t N = List.size();
+  const bool Keyed = static_cast<TzvDBGridNode*>(List[0])->Key().VarType() == varInteger;
+  struct TWord {
+    uint64_t Order;
+    TzvTreeListNode* Node;
+  };
+  std::vector<TWord> Words(N);
+  std::vector<uint32_t> Keys(Keyed ? N : 0);
+  std::vector<bool> Nulls(N);
+  int64_t Min = INT64_MAX, Max = INT64_MIN;
+  for (size_t I = 0; I < N; ++I) {
+    // The nodes lie anywhere in memory once sorted: the ones a few steps ahead are asked for early.
+    if (I + 16 < N) __builtin_prefetch(List[I + 16]);
+    if (I + 8 < N) static_cast<TzvDBGridNode*>(List[I + 8])->PrefetchNodeData(ColumnIndex);
+    auto* Node = static_cast<TzvDBGridNode*>(List[I]);
+    const Variant& Key = Node->Key();
+    if (Keyed ? Key.VarType() != varInteger : !Key.IsEmpty()) return false;
+    if (Keyed) Keys[I] = uint32_t(Key.AsInteger()) ^ 0x80000000u;
+    int64_t Value = 0;
+    int Read = Node->WholeNodeValue(ColumnIndex, Value);
+    if (Read < 0) return false;
+    Words[I] = {uint64_t(Value), Node};
+    if (Read == 0) {
+      Nulls[I] = true;
+      continue;
+    }
+    Min = std::min(Min, Value);
+    Max = std::max(Max, Value);
+  }
+  // The values and Null take Max - Min + 2 places of the upper half.
+  if (Min <= Max && uint64_t(Max) - uint64_t(Min) >= 0xFFFFFFFFu) return false;
+  for (size_t I = 0; I < N; ++I) {
+    const uint64_t Value = Words[I].Order;
+    const uint64_t Place = Nulls[I]     ? (Descending ? 0xFFFFFFFFu : 0)
+                           : Descending ? uint64_t(Max) - Value
+                                        : Value - uint64_t(Min) + 1;
+    Words[I].Order = Place << 32 | (Keyed ? Keys[I] : 0);
+  }
+  if (Keyed)
+    std::sort(Words.begin(), Words.end(), [](const TWord& A, const TWord& B) {
+      return A.Order != B.Order ? A.Order < B.Order : std::less<TzvTreeListNode*>()(A.Node, B.Node);
+    });
+  else
+    std::stable_sort(Words.begin(), Words.end(), [](const TWord& A, const TWord& B) { return A.Order < B.Order; });
+  for (size_t I = 0; I < N; ++I) List[I] = Words[I].Node;
+  return true;
+}
+
 // Reads every node's sort value and key once into a compact vector and sorts that; false (List untouched)
 // when a value or a key is of a kind it does not order.
 bool TCustomzvDBGrid::SortSiblingsByReadKeys(TzvTreeListNodeList& List, int ColumnIndex, bool Descending) {
+  if (SortSiblingsByWholeWords(List, ColumnIndex, Descending)) return true;
   size_t N = List.size();
+  // Case-sensitive texts are ordered where the nodes keep them, without a copy.
+  const bool TextViews = ColumnIndex >= 0 && ColumnIndex < ColumnCount() &&
+                         SortValueKind(ColumnIndex) == SortByText && !IsCaseInsensitive();
   // The record keys: all integers, or none at all (CompareNodes then answers 0); a mixture goes the
   // general way.
   bool Keyed = static_cast<TzvDBGridNode*>(List[0])->Key().VarType() == varInteger;
@@ -186,6 +268,22 @@ bool TCustomzvDBGrid::SortSiblingsByReadKeys(TzvTreeListNodeList& List, int Colu
     return true;
   };
   // Whole numbers go straight into their keys; text values are kept, their keys point into them.
+  if (TextViews) {
+    std::vector<TTextSortKey> Keys(N);
+    for (size_t I = 0; I < N; ++I) {
+      if (I + 16 < N) __builtin_prefetch(List[I + 16]);
+      if (I + 8 < N) static_cast<TzvDBGridNode*>(List[I + 8])->PrefetchCellTexts();
+      TTextSortKey& K = Keys[I];
+      K.Node = List[I];
+      K.Null = false;
+      std::string_view Text;
+      if (!TieOf(K.Node, K.Tie) || !static_cast<TzvDBGridNode*>(K.Node)->CellTextView(ColumnIndex, Text)) return false;
+      K.SetText(Text);
+    }
+    SortKeys(Keys, Descending, Keyed);
+    for (size_t I = 0; I < N; ++I) List[I] = Keys[I].Node;
+    return true;
+  }
   std::vector<TWholeSortKey> Wholes(N);
   std::vector<Variant> Texts;
   bool Text = false, Whole = false;
@@ -215,8 +313,10 @@ bool TCustomzvDBGrid::SortSiblingsByReadKeys(TzvTreeListNodeList& List, int Colu
       K.Node = Wholes[I].Node;
       K.Tie = Wholes[I].Tie;
       K.Null = Wholes[I].Null;
-      if (!K.Null) K.Value = *Texts[I].StringPointer();
-      K.WellFormed = K.Null || IsWellFormed(K.Value);
+      if (K.Null)
+        K.WellFormed = true;
+      else
+        K.SetText(*Texts[I].StringPointer());
     }
     SortKeys(Keys, Descending, Keyed);
     for (size_t I = 0; I < N; ++I) List[I] = Keys[I].Node;

@@ -73,40 +73,62 @@ size_t KeySlot(size_t Hash, int Shift) noexcept {
 
 TzvDBGridNode* TCustomzvDBGrid::FindKeyNode(const Variant& Key) {
   if (!SyncIndexable(Key)) return nullptr;
-  if (!FKeyIndexValid) {
-    std::vector<TzvDBGridNode*> Records;
-    VisitNodes(RootNodes(), [&Records](TzvTreeListNode* Node) {
-      auto* N = static_cast<TzvDBGridNode*>(Node);
-      if (Node->Count() == 0 && SyncIndexable(N->Key())) Records.push_back(N);
-      return false;
-    });
-    int Bits = 1;
-    while ((size_t(1) << Bits) < Records.size() * 2) ++Bits;
-    FKeyIndex.assign(size_t(1) << Bits, nullptr);
-    FKeyIndex.shrink_to_fit();
-    FKeyIndexShift = 64 - Bits;
-    size_t Mask = FKeyIndex.size() - 1;
-    FKeyIndexRepeats = false;
-    // In tree order, so the first node with a key keeps its slot.
-    for (TzvDBGridNode* N : Records)
-      for (size_t Slot = KeySlot(TKeyHash()(N->Key()), FKeyIndexShift);; Slot = (Slot + 1) & Mask) {
-        if (!FKeyIndex[Slot]) {
-          FKeyIndex[Slot] = N;
-          break;
-        }
-        if (TKeyEqual()(FKeyIndex[Slot]->Key(), N->Key())) {
-          FKeyIndexRepeats = true;
-          break;
-        }
-      }
-    FKeyIndexValid = true;
-  }
+  BuildKeyIndex();
   size_t Mask = FKeyIndex.size() - 1;
   for (size_t Slot = KeySlot(TKeyHash()(Key), FKeyIndexShift);; Slot = (Slot + 1) & Mask) {
     TzvDBGridNode* N = FKeyIndex[Slot];
     if (!N) return nullptr;
     if (TKeyEqual()(N->Key(), Key)) return N;
   }
+}
+
+void TCustomzvDBGrid::BuildKeyIndex() {
+  if (FKeyIndexValid) return;
+  std::vector<TzvDBGridNode*> Records;
+  auto Take = [&Records](TzvTreeListNode* Node) {
+    auto* N = static_cast<TzvDBGridNode*>(Node);
+    if (Node->Count() == 0 && SyncIndexable(N->Key())) Records.push_back(N);
+    return false;
+  };
+  // A flat list of roots, as a load without groups makes, is taken in one pass.
+  Records.reserve(RootNodes().size());
+  for (TzvTreeListNode* Root : RootNodes())
+    if (Root->Count() == 0)
+      Take(Root);
+    else
+      VisitTree(Root, Take);
+  int Bits = 1;
+  while ((size_t(1) << Bits) < Records.size() * 2) ++Bits;
+  FKeyIndex.assign(size_t(1) << Bits, nullptr);
+  FKeyIndex.shrink_to_fit();
+  FKeyIndexShift = 64 - Bits;
+  size_t Mask = FKeyIndex.size() - 1;
+  FKeyIndexRepeats = false;
+  // The slots lie anywhere in the index: each node's slot is worked out a few nodes ahead and asked for
+  // early. In tree order, so the first node with a key keeps its slot.
+  constexpr size_t Ahead = 8;
+  std::vector<size_t> Slots(std::min(Records.size(), Ahead));
+  auto SlotOf = [&](size_t I) { return KeySlot(TKeyHash()(Records[I]->Key()), FKeyIndexShift); };
+  for (size_t I = 0; I < Slots.size(); ++I) Slots[I] = SlotOf(I);
+  for (size_t I = 0; I < Records.size(); ++I) {
+    size_t Slot = Slots[I % Ahead];
+    if (I + Ahead < Records.size()) {
+      Slots[I % Ahead] = SlotOf(I + Ahead);
+      __builtin_prefetch(&FKeyIndex[Slots[I % Ahead]], 1);
+    }
+    TzvDBGridNode* N = Records[I];
+    for (;; Slot = (Slot + 1) & Mask) {
+      if (!FKeyIndex[Slot]) {
+        FKeyIndex[Slot] = N;
+        break;
+      }
+      if (TKeyEqual()(FKeyIndex[Slot]->Key(), N->Key())) {
+        FKeyIndexRepeats = true;
+        break;
+      }
+    }
+  }
+  FKeyIndexValid = true;
 }
 
 void TCustomzvDBGrid::KeyChanged() noexcept {

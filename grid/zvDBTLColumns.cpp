@@ -170,6 +170,23 @@ void TzvDBTreeListColumn::GetFieldDisplayText(std::string& Text) {
     Text = FField->DisplayText();
 }
 
+void TzvDBTreeListColumn::ValueToText(const Variant& Value, std::string& Text) {
+  const std::string* S = Value.StringPointer();
+  if (!S)
+    Text = Value.AsString();
+  else if (&Value == FTakeableValue)
+    // The caller's own Variant, given up: nothing else sees the string.
+    Text = std::move(*const_cast<std::string*>(S));
+  else
+    Text = *S;
+}
+
+void TzvDBTreeListColumn::ValueToTextTaking(Variant&& Value, std::string& Text) {
+  FTakeableValue = &Value;
+  TScopeExit Forget([this] { FTakeableValue = nullptr; });
+  ValueToText(Value, Text);
+}
+
 void TzvDBTreeListColumn::GetFieldEditText(TField* AField, std::string& Text) {
   Text.clear();
   if (!AField) return;

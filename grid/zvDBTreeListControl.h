@@ -106,10 +106,14 @@ class TzvDBTreeListColumn : public TzvTreeListColumn {
   virtual void GetFieldEditText(TField* AField, std::string& Text);
   virtual void GetGroupValueText(const std::string& Value, std::string& Text) { Text = Value; }
   virtual void GetSummaryFooterText(std::string& Text);
-  virtual void ValueToText(const Variant& Value, std::string& Text) { Text = Value.AsString(); }
+  virtual void ValueToText(const Variant& Value, std::string& Text);
   virtual int GetValueVarType();
   virtual bool CanEditBlob() { return false; }
   virtual void SetFieldEditText(TField* AField, const std::string& Text);
+
+  // ValueToText of a Variant the caller gives up: its string moves into Text unless a descendant's
+  // ValueToText makes the text itself (a grid's fill turns a million display texts into cell texts).
+  void ValueToTextTaking(Variant&& Value, std::string& Text);
 
   // ---- Column operations answered from the bound field. ----
   bool IsCustomDrawCell() override { return TzvTreeListColumn::IsCustomDrawCell() || bool(OnCustomDraw); }
@@ -144,6 +148,8 @@ class TzvDBTreeListColumn : public TzvTreeListColumn {
   Extended FFooterValue = 0;
   bool FFooterValueSet = false;
   TField* FFooterField = nullptr;
+  // The Variant that ValueToTextTaking hands to ValueToText, whose string the plain conversion may take.
+  const Variant* FTakeableValue = nullptr;
 };
 
 // The column as a data-aware one, or nil. A walk up the class chain: the loops over every column of every

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editors/zvCntner.h"
@@ -162,6 +163,13 @@ class TzvTreeListTextNode : public TzvTreeListNode {
   // empty entries up to the larger index, then moves the entry (with its object) from FromIndex to ToIndex.
   int CellTextCount() const noexcept;
   std::string CellText(int Index) const;
+  // The text CellText gives, seen where the node keeps it (valid until the texts change); false once the
+  // texts are kept as a string list.
+  bool CellTextView(int Index, std::string_view& Text) const noexcept;
+  // Asks the memory for the texts' block early, ahead of a walk that reads them.
+  void PrefetchCellTexts() const noexcept {
+    if (FPacked) __builtin_prefetch(FPacked);
+  }
   void SetCellText(int Index, const std::string& Value);
   // The first Count texts at once, in one block; the entries past them stay.
   void SetCellTexts(const std::string* Texts, int Count);

@@ -119,7 +119,6 @@ void TCustomzvTreeList::ClearNodes() {
       }
     }
     TzvTreeListNodeList().swap(FVisibleNodes);
-    TzvTreeListNodeList().swap(FVisibleByAddress);
     if (First) std::rethrow_exception(First);
   };
   if (Destroying()) {
@@ -192,7 +191,6 @@ void TCustomzvTreeList::ClearCaches() {
   if (FCacheUpkeepSuspended) return;
   // The storage stays for the next build; BuildCaches trims it and ClearNodes frees it.
   FVisibleNodes.clear();
-  FVisibleByAddress.clear();
   FCachesValid = false;
   FFocusedAbsIndexCache = -1;
   ClearSizeCaches();
@@ -206,19 +204,28 @@ void TCustomzvTreeList::ClearSizeCaches() {
 
 void TCustomzvTreeList::BuildCaches() {
   FVisibleNodes.clear();
-  TzvTreeListNodeList Stack(FNodes.rbegin(), FNodes.rend());
+  // Every root is a row; a flat list of roots fills the cache in one pass without a stack.
+  FVisibleNodes.reserve(FNodes.size());
   int Row = 0;
-  while (!Stack.empty()) {
-    TzvTreeListNode* Node = Stack.back();
-    Stack.pop_back();
-    FVisibleNodes.push_back(Node);
-    // A node keeps its row number in its own padding; the address-ordered list finds the node.
-    Node->FVisibleRow = Row++;
-    if (Node->Expanded() && Node->Count() > 0)
-      for (int I = Node->Count() - 1; I >= 0; --I) Stack.push_back(Node->Items(I));
+  TzvTreeListNodeList Stack;
+  const size_t Roots = FNodes.size();
+  for (size_t I = 0; I < Roots; ++I) {
+    // After a sort the roots lie anywhere in memory: the nodes a few steps ahead are asked for early.
+    if (I + 16 < Roots) __builtin_prefetch(FNodes[I + 16], 1);
+    TzvTreeListNode* Root = FNodes[I];
+    FVisibleNodes.push_back(Root);
+    // A node keeps its row number in its own padding, which answers the row of a node at once.
+    Root->FVisibleRow = Row++;
+    if (!Root->FExpanded || !Root->FItems || Root->FItems->empty()) continue;
+    Stack.assign(Root->FItems->rbegin(), Root->FItems->rend());
+    while (!Stack.empty()) {
+      TzvTreeListNode* Node = Stack.back();
+      Stack.pop_back();
+      FVisibleNodes.push_back(Node);
+      Node->FVisibleRow = Row++;
+      if (Node->FExpanded && Node->FItems) Stack.insert(Stack.end(), Node->FItems->rbegin(), Node->FItems->rend());
+    }
   }
-  FVisibleByAddress.assign(FVisibleNodes.begin(), FVisibleNodes.end());
-  std::sort(FVisibleByAddress.begin(), FVisibleByAddress.end(), std::less<TzvTreeListNode*>());
   TrimCacheStorage();
   FCachesValid = true;
   if (!FCacheUpkeepSuspended) ClearSizeCaches();
@@ -241,17 +248,19 @@ bool TCustomzvTreeList::AddToCaches(TzvTreeListNode* Node) {
     const TzvTreeListNode* Next = nullptr;
     for (const TzvTreeListNode* N = Node; N && !Next; N = N->Parent()) Next = N->GetNextSibling();
     if ((size_t(Row) < FVisibleNodes.size() ? FVisibleNodes[size_t(Row)] : nullptr) != Next) return false;
-    // Grown by the one entry, as a rebuild's trim would leave them.
-    for (auto* List : {&FVisibleNodes, &FVisibleByAddress})
-      if (List->capacity() == List->size()) List->reserve(List->size() + 1);
+    // Grown by the one entry, as a rebuild's trim would leave it.
+    if (FVisibleNodes.capacity() == FVisibleNodes.size()) FVisibleNodes.reserve(FVisibleNodes.size() + 1);
     FVisibleNodes.insert(FVisibleNodes.begin() + Row, Node);
     for (size_t I = size_t(Row); I < FVisibleNodes.size(); ++I) FVisibleNodes[I]->FVisibleRow = int(I);
-    FVisibleByAddress.insert(
-        std::upper_bound(FVisibleByAddress.begin(), FVisibleByAddress.end(), Node, std::less<TzvTreeListNode*>()),
-        Node);
   }
   if (!FCacheUpkeepSuspended) ClearSizeCaches();
   return true;
+}
+
+void TCustomzvTreeList::DropVisibleRows() noexcept {
+  if (FCacheUpkeepSuspended || !FCachesValid) return;
+  FVisibleNodes.clear();
+  FCachesValid = false;
 }
 
 // Storage well beyond what the caches hold (after a collapse, or from growing) goes back to the heap.
@@ -260,11 +269,10 @@ void TCustomzvTreeList::TrimCacheStorage() {
     if (List.capacity() > List.size() + List.size() / 8) List.shrink_to_fit();
   };
   Trim(FVisibleNodes);
-  Trim(FVisibleByAddress);
 }
 
 int TCustomzvTreeList::GetVisibleNodeCount() {
-  if (CachesUsable()) return int(FVisibleByAddress.size());
+  if (CachesUsable()) return int(FVisibleNodes.size());
   // Root by root, so that a flat list of a million roots is counted without a copy of it.
   int Count = 0;
   TzvTreeListNodeList Stack;
@@ -286,11 +294,9 @@ int TCustomzvTreeList::GetVisibleNodeCount() {
 int TCustomzvTreeList::GetVisibleIndex(const TzvTreeListNode* Node) {
   if (!Node) return -1;
   if (CachesUsable()) {
-    auto* Key = const_cast<TzvTreeListNode*>(Node);
-    auto It = std::lower_bound(FVisibleByAddress.begin(), FVisibleByAddress.end(), Key,
-                               std::less<TzvTreeListNode*>());
-    if (It == FVisibleByAddress.end() || *It != Node) return -1;
-    return (*It)->FVisibleRow;
+    // The stamp of the last build counts only while the cache still holds the node at that row.
+    const int Row = Node->FVisibleRow;
+    return Row >= 0 && size_t(Row) < FVisibleNodes.size() && FVisibleNodes[size_t(Row)] == Node ? Row : -1;
   }
   int Row = 0;
   for (TzvTreeListNode* N = GetFirstNode(); N; N = GetNextVisibleNode(N), ++Row)
@@ -338,7 +344,11 @@ void TCustomzvTreeList::NodeAdded(TzvTreeListNode* Node) {
   EndEditing();
   if (!FTopVisibleNode) FTopVisibleNode = Node;
   if (!FFocusedNode) FFocusedNode = FTopVisibleNode;
-  if (FLockCount != 0) return;
+  if (FLockCount != 0) {
+    // Caches built inside a layout pass would miss the node: the pass rebuilds them at its end.
+    DropVisibleRows();
+    return;
+  }
   if (!LoadingOrDestroying() && !AddToCaches(Node)) BuildCaches();
   TzvTreeListNode* From = Node->GetPrevSibling();
   if (!From) From = Node->Parent();

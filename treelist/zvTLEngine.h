@@ -850,7 +850,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void ResetNodeState();
   bool Destroying() const noexcept { return ComponentState().Contains(csDestroying); }
   bool LoadingOrDestroying() const noexcept;
-  bool CachesUsable() const noexcept { return FCachesValid && !FVisibleByAddress.empty() && !Destroying(); }
+  bool CachesUsable() const noexcept { return FCachesValid && !FVisibleNodes.empty() && !Destroying(); }
   // Clears option bits without the setter's side effects.
   void ClearOptionExBits(TzvTreeListOptionsEx Bits) noexcept { FTLOptionsEx &= ~Bits; }
   // Writes both option words without the setters' side effects (a descendant's constructor defaults).
@@ -885,6 +885,8 @@ class TCustomzvTreeList : public TCustomzvContainer {
   void ImageListChange(TObject* Sender);
   void TrimCacheStorage();
   bool AddToCaches(TzvTreeListNode* Node);
+  // Marks the visible rows out of date after a change made under the update lock.
+  void DropVisibleRows() noexcept;
   void SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
   template <class T>
   void SetAndRepaint(T& Field, T Value) {
@@ -933,7 +935,8 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool FClickSelecting = false;
   bool FReduceSelectionOnUp = false;
   bool FPressPending = false;
-  TzvTreeListNodeList FVisibleByAddress;
+  // The visible nodes in display order; each node in it holds its row number (FVisibleRow), so a node's
+  // row is looked up without a list ordered by address.
   TzvTreeListNodeList FVisibleNodes;
   bool FCachesValid = false;
   TColor FArrowsColor = clLime;

@@ -181,9 +181,12 @@ void TCustomzvTreeList::CalcMetrics() {
   }
   ClearCaches();
   PrepareLayout();
+  // The rows are listed once, before the scroll bars count them and find the top row's place, so
+  // neither walks the tree; whatever the scroll bars' update adds or expands drops them again.
+  BuildCaches();
   UpdateScrollBars();
   ClampScrollPositions();
-  BuildCaches();
+  if (!FCachesValid) BuildCaches();
   FinishLayout();
   if (!FCachesValid) BuildCaches();
   DropUnneededScrollBars();

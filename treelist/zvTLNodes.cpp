@@ -175,7 +175,10 @@ void TzvTreeListNode::SetExpanded(bool Value) {
     if (FOwner->FocusedNode() && FOwner->FocusedNode()->HasAsParent(this) && !FOwner->TryFocusNode(this)) return;
   }
   FExpanded = Value;
-  if (FOwner->FLockCount == 0 && !FOwner->Destroying()) FOwner->BuildCaches();
+  if (FOwner->FLockCount == 0 && !FOwner->Destroying())
+    FOwner->BuildCaches();
+  else
+    FOwner->DropVisibleRows();
   FOwner->InvalidateNode(this, true);
   if (Value)
     FOwner->DoExpanded(this);
@@ -448,6 +451,12 @@ int TzvTreeListTextNode::CellTextCount() const noexcept {
 std::string TzvTreeListTextNode::CellText(int Index) const {
   if (Index < 0 || Index >= CellTextCount()) return {};
   return FStrings ? FStrings->Get(Index) : std::string(PackedText(FPacked, uint32_t(Index)));
+}
+
+bool TzvTreeListTextNode::CellTextView(int Index, std::string_view& Text) const noexcept {
+  if (FStrings) return false;
+  Text = Index < 0 || Index >= CellTextCount() ? std::string_view() : PackedText(FPacked, uint32_t(Index));
+  return true;
 }
 
 void TzvTreeListTextNode::SetCellText(int Index, const std::string& Value) {

@@ -1,5 +1,6 @@
 // The kinds of field: how each reads, writes, converts and shows its value.
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -169,7 +170,13 @@ void TIntegerField::GetText(std::string& Text, bool DisplayText) const {
     return;
   }
   const std::string& Fmt = DisplayText ? DisplayFormat() : EditFormat();
-  Text = Fmt.empty() ? IntToStr(P->AsInteger()) : FormatFloat(Fmt, P->AsInteger());
+  if (!Fmt.empty()) {
+    Text = FormatFloat(Fmt, P->AsInteger());
+    return;
+  }
+  // IntToStr's digits, written in place.
+  char Digits[16];
+  Text.assign(Digits, std::to_chars(Digits, Digits + sizeof Digits, P->AsInteger()).ptr);
 }
 
 // ---- TFloatField ----

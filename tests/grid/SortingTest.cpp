@@ -1,6 +1,8 @@
 // Sorting in the grid: header clicks with and without Shift, the levels a column sorts, ties broken by
 // key, groups ordered by their summaries, and no sorting where the nodes do not hold every record.
 
+#include <cstdint>
+
 #include "GroupFixture.h"
 
 namespace {
@@ -186,17 +188,22 @@ namespace {
 // Nulls, repeated numbers and texts, case pairs, multi-byte text, and malformed bytes (which sort after
 // every character, unlike their byte values); Ids repeat and are out of order, so ties by key and by
 // place differ.
+// Wide holds Num but for the two ends of the integers, too far apart for one word of a compact sort; texts
+// past eight bytes share their first eight.
 struct TReadKeyRow {
   int Id;
   bool NumNull;
   int Num;
   const char* Text;  // nullptr: Null
+  int Wide() const { return Id == 14 ? INT32_MIN : Id == 15 ? INT32_MAX : Num; }
 };
 constexpr TReadKeyRow ReadKeyRows[] = {
     {9, false, 4, "b"},           {3, false, -2, "B"},     {7, true, 0, "\xC3\xA4"},   {3, false, 4, "\xC3\x84"},
     {5, false, 0, nullptr},       {1, true, 0, "\xC3"},    {8, false, -2, "\xF0\x9F\x98\x80"},
     {2, false, 4, "a\xFF"},       {6, false, 7, "b"},      {4, false, 0, "a"},         {10, false, 4, "\xC3\xA4"},
-    {12, false, -2, "ab"},        {11, true, 0, "B"},      {0, false, 7, nullptr}};
+    {12, false, -2, "ab"},        {11, true, 0, "B"},      {0, false, 7, nullptr},     {14, false, 3, "abcdefghij"},
+    {13, false, 3, "abcdefgh"},   {15, false, 5, "abcdefghi"}, {16, false, 5, "abcdefgh\x01"},
+    {17, false, 1, "abcdefghi"}};
 
 std::string RecordOrder(const TzvTreeListNodeList& Nodes) {
   std::string S;
@@ -213,7 +220,7 @@ TEST_F(SortingTest, ReadKeysOrderRecordsAsTheGeneralSort) {
     bool CaseInsensitive;
   };
   std::vector<TCase> Cases;
-  for (const char* Field : {"Num", "Text"})
+  for (const char* Field : {"Num", "Wide", "Text"})
     for (bool Descending : {false, true})
       for (bool Keyless : {false, true}) Cases.push_back({Field, Descending, Keyless, false});
   Cases.push_back({"Text", false, false, true});
@@ -225,19 +232,21 @@ TEST_F(SortingTest, ReadKeysOrderRecordsAsTheGeneralSort) {
     Data = New<TMemDataSet>(Form);
     Data->FieldDefs()->Add("Id", ftInteger);
     Data->FieldDefs()->Add("Num", ftInteger);
+    Data->FieldDefs()->Add("Wide", ftInteger);
     Data->FieldDefs()->Add("Text", ftString, 20);
     Data->Open();
     for (const TReadKeyRow& R : ReadKeyRows) {
       Data->Append();
       Data->FieldByName("Id")->SetAsInteger(R.Id);
       if (!R.NumNull) Data->FieldByName("Num")->SetAsInteger(R.Num);
+      if (!R.NumNull) Data->FieldByName("Wide")->SetAsInteger(R.Wide());
       if (R.Text) Data->FieldByName("Text")->SetAsString(R.Text);
       Data->Post();
     }
     Data->First();
     Source = New<TDataSource>(Form);
     Source->SetDataSet(Data);
-    MakeGrid({"Id", "Num", "Text"});
+    MakeGrid({"Id", "Num", "Wide", "Text"});
     if (C.Keyless) {
       Grid->SetOptions(Grid->Options() - TzvDBGridOptions{egoCanNavigation});
       Grid->SetKeyField("");
