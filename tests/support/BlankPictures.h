@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace blankpictures {
@@ -17,7 +18,11 @@ inline void Put32BE(TBytes& Out, std::uint32_t V) {
 inline void Put32LE(TBytes& Out, std::uint32_t V) {
   for (int K = 0; K < 4; ++K) Out.push_back(std::uint8_t(V >> (8 * K)));
 }
-inline void Put16LE(TBytes& Out, std::uint16_t V) { Out.insert(Out.end(), {std::uint8_t(V), std::uint8_t(V >> 8)}); }
+// Byte by byte: GCC 12 warns falsely of an overflow where a short list is inserted into an empty vector.
+inline void Append(TBytes& Out, std::initializer_list<std::uint8_t> Bytes) {
+  for (std::uint8_t B : Bytes) Out.push_back(B);
+}
+inline void Put16LE(TBytes& Out, std::uint16_t V) { Append(Out, {std::uint8_t(V), std::uint8_t(V >> 8)}); }
 
 inline std::uint32_t Crc32(const std::uint8_t* Data, std::size_t Size) {
   std::uint32_t C = 0xFFFFFFFFu;
@@ -67,7 +72,7 @@ inline TBytes BlankPng(std::uint32_t Width, std::uint32_t Height, bool Transpare
   TBytes Header;
   Put32BE(Header, Width);
   Put32BE(Header, Height);
-  Header.insert(Header.end(), {1, std::uint8_t(Transparent ? 3 : 0), 0, 0, 0});
+  Append(Header, {1, std::uint8_t(Transparent ? 3 : 0), 0, 0, 0});
   Chunk(Out, "IHDR", Header);
   if (Transparent) {
     Chunk(Out, "PLTE", {0, 0, 0, 255, 255, 255});
@@ -82,7 +87,7 @@ inline TBytes BlankPng(std::uint32_t Width, std::uint32_t Height, bool Transpare
 inline TBytes IconFile(const TBytes& Image, int Width, int Height) {
   TBytes Out;
   Put16LE(Out, 0), Put16LE(Out, 1), Put16LE(Out, 1);
-  Out.insert(Out.end(), {std::uint8_t(Width >= 256 ? 0 : Width), std::uint8_t(Height >= 256 ? 0 : Height), 0, 0});
+  Append(Out, {std::uint8_t(Width >= 256 ? 0 : Width), std::uint8_t(Height >= 256 ? 0 : Height), 0, 0});
   Put16LE(Out, 1), Put16LE(Out, 32);
   Put32LE(Out, std::uint32_t(Image.size()));
   Put32LE(Out, 6 + 16);
@@ -113,7 +118,7 @@ inline TBytes BlankRleBmp(int Width, int Height, std::size_t Padding) {
   Put32LE(Out, 1 /* BI_RLE8 */), Put32LE(Out, 2 + std::uint32_t(Padding));
   Put32LE(Out, 0), Put32LE(Out, 0), Put32LE(Out, 1), Put32LE(Out, 0);
   Put32LE(Out, 0);  // the one colour: black
-  Out.insert(Out.end(), {0, 1});  // end of bitmap
+  Append(Out, {0, 1});  // end of bitmap
   Out.resize(Out.size() + Padding);
   return Out;
 }
