@@ -229,7 +229,7 @@ BENCHMARK(BM_StartUpToFirstPaint)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->DisplayAggregatesOnly(true);
 
 // --- In this process ---
 

@@ -4,10 +4,20 @@
 // comes from a replaced global operator new: bytes requested per picture, the most held at once while
 // reading (peak) and what stays held (kept), beside the size of one pixel buffer (width x height x 4).
 // Run with FONTCONFIG_FILE=tests/fonts.conf for the test fonts.
+//
+// Large pictures, each read once in a child process of its own, from a blob value or a file: the growth
+// of the child's peak resident size while it reads (ru_maxrss), the heap's peak, and the time. The files
+// are a few kilobytes that declare pictures of 8192 x 8192 and 6144 x 4096 pixels (the largest a picture
+// may have), opaque or with a transparent colour; a refused picture reports loaded = 0.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +28,7 @@
 #include "platform/gdi/Objects.h"
 #include "platform/gdi/Surface.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/BlankPictures.h"
 
 namespace {
 
@@ -156,5 +167,80 @@ void BM_PngBlob1920x1080(benchmark::State& State) {
   ReadRepeatedly(State, TPngImage::StaticClass(), PngBlob(1920, 1080), 1920, 1080);
 }
 BENCHMARK(BM_PngBlob1920x1080)->Unit(benchmark::kMillisecond);
+
+struct TLargeRead {
+  double Seconds = 0, ResidentGrowthMB = 0, HeapPeakMB = 0;
+  bool Loaded = false;
+};
+
+double MaxResidentMB() {
+  struct rusage Usage {};
+  getrusage(RUSAGE_SELF, &Usage);
+  return double(Usage.ru_maxrss) / 1024.0;
+}
+
+TLargeRead ReadLargePicture(const blankpictures::TBytes& Bytes, TGraphicClass Class, bool FromFile) {
+  TLargeRead Read;
+  const Variant Value(std::string(Bytes.begin(), Bytes.end()));
+  const std::string File = "/tmp/zv-bench-large-picture." + std::to_string(getpid()) + "." + GraphicExtension(Class);
+  if (FromFile) std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+  int Pipe[2];
+  if (pipe(Pipe) != 0) return Read;
+  const pid_t Child = fork();
+  if (Child == 0) {
+    close(Pipe[0]);
+    TLargeRead Out;
+    TOwned<TPicture> Picture(New<TPicture>());
+    const double Before = MaxResidentMB();
+    THeapMeter Heap;
+    const auto Start = std::chrono::steady_clock::now();
+    try {
+      if (FromFile)
+        Picture->LoadFromFile(File);
+      else
+        LoadPictureFromBlob(Picture.get(), Class, Value);
+      Out.Loaded = Picture->Width() > 0;
+    } catch (const EInvalidGraphic&) {
+    }
+    Out.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    Out.ResidentGrowthMB = MaxResidentMB() - Before;
+    Out.HeapPeakMB = Heap.PeakBytes() / (1024.0 * 1024.0);
+    if (write(Pipe[1], &Out, sizeof Out) != ssize_t(sizeof Out)) _exit(1);
+    _exit(0);
+  }
+  close(Pipe[1]);
+  if (Child > 0 && read(Pipe[0], &Read, sizeof Read) != ssize_t(sizeof Read)) Read = {};
+  close(Pipe[0]);
+  if (Child > 0) waitpid(Child, nullptr, 0);
+  if (FromFile) std::remove(File.c_str());
+  return Read;
+}
+
+// Arguments: width, height, transparent (0, 1), from a file (0, 1), the PNG inside an icon file (0, 1).
+void BM_LargePngRead(benchmark::State& State) {
+  InitializeOnce();
+  const int Width = int(State.range(0)), Height = int(State.range(1));
+  const bool Icon = State.range(4) != 0;
+  auto Bytes = blankpictures::BlankPng(std::uint32_t(Width), std::uint32_t(Height), State.range(2) != 0);
+  if (Icon) Bytes = blankpictures::IconFile(Bytes, Width, Height);
+  TLargeRead Read;
+  for (auto _ : State) {
+    Read = ReadLargePicture(Bytes, Icon ? TIcon::StaticClass() : TPngImage::StaticClass(), State.range(3) != 0);
+    State.SetIterationTime(Read.Seconds);
+  }
+  State.counters["loaded"] = Read.Loaded;
+  State.counters["resident_growth_MB"] = Read.ResidentGrowthMB;
+  State.counters["heap_peak_MB"] = Read.HeapPeakMB;
+  State.counters["file_bytes"] = double(Bytes.size());
+}
+BENCHMARK(BM_LargePngRead)
+    ->ArgsProduct({{8192}, {8192}, {0, 1}, {0, 1}, {0}})
+    ->Args({8192, 8192, 0, 0, 1})
+    ->Args({6144, 4096, 0, 0, 0})
+    ->Args({6144, 4096, 1, 0, 0})
+    ->Args({6144, 4096, 1, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace

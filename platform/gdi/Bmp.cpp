@@ -169,8 +169,8 @@ bool ReadBmp(const BYTE* Data, size_t Size, TBmpImage& Image, std::string* Error
     return Fail(Error, "unsupported bits per pixel");
   if (H.Height < 0) H.TopDown = true, H.Height = -H.Height;
   if (H.Width <= 0 || H.Height <= 0) return Fail(Error, "empty or negative size");
-  if (H.Width > TSurface::MaxSide || H.Height > TSurface::MaxSide || H.Width * H.Height > TSurface::MaxPixels)
-    return Fail(Error, "image too large");
+  if (H.Width > TSurface::MaxSide || H.Height > TSurface::MaxSide || H.Width * H.Height > TSurface::MaxPicturePixels)
+    return Fail(Error, "more pixels than a picture may have");
   switch (H.Compression) {
     case BI_RGB: break;
     case BI_RLE8:
@@ -326,7 +326,8 @@ HBITMAP LoadBitmapFile(const std::string& FileName) {
   if (!In) return nullptr;
   In.seekg(0, std::ios::end);
   const std::streamoff Length = In.tellg();
-  if (Length <= 0 || Length > (1LL << 30)) return nullptr;
+  // No picture within the pixel limit takes more bytes than 4 a pixel and its headers.
+  if (Length <= 0 || Length > 4 * TSurface::MaxPicturePixels + 64 * 1024) return nullptr;
   In.seekg(0);
   std::vector<BYTE> Data(static_cast<size_t>(Length));
   if (!In.read(reinterpret_cast<char*>(Data.data()), Length)) return nullptr;

@@ -41,7 +41,7 @@ bool PngSizeFits(const BYTE* Data, size_t Size) {
   if (Size < 24 || std::memcmp(Data + 12, "IHDR", 4) != 0) return false;
   const std::uint32_t W = zv::detail::GetBE32(Data + 16), H = zv::detail::GetBE32(Data + 20);
   return W > 0 && H > 0 && W <= std::uint32_t(TSurface::MaxSide) && H <= std::uint32_t(TSurface::MaxSide) &&
-         std::uint64_t(W) * H <= std::uint64_t(TSurface::MaxPixels);
+         std::uint64_t(W) * H <= std::uint64_t(TSurface::MaxPicturePixels);
 }
 
 // ---- PNG reading ----
@@ -92,7 +92,7 @@ bool DecodePng(PngRun& Run, PngSource& Source) {
   png_uint_32 W = 0, H = 0;
   int Depth = 0, ColorType = 0, Interlace = 0;
   png_get_IHDR(Png, Info, &W, &H, &Depth, &ColorType, &Interlace, nullptr, nullptr);
-  if (W == 0 || H == 0 || std::uint64_t(W) * H > std::uint64_t(TSurface::MaxPixels)) return false;
+  if (W == 0 || H == 0 || std::uint64_t(W) * H > std::uint64_t(TSurface::MaxPicturePixels)) return false;
   if (ColorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(Png);
   if (ColorType == PNG_COLOR_TYPE_GRAY && Depth < 8) png_set_expand_gray_1_2_4_to_8(Png);
   if (png_get_valid(Png, Info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(Png);

@@ -20,8 +20,12 @@ class TSurface {
   static constexpr TNoFill NoFill{};
   TSurface(int Width, int Height, TNoFill);
   static constexpr int MaxSide = 32767;
-  // Largest pixel count a single surface may hold (keeps file data from asking for huge buffers).
+  // Largest pixel count a single surface may hold.
   static constexpr long long MaxPixels = 64LL * 1024 * 1024;
+  // Largest picture that data from outside (a file, a blob value, the clipboard) may hold: 24 megapixels,
+  // a camera's 6000 x 4000. Reading one holds at most 9 bytes a pixel at once (the pixels, their alpha
+  // and a mask: 216 MB), so that with its compressed bytes a picture stays within about 300 MB.
+  static constexpr long long MaxPicturePixels = 24LL * 1024 * 1024;
 
   int Width() const noexcept { return FWidth; }
   int Height() const noexcept { return FHeight; }
@@ -55,7 +59,8 @@ class TSurface {
   // PNG through cairo; false (and nothing written) on failure.
   bool SavePng(const std::string& FileName) const;
   bool SavePng(std::vector<BYTE>& Data) const;
-  // Nullptr when the file is missing or not a readable PNG. Alpha is blended over black.
+  // Nullptr when the file is missing or not a readable PNG, or holds more than MaxPicturePixels. Alpha is
+  // blended over black.
   static std::unique_ptr<TSurface> LoadPng(const std::string& FileName);
   static std::unique_ptr<TSurface> LoadPng(const BYTE* Data, size_t Size);
   // The same; when the image has pixels that are not fully opaque, Alpha gets one byte a pixel (row by

@@ -591,7 +591,8 @@ class TPngImage : public TGraphic {
 
  private:
   void Clear();
-  void ReadBytes(const std::uint8_t* Data, std::size_t Size);
+  // Keeps the bytes, once read, to write them back unchanged.
+  void ReadBytes(std::vector<std::uint8_t> Bytes);
   // Takes the pixels over; Alpha empty for an opaque image.
   void SetPixels(std::unique_ptr<TSurface> Pixels, const std::vector<std::uint8_t>& Alpha);
 

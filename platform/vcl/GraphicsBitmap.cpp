@@ -15,8 +15,9 @@
 
 namespace {
 
-// Reading the rest of a stream as an image: more than this is no image of ours.
-constexpr std::int64_t MaxImageBytes = 512LL * 1024 * 1024;
+// Reading the rest of a stream as an image: no bitmap within the pixel limit takes more than 4 bytes a
+// pixel and its headers.
+constexpr std::int64_t MaxImageBytes = 4 * TSurface::MaxPicturePixels + 64 * 1024;
 
 std::vector<std::uint8_t> ReadRest(TStream* Stream) {
   const std::int64_t Count = Stream->Size() - Stream->Position();

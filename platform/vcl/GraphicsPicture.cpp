@@ -1,6 +1,8 @@
 // TIcon, TPicture and the registry of graphic file formats.
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/base/ByteOrder.h"
@@ -63,14 +65,23 @@ TGraphic* NewGraphicOf(TGraphicClass Class) {
 // Icon files: a directory of images; we read the first.
 constexpr std::int64_t MaxIconBytes = 64LL * 1024 * 1024;
 constexpr std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
+// The format's largest image (a directory entry's size byte 0 stands for 256).
+constexpr std::int64_t MaxIconSide = 256;
 
 [[noreturn]] void InvalidIcon(const std::string& Why) { throw EInvalidGraphic("Icon image is not valid: " + Why); }
+
+// Checked before anything is decoded: a small file can declare an image of gigabytes.
+void CheckIconSize(std::int64_t Width, std::int64_t Height) {
+  if (Width > MaxIconSide || Height > MaxIconSide || Height < -MaxIconSide)
+    InvalidIcon("the image is " + std::to_string(Width) + " x " + std::to_string(Height < 0 ? -Height : Height) +
+                " pixels, larger than an icon's 256 x 256");
+}
 
 // The colour image through the BMP reader, then the mask: from the alpha of a 32-bit image that has
 // one, else the 1-bit rows after the colour rows (an image without them is opaque).
 void ReadIconDib(std::span<const std::uint8_t> Dib, std::unique_ptr<TSurface>& Pixels, std::unique_ptr<TSurface>& Mask) {
   const zv::detail::TDibLayout L = zv::detail::DibLayout(Dib, true);
+  CheckIconSize(L.Width, L.Height);
   if (L.Height < 0) InvalidIcon("the image is stored top-down");
   const std::vector<std::uint8_t> File = zv::detail::DibToBmpFile(Dib, L);
   TBmpImage Image;
@@ -314,6 +325,9 @@ void TIcon::LoadFromStream(TStream* Stream) {
 
   std::unique_ptr<TSurface> Pixels, Mask;
   if (Image.size() >= 8 && std::equal(PngSignature, PngSignature + 8, Image.begin())) {
+    // The header chunk comes first: its width and height follow the signature and the chunk's length and type.
+    if (Image.size() >= 24 && std::memcmp(&Image[12], "IHDR", 4) == 0)
+      CheckIconSize(zv::detail::GetBE32(&Image[16]), zv::detail::GetBE32(&Image[20]));
     Pixels = TSurface::LoadPng(Image.data(), Image.size());
     if (!Pixels || Pixels->Width() == 0) InvalidIcon("the PNG image cannot be read");
   } else {

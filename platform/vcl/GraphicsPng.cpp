@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Streams.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Draw.h"
@@ -14,11 +17,23 @@
 
 namespace {
 
-// More compressed bytes than this are no picture of ours (the pixel limits hold anyway).
-constexpr std::int64_t MaxPngBytes = 256LL * 1024 * 1024;
+// More compressed bytes than this are no picture of ours: with the pixels of the largest picture they
+// keep one read within about 300 MB.
+constexpr std::int64_t MaxPngBytes = 64LL * 1024 * 1024;
 constexpr std::uint8_t PngFileSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-[[noreturn]] void InvalidPng(const char* Why) { throw EInvalidGraphic(std::string("PNG image is not valid: ") + Why); }
+[[noreturn]] void InvalidPng(const std::string& Why) { throw EInvalidGraphic("PNG image is not valid: " + Why); }
+
+// The size the header chunk declares, refused before anything is decoded: a few kilobytes of data can
+// declare gigabytes of pixels.
+void CheckPngSize(const std::vector<std::uint8_t>& Bytes) {
+  if (Bytes.size() < 24 || std::memcmp(&Bytes[12], "IHDR", 4) != 0) return;  // the reader rejects it
+  const std::uint64_t Width = zv::detail::GetBE32(&Bytes[16]), Height = zv::detail::GetBE32(&Bytes[20]);
+  if (Width > std::uint64_t(TSurface::MaxSide) || Height > std::uint64_t(TSurface::MaxSide) ||
+      Width * Height > std::uint64_t(TSurface::MaxPicturePixels))
+    InvalidPng("the image is " + std::to_string(Width) + " x " + std::to_string(Height) + " pixels, more than the " +
+               std::to_string(TSurface::MaxPicturePixels) + " a picture may have");
+}
 
 }  // namespace
 
@@ -66,40 +81,41 @@ void TPngImage::SetPixels(std::unique_ptr<TSurface> Pixels, const std::vector<st
   FTransparent = Mask != nullptr;
 }
 
-void TPngImage::ReadBytes(const std::uint8_t* Data, std::size_t Size) {
-  if (Size == 0) {
+void TPngImage::ReadBytes(std::vector<std::uint8_t> Bytes) {
+  if (Bytes.empty()) {
     Clear();
     Changed(this);
     return;
   }
-  if (Size < 8 || std::memcmp(Data, PngFileSignature, 8) != 0) InvalidPng("no PNG signature");
+  if (Bytes.size() < 8 || std::memcmp(Bytes.data(), PngFileSignature, 8) != 0) InvalidPng("no PNG signature");
+  CheckPngSize(Bytes);
   std::vector<BYTE> Alpha;
-  auto Pixels = TSurface::LoadPng(Data, Size, Alpha);
-  if (!Pixels) InvalidPng("damaged data or a size beyond the limits");
-  // The bytes are kept (compressed, and with the alpha the pixels lose) to be written back unchanged.
-  std::vector<std::uint8_t> Image(Data, Data + Size);
+  auto Pixels = TSurface::LoadPng(Bytes.data(), Bytes.size(), Alpha);
+  if (!Pixels) InvalidPng("damaged data");
   SetPixels(std::move(Pixels), Alpha);
-  FImage = std::move(Image);
+  // The bytes are kept (compressed, and with the alpha the pixels lose) to be written back unchanged.
+  FImage = std::move(Bytes);
   Changed(this);
 }
 
 void TPngImage::LoadFromStream(TStream* Stream) {
   const std::int64_t Count = Stream->Size() - Stream->Position();
   if (Count > MaxPngBytes) InvalidPng("the data is too large");
-  // A memory stream is read where its bytes are.
+  // A memory stream's bytes are copied once, into what the image keeps; other streams are read into it.
   if (auto* Memory = dynamic_cast<TCustomMemoryStream*>(Stream)) {
     const std::int64_t Position = Memory->Position();
     Memory->Seek(0, soEnd);
     if (Count <= 0 || !Memory->Memory()) {
-      ReadBytes(nullptr, 0);
+      ReadBytes({});
       return;
     }
-    ReadBytes(static_cast<const std::uint8_t*>(Memory->Memory()) + Position, std::size_t(Count));
+    const auto* Data = static_cast<const std::uint8_t*>(Memory->Memory()) + Position;
+    ReadBytes(std::vector<std::uint8_t>(Data, Data + Count));
     return;
   }
   std::vector<std::uint8_t> Bytes(static_cast<size_t>(std::max<std::int64_t>(Count, 0)));
   if (Count > 0) Stream->ReadBuffer(Bytes.data(), Count);
-  ReadBytes(Bytes.data(), Bytes.size());
+  ReadBytes(std::move(Bytes));
 }
 
 void TPngImage::SaveToStream(TStream* Stream) {
@@ -189,10 +205,15 @@ void TPngImage::LoadFromClipboardFormat(WORD Format, std::uintptr_t Data, HPALET
   auto Block = reinterpret_cast<HGLOBAL>(Data);
   const auto* P = static_cast<const std::uint8_t*>(GlobalLock(Block));
   if (!P) InvalidPng("no data on the clipboard");
-  std::vector<std::uint8_t> Bytes(P, P + GlobalSize(Block));
+  const std::size_t Size = GlobalSize(Block);
+  if (std::int64_t(Size) > MaxPngBytes) {
+    GlobalUnlock(Block);
+    InvalidPng("the data is too large");
+  }
+  std::vector<std::uint8_t> Bytes(P, P + Size);
   GlobalUnlock(Block);
   if (Bytes.empty()) InvalidPng("no data on the clipboard");
-  ReadBytes(Bytes.data(), Bytes.size());
+  ReadBytes(std::move(Bytes));
 }
 
 void TPngImage::SaveToClipboardFormat(WORD& Format, std::uintptr_t& Data, HPALETTE& Palette) {

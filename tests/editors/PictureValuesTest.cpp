@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "EditorsFixture.h"
@@ -15,6 +16,7 @@
 #include "platform/db/Table.h"
 #include "platform/gdi/Objects.h"
 #include "platform/vcl/ImgList.h"
+#include "support/BlankPictures.h"
 #include "support/HeapPeak.h"
 
 namespace {
@@ -145,6 +147,94 @@ TEST_F(PictureValuesTest, LargeValuesAreReadIntoOnePixelBuffer) {
     EXPECT_LE(Heap.Peak(), Pixels + C.Kept + 64 * 1024) << C.Name;
     EXPECT_LE(Heap.Kept(), Pixels + C.Kept + 16 * 1024) << C.Name;
     EXPECT_EQ(Picture->Width(), W) << C.Name;
+  }
+}
+
+// Where a picture comes from: a blob value read by a graphic class (none: a bitmap), or a file whose
+// extension names the class.
+struct TPictureSource {
+  std::string Folder;
+  TPictureSource() {
+    char Template[] = "/tmp/zv-pictures-XXXXXX";
+    if (mkdtemp(Template)) Folder = Template;
+  }
+  ~TPictureSource() { std::filesystem::remove_all(Folder); }
+  void Load(TPicture* Picture, bool FromFile, TGraphicClass Class, const blankpictures::TBytes& Bytes) {
+    if (!FromFile) {
+      LoadPictureFromBlob(Picture, Class, Variant(std::string(Bytes.begin(), Bytes.end())));
+      return;
+    }
+    const std::string Name = Folder + "/picture." + GraphicExtension(Class ? Class : TBitmap::StaticClass());
+    std::ofstream(Name, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+    Picture->LoadFromFile(Name);
+  }
+};
+
+// Files of a few kilobytes that declare pictures of hundreds of megabytes: refused with the reason, from
+// their headers, before a pixel buffer is made.
+TEST_F(PictureValuesTest, PicturesLargerThanTheirLimitsAreRefusedFromTheirHeaders) {
+  using namespace blankpictures;
+  const struct {
+    const char* Name;
+    TGraphicClass Class;
+    TBytes Bytes;
+    const char* Reason;
+  } Cases[] = {
+      {"icon holding an 8192 x 8192 PNG", TIcon::StaticClass(), IconFile(BlankPng(8192, 8192), 0, 0),
+       "8192 x 8192 pixels, larger than an icon's 256 x 256"},
+      {"icon holding a 257 x 257 PNG", TIcon::StaticClass(), IconFile(BlankPng(257, 257, true), 0, 0), "257 x 257 pixels"},
+      {"icon holding a 300 x 300 bitmap", TIcon::StaticClass(), IconFile(BlankIconDib(300, 300), 0, 0), "300 x 300 pixels"},
+      {"PNG one row over the pixel limit", TPngImage::StaticClass(), BlankPng(6144, 4097),
+       "6144 x 4097 pixels, more than the 25165824 a picture may have"},
+      {"transparent 8192 x 8192 PNG", TPngImage::StaticClass(), BlankPng(8192, 8192, true), "8192 x 8192 pixels"},
+      {"bitmap one row over the pixel limit", nullptr, BlankRleBmp(6144, 4097, 25 * 1024),
+       "more pixels than a picture may have"},
+  };
+  TPictureSource Source;
+  for (const auto& C : Cases)
+    for (bool FromFile : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (FromFile ? ", from a file" : ", from a blob"));
+      ASSERT_LT(C.Bytes.size(), 64u * 1024);
+      TOwned<TPicture> Picture(New<TPicture>());
+      THeapPeakMeter Heap;
+      try {
+        Source.Load(Picture.get(), FromFile, C.Class, C.Bytes);
+        ADD_FAILURE() << "loaded as " << Picture->Width() << " x " << Picture->Height();
+      } catch (const EInvalidGraphic& E) {
+        EXPECT_NE(std::string(E.what()).find(C.Reason), std::string::npos) << E.what();
+      }
+      if (HeapHooksAvailable()) {
+        EXPECT_LT(Heap.Peak(), 1024 * 1024);
+      }
+    }
+}
+
+// The largest pictures each reader takes load, and one read holds no more than about 300 MB at once.
+TEST_F(PictureValuesTest, TheLargestPicturesLoadWithinTheirMemoryBudget) {
+  using namespace blankpictures;
+  const struct {
+    const char* Name;
+    TGraphicClass Class;
+    bool FromFile;
+    TBytes Bytes;
+    int Side;  // width and height, or 0 for 6144 x 4096
+  } Cases[] = {
+      {"transparent PNG at the pixel limit, from a blob", TPngImage::StaticClass(), false, BlankPng(6144, 4096, true), 0},
+      {"bitmap at the pixel limit, from a file", nullptr, true, BlankRleBmp(6144, 4096, 25 * 1024), 0},
+      {"icon holding a 256 x 256 PNG", TIcon::StaticClass(), false, IconFile(BlankPng(256, 256, true), 256, 256), 256},
+      {"icon holding a 256 x 256 bitmap", TIcon::StaticClass(), true, IconFile(BlankIconDib(256, 256), 256, 256), 256},
+  };
+  TPictureSource Source;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TOwned<TPicture> Picture(New<TPicture>());
+    THeapPeakMeter Heap;
+    Source.Load(Picture.get(), C.FromFile, C.Class, C.Bytes);
+    if (HeapHooksAvailable()) {
+      EXPECT_LE(Heap.Peak(), 300LL << 20);
+    }
+    EXPECT_EQ(Picture->Width(), C.Side ? C.Side : 6144);
+    EXPECT_EQ(Picture->Height(), C.Side ? C.Side : 4096);
   }
 }
 

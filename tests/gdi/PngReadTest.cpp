@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/Surface.h"
+#include "support/BlankPictures.h"
 #include "support/HeapPeak.h"
 
 namespace {
@@ -182,6 +183,7 @@ TEST(PngRead, DamagedDataReadsAsNothing) {
       {"colour type 5", WithHeaderByte(File, 25, 5)},
       {"more rows than the data holds", WithHeaderByte(File, 23, 8)},
       {"too wide", TPngPicture{40000, 1, 8, 0, std::vector<unsigned>(40000, 0)}.File()},
+      {"one row over the pixel limit", blankpictures::BlankPng(6144, 4097)},
   };
   for (std::size_t Length : {std::size_t(8), std::size_t(33), File.size() / 2, File.size() - 12})
     Cases.push_back({"truncated to " + std::to_string(Length), TBytes(File.begin(), File.begin() + std::ptrdiff_t(Length))});

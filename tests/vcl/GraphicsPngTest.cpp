@@ -116,7 +116,7 @@ TEST(PngImage, DamagedDataRaisesAndKeepsTheImage) {
   TBytes Huge = RgbaPng(1, 1, {0xFF000000});
   Huge[16] = 0x00, Huge[17] = 0x00, Huge[18] = 0x80, Huge[19] = 0x00;  // 32768 wide: beyond MaxSide
   TBytes TooMany = RgbaPng(1, 1, {0xFF000000});
-  TooMany[18] = 0x20, TooMany[19] = 0x00, TooMany[22] = 0x20, TooMany[23] = 0x00;  // 8192 x 8192 > MaxPixels
+  TooMany[18] = 0x20, TooMany[19] = 0x00, TooMany[22] = 0x20, TooMany[23] = 0x00;  // 8192 x 8192 > MaxPicturePixels
   const struct {
     const char* Name;
     TBytes Data;
