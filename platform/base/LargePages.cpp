@@ -110,16 +110,6 @@ namespace {
 // of its start-up there).
 bool LargePagesAtHand(std::size_t Size) {
   constexpr std::size_t Reserve = 16;
-  // Where the system never gives large pages, advising them changes nothing.
-  static const bool Never = [] {
-    const int File = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
-    if (File < 0) return true;
-    char Text[128];
-    const ssize_t N = read(File, Text, sizeof Text);
-    close(File);
-    return N <= 0 || std::string_view(Text, std::size_t(N)).find("[never]") != std::string_view::npos;
-  }();
-  if (Never) return false;
   const int File = open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC);
   if (File < 0) return false;
   char Text[4096];
@@ -143,14 +133,10 @@ void* AllocateLargePages(std::size_t Bytes, bool Populate) {
   if (const std::uintptr_t Tail = Start + Size + LargePageSize - (Aligned + Size); Tail > 0)
     munmap(reinterpret_cast<void*>(Aligned + Size), Tail);
   void* Block = reinterpret_cast<void*>(Aligned);
-  // A large page is made whole at the first write to any of its bytes, so a block of them is left to
-  // fault as it is written: making them all at once measured no faster and makes the pages a block
-  // never uses too. For a block of small pages one call makes every page, where faulting them in one
-  // by one costs a trap per page; kernels without the call leave them to fault as before.
-  if (LargePagesAtHand(Size))
-    madvise(Block, Size, MADV_HUGEPAGE);
-  else if (Populate)
-    madvise(Block, Size, MADV_POPULATE_WRITE);
+  if (LargePagesAtHand(Size)) madvise(Block, Size, MADV_HUGEPAGE);
+  // One call makes every page of a block about to be written through, where faulting them in one by one
+  // costs a trap per page. Kernels without the call leave them to fault as before.
+  if (Populate) madvise(Block, Size, MADV_POPULATE_WRITE);
   LargePageBytesInUse += Size;
   return Block;
 }

@@ -14,8 +14,7 @@ namespace zv {
 constexpr std::size_t LargePageSize = std::size_t(2) << 20;
 
 // Bytes rounded up to whole large pages; raises std::bad_alloc. Freed with the same Bytes. Populate
-// makes every page of a block that gets small pages at once, for a block written through soon after;
-// large pages, and small ones without it, come as touched.
+// makes every page at once, for a block written through soon after; without it pages come as touched.
 void* AllocateLargePages(std::size_t Bytes, bool Populate = true);
 void FreeLargePages(void* Block, std::size_t Bytes) noexcept;
 // Bytes of the blocks given out and not freed (the heap's statistics do not see them).

@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 #include "platform/base/LargePages.h"
@@ -57,36 +51,4 @@ TEST(LargePages, BlocksAreAlignedWritableAndCounted) {
   Arena.clear();
   Arena.shrink_to_fit();
   EXPECT_EQ(zv::LargePagesInUse(), Before);
-}
-
-// A block that gets large pages is left to fault as it is written (a first write makes a whole large
-// page); one of small pages asked to be populated is made at once.
-TEST(LargePages, OnlyBlocksOfSmallPagesArePopulated) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "under AddressSanitizer the blocks come from the heap";
-#else
-  const auto FreeNow = [] {
-    std::ifstream In("/proc/buddyinfo");
-    return FreeLargePagesIn(std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()));
-  };
-  std::ifstream Setting("/sys/kernel/mm/transparent_hugepage/enabled");
-  const std::string Enabled{std::istreambuf_iterator<char>(Setting), std::istreambuf_iterator<char>()};
-  const bool Never = Enabled.empty() || Enabled.find("[never]") != std::string::npos;
-  // The system's free pages change under the test: it judges only when they are clearly many or few.
-  const std::size_t Before = FreeNow();
-  const std::size_t Pages = 4;
-  auto* Block = static_cast<std::uint8_t*>(zv::AllocateLargePages(Pages * zv::LargePageSize, true));
-  const std::size_t After = FreeNow();
-  std::vector<unsigned char> Resident(Pages * zv::LargePageSize / std::size_t(sysconf(_SC_PAGESIZE)));
-  ASSERT_EQ(mincore(Block, Pages * zv::LargePageSize, Resident.data()), 0);
-  std::size_t Made = 0;
-  for (unsigned char R : Resident) Made += R & 1;
-  zv::FreeLargePages(Block, Pages * zv::LargePageSize);
-  if (!Never && std::min(Before, After) >= 64)
-    EXPECT_EQ(Made, 0u) << "large pages were at hand";
-  else if (Never || std::max(Before, After) < Pages + 16)
-    EXPECT_EQ(Made, Resident.size()) << "no large pages were at hand";
-  else
-    GTEST_SKIP() << "too few large pages free to tell";
-#endif
 }
