@@ -250,30 +250,28 @@ bool TzvDBTreeView::WritesDeletes() const {
 
 namespace {
 
-// Node and its descendants, each before its own children, the children in their order.
-std::vector<TzvDBTreeNode*> SubtreeOf(TzvDBTreeNode* Node) {
+// Node and its descendants, each before its own children; the children in their order, or last first.
+std::vector<TzvDBTreeNode*> ParentsFirst(TzvDBTreeNode* Node, bool LastChildFirst) {
   std::vector<TzvDBTreeNode*> Nodes;
   std::vector<TTreeNode*> Stack{Node};
   while (!Stack.empty()) {
     TTreeNode* N = Stack.back();
     Stack.pop_back();
     Nodes.push_back(static_cast<TzvDBTreeNode*>(N));
-    for (TTreeNode* Child = N->GetLastChild(); Child; Child = Child->GetPrevSibling()) Stack.push_back(Child);
+    if (LastChildFirst)
+      for (TTreeNode* Child = N->getFirstChild(); Child; Child = Child->GetNextSibling()) Stack.push_back(Child);
+    else
+      for (TTreeNode* Child = N->GetLastChild(); Child; Child = Child->GetPrevSibling()) Stack.push_back(Child);
   }
   return Nodes;
 }
 
+std::vector<TzvDBTreeNode*> SubtreeOf(TzvDBTreeNode* Node) { return ParentsFirst(Node, false); }
+
 // Node and its descendants, each after its own children, the children in their order.
 std::vector<TzvDBTreeNode*> ChildrenFirst(TzvDBTreeNode* Node) {
   // Each before its children, the last child first; reversed, each comes after its children.
-  std::vector<TzvDBTreeNode*> Nodes;
-  std::vector<TTreeNode*> Stack{Node};
-  while (!Stack.empty()) {
-    TTreeNode* N = Stack.back();
-    Stack.pop_back();
-    Nodes.push_back(static_cast<TzvDBTreeNode*>(N));
-    for (TTreeNode* Child = N->getFirstChild(); Child; Child = Child->GetNextSibling()) Stack.push_back(Child);
-  }
+  std::vector<TzvDBTreeNode*> Nodes = ParentsFirst(Node, true);
   std::reverse(Nodes.begin(), Nodes.end());
   return Nodes;
 }
