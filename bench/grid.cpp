@@ -238,6 +238,12 @@ std::string TableFolder(int Rows) {
   return Path;
 }
 
+double ProcessCpuSeconds() {
+  timespec T{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
 double Since(std::chrono::steady_clock::time_point Start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
@@ -303,7 +309,7 @@ void BM_GridLoadAll(benchmark::State& State) {
   TableFolder(Rows);
   double Open = OpenTableSeconds(Rows);
   size_t Total = 0, Index = 0, Cells = 0;
-  double Layout = 0;
+  double Layout = 0, ProcessCpu = 0;
   for (auto _ : State) {
     State.PauseTiming();
     // Freed while the clock is stopped: tearing a million nodes and the table down is not the load.
@@ -312,10 +318,12 @@ void BM_GridLoadAll(benchmark::State& State) {
     size_t Before = HeapInUse();
     G.Grid->LayoutSeconds = 0;
     State.ResumeTiming();
+    double CpuStart = ProcessCpuSeconds();
     double Opening, Loading;
     G.Open(Opening, Loading);
     // The key index is built by the first search that follows.
     G.Grid->FindKeyNode(Variant(1));
+    ProcessCpu = ProcessCpuSeconds() - CpuStart;
     State.PauseTiming();
     Layout = G.Grid->LayoutSeconds;
     Total = (HeapInUse() - Before) / size_t(Rows);
@@ -330,6 +338,8 @@ void BM_GridLoadAll(benchmark::State& State) {
   }
   State.counters["open_table_ms"] = Open * 1e3;
   State.counters["layout_ms"] = Layout * 1e3;
+  // Every thread's, where the CPU column is the timing thread's alone.
+  State.counters["process_cpu_ms"] = ProcessCpu * 1e3;
   State.counters["bytes_per_record_node"] = double(Total);
   State.counters["key_index_bytes"] = double(Index);
   State.counters["cell_record_bytes"] = double(Cells);

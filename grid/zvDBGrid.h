@@ -617,6 +617,7 @@ class TCustomzvDBGrid : public TCustomzvDBTreeListControl {
     std::vector<std::string> Texts;
   };
   TFillScratch FFill;
+  bool FFillBusy = false;  // FFill is in use by a fill
   uint32_t FColumnRemovals = 0;
   int FLastDataColumn = -1;
   TzvDBGridOptions FOptions = DefaultGridOptions;

@@ -100,6 +100,7 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
   if (ComponentState().Contains(csLoading)) return;
   // A grid that now holds fewer rows, or none, gives back the memory its larger load took.
   TScopeExit Trim([this] { FNodePool->ReleaseUnused(); });
+  TzvDBGridNodePool::TFillAhead Ahead(*FNodePool);
   if (IsPartialMode()) {
     PartialLoadRecords(0, 0, false);
     return;
@@ -186,6 +187,11 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
   TzvTreeListNode* TopRow = nullptr;
   if (!Smart) {
     bool Grouped = !FGroupColumns.empty();
+    // Most grids sum nothing in the footer: a million records need not ask every column each.
+    bool Footers = std::any_of(ColumnList().begin(), ColumnList().end(), [](TzvTreeListColumn* C) {
+      TzvDBTreeListColumn* B = DBColumnOf(C);
+      return B && B->SummaryFooterType() != cstNone;
+    });
     for (; !D->Eof(); D->Next(), ++Counter) {
       TzvTreeListNode* Parent = Grouped ? FileCurrentRecord(Counter) : nullptr;
       TzvDBGridNode* Node = nullptr;
@@ -199,7 +205,7 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
       DoRefreshNodeData(Node);
       if (!FSavedSelectionKeys.empty() && !UsesBookmarks()) RestoreByKey(Node);
       if (Parent) AccumulateGroups(Parent, nullptr, GroupFieldColumns);
-      AccumulateFooter(nullptr, {});
+      if (Footers) AccumulateFooter(nullptr, {});
       if (!TopRow && LoadKeysEqual(Node->Key(), FTopRowKey)) {
         TopRow = Node;
         while (TopRow->Parent() && TopRow->Level() > FTopRowLevel) TopRow = TopRow->Parent();

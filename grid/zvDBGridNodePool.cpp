@@ -4,7 +4,11 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/base/LargePages.h"
 
@@ -19,7 +23,52 @@ std::size_t Rounded(std::size_t Size) noexcept {
 
 }  // namespace
 
+// Makes the pages of the slabs queued to it, in order, until stopped; what is still queued then stays
+// to be faulted by the fill itself.
+class TzvDBGridNodePool::TWorker {
+ public:
+  TWorker() : FThread([this] { Run(); }) {}
+  ~TWorker() {
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      FStop = true;
+    }
+    FWake.notify_one();
+    FThread.join();
+  }
+  void Queue(void* Slab) {
+    {
+      std::lock_guard<std::mutex> Lock(FMutex);
+      FQueue.push_back(Slab);
+    }
+    FWake.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> Lock(FMutex);
+    for (;;) {
+      FWake.wait(Lock, [this] { return FStop || !FQueue.empty(); });
+      if (FStop) return;
+      void* Slab = FQueue.front();
+      FQueue.pop_front();
+      Lock.unlock();
+      zv::PopulateLargePages(Slab, SlabSize);
+      Lock.lock();
+    }
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  std::deque<void*> FQueue;
+  bool FStop = false;
+  std::thread FThread;  // last: started once the rest is made
+};
+
+TzvDBGridNodePool::TzvDBGridNodePool() = default;
+
 TzvDBGridNodePool::~TzvDBGridNodePool() {
+  FWorker.reset();
   for (void* Slab : FSlabs) {
     ASAN_UNPOISON_MEMORY_REGION(Slab, SlabSize);
     zv::FreeLargePages(Slab, SlabSize);
@@ -74,20 +123,40 @@ void TzvDBGridNodePool::Put(void* Block, std::size_t Size) noexcept {
 }
 
 void TzvDBGridNodePool::NextSlab() {
-  if (FBumped == FSlabs.size()) {
-    // Filled by the bump soon after: every page made at once rather than faulted one by one.
-    void* Slab = zv::AllocateLargePages(SlabSize, true);
-    try {
-      FSlabs.push_back(Slab);
-    } catch (...) {
-      zv::FreeLargePages(Slab, SlabSize);
-      throw;
-    }
-    new (Slab) THeader{this};
-    ASAN_POISON_MEMORY_REGION(static_cast<std::uint8_t*>(Slab) + sizeof(THeader), SlabSize - sizeof(THeader));
-  }
-  FCursor = static_cast<std::uint8_t*>(FSlabs[FBumped++]) + sizeof(THeader);
+  // Filled by the bump soon after: every page made at once rather than faulted one by one.
+  if (FBumped == FSlabs.size()) AddSlab(true);
+  if (FFillDepth > 0) KeepAhead();
+  void* Slab = FSlabs[FBumped++];
+  // Written as the bump reaches it, not before: writing it would make the slab's pages here, not in the
+  // worker.
+  ASAN_UNPOISON_MEMORY_REGION(Slab, sizeof(THeader));
+  new (Slab) THeader{this};
+  FCursor = static_cast<std::uint8_t*>(Slab) + sizeof(THeader);
   FLeft = SlabSize - sizeof(THeader);
+}
+
+void TzvDBGridNodePool::AddSlab(bool Populate) {
+  void* Slab = zv::AllocateLargePages(SlabSize, Populate);
+  try {
+    FSlabs.push_back(Slab);
+  } catch (...) {
+    zv::FreeLargePages(Slab, SlabSize);
+    throw;
+  }
+  ASAN_POISON_MEMORY_REGION(Slab, SlabSize);
+}
+
+void TzvDBGridNodePool::KeepAhead() {
+  // Those after the slab about to be taken; slabs kept from an earlier fill were made then.
+  while (FSlabs.size() < FBumped + 1 + AheadSlabs) {
+    AddSlab(false);
+    if (!FWorker) FWorker = std::make_unique<TWorker>();
+    FWorker->Queue(FSlabs.back());
+  }
+}
+
+void TzvDBGridNodePool::EndFill() noexcept {
+  if (--FFillDepth == 0) FWorker.reset();
 }
 
 // The last slot went: the slabs stay, handed out again from the first.
@@ -105,6 +174,7 @@ void TzvDBGridNodePool::Empty() noexcept {
 }
 
 void TzvDBGridNodePool::ReleaseUnused() noexcept {
+  if (FFillDepth > 0) return;
   // Slabs past the bumped ones hold no slot: none was handed out there since the pool was last empty.
   while (FSlabs.size() > FBumped) {
     ASAN_UNPOISON_MEMORY_REGION(FSlabs.back(), SlabSize);

@@ -11,11 +11,15 @@
 // address: a node freed after its grid let go of the pool (the tree list base frees its nodes after the
 // grid's own members are gone) still finds it, and the pool frees itself with its last slot.
 //
-// Used on the user-interface thread only.
+// While a fill runs (TFillAhead), a worker thread makes the pages of the next few slabs ahead of the bump,
+// on another core: zeroing a million rows' fresh memory was a third of their load. The worker touches no
+// pool state and writes no byte of a slab; it only asks the system for the pages of slabs the pool keeps
+// mapped until the worker is gone. Everything else is used on the user-interface thread only.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TzvDBGridNodePool {
@@ -23,7 +27,7 @@ class TzvDBGridNodePool {
   static constexpr std::size_t Step = 8;
   static constexpr std::size_t MaxSlot = 4096;
 
-  TzvDBGridNodePool() = default;
+  TzvDBGridNodePool();
   TzvDBGridNodePool(const TzvDBGridNodePool&) = delete;
   TzvDBGridNodePool& operator=(const TzvDBGridNodePool&) = delete;
 
@@ -34,8 +38,24 @@ class TzvDBGridNodePool {
   // The pool of a block of up to MaxSlot bytes that Allocate gave.
   static TzvDBGridNodePool* Of(const void* Block) noexcept;
 
-  // Gives back the slabs past those the slots handed out since the pool was last empty have reached.
+  // Gives back the slabs past those the slots handed out since the pool was last empty have reached;
+  // during a fill, nothing (the outermost fill's end does).
   void ReleaseUnused() noexcept;
+
+  // Made for a fill of many slots: while it lives, the slabs just ahead of the bump are made by a worker.
+  // Fills may nest; the worker stops with the outermost.
+  class TFillAhead {
+   public:
+    explicit TFillAhead(TzvDBGridNodePool& Pool) noexcept : FPool(Pool) { ++FPool.FFillDepth; }
+    ~TFillAhead() { FPool.EndFill(); }
+    TFillAhead(const TFillAhead&) = delete;
+    TFillAhead& operator=(const TFillAhead&) = delete;
+
+   private:
+    TzvDBGridNodePool& FPool;
+  };
+  // Slabs made ahead of a fill: the worker's queue, past the bump.
+  static constexpr std::size_t AheadSlabs = 4;
   // The owner lets go: the pool frees itself now if empty, else with its last slot. Not used after.
   void Detach() noexcept;
 
@@ -53,9 +73,15 @@ class TzvDBGridNodePool {
   };
   static constexpr std::size_t Classes = MaxSlot / Step;
 
+  class TWorker;
+
   ~TzvDBGridNodePool();
   void Put(void* Block, std::size_t Size) noexcept;
   void NextSlab();
+  // A new slab at the end of the list, its pages made now unless the worker is to make them.
+  void AddSlab(bool Populate);
+  void KeepAhead();
+  void EndFill() noexcept;
   void Empty() noexcept;
 
   std::vector<void*> FSlabs;
@@ -65,5 +91,7 @@ class TzvDBGridNodePool {
   std::size_t FLive = 0;
   std::size_t FLiveBytes = 0;
   bool FDetached = false;
+  int FFillDepth = 0;
+  std::unique_ptr<TWorker> FWorker;  // while a fill has asked for slabs
   std::array<TFree*, Classes> FFree{};
 };

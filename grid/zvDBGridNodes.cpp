@@ -14,7 +14,14 @@
 
 TzvDBGridNode::TzvDBGridNode(TCustomzvTreeList* AOwner) : TzvDBTreeListControlNode(AOwner) {}
 
-TzvDBGridNode::~TzvDBGridNode() { FreeCells(); }
+TzvDBGridNode::~TzvDBGridNode() {
+  FreeCells();
+  ReleaseTexts();
+}
+
+void* TzvDBGridNode::AllocateTexts(size_t Size) { return TzvDBGridNodePool::Of(this)->Allocate(Size); }
+
+void TzvDBGridNode::FreeTexts(void* Block, size_t Size) noexcept { TzvDBGridNodePool::Release(Block, Size); }
 
 void* TzvDBGridNode::operator new(std::size_t Size, TzvDBGridNodePool& Pool) {
   static_assert(alignof(TzvDBGridNode) <= TzvDBGridNodePool::Step);
@@ -195,13 +202,22 @@ int TzvDBGridNode::WholeNodeValue(int ColumnIndex, int64_t& Value) const noexcep
 }
 
 void TzvDBGridNode::SetNodeData(int ColumnIndex, const TNodeVariantData& Data) {
+  StoreCell(ColumnIndex, Data.Flags, Data.Value, Data.LookupKey);
+}
+
+void TzvDBGridNode::SetNodeValue(int ColumnIndex, uint8_t Flags, const Variant& Value) {
+  static const Variant NoKey;
+  StoreCell(ColumnIndex, Flags, Value, NoKey);
+}
+
+void TzvDBGridNode::StoreCell(int ColumnIndex, uint8_t Flags, const Variant& Value, const Variant& LookupKey) {
   if (ColumnIndex < 0) throw EListError("List index out of bounds (" + std::to_string(ColumnIndex) + ")");
   if (ColumnIndex >= CellTextCount()) SetCellText(ColumnIndex, std::string());
   GrowCells(ColumnIndex + 1);
-  TCell Cell{{0}, Data.Value.VarType(), Data.Flags, false};
+  TCell Cell{{0}, Value.VarType(), Flags, false};
   int64_t Int = 0;
   double Real = 0;
-  if (Data.LookupKey.IsEmpty() && PackValue(Data.Value, Int, Real)) {
+  if (LookupKey.IsEmpty() && PackValue(Value, Int, Real)) {
     if (Cell.Type == varSingle || Cell.Type == varDouble || Cell.Type == varDate)
       Cell.Real = Real;
     else
@@ -209,7 +225,7 @@ void TzvDBGridNode::SetNodeData(int ColumnIndex, const TNodeVariantData& Data) {
   } else {
     void* Block = TzvDBGridNodePool::Of(this)->Allocate(sizeof(TBox));
     try {
-      Cell.Box = new (Block) TBox{Data.Value, Data.LookupKey};
+      Cell.Box = new (Block) TBox{Value, LookupKey};
     } catch (...) {
       TzvDBGridNodePool::Release(Block, sizeof(TBox));
       throw;

@@ -79,6 +79,8 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   // The cell records by absolute column, kept beside the texts: an index without a record reads flags 0.
   void GetNodeData(int ColumnIndex, TNodeVariantData& Data) const;
   void SetNodeData(int ColumnIndex, const TNodeVariantData& Data);
+  // SetNodeData without a lookup key: a fill writes a value per cell without making a record of it.
+  void SetNodeValue(int ColumnIndex, uint8_t Flags, const Variant& Value);
   bool HasNodeData(int ColumnIndex) const noexcept { return ColumnIndex >= 0 && ColumnIndex < FCellCount; }
   // The cells follow the texts: a deleted column's cell goes and the later ones move down; a moved one moves.
   void DeleteNodeData(int ColumnIndex);
@@ -93,6 +95,12 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   int WholeNodeValue(int ColumnIndex, int64_t& Value) const noexcept;
   // Asks the memory for the cell record and the texts' count early, ahead of a WholeNodeValue.
   void PrefetchNodeData(int ColumnIndex) const noexcept;
+
+ protected:
+  // The texts' block lies in the pool beside the node: a million of them from the heap cost its
+  // bookkeeping and a fault per small page.
+  void* AllocateTexts(size_t Size) override;
+  void FreeTexts(void* Block, size_t Size) noexcept override;
 
  private:
   // A cell record as kept, 16 bytes: a number, date, Boolean or Null value in place; any other value, and
@@ -119,6 +127,7 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
     int SummaryValueCount = 0;
     std::unique_ptr<std::byte[]> SummaryValues;
   };
+  void StoreCell(int ColumnIndex, uint8_t Flags, const Variant& Value, const Variant& LookupKey);
   void GrowCells(int Count);
   void FreeCells() noexcept;
   void FreeBox(TCell& Cell) noexcept;

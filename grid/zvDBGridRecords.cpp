@@ -102,27 +102,35 @@ void TCustomzvDBGrid::ColumnCellText(TzvDBTreeListColumn* Column, std::string& T
 }
 
 void TCustomzvDBGrid::FillNodeColumnData(TzvDBGridNode* Node, TzvDBTreeListColumn* Column, int Index) {
+  static const Variant NullValue = Null(), NoValue;
   TField* Field = Column->Field();
-  TNodeVariantData Data;
   TFieldType Type = Field->DataType();
   bool Scalar = (Type >= ftSmallint && Type <= ftDateTime) || Type == ftAutoInc;
   auto Formatted = [&] {
     return (Field->OnGetText || !Field->EditMask().empty()) && Field->InheritsFrom(TStringField::StaticClass());
   };
+  uint8_t Flags = 0;
+  // Read where the record holds it: a million rows are filled, and a copy per cell shows.
+  const Variant* Value = &NoValue;
   if (Scalar || Column->NeedsFieldValue() || Formatted()) {
-    Data.Flags |= NodeDataValue;
-    Data.Value = Field->Value();
+    Flags |= NodeDataValue;
+    Value = Field->ValueInPlace();
+    if (!Value) Value = &NullValue;
   }
   // A lookup field keeps its key; several key fields, or one the dataset lacks, give none.
   if (Field->FieldKind() == fkLookup) {
     const std::string& Keys = Field->KeyFields();
     TField* Key = Keys.find(';') == std::string::npos ? Field->DataSet()->FindField(Keys) : nullptr;
     if (Key) {
-      Data.Flags |= NodeDataLookupKey;
+      TNodeVariantData Data;
+      Data.Flags = Flags | NodeDataLookupKey;
+      Data.Value = *Value;
       Data.LookupKey = Key->Value();
+      Node->SetNodeData(Index, Data);
+      return;
     }
   }
-  Node->SetNodeData(Index, Data);
+  Node->SetNodeValue(Index, Flags, *Value);
 }
 
 void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* Column) {
@@ -136,21 +144,18 @@ void TCustomzvDBGrid::FillNodeColumn(TzvDBGridNode* Node, TzvDBTreeListColumn* C
 
 void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
   {
-    // Taken out while in use: a field's text event could fill another node.
-    TFillScratch Fill = std::move(FFill);
-    TScopeExit Keep([&] { FFill = std::move(Fill); });
+    // A field's text event could fill another node: that fill takes scratch of its own.
+    TFillScratch Nested;
+    TFillScratch& Fill = FFillBusy ? Nested : FFill;
+    TFlagScope Busy(FFillBusy, true);
     // Each column's class asked once while the columns stay the same: a load fills a million nodes.
-    const size_t Count = size_t(std::max(ColumnCount(), 0));
-    bool Same = Fill.Listed.size() == Count && Fill.Removals == FColumnRemovals;
-    for (size_t I = 0; I < Count && Same; ++I) Same = Columns(int(I)) == Fill.Listed[I];
-    if (!Same) {
+    const std::vector<TzvTreeListColumn*>& Listed = ColumnList();
+    const size_t Count = Listed.size();
+    if (Fill.Removals != FColumnRemovals || Fill.Listed != Listed) {
       Fill.Removals = FColumnRemovals;
-      Fill.Listed.resize(Count);
+      Fill.Listed = Listed;
       Fill.Bound.resize(Count);
-      for (size_t I = 0; I < Count; ++I) {
-        Fill.Listed[I] = Columns(int(I));
-        Fill.Bound[I] = DBColumnOf(Fill.Listed[I]);
-      }
+      for (size_t I = 0; I < Count; ++I) Fill.Bound[I] = DBColumnOf(Fill.Listed[I]);
     }
     Fill.Columns.clear();
     int Last = -1;
@@ -173,7 +178,9 @@ void TCustomzvDBGrid::FillNodeFromRecord(TzvDBGridNode* Node) {
     for (int I = 0; I <= Last; ++I)
       if (TzvDBTreeListColumn* C = Fill.Columns[size_t(I)]) FillNodeColumnData(Node, C, I);
   }
-  Variant Key = FKeyField ? FKeyField->Value() : Variant();
+  static const Variant NullKey = Null(), NoKey;
+  const Variant* InPlace = FKeyField ? FKeyField->ValueInPlace() : nullptr;
+  const Variant& Key = InPlace ? *InPlace : FKeyField ? NullKey : NoKey;
   if (Key.VarType() != Node->Key().VarType() || VarCompareValue(Key, Node->Key()) != vrEqual) {
     Node->SetKey(Key);
     KeyChanged();

@@ -162,12 +162,10 @@ void TzvDBTreeListColumn::SetFieldName(const std::string& Value) {
 // ---- texts and values ----
 
 void TzvDBTreeListColumn::GetFieldDisplayText(std::string& Text) {
-  Text.clear();
-  if (!FField) return;
-  if (FField->OnGetText)
-    FField->OnGetText(FField, Text, true);
+  if (FField)
+    FField->GetDisplayText(Text);
   else
-    Text = FField->DisplayText();
+    Text.clear();
 }
 
 void TzvDBTreeListColumn::ValueToText(const Variant& Value, std::string& Text) {

@@ -176,7 +176,17 @@ class TzvTreeListTextNode : public TzvTreeListNode {
   void DeleteCellText(int Index);
   void MoveCellText(int FromIndex, int ToIndex);
 
+ protected:
+  // Where the texts' block lives: the heap, unless a descendant keeps it elsewhere. One that does gives
+  // the block back in its own destructor (ReleaseTexts), since this one frees it to the heap.
+  virtual void* AllocateTexts(size_t Size);
+  virtual void FreeTexts(void* Block, size_t Size) noexcept;
+  void ReleaseTexts() noexcept;
+
  private:
+  // Gives the block back and keeps Block instead.
+  void ReplacePacked(unsigned char* Block) const noexcept;
+
   int FImageIndex = 0;
   int FSelectedIndex = -1;
   int FStateIndex = -1;

@@ -345,6 +345,7 @@ class TCustomzvTreeListControl : public TCustomzvTreeList {
   int ColumnCount() const noexcept { return int(FColumns.size()); }
   // Raises EListError for an index out of range.
   TzvTreeListColumn* Columns(int Index) const;
+  const std::vector<TzvTreeListColumn*>& ColumnList() const noexcept { return FColumns; }
   TzvTreeListColumn* GetVisibleColumn(int Index) const;
   TzvTreeListColumn* GetSortedColumn(int Index) const;
   TzvTreeListColumn* FindColumnByName(std::string_view Name) const;

@@ -385,10 +385,17 @@ std::string_view PackedText(const unsigned char* Block, uint32_t Index) noexcept
   return {reinterpret_cast<const char*>(PackedChars(Block)) + Start, PackedEnd(Block, Index) - Start};
 }
 
-// A new block for Block with the entries [Index, Index + Remove) replaced by Added entries, all empty
-// but the last, which is Last; nil when no entry is left. Block itself is left alone.
+// The bytes of a block, as its node gives it back.
+size_t PackedBytes(const unsigned char* Block) noexcept {
+  const uint32_t Count = PackedCount(Block);
+  return Count ? 4 + 4 * size_t(Count) + PackedEnd(Block, Count - 1) : 0;
+}
+
+// A new block from Allocate for Block with the entries [Index, Index + Remove) replaced by Added entries,
+// all empty but the last, which is Last; nil when no entry is left. Block itself is left alone.
+template <class TAllocate>
 unsigned char* PackedSplice(const unsigned char* Block, uint32_t Index, uint32_t Remove, uint32_t Added,
-                            std::string_view Last) {
+                            std::string_view Last, TAllocate&& Allocate) {
   uint32_t Count = PackedCount(Block);
   uint64_t NewCount = uint64_t(Count) - Remove + Added;
   if (NewCount == 0) return nullptr;
@@ -399,8 +406,7 @@ unsigned char* PackedSplice(const unsigned char* Block, uint32_t Index, uint32_t
   uint64_t NewCharsSize = uint64_t(CharsSize) - (RemovedEnd - Start) + LastSize;
   if (NewCount > UINT32_MAX || NewCharsSize > UINT32_MAX) throw std::length_error("Node texts too long");
   size_t Size = 4 + 4 * size_t(NewCount) + size_t(NewCharsSize);
-  auto* Result = static_cast<unsigned char*>(std::malloc(Size));
-  if (!Result) throw std::bad_alloc();
+  auto* Result = static_cast<unsigned char*>(Allocate(Size));
   Write32(Result, uint32_t(NewCount));
   unsigned char* Ends = Result + 4;
   unsigned char* Chars = Result + 4 + 4 * size_t(NewCount);
@@ -428,8 +434,24 @@ unsigned char* PackedSplice(const unsigned char* Block, uint32_t Index, uint32_t
 TzvTreeListTextNode::TzvTreeListTextNode(TCustomzvTreeList* AOwner) : TzvTreeListNode(AOwner) {}
 
 TzvTreeListTextNode::~TzvTreeListTextNode() {
+  // A descendant that keeps the block elsewhere has given it back already (ReleaseTexts).
   std::free(FPacked);
   if (FStrings) FStrings->Free();
+}
+
+void* TzvTreeListTextNode::AllocateTexts(size_t Size) {
+  void* Block = std::malloc(Size);
+  if (!Block) throw std::bad_alloc();
+  return Block;
+}
+
+void TzvTreeListTextNode::FreeTexts(void* Block, size_t) noexcept { std::free(Block); }
+
+void TzvTreeListTextNode::ReleaseTexts() noexcept { ReplacePacked(nullptr); }
+
+void TzvTreeListTextNode::ReplacePacked(unsigned char* Block) const noexcept {
+  if (FPacked) const_cast<TzvTreeListTextNode*>(this)->FreeTexts(FPacked, PackedBytes(FPacked));
+  FPacked = Block;
 }
 
 TStringList* TzvTreeListTextNode::TextList() const {
@@ -438,8 +460,7 @@ TStringList* TzvTreeListTextNode::TextList() const {
   uint32_t Count = PackedCount(FPacked);
   List->SetCapacity(int(Count));
   for (uint32_t I = 0; I < Count; ++I) List->Add(std::string(PackedText(FPacked, I)));
-  std::free(FPacked);
-  FPacked = nullptr;
+  ReplacePacked(nullptr);
   FStrings = List.release();
   return FStrings;
 }
@@ -467,11 +488,11 @@ void TzvTreeListTextNode::SetCellText(int Index, const std::string& Value) {
     return;
   }
   uint32_t Count = PackedCount(FPacked);
+  auto Allocate = [this](size_t Size) { return AllocateTexts(Size); };
   unsigned char* Block = uint32_t(Index) < Count
-                             ? PackedSplice(FPacked, uint32_t(Index), 1, 1, Value)
-                             : PackedSplice(FPacked, Count, 0, uint32_t(Index) - Count + 1, Value);
-  std::free(FPacked);
-  FPacked = Block;
+                             ? PackedSplice(FPacked, uint32_t(Index), 1, 1, Value, Allocate)
+                             : PackedSplice(FPacked, Count, 0, uint32_t(Index) - Count + 1, Value, Allocate);
+  ReplacePacked(Block);
 }
 
 void TzvTreeListTextNode::SetCellTexts(const std::string* Texts, int Count) {
@@ -487,8 +508,7 @@ void TzvTreeListTextNode::SetCellTexts(const std::string* Texts, int Count) {
   uint64_t CharsSize = KeptEnd - KeptStart;
   for (int I = 0; I < Count; ++I) CharsSize += Texts[I].size();
   if (NewCount > UINT32_MAX || CharsSize > UINT32_MAX) throw std::length_error("Node texts too long");
-  auto* Block = static_cast<unsigned char*>(std::malloc(4 + 4 * size_t(NewCount) + size_t(CharsSize)));
-  if (!Block) throw std::bad_alloc();
+  auto* Block = static_cast<unsigned char*>(AllocateTexts(4 + 4 * size_t(NewCount) + size_t(CharsSize)));
   Write32(Block, uint32_t(NewCount));
   unsigned char* Ends = Block + 4;
   unsigned char* Chars = Ends + 4 * size_t(NewCount);
@@ -501,8 +521,7 @@ void TzvTreeListTextNode::SetCellTexts(const std::string* Texts, int Count) {
   for (uint32_t I = uint32_t(Count); I < Old; ++I)
     Write32(Ends + 4 * size_t(I), PackedEnd(FPacked, I) - KeptStart + End);
   if (KeptEnd > KeptStart) std::memcpy(Chars + End, PackedChars(FPacked) + KeptStart, KeptEnd - KeptStart);
-  std::free(FPacked);
-  FPacked = Block;
+  ReplacePacked(Block);
 }
 
 void TzvTreeListTextNode::DeleteCellText(int Index) {
@@ -511,9 +530,7 @@ void TzvTreeListTextNode::DeleteCellText(int Index) {
     FStrings->Delete(Index);
     return;
   }
-  unsigned char* Block = PackedSplice(FPacked, uint32_t(Index), 1, 0, {});
-  std::free(FPacked);
-  FPacked = Block;
+  ReplacePacked(PackedSplice(FPacked, uint32_t(Index), 1, 0, {}, [this](size_t Size) { return AllocateTexts(Size); }));
 }
 
 void TzvTreeListTextNode::MoveCellText(int FromIndex, int ToIndex) {

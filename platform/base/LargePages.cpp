@@ -98,6 +98,8 @@ void FreeLargePages(void* Block, std::size_t Bytes) noexcept {
   std::free(Block);
 }
 
+void PopulateLargePages(void*, std::size_t) noexcept {}
+
 #else
 
 namespace {
@@ -136,9 +138,13 @@ void* AllocateLargePages(std::size_t Bytes, bool Populate) {
   if (LargePagesAtHand(Size)) madvise(Block, Size, MADV_HUGEPAGE);
   // One call makes every page of a block about to be written through, where faulting them in one by one
   // costs a trap per page. Kernels without the call leave them to fault as before.
-  if (Populate) madvise(Block, Size, MADV_POPULATE_WRITE);
+  if (Populate) PopulateLargePages(Block, Size);
   LargePageBytesInUse += Size;
   return Block;
+}
+
+void PopulateLargePages(void* Block, std::size_t Bytes) noexcept {
+  if (Block) madvise(Block, RoundedToLargePages(Bytes), MADV_POPULATE_WRITE);
 }
 
 void FreeLargePages(void* Block, std::size_t Bytes) noexcept {

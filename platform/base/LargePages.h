@@ -17,6 +17,9 @@ constexpr std::size_t LargePageSize = std::size_t(2) << 20;
 // makes every page at once, for a block written through soon after; without it pages come as touched.
 void* AllocateLargePages(std::size_t Bytes, bool Populate = true);
 void FreeLargePages(void* Block, std::size_t Bytes) noexcept;
+// Makes every page of a block of AllocateLargePages made without Populate, as Populate would have; its
+// contents stay as they are. Safe from any thread while the block stays allocated.
+void PopulateLargePages(void* Block, std::size_t Bytes) noexcept;
 // Bytes of the blocks given out and not freed (the heap's statistics do not see them).
 std::size_t LargePagesInUse() noexcept;
 

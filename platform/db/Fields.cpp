@@ -235,11 +235,16 @@ void TField::SetText(const std::string& Value) {
 
 std::string TField::DisplayText() const {
   std::string S;
-  if (OnGetText)
-    OnGetText(const_cast<TField*>(this), S, true);
-  else
-    GetText(S, true);
+  GetDisplayText(S);
   return S;
+}
+
+void TField::GetDisplayText(std::string& Text) const {
+  Text.clear();
+  if (OnGetText)
+    OnGetText(const_cast<TField*>(this), Text, true);
+  else
+    GetText(Text, true);
 }
 
 void TField::PropertyChanged(bool LayoutAffected) {

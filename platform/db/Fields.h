@@ -138,6 +138,8 @@ class TField : public TComponent {
   std::string Text() const;
   void SetText(const std::string& Value);
   std::string DisplayText() const;
+  // DisplayText written into Text, whose memory a caller filling many cells keeps.
+  void GetDisplayText(std::string& Text) const;
 
   bool IsNull() const;
   virtual void Clear();

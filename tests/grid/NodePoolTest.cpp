@@ -99,6 +99,40 @@ TEST(NodePool, SlotsComeBackBySizeAndTheSlabsAreHandedOutAgainFromTheFirst) {
   EXPECT_EQ(zv::LargePagesInUse(), PagesBefore);
 }
 
+TEST(NodePool, AFillHasTheSlabsAheadOfItMadeAndGivesBackThoseItDidNotReach) {
+  const size_t PagesBefore = zv::LargePagesInUse();
+  {
+    TPoolHandle H;
+    TzvDBGridNodePool& P = *H.Pool;
+    std::vector<uint64_t*> Blocks;
+    {
+      TzvDBGridNodePool::TFillAhead Fill(P);
+      // Blocks of 256 bytes over four slabs, each written as it comes, while the worker makes the slabs
+      // ahead: what it makes must leave what was written alone.
+      for (uint64_t I = 0; I < 3 * 8192; ++I) {
+        auto* B = static_cast<uint64_t*>(P.Allocate(256));
+        std::fill(B, B + 32, I);
+        Blocks.push_back(B);
+      }
+      {
+        TzvDBGridNodePool::TFillAhead Inner(P);
+        Blocks.push_back(static_cast<uint64_t*>(P.Allocate(256)));
+        std::fill(Blocks.back(), Blocks.back() + 32, Blocks.size() - 1);
+      }
+      EXPECT_EQ(P.SlabCount(), 4 + TzvDBGridNodePool::AheadSlabs);
+      P.ReleaseUnused();
+      EXPECT_EQ(P.SlabCount(), 4 + TzvDBGridNodePool::AheadSlabs) << "kept while the fill runs";
+    }
+    for (uint64_t I = 0; I < Blocks.size(); ++I)
+      ASSERT_TRUE(std::all_of(Blocks[I], Blocks[I] + 32, [&](uint64_t V) { return V == I; })) << "block " << I;
+    P.ReleaseUnused();
+    EXPECT_EQ(P.SlabCount(), 4u);
+    EXPECT_EQ(zv::LargePagesInUse(), PagesBefore + 4 * zv::LargePageSize);
+    for (uint64_t* B : Blocks) TzvDBGridNodePool::Release(B, 256);
+  }
+  EXPECT_EQ(zv::LargePagesInUse(), PagesBefore);
+}
+
 TEST(NodePool, ADetachedPoolGoesWithItsLastSlot) {
   const size_t PagesBefore = zv::LargePagesInUse();
   auto* Pool = new TzvDBGridNodePool;
