@@ -192,6 +192,10 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
       TzvDBTreeListColumn* B = DBColumnOf(C);
       return B && B->SummaryFooterType() != cstNone;
     });
+    // The records still to come, for the slabs made ahead of the fill; a filter would have to be run
+    // over every record first to count them.
+    const int Expected = D->Filtered() ? -1 : D->RecordCount();
+    const size_t LiveBefore = FNodePool->LiveBytes();
     for (; !D->Eof(); D->Next(), ++Counter) {
       TzvTreeListNode* Parent = Grouped ? FileCurrentRecord(Counter) : nullptr;
       TzvDBGridNode* Node = nullptr;
@@ -206,6 +210,10 @@ void TCustomzvDBGrid::LoadAllRecords(TList* ReuseList) {
       if (!FSavedSelectionKeys.empty() && !UsesBookmarks()) RestoreByKey(Node);
       if (Parent) AccumulateGroups(Parent, nullptr, GroupFieldColumns);
       if (Footers) AccumulateFooter(nullptr, {});
+      if ((Counter & 1023) == 1023 && Expected > Counter + 1) {
+        const size_t Made = FNodePool->LiveBytes() - std::min(FNodePool->LiveBytes(), LiveBefore);
+        FNodePool->ExpectMore(Made / size_t(Counter + 1) * size_t(Expected - Counter - 1));
+      }
       if (!TopRow && LoadKeysEqual(Node->Key(), FTopRowKey)) {
         TopRow = Node;
         while (TopRow->Parent() && TopRow->Level() > FTopRowLevel) TopRow = TopRow->Parent();

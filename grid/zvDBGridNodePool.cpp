@@ -4,6 +4,7 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -147,8 +148,10 @@ void TzvDBGridNodePool::AddSlab(bool Populate) {
 }
 
 void TzvDBGridNodePool::KeepAhead() {
-  // Those after the slab about to be taken; slabs kept from an earlier fill were made then.
-  while (FSlabs.size() < FBumped + 1 + AheadSlabs) {
+  // Those after the slab about to be taken, as many as the bytes still expected fill beyond it; slabs
+  // kept from an earlier fill were made then.
+  const std::size_t Beyond = FExpected > SlabSize ? (FExpected - SlabSize + SlabSize - 1) / SlabSize : 0;
+  while (FSlabs.size() < FBumped + 1 + std::min(Beyond, AheadSlabs)) {
     AddSlab(false);
     if (!FWorker) FWorker = std::make_unique<TWorker>();
     FWorker->Queue(FSlabs.back());
@@ -156,7 +159,9 @@ void TzvDBGridNodePool::KeepAhead() {
 }
 
 void TzvDBGridNodePool::EndFill() noexcept {
-  if (--FFillDepth == 0) FWorker.reset();
+  if (--FFillDepth > 0) return;
+  FWorker.reset();
+  FExpected = 0;
 }
 
 // The last slot went: the slabs stay, handed out again from the first.

@@ -54,8 +54,11 @@ class TzvDBGridNodePool {
    private:
     TzvDBGridNodePool& FPool;
   };
-  // Slabs made ahead of a fill: the worker's queue, past the bump.
+  // Slabs made ahead of a fill at most: the worker's queue, past the bump.
   static constexpr std::size_t AheadSlabs = 4;
+  // The fill expects to hand out about Bytes more: slabs are made ahead for those only, so that a fill
+  // ends without slabs made for nothing. None are before the first call of a fill.
+  void ExpectMore(std::size_t Bytes) noexcept { FExpected = Bytes; }
   // The owner lets go: the pool frees itself now if empty, else with its last slot. Not used after.
   void Detach() noexcept;
 
@@ -92,6 +95,7 @@ class TzvDBGridNodePool {
   std::size_t FLiveBytes = 0;
   bool FDetached = false;
   int FFillDepth = 0;
+  std::size_t FExpected = 0;
   std::unique_ptr<TWorker> FWorker;  // while a fill has asked for slabs
   std::array<TFree*, Classes> FFree{};
 };

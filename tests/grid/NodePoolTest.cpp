@@ -109,11 +109,20 @@ TEST(NodePool, AFillHasTheSlabsAheadOfItMadeAndGivesBackThoseItDidNotReach) {
       TzvDBGridNodePool::TFillAhead Fill(P);
       // Blocks of 256 bytes over four slabs, each written as it comes, while the worker makes the slabs
       // ahead: what it makes must leave what was written alone.
-      for (uint64_t I = 0; I < 3 * 8192; ++I) {
-        auto* B = static_cast<uint64_t*>(P.Allocate(256));
-        std::fill(B, B + 32, I);
-        Blocks.push_back(B);
-      }
+      auto Add = [&](uint64_t Count) {
+        for (uint64_t I = 0; I < Count; ++I) {
+          auto* B = static_cast<uint64_t*>(P.Allocate(256));
+          std::fill(B, B + 32, uint64_t(Blocks.size()));
+          Blocks.push_back(B);
+        }
+      };
+      Add(8192);
+      EXPECT_EQ(P.SlabCount(), 2u) << "none ahead while nothing more is expected";
+      P.ExpectMore(zv::LargePageSize + 1);
+      Add(8192);
+      EXPECT_EQ(P.SlabCount(), 4u) << "one ahead for what is expected past the slab taken";
+      P.ExpectMore(size_t(1) << 30);
+      Add(8192);
       {
         TzvDBGridNodePool::TFillAhead Inner(P);
         Blocks.push_back(static_cast<uint64_t*>(P.Allocate(256)));
