@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -12,10 +11,11 @@
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 #include "platform/db/paradox/ParadoxStore.h"
+#include "platform/db/paradox/PxVariant.h"
+
+using zv::detail::PxValueOf;
 
 namespace {
-
-constexpr double MSecsPerDayF = 86400000.0;
 
 // Who has which store open, so that an exclusive opener is alone with it.
 struct TOpeners {
@@ -77,79 +77,6 @@ TPxFieldDef PxFieldOf(const TFieldDef* Def) {
       DatabaseError(Format("Field '%s': a Paradox table has no %s fields", {Def->Name(), GetEnumName(Def->DataType())}));
   }
   return F;
-}
-
-// Paradox dates count days from 0001-01-01 as day 1; times are milliseconds since midnight.
-TDateTime DateTimeOfDays(int64_t Days) { return TDateTime(Days - DateDelta); }
-
-TDateTime DateTimeOfMSecs(double MSecs) {
-  double Days = std::floor(MSecs / MSecsPerDayF);
-  double TimeOfDay = (MSecs - Days * MSecsPerDayF) / MSecsPerDayF;
-  double Date = Days - DateDelta;
-  return Date < 0 ? Date - TimeOfDay : Date + TimeOfDay;
-}
-
-void SplitDateTime(TDateTime Value, double& Day, double& TimeOfDay) {
-  Day = std::trunc(Value);
-  TimeOfDay = std::fabs(Value - Day);
-}
-
-Variant VariantOf(const TPxValue& V, TPxFieldType Type) {
-  if (V.IsNull()) return Null();
-  switch (Type) {
-    case TPxFieldType::Alpha:
-    case TPxFieldType::Memo:
-    case TPxFieldType::Bytes:
-    case TPxFieldType::Blob:
-    case TPxFieldType::FmtMemo:
-    case TPxFieldType::Ole:
-    case TPxFieldType::Graphic: return Variant(V.AsText());
-    case TPxFieldType::Short:
-    case TPxFieldType::Long:
-    case TPxFieldType::AutoInc: return Variant(int(V.AsInteger()));
-    case TPxFieldType::Number:
-    case TPxFieldType::Currency: return Variant(V.AsFloat());
-    case TPxFieldType::BCD: {
-      Currency C;
-      return Currency::TryFromDouble(V.AsFloat(), C) ? Variant(C) : Variant(V.AsFloat());
-    }
-    case TPxFieldType::Logical: return Variant(V.AsBoolean());
-    case TPxFieldType::Date: return VarFromDateTime(DateTimeOfDays(V.AsInteger()));
-    case TPxFieldType::Time: return VarFromDateTime(double(V.AsInteger()) / MSecsPerDayF);
-    case TPxFieldType::Timestamp: return VarFromDateTime(DateTimeOfMSecs(V.AsFloat()));
-  }
-  return Null();
-}
-
-TPxValue PxValueOf(const Variant& V, TPxFieldType Type) {
-  if (V.IsNull() || V.IsEmpty()) return TPxValue();
-  double Day, TimeOfDay;
-  switch (Type) {
-    case TPxFieldType::Alpha:
-    case TPxFieldType::Memo: return TPxValue::Text(V.AsString());
-    case TPxFieldType::Bytes:
-    case TPxFieldType::Blob:
-    case TPxFieldType::FmtMemo:
-    case TPxFieldType::Ole:
-    case TPxFieldType::Graphic: return TPxValue::Bytes(V.AsString());
-    case TPxFieldType::Short:
-    case TPxFieldType::Long:
-    case TPxFieldType::AutoInc: return TPxValue::Integer(V.AsInt64());
-    case TPxFieldType::Number:
-    case TPxFieldType::Currency: return TPxValue::Float(V.AsDouble());
-    case TPxFieldType::BCD: return TPxValue::Float(V.VarType() == varCurrency ? V.AsCurrency().ToDouble() : V.AsDouble());
-    case TPxFieldType::Logical: return TPxValue::Boolean(V.AsBoolean());
-    case TPxFieldType::Date:
-      SplitDateTime(V.AsDateTime(), Day, TimeOfDay);
-      return TPxValue::Date(int32_t(Day + DateDelta));
-    case TPxFieldType::Time:
-      SplitDateTime(V.AsDateTime(), Day, TimeOfDay);
-      return TPxValue::Time(int32_t(std::llround(TimeOfDay * MSecsPerDayF)));
-    case TPxFieldType::Timestamp:
-      SplitDateTime(V.AsDateTime(), Day, TimeOfDay);
-      return TPxValue::Timestamp((Day + DateDelta) * MSecsPerDayF + double(std::llround(TimeOfDay * MSecsPerDayF)));
-  }
-  return TPxValue();
 }
 
 int ComparePx(const TPxValue& A, const TPxValue& B) {
@@ -526,11 +453,7 @@ int TTable::InternalPositionOf(TRowId Row) {
   return P ? int(*P) : -1;
 }
 
-void TTable::InternalReadRow(TRowId Row, std::vector<Variant>& Values) {
-  const std::vector<TPxFieldDef>& Fields = FStore->Fields();
-  FStore->Values(Row, FReadRow);
-  for (size_t I = 0; I < Fields.size() && I < Values.size(); ++I) Values[I] = VariantOf(FReadRow[I], Fields[I].Type);
-}
+void TTable::InternalReadRow(TRowId Row, std::vector<Variant>& Values) { FStore->Variants(Row, Values); }
 
 namespace {
 

@@ -111,8 +111,6 @@ class TTable : public TDataSet {
   bool FExclusive = false;
 
   std::shared_ptr<TParadoxStore> FStore;
-  // The row InternalReadRow decodes into, kept from record to record.
-  TPxRow FReadRow;
   int FObserver = 0;
   // Records ordered by fields other than the key: the order's fields and the row ids in that order.
   std::vector<int> FOrderFields;

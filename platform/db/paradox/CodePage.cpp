@@ -1,5 +1,7 @@
 #include "platform/db/paradox/CodePage.h"
 
+#include <cstring>
+
 #include "platform/base/SysUtilsUtf8.h"
 
 namespace zv::detail {
@@ -34,11 +36,22 @@ TCodePage::TCodePage(int Number) : FNumber(Number) {
 bool TCodePage::IsKnown(int Number) noexcept { return FindPage(Number) != nullptr; }
 
 std::string TCodePage::ToUtf8(const uint8_t* Bytes, size_t Count) const {
-  // Most text is plain ASCII, the same bytes in UTF-8: copied whole up to the first byte that is not.
+  std::string Out;
+  ToUtf8(Bytes, Count, Out);
+  return Out;
+}
+
+void TCodePage::ToUtf8(const uint8_t* Bytes, size_t Count, std::string& Out) const {
+  // Most text is plain ASCII, the same bytes in UTF-8: copied whole up to the first byte that is not,
+  // looked for eight bytes at a time.
   size_t Plain = 0;
+  for (uint64_t Word; Plain + 8 <= Count; Plain += 8) {
+    std::memcpy(&Word, Bytes + Plain, 8);
+    if (Word & 0x8080808080808080u) break;
+  }
   while (Plain < Count && Bytes[Plain] < 0x80) ++Plain;
-  std::string Out(reinterpret_cast<const char*>(Bytes), Plain);
-  if (Plain == Count) return Out;
+  Out.assign(reinterpret_cast<const char*>(Bytes), Plain);
+  if (Plain == Count) return;
   Out.reserve(Count + (Count - Plain) * 2);
   for (size_t I = Plain; I < Count; ++I) {
     uint8_t B = Bytes[I];
@@ -47,7 +60,6 @@ std::string TCodePage::ToUtf8(const uint8_t* Bytes, size_t Count) const {
     else
       AppendUtf8(Out, FHigh[B - 0x80]);
   }
-  return Out;
 }
 
 uint8_t TCodePage::Encode(uint32_t CodePoint) const noexcept {

@@ -22,6 +22,8 @@ class TCodePage {
 
   // Decodes Count bytes.
   std::string ToUtf8(const uint8_t* Bytes, size_t Count) const;
+  // Decodes Count bytes into Out, replacing what it held (its capacity is kept).
+  void ToUtf8(const uint8_t* Bytes, size_t Count, std::string& Out) const;
   // Encodes Text into at most Capacity bytes; returns the number written (the rest is untouched).
   size_t FromUtf8(std::string_view Text, uint8_t* Out, size_t Capacity) const;
   // Encodes all of Text (for memos).

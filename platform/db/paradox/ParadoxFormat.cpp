@@ -187,7 +187,7 @@ void PutBcd(uint8_t* Out, double F, const TPxFieldDef& Field) {
   }
 }
 
-TPxValue GetBcd(const uint8_t* In) {
+double GetBcd(const uint8_t* In) {
   bool Negative = !(In[0] & 0x80);
   int Scale = In[0] & 0x3F;
   if (Scale > BcdDigits) Scale = BcdDigits;
@@ -199,7 +199,7 @@ TPxValue GetBcd(const uint8_t* In) {
     if (I == BcdDigits - Scale) Text += '.';
     Text += char('0' + Nibble);
   }
-  return TPxValue::Float(std::strtod(Text.c_str(), nullptr));
+  return std::strtod(Text.c_str(), nullptr);
 }
 
 }  // namespace
@@ -412,39 +412,72 @@ void EncodeFieldValue(const TPxFieldDef& Field, const TPxValue& Value, uint8_t* 
   }
 }
 
-TPxValue DecodeFieldValue(const TPxFieldDef& Field, const uint8_t* In, const TCodePage& CodePage) {
+TPxRawValue ReadFieldValue(const TPxFieldDef& Field, const uint8_t* In) {
   int Width = PxFieldWidth(Field.Type, Field.Size);
+  TPxRawValue V;
+  auto Integer = [&](TPxValueKind Kind, int Bytes) {
+    if (AllZero(In, size_t(Bytes))) return;
+    V.Kind = Kind;
+    V.Int = GetSigned(In, Bytes);
+  };
+  auto Float = [&](TPxValueKind Kind) {
+    if (AllZero(In, 8)) return;
+    V.Kind = Kind;
+    V.Float = GetDouble(In);
+  };
   switch (Field.Type) {
     case TPxFieldType::Alpha: {
       const void* Nul = std::memchr(In, 0, Width);
       size_t Length = Nul ? static_cast<const uint8_t*>(Nul) - In : size_t(Width);
-      if (Length == 0) return {};
-      return TPxValue::Text(CodePage.ToUtf8(In, Length));
+      if (Length == 0) break;
+      V.Kind = TPxValueKind::Text;
+      V.Data = In;
+      V.Size = Length;
+      break;
     }
     case TPxFieldType::Bytes:
-      if (AllZero(In, Width)) return {};
-      return TPxValue::Bytes(std::string(reinterpret_cast<const char*>(In), Width));
-    case TPxFieldType::Short:
-      return AllZero(In, 2) ? TPxValue() : TPxValue::Integer(GetSigned(In, 2));
+      if (AllZero(In, Width)) break;
+      V.Kind = TPxValueKind::Bytes;
+      V.Data = In;
+      V.Size = size_t(Width);
+      break;
+    case TPxFieldType::Short: Integer(TPxValueKind::Integer, 2); break;
     case TPxFieldType::Long:
-    case TPxFieldType::AutoInc:
-      return AllZero(In, 4) ? TPxValue() : TPxValue::Integer(GetSigned(In, 4));
-    case TPxFieldType::Date:
-      return AllZero(In, 4) ? TPxValue() : TPxValue::Date(int32_t(GetSigned(In, 4)));
-    case TPxFieldType::Time:
-      return AllZero(In, 4) ? TPxValue() : TPxValue::Time(int32_t(GetSigned(In, 4)));
+    case TPxFieldType::AutoInc: Integer(TPxValueKind::Integer, 4); break;
+    case TPxFieldType::Date: Integer(TPxValueKind::Date, 4); break;
+    case TPxFieldType::Time: Integer(TPxValueKind::Time, 4); break;
     case TPxFieldType::Logical:
-      return In[0] == 0 ? TPxValue() : TPxValue::Boolean(In[0] != 0x80);
+      if (In[0] == 0) break;
+      V.Kind = TPxValueKind::Boolean;
+      V.Int = In[0] != 0x80;
+      break;
     case TPxFieldType::Number:
-    case TPxFieldType::Currency:
-      return AllZero(In, 8) ? TPxValue() : TPxValue::Float(GetDouble(In));
-    case TPxFieldType::Timestamp:
-      return AllZero(In, 8) ? TPxValue() : TPxValue::Timestamp(GetDouble(In));
+    case TPxFieldType::Currency: Float(TPxValueKind::Float); break;
+    case TPxFieldType::Timestamp: Float(TPxValueKind::Timestamp); break;
     case TPxFieldType::BCD:
-      return AllZero(In, 17) ? TPxValue() : GetBcd(In);
-    default:
-      return {};
+      if (AllZero(In, 17)) break;
+      V.Kind = TPxValueKind::Float;
+      V.Float = GetBcd(In);
+      break;
+    default: break;
   }
+  return V;
+}
+
+TPxValue DecodeFieldValue(const TPxFieldDef& Field, const uint8_t* In, const TCodePage& CodePage) {
+  const TPxRawValue V = ReadFieldValue(Field, In);
+  switch (V.Kind) {
+    case TPxValueKind::Null: return {};
+    case TPxValueKind::Integer: return TPxValue::Integer(V.Int);
+    case TPxValueKind::Float: return TPxValue::Float(V.Float);
+    case TPxValueKind::Boolean: return TPxValue::Boolean(V.Int != 0);
+    case TPxValueKind::Text: return TPxValue::Text(CodePage.ToUtf8(V.Data, V.Size));
+    case TPxValueKind::Bytes: return TPxValue::Bytes(std::string(reinterpret_cast<const char*>(V.Data), V.Size));
+    case TPxValueKind::Date: return TPxValue::Date(int32_t(V.Int));
+    case TPxValueKind::Time: return TPxValue::Time(int32_t(V.Int));
+    case TPxValueKind::Timestamp: return TPxValue::Timestamp(V.Float);
+  }
+  return {};
 }
 
 }  // namespace zv::detail

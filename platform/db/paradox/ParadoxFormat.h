@@ -71,6 +71,19 @@ std::vector<uint8_t> BuildIndexHeader(const TPxHeader& Index);
 void EncodeFieldValue(const TPxFieldDef& Field, const TPxValue& Value, uint8_t* Out, const TCodePage& CodePage);
 TPxValue DecodeFieldValue(const TPxFieldDef& Field, const uint8_t* In, const TCodePage& CodePage);
 
+// A field's value as the record holds it: what DecodeFieldValue makes a TPxValue of, without making
+// one. Kind and number as there (Integer, Date, Time and Boolean in Int, 0 or 1 for Boolean; Float and
+// Timestamp in Float); Text and Bytes are the Size bytes at Data, in the record, Text still in the
+// table's code page and never empty.
+struct TPxRawValue {
+  TPxValueKind Kind = TPxValueKind::Null;
+  int64_t Int = 0;
+  double Float = 0;
+  const uint8_t* Data = nullptr;
+  size_t Size = 0;
+};
+TPxRawValue ReadFieldValue(const TPxFieldDef& Field, const uint8_t* In);
+
 // A 16-bit number in field encoding (index files keep block numbers and counts this way).
 inline void PutFieldWord(uint8_t* P, uint16_t V) noexcept {
   P[0] = uint8_t((V >> 8) ^ 0x80);

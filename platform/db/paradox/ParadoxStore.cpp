@@ -9,6 +9,7 @@
 
 #include "platform/db/DBError.h"
 #include "platform/db/paradox/PrimaryIndex.h"
+#include "platform/db/paradox/PxVariant.h"
 #include "platform/db/paradox/StoreImpl.h"
 
 namespace fs = std::filesystem;
@@ -662,22 +663,35 @@ void TParadoxStore::TImpl::CheckRow(TPxRowId Row) const {
   if (!IsLive(Row)) DatabaseError("Record " + std::to_string(Row) + " of table '" + Path + "' does not exist (deleted?)");
 }
 
+TPxRawValue TParadoxStore::TImpl::BlobValue(const TPxFieldDef& F, const uint8_t* P, std::string& Read) const {
+  size_t Leader = size_t(F.Size);
+  TPxBlobRef Ref = TPxBlobRef::Read(P + Leader);
+  TPxRawValue V;
+  if (Ref.Length == 0) return V;
+  if (Ref.Pointer == 0) {
+    if (Ref.Length > Leader) TableDamaged(Path, "field '" + F.Name + "' claims more bytes than it holds");
+    V.Data = P;
+    V.Size = Ref.Length;
+  } else {
+    Read = Blobs->Read(Ref);
+    if (Read.empty()) return V;
+    V.Data = reinterpret_cast<const uint8_t*>(Read.data());
+    V.Size = Read.size();
+  }
+  V.Kind = F.Type == TPxFieldType::Memo ? TPxValueKind::Text : TPxValueKind::Bytes;
+  return V;
+}
+
 TPxValue TParadoxStore::TImpl::FieldValue(const uint8_t* Rec, int Field) const {
   const TPxFieldDef& F = Header.Fields[size_t(Field)];
   const uint8_t* P = Rec + FieldOffsets[size_t(Field)];
   if (!PxIsBlobType(F.Type)) return DecodeFieldValue(F, P, Page);
-  size_t Leader = size_t(F.Size);
-  TPxBlobRef Ref = TPxBlobRef::Read(P + Leader);
-  if (Ref.Length == 0) return {};
-  std::string Data;
-  if (Ref.Pointer == 0) {
-    if (Ref.Length > Leader) TableDamaged(Path, "field '" + F.Name + "' claims more bytes than it holds");
-    Data.assign(reinterpret_cast<const char*>(P), Ref.Length);
-  } else {
-    Data = Blobs->Read(Ref);
-  }
-  if (F.Type == TPxFieldType::Memo) return TPxValue::Text(Page.ToUtf8(reinterpret_cast<const uint8_t*>(Data.data()), Data.size()));
-  return TPxValue::Bytes(std::move(Data));
+  std::string Read;
+  const TPxRawValue V = BlobValue(F, P, Read);
+  if (V.Kind == TPxValueKind::Null) return {};
+  if (V.Kind == TPxValueKind::Text) return TPxValue::Text(Page.ToUtf8(V.Data, V.Size));
+  if (!Read.empty()) return TPxValue::Bytes(std::move(Read));
+  return TPxValue::Bytes(std::string(reinterpret_cast<const char*>(V.Data), V.Size));
 }
 
 const std::string& TParadoxStore::FileName() const noexcept { return FImpl->Path; }
@@ -735,6 +749,29 @@ void TParadoxStore::Values(TPxRowId Row, TPxRow& Into) const {
   const int Count = FieldCount();
   Into.resize(size_t(Count));
   for (int F = 0; F < Count; ++F) Into[size_t(F)] = FImpl->FieldValue(Record, F);
+}
+
+void TParadoxStore::Variants(TPxRowId Row, std::vector<Variant>& Into) const {
+  const TImpl& I = *FImpl;
+  I.CheckRow(Row);
+  const uint8_t* Record = I.Record(Row);
+  const std::vector<TPxFieldDef>& Fields = I.Header.Fields;
+  const size_t Count = std::min(Fields.size(), Into.size());
+  for (size_t F = 0; F < Count; ++F) {
+    const TPxFieldDef& Field = Fields[F];
+    const uint8_t* P = Record + I.FieldOffsets[F];
+    if (!PxIsBlobType(Field.Type)) {
+      AssignPxVariant(Into[F], ReadFieldValue(Field, P), Field.Type, I.Page);
+      continue;
+    }
+    std::string Read;
+    const TPxRawValue V = I.BlobValue(Field, P, Read);
+    // Bytes read from the blob file are moved in whole rather than copied.
+    if (V.Kind == TPxValueKind::Bytes && !Read.empty())
+      Into[F] = Variant(std::move(Read));
+    else
+      AssignPxVariant(Into[F], V, Field.Type, I.Page);
+  }
 }
 
 std::vector<uint8_t> TParadoxStore::TImpl::EncodeKey(const TPxRow& Key, size_t& Size) const {

@@ -63,6 +63,8 @@
 
 #include "platform/db/paradox/ParadoxTypes.h"
 
+class Variant;
+
 struct TPxChange {
   // Reverted: a batch was rolled back; every row may have changed and rows inserted in it are gone.
   enum TKind { Inserted, Updated, Deleted, Emptied, Reverted };
@@ -120,6 +122,10 @@ class TParadoxStore {
   TPxRow Values(TPxRowId Row) const;
   // Values into a row the caller keeps, so that reading row after row makes no row each time.
   void Values(TPxRowId Row, TPxRow& Into) const;
+  // The row's values as a dataset's fields hold them (PxVariantOf, PxVariant.h), decoded straight
+  // from the record into the first FieldCount() elements of Into (as many as it has). Text goes into
+  // the strings Into already holds. A damaged blob raises with some of Into changed.
+  void Variants(TPxRowId Row, std::vector<Variant>& Into) const;
 
   // Keyed tables: Key holds the first Key.size() key fields' values (1..KeyFieldCount). LowerBound is
   // the position of the first row whose key is not less than Key; FindKey the position of the row

@@ -119,6 +119,10 @@ struct TParadoxStore::TImpl {
   }
   void CheckRow(TPxRowId Row) const;
   TPxValue FieldValue(const uint8_t* Record, int Field) const;
+  // A blob field's value (P: the field in the record): its bytes as Text for a memo, else as Bytes,
+  // Null when it has none. They are in the record, or in Read (given empty) when they come from the
+  // blob file.
+  zv::detail::TPxRawValue BlobValue(const TPxFieldDef& Field, const uint8_t* P, std::string& Read) const;
   size_t LowerBoundBytes(const uint8_t* Key, size_t Size) const;
   std::vector<uint8_t> EncodeKey(const TPxRow& Key, size_t& Size) const;
 

@@ -13,11 +13,14 @@
 #include "platform/db/DBError.h"
 #include "platform/db/paradox/ParadoxFile.h"
 #include "platform/db/paradox/ParadoxStore.h"
+#include "platform/db/paradox/PxVariant.h"
 
 using pxtest::AllRows;
 using pxtest::Int;
 using pxtest::Text;
 using pxtest::TScratchFolder;
+using zv::detail::PxVariantOf;
+using zv::detail::TCodePage;
 
 namespace {
 
@@ -85,6 +88,70 @@ TEST(ParadoxStore, RoundTripsEveryFieldTypeWithNullsAndBlobs) {
     EXPECT_EQ(AllRows(*Store), EveryTypeExpected()) << (Bulk ? "created with rows" : "inserted");
     EXPECT_EQ(Store->Value(Store->RowAt(1), 3), TPxValue()) << "a Null long integer must stay Null";
     EXPECT_TRUE(std::filesystem::exists(Folder.File("Types.mb")));
+  }
+}
+
+// Same type and the same value to the bit (Variant's == would take 1 and 1.0, or 0.1 as a double and
+// as a currency, for equal).
+void ExpectSameVariant(const Variant& Got, const Variant& Want, const std::string& Where) {
+  ASSERT_EQ(Got.VarType(), Want.VarType()) << Where << ": " << Got << " instead of " << Want;
+  switch (Want.VarType()) {
+    case varNull: return;
+    case varString: EXPECT_EQ(*Got.StringPointer(), *Want.StringPointer()) << Where; return;
+    case varCurrency: EXPECT_EQ(Got.AsCurrency().Raw(), Want.AsCurrency().Raw()) << Where; return;
+    case varDouble:
+    case varDate: {
+      const double A = Got.AsDouble(), B = Want.AsDouble();
+      EXPECT_EQ(std::memcmp(&A, &B, sizeof A), 0) << Where << ": " << Got << " instead of " << Want;
+      return;
+    }
+    default: EXPECT_EQ(Got.AsInt64(), Want.AsInt64()) << Where;
+  }
+}
+
+// A row read straight into Variants is each of its values read and converted on its own, in every
+// code page, whatever the Variants held before (other records' values, other types, text longer and
+// shorter), and Variants past the table's fields are left alone.
+TEST(ParadoxStore, VariantsOfARowAreItsValuesConvertedOneByOne) {
+  uint8_t HighBytes[128];
+  for (int I = 0; I < 128; ++I) HighBytes[I] = uint8_t(0x80 + I);
+  std::vector<TPxFieldDef> Fields = EveryType;
+  Fields.push_back({"Wide", TPxFieldType::Alpha, 255});
+  // 1255 has no table of its own and reads as 1252.
+  for (int CodePage : {437, 850, 852, 865, 866, 1250, 1251, 1252, 1253, 1254, 1257, 1255}) {
+    SCOPED_TRACE(CodePage);
+    const TCodePage Page(CodePage);
+    const std::string High = Page.ToUtf8(HighBytes, 128);
+    std::vector<TPxRow> Rows = EveryTypeRows();
+    Rows[0].push_back(Text("plain ascii, then " + High + " and ascii again"));
+    Rows[1].push_back(TPxValue());
+    Rows[2].push_back(Text("ascii"));
+    TPxRow Other = Rows[0];
+    Other[0] = Text(Page.ToUtf8(HighBytes + 100, 20));
+    Other[1] = TPxValue::Date(-5000);
+    Other[7] = Text(High);                  // a memo in the blob file
+    Other[9] = Bytes("\xFF\x80x");           // a formatted memo within the record: bytes, not text
+    Other[13] = TPxValue::Timestamp(5e10);  // before 1899-12-30
+    Other[15] = TPxValue::Float(1e20);      // too large for a currency
+    Other[16] = Bytes("\xE9\x01\xFF");
+    Rows.push_back(Other);
+    TScratchFolder Folder;
+    TParadoxStore::CreateTable(Folder.Path(), "Types", Fields, 0, Rows, CodePage);
+    auto Store = TParadoxStore::Open(Folder.Path(), "Types");
+
+    std::vector<Variant> Into(Fields.size() + 1);
+    for (size_t F = 0; F < Fields.size(); ++F) Into[F] = F % 2 ? Variant(std::string(300, 'x')) : Variant(7);
+    Into.back() = Variant("calculated");
+    const size_t Count = Store->RecordCount();
+    for (size_t Step = 0; Step < 3 * Count; ++Step) {
+      const size_t Position = Step / Count == 1 ? Count - 1 - Step % Count : Step % Count;
+      const TPxRowId Row = Store->RowAt(Position);
+      Store->Variants(Row, Into);
+      for (size_t F = 0; F < Fields.size(); ++F)
+        ExpectSameVariant(Into[F], PxVariantOf(Store->Value(Row, int(F)), Fields[F].Type),
+                          "row " + std::to_string(Position) + " field " + Fields[F].Name);
+      ExpectSameVariant(Into.back(), Variant("calculated"), "past the fields");
+    }
   }
 }
 
