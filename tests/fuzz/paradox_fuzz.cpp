@@ -1,6 +1,6 @@
 // Fuzzes the Paradox table loader: the input is a .db file and a .mb file (the first four bytes give the
-// .db part's length). Opening, reading every value and one insert and delete must either work or raise
-// EDatabaseError.
+// .db part's length). Opening, reading every value (one by one and as a row of Variants) and one insert
+// and delete must either work or raise EDatabaseError.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/base/Variants.h"
 #include "platform/db/DBError.h"
 #include "platform/db/paradox/ParadoxStore.h"
 
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::filesystem::remove(Folder() + "/Data.db-journal", Ignored);
   try {
     auto Store = TParadoxStore::Open(Folder(), "Data");
+    std::vector<Variant> Buffer(size_t(Store->FieldCount()));
     for (size_t P = 0; P < Store->RecordCount(); ++P) {
       TPxRowId Row = Store->RowAt(P);
       for (int F = 0; F < Store->FieldCount(); ++F) {
@@ -47,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
           Store->Value(Row, F);
         } catch (const EDatabaseError&) {
         }
+      }
+      try {
+        Store->Variants(Row, Buffer);
+      } catch (const EDatabaseError&) {
       }
     }
     if (!Store->ReadOnly() && Store->RecordCount() > 0) {

@@ -413,7 +413,6 @@ void EncodeFieldValue(const TPxFieldDef& Field, const TPxValue& Value, uint8_t* 
 }
 
 TPxRawValue ReadFieldValue(const TPxFieldDef& Field, const uint8_t* In) {
-  int Width = PxFieldWidth(Field.Type, Field.Size);
   TPxRawValue V;
   auto Integer = [&](TPxValueKind Kind, int Bytes) {
     if (AllZero(In, size_t(Bytes))) return;
@@ -427,6 +426,7 @@ TPxRawValue ReadFieldValue(const TPxFieldDef& Field, const uint8_t* In) {
   };
   switch (Field.Type) {
     case TPxFieldType::Alpha: {
+      const int Width = PxFieldWidth(Field.Type, Field.Size);
       const void* Nul = std::memchr(In, 0, Width);
       size_t Length = Nul ? static_cast<const uint8_t*>(Nul) - In : size_t(Width);
       if (Length == 0) break;
@@ -435,12 +435,14 @@ TPxRawValue ReadFieldValue(const TPxFieldDef& Field, const uint8_t* In) {
       V.Size = Length;
       break;
     }
-    case TPxFieldType::Bytes:
+    case TPxFieldType::Bytes: {
+      const int Width = PxFieldWidth(Field.Type, Field.Size);
       if (AllZero(In, Width)) break;
       V.Kind = TPxValueKind::Bytes;
       V.Data = In;
       V.Size = size_t(Width);
       break;
+    }
     case TPxFieldType::Short: Integer(TPxValueKind::Integer, 2); break;
     case TPxFieldType::Long:
     case TPxFieldType::AutoInc: Integer(TPxValueKind::Integer, 4); break;
