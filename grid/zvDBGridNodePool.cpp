@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/base/LargePages.h"
@@ -150,10 +151,17 @@ void TzvDBGridNodePool::AddSlab(bool Populate) {
 void TzvDBGridNodePool::KeepAhead() {
   // Those after the slab about to be taken, as many as the bytes still expected fill beyond it; slabs
   // kept from an earlier fill were made then.
-  const std::size_t Beyond = FExpected > SlabSize ? (FExpected - SlabSize + SlabSize - 1) / SlabSize : 0;
+  const std::size_t Beyond = FExpected > 0 ? (FExpected - 1) / SlabSize : 0;
   while (FSlabs.size() < FBumped + 1 + std::min(Beyond, AheadSlabs)) {
+    if (!FWorker) {
+      // Without a thread of its own the fill makes its pages itself, as without a fill.
+      try {
+        FWorker = std::make_unique<TWorker>();
+      } catch (const std::system_error&) {
+        return;
+      }
+    }
     AddSlab(false);
-    if (!FWorker) FWorker = std::make_unique<TWorker>();
     FWorker->Queue(FSlabs.back());
   }
 }
