@@ -81,7 +81,7 @@ TzvDBGridNodePool* TzvDBGridNodePool::Of(const void* Block) noexcept {
   return reinterpret_cast<const THeader*>(reinterpret_cast<std::uintptr_t>(Block) & ~(SlabSize - 1))->Pool;
 }
 
-void* TzvDBGridNodePool::Allocate(std::size_t Size) {
+void* TzvDBGridNodePool::Allocate(std::size_t Size, bool Apart) {
   Size = Rounded(Size);
   if (Size > MaxSlot) return ::operator new(Size);
   void* Slot;
@@ -91,10 +91,12 @@ void* TzvDBGridNodePool::Allocate(std::size_t Size) {
     ASAN_UNPOISON_MEMORY_REGION(Slot, Size);
     Head = Head->Next;
   } else {
-    if (FLeft < Size) NextSlab();
-    Slot = FCursor;
-    FCursor += Size;
-    FLeft -= Size;
+    // A pool that has not outgrown its first slab keeps every block there: a small grid takes one slab.
+    TRun& Run = FRuns[Apart && FBumped > 1];
+    if (Run.Left < Size) NextSlab(Run);
+    Slot = Run.Cursor;
+    Run.Cursor += Size;
+    Run.Left -= Size;
     ASAN_UNPOISON_MEMORY_REGION(Slot, Size);
   }
   ++FLive;
@@ -124,7 +126,7 @@ void TzvDBGridNodePool::Put(void* Block, std::size_t Size) noexcept {
   ASAN_POISON_MEMORY_REGION(Block, Size);
 }
 
-void TzvDBGridNodePool::NextSlab() {
+void TzvDBGridNodePool::NextSlab(TRun& Run) {
   // Filled by the bump soon after: every page made at once rather than faulted one by one.
   if (FBumped == FSlabs.size()) AddSlab(true);
   if (FFillDepth > 0) KeepAhead();
@@ -133,8 +135,8 @@ void TzvDBGridNodePool::NextSlab() {
   // worker.
   ASAN_UNPOISON_MEMORY_REGION(Slab, sizeof(THeader));
   new (Slab) THeader{this};
-  FCursor = static_cast<std::uint8_t*>(Slab) + sizeof(THeader);
-  FLeft = SlabSize - sizeof(THeader);
+  Run.Cursor = static_cast<std::uint8_t*>(Slab) + sizeof(THeader);
+  Run.Left = SlabSize - sizeof(THeader);
 }
 
 void TzvDBGridNodePool::AddSlab(bool Populate) {
@@ -182,8 +184,7 @@ void TzvDBGridNodePool::Empty() noexcept {
   for (std::size_t I = 0; I < FBumped; ++I)
     ASAN_POISON_MEMORY_REGION(static_cast<std::uint8_t*>(FSlabs[I]) + sizeof(THeader), SlabSize - sizeof(THeader));
   FBumped = 0;
-  FCursor = nullptr;
-  FLeft = 0;
+  FRuns = {};
 }
 
 void TzvDBGridNodePool::ReleaseUnused() noexcept {

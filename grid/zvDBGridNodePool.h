@@ -4,8 +4,9 @@
 // pages when the system has them) that belong to the grid and stay with it across a reload, so the next
 // load writes into memory already touched.
 //
-// Blocks are slots of whole 8-byte steps up to MaxSlot, bumped off the slabs in order; a freed slot waits
-// on the free list of its size. When the last slot goes the slabs are kept and handed out again from the
+// Blocks are slots of whole 8-byte steps up to MaxSlot, bumped off the slabs in order (those asked for
+// apart off slabs of their own, taken from the same sequence); a freed slot waits on the free list of its
+// size. When the last slot goes the slabs are kept and handed out again from the
 // first; ReleaseUnused, called as a load ends, gives back the slabs that load did not reach. Larger blocks
 // take the heap. Every slab starts with a header naming its pool, so a block finds its pool from its own
 // address: a node freed after its grid let go of the pool (the tree list base frees its nodes after the
@@ -32,7 +33,9 @@ class TzvDBGridNodePool {
   TzvDBGridNodePool& operator=(const TzvDBGridNodePool&) = delete;
 
   // Size bytes aligned to Step; raises std::bad_alloc. A block of up to MaxSlot bytes lies in a slab.
-  void* Allocate(std::size_t Size);
+  // Apart: once the pool has taken a second slab, bumped off slabs of their own, so that blocks
+  // of one kind lie together (a sort by text reads a million texts, which would otherwise lie one per node).
+  void* Allocate(std::size_t Size, bool Apart = false);
   // Frees a block of Allocate with the same Size, whichever pool it came from.
   static void Release(void* Block, std::size_t Size) noexcept;
   // The pool of a block of up to MaxSlot bytes that Allocate gave.
@@ -80,7 +83,11 @@ class TzvDBGridNodePool {
 
   ~TzvDBGridNodePool();
   void Put(void* Block, std::size_t Size) noexcept;
-  void NextSlab();
+  struct TRun {
+    std::uint8_t* Cursor = nullptr;
+    std::size_t Left = 0;
+  };
+  void NextSlab(TRun& Run);
   // A new slab at the end of the list, its pages made now unless the worker is to make them.
   void AddSlab(bool Populate);
   void KeepAhead();
@@ -89,8 +96,7 @@ class TzvDBGridNodePool {
 
   std::vector<void*> FSlabs;
   std::size_t FBumped = 0;  // slabs [0, FBumped) hold the slots handed out since the pool was last empty
-  std::uint8_t* FCursor = nullptr;
-  std::size_t FLeft = 0;
+  std::array<TRun, 2> FRuns{};  // where blocks are bumped off: the others and those apart
   std::size_t FLive = 0;
   std::size_t FLiveBytes = 0;
   bool FDetached = false;

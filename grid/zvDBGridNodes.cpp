@@ -19,7 +19,7 @@ TzvDBGridNode::~TzvDBGridNode() {
   ReleaseTexts();
 }
 
-void* TzvDBGridNode::AllocateTexts(size_t Size) { return TzvDBGridNodePool::Of(this)->Allocate(Size); }
+void* TzvDBGridNode::AllocateTexts(size_t Size) { return TzvDBGridNodePool::Of(this)->Allocate(Size, true); }
 
 void TzvDBGridNode::FreeTexts(void* Block, size_t Size) noexcept { TzvDBGridNodePool::Release(Block, Size); }
 

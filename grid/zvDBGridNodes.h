@@ -97,8 +97,8 @@ class TzvDBGridNode : public TzvDBTreeListControlNode {
   void PrefetchNodeData(int ColumnIndex) const noexcept;
 
  protected:
-  // The texts' block lies in the pool beside the node: a million of them from the heap cost its
-  // bookkeeping and a fault per small page.
+  // The texts' block lies in the node's pool, with the other nodes' texts: a million of them from the
+  // heap cost its bookkeeping and a fault per small page.
   void* AllocateTexts(size_t Size) override;
   void FreeTexts(void* Block, size_t Size) noexcept override;
 

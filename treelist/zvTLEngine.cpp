@@ -118,7 +118,7 @@ void TCustomzvTreeList::ClearNodes() {
         if (!First) First = std::current_exception();
       }
     }
-    TzvTreeListNodeList().swap(FVisibleNodes);
+    decltype(FVisibleNodes)().swap(FVisibleNodes);
     if (First) std::rethrow_exception(First);
   };
   if (Destroying()) {

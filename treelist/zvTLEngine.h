@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/base/Alignment.h"
+#include "platform/base/LargePages.h"
 #include "platform/vcl/ImgList.h"
 
 class TImageList;
@@ -936,8 +937,9 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool FReduceSelectionOnUp = false;
   bool FPressPending = false;
   // The visible nodes in display order; each node in it holds its row number (FVisibleRow), so a node's
-  // row is looked up without a list ordered by address.
-  TzvTreeListNodeList FVisibleNodes;
+  // row is looked up without a list ordered by address. A million rows take large pages, faulted as
+  // written: on small ones the first layout after a load spent a third of its time making pages.
+  std::vector<TzvTreeListNode*, zv::TLargePageAllocator<TzvTreeListNode*, false>> FVisibleNodes;
   bool FCachesValid = false;
   TColor FArrowsColor = clLime;
   TColor FBandColor = clBtnFace;

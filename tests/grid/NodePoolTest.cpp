@@ -162,6 +162,14 @@ TEST_F(NodePoolTest, AReloadWritesIntoTheSlabsOfTheLastLoadAndASmallerOneGivesTh
   ASSERT_EQ(Grid->Count(), 20000);
   const size_t Slabs = Grid->NodePool().SlabCount();
   ASSERT_GE(Slabs, 2u);
+  // The texts of a large load lie together past its first slabs, not one beside each node: a sort by
+  // text reads them all.
+  for (int I = 15001; I < 20000; I += 555) {
+    std::string_view Before, Here;
+    ASSERT_TRUE(static_cast<TzvDBGridNode*>(Grid->Items(I - 1))->CellTextView(0, Before));
+    ASSERT_TRUE(static_cast<TzvDBGridNode*>(Grid->Items(I))->CellTextView(0, Here));
+    EXPECT_LT(std::abs(Here.data() - Before.data()), 64) << "row " << I;
+  }
   EXPECT_EQ(zv::LargePagesInUse(), PagesBefore + Slabs * zv::LargePageSize);
   struct TStep {
     const char* Name;
