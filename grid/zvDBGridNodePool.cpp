@@ -91,7 +91,7 @@ void* TzvDBGridNodePool::Allocate(std::size_t Size, bool Apart) {
     ASAN_UNPOISON_MEMORY_REGION(Slot, Size);
     Head = Head->Next;
   } else {
-    // A pool that has not outgrown its first slab keeps every block there: a small grid takes one slab.
+    // Until the pool takes a second slab every block goes in order: a small grid stays in one slab.
     TRun& Run = FRuns[Apart && FBumped > 1];
     if (Run.Left < Size) NextSlab(Run);
     Slot = Run.Cursor;

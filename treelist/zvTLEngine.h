@@ -938,7 +938,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
   bool FPressPending = false;
   // The visible nodes in display order; each node in it holds its row number (FVisibleRow), so a node's
   // row is looked up without a list ordered by address. A million rows take large pages, faulted as
-  // written: on small ones the first layout after a load spent a third of its time making pages.
+  // written: on small ones the first layout after a load spent over a quarter of its time making pages.
   std::vector<TzvTreeListNode*, zv::TLargePageAllocator<TzvTreeListNode*, false>> FVisibleNodes;
   bool FCachesValid = false;
   TColor FArrowsColor = clLime;
