@@ -3,8 +3,6 @@
 // written without this process keeping what making it took, and the machine's load beside a figure.
 
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ChildProcess.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
 #include "platform/base/Modules.h"
@@ -61,21 +60,9 @@ inline void Start() {
   (void)Done;
 }
 
-// Writes Folder/Data.db of Rows random records in a child process, so that this process's heap does not
-// keep what making a million rows took.
+// Writes Folder/Data.db of Rows random records in a child process.
 inline void WriteSampleTable(const std::string& Folder, size_t Rows) {
-  const pid_t Child = fork();
-  if (Child == 0) {
-    try {
-      MakeSampleTable(Folder, Rows, true);
-      _exit(0);
-    } catch (...) {
-      _exit(1);
-    }
-  }
-  int Status = 0;
-  if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-    throw std::runtime_error("the sample table was not written");
+  benchchild::WriteInChild([&] { MakeSampleTable(Folder, Rows, true); });
 }
 
 // The screen point of the main window's tree node Index rows below its top; (0, 0) past the last.

@@ -14,8 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "platform/base/LargePages.h"
 #include "platform/base/Modules.h"
 #include "platform/db/DBUnits.h"
@@ -162,25 +161,14 @@ class TBenchTables {
   std::string SampleTable(int Rows, bool TopUnderZero, bool Fresh = false) {
     std::string Name = "Sample" + std::to_string(Rows) + (TopUnderZero ? "z.db" : ".db");
     if (FSampleWritten.insert(Name).second || Fresh) {
-      // Written by a child process, as the sample tool writes it: the million rows made and freed
-      // here would leave this process's heap unlike that of a program that only opens the file.
       const std::string& Into = Folder();
-      const pid_t Child = fork();
-      if (Child == 0) {
-        try {
-          std::vector<TPxRow> Data = RandomTreeRows(size_t(Rows));
-          if (TopUnderZero)
-            for (TPxRow& Row : Data)
-              if (Row[1] == Row[0]) Row[1] = TPxValue::Integer(0);
-          TParadoxStore::CreateTable(Into, Name, SampleTableFields(), 1, Data);
-          _exit(0);
-        } catch (...) {
-          _exit(1);
-        }
-      }
-      int Status = 0;
-      if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-        throw std::runtime_error("the sample table was not written");
+      benchchild::WriteInChild([&] {
+        std::vector<TPxRow> Data = RandomTreeRows(size_t(Rows));
+        if (TopUnderZero)
+          for (TPxRow& Row : Data)
+            if (Row[1] == Row[0]) Row[1] = TPxValue::Integer(0);
+        TParadoxStore::CreateTable(Into, Name, SampleTableFields(), 1, Data);
+      });
     }
     return Name;
   }

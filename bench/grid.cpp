@@ -10,9 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "grid/zvDBGrid.h"
 #include "grid/zvDBGridLayout.h"
 #include "platform/base/Guards.h"
@@ -235,21 +234,8 @@ std::string TableFolder(int Rows) {
     std::string Template = (std::filesystem::temp_directory_path() / "zvgrid2-XXXXXX").string();
     if (!mkdtemp(Template.data())) throw std::runtime_error("no temporary folder");
     Path = Template;
-    // Written by a child process, as the sample tool writes it: the million rows made and freed here
-    // would leave this process's heap unlike that of a program that only opens the file, and its peak
-    // memory no measure of the load.
-    const pid_t Child = fork();
-    if (Child == 0) {
-      try {
-        TParadoxStore::CreateTable(Path, "Data", SampleTableFields(), 1, RandomTreeRows(size_t(Rows)));
-        _exit(0);
-      } catch (...) {
-        _exit(1);
-      }
-    }
-    int Status = 0;
-    if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-      throw std::runtime_error("the sample table was not written");
+    benchchild::WriteInChild(
+        [&] { TParadoxStore::CreateTable(Path, "Data", SampleTableFields(), 1, RandomTreeRows(size_t(Rows))); });
   }
   return Path;
 }

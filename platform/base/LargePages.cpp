@@ -98,8 +98,6 @@ void FreeLargePages(void* Block, std::size_t Bytes) noexcept {
   std::free(Block);
 }
 
-void PopulateLargePages(void*, std::size_t) noexcept {}
-
 #else
 
 namespace {
@@ -143,10 +141,6 @@ void* AllocateLargePages(std::size_t Bytes, bool Populate) {
   return Block;
 }
 
-void PopulateLargePages(void* Block, std::size_t Bytes) noexcept {
-  if (Block) madvise(Block, RoundedToLargePages(Bytes), MADV_POPULATE_WRITE);
-}
-
 void FreeLargePages(void* Block, std::size_t Bytes) noexcept {
   if (!Block) return;
   LargePageBytesInUse -= RoundedToLargePages(Bytes);
@@ -154,6 +148,11 @@ void FreeLargePages(void* Block, std::size_t Bytes) noexcept {
 }
 
 #endif
+
+// Under the address sanitizer too: the block is a heap block then, and its pages are made just the same.
+void PopulateLargePages(void* Block, std::size_t Bytes) noexcept {
+  if (Block) madvise(Block, RoundedToLargePages(Bytes), MADV_POPULATE_WRITE);
+}
 
 std::size_t LargePagesInUse() noexcept { return LargePageBytesInUse; }
 
