@@ -3,11 +3,11 @@
 // nothing between enters menu mode, so a Down after a window move opens no menu. And Alt released
 // while another client had the keyboard (a grab, the focus) is up when the keyboard comes back.
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "ToolbarFixture.h"
+#include "X11ChildFixture.h"
 #include "XSecondClient.h"
 #include "platform/vcl/StdCtrls.h"
 #include "support/XvfbChild.h"
@@ -21,13 +21,11 @@ TEST(AltAloneX11, AGrabByAnotherClientBetweenAltsPressAndReleaseLeavesTheMenuIdl
 
 namespace {
 
-class AltAloneX11Child : public ToolbarTest {
+class AltAloneX11Child : public TX11ChildTest<ToolbarTest> {
  protected:
   void SetUp() override {
-    if (!std::getenv("ZV_X11_CHILD"))
-      GTEST_SKIP() << "runs only under xvfb-run, started by AltAloneX11.AGrabByAnotherClient...";
-    ASSERT_TRUE(UseX11Backend(nullptr));
-    ToolbarTest::SetUp();
+    TX11ChildTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Edit = New<TEdit>(Form);
     Edit->SetParent(Client);
     Edit->SetBounds(10, 10, 100, 21);
@@ -46,19 +44,6 @@ class AltAloneX11Child : public ToolbarTest {
     Menu->SetVisible(true);
     Edit->SetFocus();
     Idle(500);
-  }
-  void TearDown() override {
-    if (!std::getenv("ZV_X11_CHILD")) return;
-    ToolbarTest::TearDown();
-    UseHeadlessBackend();
-  }
-  // Lets the program take what the X server delivers, in real time.
-  static void Idle(int Ms = 200) {
-    const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (std::chrono::steady_clock::now() < Until) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      Application->ProcessMessages();
-    }
   }
   bool FileMenuShown() const {
     TCustomzvBarControl* Open = File->ItemLinks()->BarControl();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ToolbarFixture.h"
+#include "X11ChildFixture.h"
 #include "XSecondClient.h"
 #include "support/XvfbChild.h"
 
@@ -21,27 +22,8 @@ TEST(BarDragX11, ADragReleasedOverTheDesktopEndsThere) {
 
 namespace {
 
-class BarDragX11Child : public ToolbarTest {
+class BarDragX11Child : public TX11ChildTest<ToolbarTest> {
  protected:
-  void SetUp() override {
-    if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by BarDragX11.ADragReleased...";
-    ASSERT_TRUE(UseX11Backend(nullptr));
-    ToolbarTest::SetUp();
-  }
-  void TearDown() override {
-    if (!std::getenv("ZV_X11_CHILD")) return;
-    ToolbarTest::TearDown();
-    UseHeadlessBackend();
-  }
-  // Lets the program take what the X server delivers, in real time, until Done or the time is up.
-  template <typename F>
-  static void IdleUntil(F Done, int Ms) {
-    const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (!Done() && std::chrono::steady_clock::now() < Until) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      Application->ProcessMessages();
-    }
-  }
   static TRect WindowRect(TzvBar* Bar) {
     TRect R{};
     if (Bar->BarControl() && Bar->BarControl()->HandleAllocated()) GetWindowRect(Bar->BarControl()->Handle(), &R);

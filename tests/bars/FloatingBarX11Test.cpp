@@ -1,11 +1,11 @@
 // A floating toolbar on the X11 backend under Xvfb: its X window carries the bar's caption as WM_NAME
 // and _NET_WM_NAME, as tools and window managers that list windows read them, and follows a new caption.
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "ToolbarFixture.h"
+#include "X11ChildFixture.h"
 #include "XSecondClient.h"
 #include "support/XvfbChild.h"
 
@@ -18,28 +18,7 @@ TEST(FloatingBarX11, TheXWindowIsNamedForTheCaption) {
 
 namespace {
 
-class FloatingBarX11Child : public ToolbarTest {
- protected:
-  void SetUp() override {
-    if (!std::getenv("ZV_X11_CHILD"))
-      GTEST_SKIP() << "runs only under xvfb-run, started by FloatingBarX11.TheXWindowIsNamedForTheCaption";
-    ASSERT_TRUE(UseX11Backend(nullptr));
-    ToolbarTest::SetUp();
-  }
-  void TearDown() override {
-    if (!std::getenv("ZV_X11_CHILD")) return;
-    ToolbarTest::TearDown();
-    UseHeadlessBackend();
-  }
-  // Lets the program hand its requests to the X server, in real time.
-  static void Idle(int Ms = 200) {
-    const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (std::chrono::steady_clock::now() < Until) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      Application->ProcessMessages();
-    }
-  }
-};
+using FloatingBarX11Child = TX11ChildTest<ToolbarTest>;
 
 }  // namespace
 

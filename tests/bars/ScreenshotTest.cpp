@@ -3,11 +3,11 @@
 // with turned captions, a floating toolbar with caption and close button, and a combo's list dropped down.
 // Under Xvfb the same form runs on the X11 backend and the X server's picture goes to x11-toolbars.png.
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "WinItemFixture.h"
+#include "X11ChildFixture.h"
 #include "support/XScreenshot.h"
 #include "support/XvfbChild.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -131,27 +131,7 @@ TEST(BarsX11, TheTestFormShowsUnderXvfb) {
 
 namespace {
 
-class BarsX11Child : public BarsScreenshotTest {
- protected:
-  void SetUp() override {
-    if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by BarsX11.TheTestFormShowsUnderXvfb";
-    ASSERT_TRUE(UseX11Backend(nullptr));
-    BarsScreenshotTest::SetUp();
-  }
-  void TearDown() override {
-    if (!std::getenv("ZV_X11_CHILD")) return;
-    BarsScreenshotTest::TearDown();
-    UseHeadlessBackend();
-  }
-  // Lets the program take what the X server delivers and present what it painted, in real time.
-  static void Idle(int Ms = 300) {
-    const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (std::chrono::steady_clock::now() < Until) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      Application->ProcessMessages();
-    }
-  }
-};
+using BarsX11Child = TX11ChildTest<BarsScreenshotTest>;
 
 }  // namespace
 
@@ -162,13 +142,13 @@ TEST_F(BarsX11Child, AFloatingBarStaysAboveItsFormAndTheComboListAboveBoth) {
   GetWindowRect(Floating->BarControl()->Handle(), &F);
   // A click on the form beside the floating bar brings the form forward, yet the bar stays above it.
   THeadless::Click(F.Left - 60, F.Top + 20);
-  Idle();
+  Idle(300);
   EXPECT_EQ(GetActiveWindow(), Form->Handle());
   EXPECT_EQ(WindowFromPoint({F.Left + 20, F.Bottom - 8}), Floating->BarControl()->Handle());
   // The combo's list opens over the toolbars and the form.
   TzvBarItemLink* ComboLink = Standard->ItemLinks()->Items(4);
   ClickAt(ButtonPoint(ComboLink));
-  Idle();
+  Idle(300);
   ASSERT_TRUE(Combo->IsDroppedDown());
   TRect List{};
   GetWindowRect(Combo->ListBox()->Handle(), &List);
