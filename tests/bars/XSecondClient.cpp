@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "support/XProperties.h"
+
 namespace {
 Display* Dpy(void* D) { return static_cast<Display*>(D); }
 }  // namespace
@@ -88,20 +90,7 @@ void TXSecondClient::ReturnFocus() {
   XSync(D, False);
 }
 
-unsigned long TXSecondClient::FindNamed(const std::string& Title) {
-  Display* D = Dpy(FDisplay);
-  ::Window Root, Parent, *Kids = nullptr;
-  unsigned Count = 0;
-  ::Window Found = 0;
-  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Kids, &Count)) return 0;
-  for (unsigned I = 0; I < Count && !Found; ++I) {
-    char* Name = nullptr;
-    if (XFetchName(D, Kids[I], &Name) && Name && Title == Name) Found = Kids[I];
-    if (Name) XFree(Name);
-  }
-  if (Kids) XFree(Kids);
-  return Found;
-}
+unsigned long TXSecondClient::FindNamed(const std::string& Title) { return FindXWindow(Dpy(FDisplay), Title); }
 
 std::string TXSecondClient::NetName(unsigned long Window) {
   Display* D = Dpy(FDisplay);

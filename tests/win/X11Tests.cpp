@@ -162,21 +162,6 @@ TEST_F(X11Child, SceneAndInput) {
 
 // ---- What a window manager reads ----------------------------------------------------------------------
 
-// The X window of ours whose WM_NAME is Title.
-::Window FindXWindow(Display* D, const std::string& Title) {
-  ::Window Root, Parent, *Kids = nullptr;
-  unsigned Count = 0;
-  ::Window Found = 0;
-  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Kids, &Count)) return 0;
-  for (unsigned I = 0; I < Count && !Found; ++I) {
-    char* Name = nullptr;
-    if (XFetchName(D, Kids[I], &Name) && Name && Title == Name) Found = Kids[I];
-    if (Name) XFree(Name);
-  }
-  if (Kids) XFree(Kids);
-  return Found;
-}
-
 
 // Every top-level window names the program, the process and the window it belongs to, so that a window
 // manager can stack and list it; those it manages say what kind they are.
