@@ -101,7 +101,13 @@ void TzvBarManager::OwnerFormMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
       break;
     }
     case WM_ACTIVATEAPP:
-      if (WParam) break;
+      if (WParam) {
+        // Back from another program through the customizing window: the form, disabled meanwhile, hears
+        // no activation of its own, so its floating bars come back here as they would with it.
+        if (HWND Customizing = CustomizingFormHandle(); FCustomizing && Customizing && GetActiveWindow() == Customizing)
+          ActivateFloatingBars(true, nullptr);
+        break;
+      }
       ActivateFloatingBars(false, nullptr);
       if (FSelectedControl) {
         TCustomzvBarControl* Bar = FSelectedControl->Parent();

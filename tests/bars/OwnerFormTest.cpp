@@ -377,6 +377,55 @@ TEST_F(OwnerFormCustomizingTest, TheCustomizingWindowKeepsTheFloatingBarsAndTake
   EXPECT_FALSE(IsWindowEnabled(Form->Handle()));
 }
 
+// The form stays disabled and never hears of the user's return; the program's activation says it. Coming
+// back through another form of the program leaves them hidden, as it does outside customizing.
+TEST_F(OwnerFormCustomizingTest, ComingBackThroughTheCustomizingWindowShowsTheFloatingBars) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Back;
+    bool FloatingShown;
+  };
+  const std::vector<Case> Cases = {
+      {"a click on its caption",
+       [this] {
+         TRect R{};
+         GetWindowRect(Customizing, &R);
+         const TPoint P{R.Left + 40, R.Top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+         ASSERT_EQ(SendMessage(Customizing, WM_NCHITTEST, 0, MAKELPARAM(WORD(P.X), WORD(P.Y))), HTCAPTION);
+         ClickScreenAt(P);
+       },
+       true},
+      {"the window manager activating it", [this] { THeadless::ActivateWindow(Customizing), THeadless::RunFor(20); },
+       true},
+      {"another form of the program",
+       [this] {
+         TForm* Second = NewForm();
+         Second->SetBounds(750, 500, 200, 150);
+         Second->Show();
+         THeadless::RunFor(20);
+       },
+       false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (&C != &Cases.front()) {
+      TearDown();
+      SetUp();
+    }
+    THeadless::ActivateOtherApplication();
+    THeadless::RunFor(20);
+    ASSERT_FALSE(BarWindowShown(Floating));
+    C.Back();
+    EXPECT_EQ(BarWindowShown(Floating), C.FloatingShown);
+    EXPECT_FALSE(BarWindowShown(Hidden));
+    EXPECT_FALSE(IsWindowEnabled(Form->Handle()));
+    if (C.FloatingShown) {
+      EXPECT_EQ(GetActiveWindow(), Customizing);
+      EXPECT_TRUE(FocusInCustomizingWindow());
+    }
+  }
+}
+
 TEST_F(OwnerFormCustomizingTest, TheCustomizingWindowIsHiddenAndShownWithTheForm) {
   Form->Hide();  // the program puts its form away for a while
   THeadless::RunFor(20);
