@@ -205,6 +205,13 @@ void ForEachDock(TzvBars* Bars, F Fn) {
     if (TzvDockControl* D = Bars->DockControls(S)) Fn(D);
 }
 
+// New button metrics: every bar shown in a window makes its item controls again and takes its new size.
+void RebuildShownBarControls(TzvBars* Bars) {
+  if (!Bars) return;
+  for (int I = 0; I < Bars->Count(); ++I)
+    if (TzvBarControl* C = Bars->Items(I)->BarControl(); C && C->HandleAllocated()) C->Rebuild();
+}
+
 }  // namespace
 
 void TzvBarManager::SetAutoDockColor(bool Value) {
@@ -241,12 +248,14 @@ void TzvBarManager::SetButtonArrowWidth(int Value) {
   if (Value < 2 || FButtonArrowWidth == Value) return;
   FButtonArrowWidth = Value;
   CalcMetrics();
+  RebuildShownBarControls(FBars);
   Changed();
 }
 
 void TzvBarManager::SetLargeButtonArrowWidth(int Value) {
   if (Value < 2 || FLargeButtonArrowWidth == Value) return;
   FLargeButtonArrowWidth = Value;
+  RebuildShownBarControls(FBars);
   Changed();
 }
 
@@ -254,6 +263,7 @@ void TzvBarManager::SetLargeIcons(bool Value) {
   if (FLargeIcons == Value) return;
   FLargeIcons = Value;
   CalcMetrics();
+  RebuildShownBarControls(FBars);
   Changed();
   RefreshCustomizingOptions(this);
 }
