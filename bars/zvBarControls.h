@@ -226,6 +226,8 @@ class TzvBarControl : public TCustomzvBarControl {
   bool IsCustomizable() const override;
   HFONT GetEditFontHandle() const override;
   TRect GetItemRect(TzvBarItemControl* AControl) const override;
+  HRGN GetItemRegion(TzvBarItemControl* AControl) const override;
+  TzvBarItemControl* GetDropTarget(TPoint P, bool& Outside, bool& Vertical, bool& Before) override;
   void DrawItem(TzvBarItemControl* AControl) override;
   void SetDockingStyle(TzvBarDockingStyle Value) override;
   void UpdateFont() override;

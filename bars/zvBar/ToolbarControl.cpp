@@ -595,6 +595,37 @@ TRect TzvBarControl::GetItemRect(TzvBarItemControl* AControl) const {
   return R;
 }
 
+// The separator band before a link belongs to it: a drop there goes beside the separator, not past it.
+HRGN TzvBarControl::GetItemRegion(TzvBarItemControl* AControl) const {
+  HRGN Region = inherited::GetItemRegion(AControl);
+  TRect Band = AControl ? AControl->SeparatorRect() : TRect{};
+  if (!IsRectEmpty(&Band)) {
+    HRGN BandRegion = CreateRectRgn(Band.Left, Band.Top, Band.Right, Band.Bottom);
+    CombineRgn(Region, Region, BandRegion, RGN_OR);
+    DeleteObject(BandRegion);
+  }
+  return Region;
+}
+
+// The free space beside a row takes a drop after the row's last link. A docked bar has one row.
+TzvBarItemControl* TzvBarControl::GetDropTarget(TPoint P, bool& Outside, bool& Vertical, bool& Before) {
+  if (TzvBarItemControl* C = inherited::GetDropTarget(P, Outside, Vertical, Before)) return C;
+  const TRect Client = ClientRect();
+  if (!FItemLinks || !PtInRect(&Client, P)) return nullptr;
+  for (int I = 0; I < FItemLinks->ShownCount(); ++I) {
+    TzvBarItemControl* C = FItemLinks->ShownItems(I)->Control();
+    if (!C || !C->RowEnd()) continue;
+    // Floating, the item rectangle spans its row's height.
+    const TRect Row = GetItemRect(C);
+    if (FDockingStyle != dsNone || (P.Y >= Row.Top && P.Y < Row.Bottom)) {
+      Outside = false;
+      Before = false;
+      return C;
+    }
+  }
+  return nullptr;
+}
+
 void TzvBarControl::Rebuild() {
   if (FDrawLock || (FBar && FBar->LockUpdate()) || !HandleAllocated()) return;
   TzvBarManager* M = BarManager();
