@@ -466,7 +466,8 @@ std::string TzvDBTreeView::DisplayLabelEdited() {
   TTreeNode* Node = Selected();
   TDataSet* D = FListFieldObj->DataSet();
   bool Editing = D && (D->State() == dsEdit || D->State() == dsInsert);
-  if (!ReadOnly() && D && Node && Editing) {
+  // A read-only list field cannot take the label even though the dataset is being edited.
+  if (!ReadOnly() && D && Node && Editing && !FListFieldObj->ReadOnly()) {
     // The record is posted later, when the selection moves for instance.
     if (FListFieldObj->Text() != Node->Text()) FListFieldObj->SetText(Node->Text());
   } else if (Node && Node->Text() != FListFieldObj->Text()) {

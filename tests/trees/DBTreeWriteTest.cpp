@@ -229,7 +229,8 @@ TEST_P(DBTreeLabelNotTaken, TheNodeTakesTheRecordsTextBack) {
 INSTANTIATE_TEST_SUITE_P(Cases, DBTreeLabelNotTaken,
                          testing::Values(TLabelNotTakenCase{"ReadOnlyTable", true, false},
                                          TLabelNotTakenCase{"ReadOnlyTableWithDisplayFields", true, true},
-                                         TLabelNotTakenCase{"ReadOnlyListField", false, false}),
+                                         TLabelNotTakenCase{"ReadOnlyListField", false, false},
+                                         TLabelNotTakenCase{"ReadOnlyListFieldWithDisplayFields", false, true}),
                          [](const testing::TestParamInfo<TLabelNotTakenCase>& I) { return std::string(I.param.Name); });
 
 // ---- moves ----
