@@ -423,6 +423,8 @@ class TzvDBTreeView : public TCustomzvTreeView {
   void BeginLabelEdit(TTreeNode* Node);
   void EndLabelEdit(TVDISPINFO* Info);
   std::string DisplayLabelEdited();
+  // Whether the record can take a label: the dataset can be modified and the list field is not read-only.
+  bool ListFieldWritable() const;
   // A node written by the tree shows the images its record holds (what a reload would show).
   void TakeRecordImages(TzvDBTreeNode* Node);
   void RemoveFailedNode(TzvDBTreeNode* Node);

@@ -334,8 +334,7 @@ void TzvDBTreeView::ItemTextSet(const TVITEM* Item) {
 
 void TzvDBTreeView::RenameNode(TzvDBTreeNode* Node) {
   TDataSet* D = DataSet();
-  if (!Node || FInternalUpdate || Copying() || ReadOnly() || !FListFieldObj || FDisplayFieldList->Count() > 0 ||
-      !D || !D->CanModify() || FListFieldObj->ReadOnly())
+  if (!Node || FInternalUpdate || Copying() || ReadOnly() || FDisplayFieldList->Count() > 0 || !ListFieldWritable())
     return;
   TInternalUpdate Update(this);
   TControlsDisabled Disabled(D);
@@ -412,10 +411,9 @@ LRESULT TzvDBTreeView::EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPa
     auto Ch = char32_t(WParam);
     // Control characters (Backspace, Enter, Esc) keep editing the text.
     bool Printable = Ch >= 0x20 && Ch != 0x7F;
-    TDataSet* D = Tree->DataSet();
     TField* Field = Tree->FListFieldObj;
     if (Printable && Field) {
-      if (!D || !D->CanModify() || Field->ReadOnly()) return 0;
+      if (!Tree->ListFieldWritable()) return 0;
       if (!Field->IsValidChar(Ch)) {
         MessageBeep(0);
         return 0;
@@ -431,16 +429,30 @@ LRESULT TzvDBTreeView::EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPa
   return CallWindowProc(Previous, Wnd, Msg, WParam, LParam);
 }
 
+bool TzvDBTreeView::ListFieldWritable() const {
+  TDataSet* D = DataSet();
+  return D && D->CanModify() && FListFieldObj && !FListFieldObj->ReadOnly();
+}
+
 void TzvDBTreeView::EndLabelEdit(TVDISPINFO* Info) {
   auto* Node = dynamic_cast<TzvDBTreeNode*>(Items()->GetNode(Info->item.hItem));
   bool Accepted = Info->item.pszText != nullptr;
   if (!FListFieldObj) return;
-  if (FDisplayFieldList->Count() == 0) {
-    // The control keeps the typed text itself: the record takes it as a renamed node's.
-    if (Accepted) RenameNode(Node);
+  std::string Shown;
+  if (FDisplayFieldList->Count() > 0) {
+    Shown = DisplayLabelEdited();
+  } else if (!Accepted || !Node) {
     return;
+  } else if (ListFieldWritable()) {
+    // The control keeps the typed text itself: the record takes it as a renamed node's.
+    RenameNode(Node);
+    return;
+  } else {
+    // Characters were dropped, but Delete, Backspace, cut and paste still change the editor's text: a
+    // record that cannot take it gives the node its own text back.
+    Shown = FListFieldObj->Text();
+    if (Node->Text() != Shown) Node->SetText(Shown);
   }
-  std::string Shown = DisplayLabelEdited();
   // The control stores what is in the buffer when the edit is accepted.
   if (Accepted && Info->item.cchTextMax > 0) {
     size_t N = std::min(Shown.size(), size_t(Info->item.cchTextMax - 1));
@@ -454,7 +466,8 @@ std::string TzvDBTreeView::DisplayLabelEdited() {
   TTreeNode* Node = Selected();
   TDataSet* D = FListFieldObj->DataSet();
   bool Editing = D && (D->State() == dsEdit || D->State() == dsInsert);
-  if (!ReadOnly() && D && Node && Editing) {
+  // A read-only list field cannot take the label even though the dataset is being edited.
+  if (!ReadOnly() && D && Node && Editing && !FListFieldObj->ReadOnly()) {
     // The record is posted later, when the selection moves for instance.
     if (FListFieldObj->Text() != Node->Text()) FListFieldObj->SetText(Node->Text());
   } else if (Node && Node->Text() != FListFieldObj->Text()) {

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/app/ProgramFixture.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StatusBar.h"
 #include "tests/app/XInput.h"
@@ -157,6 +159,127 @@ TEST_F(UserPathTest, TheStatusBarShowsTheSelectedPath) {
   Click(TAim::RowCentre(Parent));
   EXPECT_NE(PixelsOf(*THeadless::Screenshot(), Bar), Before);
   ExpectScreenIsCurrent("after a click on a node");
+}
+
+// ---- The label editor on a table that cannot be written ---------------------------------------------
+
+class ReadOnlyLabelTest : public UserPathTest {
+ protected:
+  // The program started on a Data.db whose file is read-only. The file's mode decides, also for root.
+  void StartReadOnly() {
+    FreshApplication();
+    std::filesystem::remove(ExeFolder() + "Data.db");
+    MakeSampleTable(ExeFolder());
+    std::filesystem::permissions(ExeFolder() + "Data.db", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::group_read |
+                                                              std::filesystem::perms::others_read);
+    Start();
+    Settle();
+  }
+  // The whole row of a node on the screen, so that a shorter or longer text shows too.
+  static TRect RowArea(TTreeNode* Node) {
+    TRect R = Node->DisplayRect(false);
+    const TPoint P = Node->TreeView()->ClientToScreen({0, 0});
+    OffsetRect(&R, P.X, P.Y);
+    return R;
+  }
+  static std::string WindowTextOf(HWND Wnd) {
+    char Text[300] = {};
+    GetWindowText(Wnd, Text, sizeof Text);
+    return Text;
+  }
+  // The item's text as the tree's window gives it out.
+  static std::string ItemText(TTreeNode* Node) {
+    char Text[300] = {};
+    TVITEM Item{};
+    Item.mask = TVIF_HANDLE | TVIF_TEXT;
+    Item.hItem = Node->ItemId();
+    Item.pszText = Text;
+    Item.cchTextMax = sizeof Text;
+    SendMessage(Node->TreeView()->Handle(), TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&Item));
+    return Text;
+  }
+};
+
+// F2 and a second click on the selected node both open the editor; whatever the keys do in it, ending
+// the edit by Enter or by a click elsewhere leaves the node, the screen and the record as they were.
+TEST_F(ReadOnlyLabelTest, EndingAnEditLeavesNodeScreenAndRecordAsTheyWere) {
+  enum class TOpen { F2, ClickAgain };
+  struct TCase {
+    const char* Name;
+    TOpen Open;
+    std::function<void()> Keys;
+    bool TypedIsDropped;  // the editor itself keeps its text
+    bool EndByClick;      // a click on the tree's free part instead of Enter
+  };
+  const TCase Cases[] = {
+      {"F2, Delete, Enter", TOpen::F2, [] { Key(VK_DELETE); }, false, false},
+      {"click again, Delete, Enter", TOpen::ClickAgain, [] { Key(VK_DELETE); }, false, false},
+      {"click again, Delete, click elsewhere", TOpen::ClickAgain, [] { Key(VK_DELETE); }, false, true},
+      {"F2, Backspace, click elsewhere", TOpen::F2, [] { Key(VK_BACK); }, false, true},
+      {"click again, Ctrl+X, Enter", TOpen::ClickAgain, [] { Key('X', THeadless::Ctrl); }, false, false},
+      {"F2, Ctrl+V, Enter", TOpen::F2,
+       [] {
+         Clipboard()->SetAsText("Pasted");
+         Key('V', THeadless::Ctrl);
+       },
+       false, false},
+      {"F2, a letter, Enter", TOpen::F2,
+       [] {
+         THeadless::TypeText("x");
+         Settle();
+       },
+       true, false},
+      {"click again, a letter, click elsewhere", TOpen::ClickAgain,
+       [] {
+         THeadless::TypeText("x");
+         Settle();
+       },
+       true, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    StartReadOnly();
+    ASSERT_FALSE(MainForm->T1->CanModify());
+    TTreeNode* Node = Tree()->Selected();
+    ASSERT_NE(Node, nullptr);
+    ASSERT_EQ(GetFocus(), Tree()->Handle());
+    const std::string Text = Node->Text();
+    const TRecords Records = DataRecords();
+    const auto Row = PixelsOf(*THeadless::Screenshot(), RowArea(Node));
+    THeadless::ClearSounds();
+
+    if (C.Open == TOpen::F2)
+      Key(VK_F2);
+    else
+      Click(TAim::RowCentre(Node));
+    ASSERT_TRUE(Tree()->IsEditing()) << "the editor opens";
+    HWND Edit = TreeView_GetEditControl(Tree()->Handle());
+    EXPECT_EQ(WindowTextOf(Edit), Text);
+    C.Keys();
+    ASSERT_TRUE(Tree()->IsEditing());
+    if (C.TypedIsDropped) {
+      EXPECT_EQ(WindowTextOf(Edit), Text) << "the character is dropped";
+    }
+    if (C.EndByClick)
+      Click(Tree()->ClientToScreen({Tree()->ClientWidth() - 10, Tree()->ClientHeight() - 10}));
+    else
+      Key(VK_RETURN);
+
+    ASSERT_FALSE(Tree()->IsEditing());
+    EXPECT_EQ(Tree()->Selected(), Node);
+    EXPECT_EQ(Node->Text(), Text);
+    EXPECT_EQ(ItemText(Node), Text);
+    const auto RowNow = PixelsOf(*THeadless::Screenshot(), RowArea(Node));
+    ASSERT_EQ(RowNow.size(), Row.size());
+    int Changed = 0;
+    for (std::size_t I = 0; I < Row.size(); ++I) Changed += RowNow[I] != Row[I];
+    EXPECT_EQ(Changed, 0) << "pixels of the node's row that differ from before the edit";
+    ExpectScreenIsCurrent(C.Name);
+    EXPECT_EQ(DataRecords(), Records);
+    EXPECT_EQ(MainForm->T1->State(), dsBrowse);
+    EXPECT_EQ(THeadless::Sounds(), std::vector<std::string>{});
+  }
 }
 
 // ---- The same steps on the X11 backend under Xvfb ------------------------------------------------------

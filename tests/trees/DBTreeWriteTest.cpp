@@ -193,6 +193,46 @@ TEST_F(DBTreeTest, TheLabelEditorRefusesWhatTheListFieldCannotTake) {
   Key(VK_ESCAPE);
 }
 
+// A record that cannot take a label: the editor opens, and whatever Delete did to its text, the node
+// shows the record's text again once the edit ends, and the record keeps it.
+struct TLabelNotTakenCase {
+  const char* Name;
+  bool TableReadOnly;  // else the list field is read-only
+  bool DisplayFields;
+};
+
+class DBTreeLabelNotTaken : public DBTreeTest, public testing::WithParamInterface<TLabelNotTakenCase> {};
+
+TEST_P(DBTreeLabelNotTaken, TheNodeTakesTheRecordsTextBack) {
+  const TLabelNotTakenCase& C = GetParam();
+  TTable* T = MakeSampleTableComponent(Form, Folder.Path());
+  T->SetReadOnly(C.TableReadOnly);
+  BindTree(T);
+  if (!C.TableReadOnly) D->FieldByName("Pr_name")->SetReadOnly(true);
+  if (C.DisplayFields) Tree->SetDisplayField("Pr_name;Pr_id");
+  AnswerDialogs(mrOk);
+  const std::string Shown = Node(7)->Text();
+  ClickNode(Node(7));
+  Key(VK_F2);
+  ASSERT_TRUE(Tree->IsEditing());
+  Key(VK_DELETE);
+  Key(VK_RETURN);
+  EXPECT_FALSE(Tree->IsEditing());
+  EXPECT_EQ(Node(7)->Text(), Shown);
+  ClickNode(Node(8));  // an edit left open is posted when the selection moves
+  EXPECT_EQ(Node(7)->Text(), Shown);
+  EXPECT_EQ(NameOf(7), Variant("Implementation"));
+  EXPECT_EQ(D->State(), dsBrowse);
+  EXPECT_EQ(DialogTexts, std::vector<std::string>{}) << "no error is shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DBTreeLabelNotTaken,
+                         testing::Values(TLabelNotTakenCase{"ReadOnlyTable", true, false},
+                                         TLabelNotTakenCase{"ReadOnlyTableWithDisplayFields", true, true},
+                                         TLabelNotTakenCase{"ReadOnlyListField", false, false},
+                                         TLabelNotTakenCase{"ReadOnlyListFieldWithDisplayFields", false, true}),
+                         [](const testing::TestParamInfo<TLabelNotTakenCase>& I) { return std::string(I.param.Name); });
+
 // ---- moves ----
 
 TEST_F(DBTreeTest, MovingANodeRewritesItsParent) {
