@@ -7,7 +7,8 @@
 # looks for them. Each file becomes one generated source that registers itself when the
 # program starts; an OBJECT library's objects are always linked into the target that links it, so the
 # blobs survive static linking without anything referring to them. Link TARGET directly into the
-# executable (OBJECT libraries do not pass on their objects transitively).
+# executable (OBJECT libraries do not pass on their objects transitively). A project that adds this tree
+# with add_subdirectory calls it for its own files as well.
 #
 # Run with -P, this file is the generator: INPUT, NAME, TYPE and OUTPUT describe one file.
 
@@ -32,9 +33,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-set(ZV_EMBED_RESOURCES_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
-
 function(zv_embed_resources target dir)
+  # This file is the generator; a variable set beside the function would be missing in a project that
+  # calls it from its own folder.
+  set(script "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
   file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${dir}/*")
   set(sources)
   set(seen)
@@ -63,8 +65,8 @@ function(zv_embed_resources target dir)
     add_custom_command(
       OUTPUT "${out}"
       COMMAND "${CMAKE_COMMAND}" -DINPUT=${file} -DNAME=${name} -DTYPE=${type} -DOUTPUT=${out}
-              -P "${ZV_EMBED_RESOURCES_SCRIPT}"
-      DEPENDS "${file}" "${ZV_EMBED_RESOURCES_SCRIPT}"
+              -P "${script}"
+      DEPENDS "${file}" "${script}"
       COMMENT "Embedding ${rel}"
       VERBATIM)
     list(APPEND sources "${out}")

@@ -10,12 +10,14 @@ function(zv_keep_x11_apart sources)
 endfunction()
 
 # zv_layer(NAME DEPS...): a static library from every .cpp under the current folder
-# (subfolders included), with the repository root as include path.
+# (subfolders included), with the repository root as include path. The headers need C++20: a program
+# that links the library gets both, whatever its own project sets.
 function(zv_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   zv_keep_x11_apart("${sources}")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_compile_features(${name} PUBLIC cxx_std_20)
   if(ARGN)
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()

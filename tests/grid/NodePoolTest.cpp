@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <stdexcept>
 
 #include "GridFixture.h"
 #include "grid/zvDBGridNodePool.h"
@@ -202,6 +203,36 @@ TEST_F(NodePoolTest, AReloadWritesIntoTheSlabsOfTheLastLoadAndASmallerOneGivesTh
   Pump();
   ASSERT_EQ(Grid->Count(), 1000);
   // The tree list base frees the nodes after the grid's own members: the pool goes with the last node.
+  Grid->Free();
+  Grid = nullptr;
+  EXPECT_EQ(zv::LargePagesInUse(), PagesBefore);
+}
+
+TEST_F(NodePoolTest, ALoadThatFailsWhileSlabsAreMadeAheadGivesThemBackAndTheNextLoadIsWhole) {
+  MakeNumbers(20000);
+  const size_t PagesBefore = zv::LargePagesInUse();
+  MakeGrid({"Id", "Amount"});
+  const size_t Slabs = Grid->NodePool().SlabCount();
+  ASSERT_GE(Slabs, 4u) << "halfway, a load of this size has slabs made ahead of it";
+  // Closed, the grid gives every slab back: the next load makes its slabs anew, those ahead on the worker.
+  Data->Close();
+  Pump();
+  ASSERT_EQ(Grid->NodePool().SlabCount(), 0u);
+  size_t SlabsAtFailure = 0;
+  Grid->OnRefreshNodeData = [&](TObject*, TzvTreeListNode*) {
+    if (Grid->Count() < 10000) return;
+    SlabsAtFailure = Grid->NodePool().SlabCount();
+    throw std::runtime_error("stop");
+  };
+  EXPECT_THROW(Data->Open(), std::runtime_error);
+  EXPECT_FALSE(Grid->ReadingRecords());
+  EXPECT_LT(Grid->NodePool().SlabCount(), SlabsAtFailure) << "the slabs made ahead and not reached go back";
+  EXPECT_EQ(zv::LargePagesInUse(), PagesBefore + Grid->NodePool().SlabCount() * zv::LargePageSize);
+  Grid->OnRefreshNodeData = nullptr;
+  Grid->RefreshAll();
+  ASSERT_EQ(Grid->Count(), 20000);
+  EXPECT_EQ(static_cast<TzvDBGridNode*>(Grid->Items(19999))->Key(), Variant(20000));
+  EXPECT_EQ(Grid->NodePool().SlabCount(), Slabs);
   Grid->Free();
   Grid = nullptr;
   EXPECT_EQ(zv::LargePagesInUse(), PagesBefore);
