@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -381,11 +382,14 @@ TEST_F(MainFormWebPageX11Child, TheOpenerOrTheReasonItFailed) {
     SetMessageDialogResponder({});
     if (C.Message.empty()) {
       EXPECT_TRUE(Shown.empty());
+      // The shell makes the file before echo writes into it: wait for the whole line.
+      auto Written = [&] {
+        std::ifstream In(Opened);
+        return std::string(std::istreambuf_iterator<char>(In), {});
+      };
       const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!fs::exists(Opened) && std::chrono::steady_clock::now() < Until) usleep(10000);
-      std::string Argument;
-      std::getline(std::ifstream(Opened), Argument);
-      EXPECT_EQ(Argument, MakerWebAddress);
+      while (Written().find('\n') == std::string::npos && std::chrono::steady_clock::now() < Until) usleep(10000);
+      EXPECT_EQ(Written(), std::string(MakerWebAddress) + "\n");
     } else {
       ASSERT_EQ(Shown.size(), 1u);
       EXPECT_NE(Shown[0].find(C.Message), std::string::npos) << Shown[0];
