@@ -263,7 +263,7 @@ class TzvBarControl : public TCustomzvBarControl {
   void WMNCCalcSize(TMessage& Message);
   void WMNCPaint(TMessage& Message);
   void WMNCLButtonDown(TMessage& Message);
-  void WMLButtonDblClk(TMessage& Message);
+  void WMLButtonDblClk(TMessage& Message) override;
   void WMSizing(TMessage& Message);
   void WMWindowPosChanging(TMessage& Message);
   void WMWindowPosChanged(TMessage& Message) override;

@@ -882,7 +882,7 @@ class TCustomzvTreeList : public TCustomzvContainer {
 
  private:
   friend class TzvTreeListNode;
-  void FontChanged(TObject* Sender);
+  void FontChanged(TObject* Sender) override;
   void ImageListChange(TObject* Sender);
   void TrimCacheStorage();
   bool AddToCaches(TzvTreeListNode* Node);

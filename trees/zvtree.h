@@ -72,6 +72,8 @@ class TCustomzvTreeView : public TCustomTreeView {
   bool Copying() const noexcept { return FCopying; }
   // The control starts node drags by itself only while the tree drags automatically.
   void SetDragMode(TDragMode Value) override;
+  // The private drop of a node drag below takes another message; the class library's stays reachable.
+  using TCustomTreeView::DragDrop;
 
   // Drops Source (with its subtree) on Destination (nullptr: the top level) as a copy or a move;
   // answers the node that now stands for the subtree here, or nullptr.

@@ -28,6 +28,10 @@ const char IniName[] = "layout.ini";
 
 std::string Folder;
 
+// The form the layouts were written for (MainForm.BarManager), made and shown once, for painting a new form
+// took much of each input's time. Each input leaves it as it found it.
+TForm* Form = nullptr;
+
 void Start() {
   THeadless::Reset();
   RegisterVclUnits();
@@ -41,17 +45,17 @@ void Start() {
     std::error_code Error;
     std::filesystem::remove_all(Folder, Error);
   });
-}
-
-// The form the layouts were written for (MainForm.BarManager): two toolbars of named buttons on the top
-// dock and a named sub item.
-TzvBarManager* MakeForm(TForm*& Form) {
   Form = New<TForm>(Application, 0);
   Form->SetName("MainForm");
   Form->SetBounds(100, 100, 600, 400);
+  Form->Show();
+  THeadless::ProcessMessages();
+}
+
+// The manager of each input: two toolbars of named buttons on the top dock and a named sub item.
+TzvBarManager* MakeManager() {
   auto* Manager = New<TzvBarManager>(Form);
   Manager->SetName("BarManager");
-  Form->Show();
   for (const char* Caption : {"Standard", "Tools"}) {
     TzvBar* Bar = Manager->Bars()->Add();
     Bar->SetCaption(Caption);
@@ -72,6 +76,18 @@ TzvBarManager* MakeForm(TForm*& Form) {
   Sub->ItemLinks()->Add()->SetItem(Manager->Bars()->Items(0)->ItemLinks()->Items(0)->Item());
   THeadless::ProcessMessages();
   return Manager;
+}
+
+// Frees the items and the manager, last made first as the form's own end would, and makes sure the form
+// is left as the next input expects it.
+void FreeManager() {
+  while (Form->ComponentCount() > 0) Form->Components(Form->ComponentCount() - 1)->Free();
+  THeadless::ProcessMessages();
+  if (Form->ControlCount() != 0 || !Form->Visible()) {
+    std::fprintf(stderr, "after its bars went the form holds %d controls%s\n", Form->ControlCount(),
+                 Form->Visible() ? "" : " and is hidden");
+    std::abort();
+  }
 }
 
 void Load(TzvBarManager* Manager, bool Registry) {
@@ -111,8 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const bool Registry = Text.starts_with("TALLOWIN-SETTINGS");
   const std::string File = Registry ? zv::settings::RegistryStorePath() : Folder + "/" + IniName;
   std::ofstream(File, std::ios::binary | std::ios::trunc) << Text;
-  TForm* Form = nullptr;
-  TzvBarManager* Manager = MakeForm(Form);
+  TzvBarManager* Manager = MakeManager();
   try {
     Load(Manager, Registry);
     Check(Manager);
@@ -126,8 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   } catch (const std::exception&) {
     // A store the class library refuses to read or write; the form must stay whole.
   }
-  Form->Free();
-  THeadless::ProcessMessages();
+  FreeManager();
   std::error_code Error;
   std::filesystem::remove(File, Error);
   return 0;
