@@ -18,14 +18,7 @@ class CustomizingScreenshotTest : public ToolbarTest {
   TzvBarButton* GlyphButton(const std::string& Caption, TColor Color, int Category) {
     TzvBarButton* B = NewButton(Manager, Caption);
     B->SetCategory(Category);
-    auto* Glyph = New<TBitmap>();
-    Glyph->SetSize(16, 16);
-    Glyph->Canvas()->Brush()->SetColor(clFuchsia);
-    Glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
-    Glyph->Canvas()->Brush()->SetColor(Color);
-    Glyph->Canvas()->FillRect(TRect{3, 3, 13, 13});
-    B->SetGlyph(Glyph);
-    Glyph->Free();
+    SetSquareGlyph(B, Color);
     return B;
   }
   // Two categories of previews: glyph buttons, a drop-down button, an edit, a combo and a sub item.

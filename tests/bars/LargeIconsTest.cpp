@@ -25,15 +25,8 @@ class LargeIconsTest : public ToolbarTest {
   // A bar of two buttons whose 16-pixel glyphs hold a 10-pixel square of Color.
   TzvBar* GlyphBar(const std::string& Caption, TzvBarDockingStyle Style, TColor Color) {
     TzvBar* Bar = NewBar(Caption, Style, 2);
-    auto* Glyph = New<TBitmap>();
-    Glyph->SetSize(16, 16);
-    Glyph->Canvas()->Brush()->SetColor(clFuchsia);
-    Glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
-    Glyph->Canvas()->Brush()->SetColor(Color);
-    Glyph->Canvas()->FillRect(TRect{3, 3, 13, 13});
     for (int I = 0; I < Bar->ItemLinks()->Count(); ++I)
-      static_cast<TzvBarButton*>(Bar->ItemLinks()->Items(I)->Item())->SetGlyph(Glyph);
-    Glyph->Free();
+      SetSquareGlyph(static_cast<TzvBarButton*>(Bar->ItemLinks()->Items(I)->Item()), Color);
     THeadless::ProcessMessages();
     return Bar;
   }

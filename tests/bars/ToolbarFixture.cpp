@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/vcl/Graphics.h"
+
 namespace {
 
 std::map<UINT_PTR, std::function<void()>>& ToolbarPending() {
@@ -77,4 +79,15 @@ void ToolbarTest::Drag(TPoint From, std::vector<TPoint> Moves, DWORD DelayEach) 
   THeadless::Delay(DelayEach);
   THeadless::MouseUp();
   THeadless::RunFor(100);
+}
+
+void ToolbarTest::SetSquareGlyph(TzvBarButton* Button, TColor Color) {
+  auto* Glyph = New<TBitmap>();
+  Glyph->SetSize(16, 16);
+  Glyph->Canvas()->Brush()->SetColor(clFuchsia);
+  Glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  Glyph->Canvas()->Brush()->SetColor(Color);
+  Glyph->Canvas()->FillRect(TRect{3, 3, 13, 13});
+  Button->SetGlyph(Glyph);
+  Glyph->Free();
 }

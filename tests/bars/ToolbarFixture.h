@@ -24,6 +24,8 @@ class ToolbarTest : public BarTest {
   static void Drag(TPoint From, std::vector<TPoint> Moves, DWORD DelayEach = 1);
   // Runs F once, Ms milliseconds of virtual time from now, inside whatever loop runs then.
   static void After(DWORD Ms, std::function<void()> F);
+  // Gives Button a 16-pixel glyph holding a 10-pixel square of Color on the transparent colour.
+  static void SetSquareGlyph(TzvBarButton* Button, TColor Color);
 
   TForm* Form = nullptr;
   TzvBarManager* Manager = nullptr;
