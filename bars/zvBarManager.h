@@ -207,6 +207,8 @@ class TzvBarManager : public TComponent {
   int GetBarNonClientWidth(TzvBarDockingStyle AStyle) const;
   int GetBarNonClientHeight(TzvBarDockingStyle AStyle) const;
   void CalcMetrics();
+  // Every bar shown in a window makes its item controls again and takes its size anew.
+  void RebuildBarControls();
   void UpdateMenuFont();
 
   // ---- floating bars and MDI ----

@@ -217,7 +217,7 @@ void TzvBarManager::SetCustomizing(bool Value) {
     ShowCustomizingForm(this);
   else
     HideCustomizingForm(this);
-  ForEachShownBarControl(this, [](TCustomzvBarControl* C) { C->Rebuild(); });
+  RebuildBarControls();
 }
 
 void TzvBarManager::DrawInsertMark(TzvBarItemControl* AControl, bool Outside, bool Vertical, bool Before) {

@@ -205,13 +205,6 @@ void ForEachDock(TzvBars* Bars, F Fn) {
     if (TzvDockControl* D = Bars->DockControls(S)) Fn(D);
 }
 
-// New button metrics: every bar shown in a window makes its item controls again and takes its new size.
-void RebuildShownBarControls(TzvBars* Bars) {
-  if (!Bars) return;
-  for (int I = 0; I < Bars->Count(); ++I)
-    if (TzvBarControl* C = Bars->Items(I)->BarControl(); C && C->HandleAllocated()) C->Rebuild();
-}
-
 }  // namespace
 
 void TzvBarManager::SetAutoDockColor(bool Value) {
@@ -248,14 +241,14 @@ void TzvBarManager::SetButtonArrowWidth(int Value) {
   if (Value < 2 || FButtonArrowWidth == Value) return;
   FButtonArrowWidth = Value;
   CalcMetrics();
-  RebuildShownBarControls(FBars);
+  RebuildBarControls();
   Changed();
 }
 
 void TzvBarManager::SetLargeButtonArrowWidth(int Value) {
   if (Value < 2 || FLargeButtonArrowWidth == Value) return;
   FLargeButtonArrowWidth = Value;
-  RebuildShownBarControls(FBars);
+  RebuildBarControls();
   Changed();
 }
 
@@ -263,7 +256,7 @@ void TzvBarManager::SetLargeIcons(bool Value) {
   if (FLargeIcons == Value) return;
   FLargeIcons = Value;
   CalcMetrics();
-  RebuildShownBarControls(FBars);
+  RebuildBarControls();
   Changed();
   RefreshCustomizingOptions(this);
 }
@@ -450,6 +443,12 @@ void TzvBarManager::CalcMetrics() {
   FButtonHeight = 16 * K + 6;
   FArrowWidth = K * FButtonArrowWidth;
   if (FArrowWidth % 2 == 0) ++FArrowWidth;
+}
+
+void TzvBarManager::RebuildBarControls() {
+  if (!FBars) return;
+  for (int I = 0; I < FBars->Count(); ++I)
+    if (TzvBarControl* C = FBars->Items(I)->BarControl(); C && C->HandleAllocated()) C->Rebuild();
 }
 
 void TzvBarManager::UpdateMenuFont() {
