@@ -407,17 +407,18 @@ LRESULT TzvDBTreeView::EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPa
   auto* Tree = reinterpret_cast<TzvDBTreeView*>(GetProp(Wnd, EditTreeProp));
   if (!Tree || Tree->FEditHandle != Wnd) return DefWindowProc(Wnd, Msg, WParam, LParam);
   WNDPROC Previous = Tree->FEditPrevProc;
-  if (Msg == WM_CHAR) {
+  if (Msg == WM_CHAR && Tree->FListFieldObj) {
     auto Ch = char32_t(WParam);
-    // Control characters (Backspace, Enter, Esc) keep editing the text.
+    // Control characters (Backspace, Enter, Esc) are the editor's own, whatever the field accepts.
     bool Printable = Ch >= 0x20 && Ch != 0x7F;
-    TField* Field = Tree->FListFieldObj;
-    if (Printable && Field) {
-      if (!Tree->ListFieldWritable()) return 0;
-      if (!Field->IsValidChar(Ch)) {
-        MessageBeep(0);
-        return 0;
-      }
+    if (!Tree->ListFieldWritable()) {
+      // A record that cannot take the label: Backspace, cut, paste and undo are characters too. Enter
+      // and Esc go on to the editor's own handling of the keys that end the edit, and a copy leaves the
+      // text alone.
+      if (Ch != '\r' && Ch != 0x1B && Ch != 0x03) return 0;
+    } else if (Printable && !Tree->FListFieldObj->IsValidChar(Ch)) {
+      MessageBeep(0);
+      return 0;
     }
   }
   if (Msg == WM_NCDESTROY) {
@@ -448,8 +449,8 @@ void TzvDBTreeView::EndLabelEdit(TVDISPINFO* Info) {
     RenameNode(Node);
     return;
   } else {
-    // Characters were dropped, but Delete, Backspace, cut and paste still change the editor's text: a
-    // record that cannot take it gives the node its own text back.
+    // Characters were dropped, but Delete, Shift+Delete, Shift+Insert and the editor's menu still change
+    // its text: a record that cannot take it gives the node its own text back.
     Shown = FListFieldObj->Text();
     if (Node->Text() != Shown) Node->SetText(Shown);
   }

@@ -188,6 +188,26 @@ class ReadOnlyLabelTest : public UserPathTest {
     GetWindowText(Wnd, Text, sizeof Text);
     return Text;
   }
+  // The editor on the screen but for the column of its caret, which blinks on the clock.
+  static std::vector<DWORD> EditorPixels(HWND Edit) {
+    TRect R;
+    GetWindowRect(Edit, &R);
+    TPoint Caret{};
+    GetCaretPos(&Caret);
+    ClientToScreen(Edit, &Caret);
+    const TShot Shot = THeadless::Screenshot();
+    std::vector<DWORD> V;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X)
+        if (X < Caret.X - 1 || X > Caret.X + 1) V.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
+    return V;
+  }
+  static int Differing(const std::vector<DWORD>& A, const std::vector<DWORD>& B) {
+    if (A.size() != B.size()) return -1;
+    int N = 0;
+    for (std::size_t I = 0; I < A.size(); ++I) N += A[I] != B[I];
+    return N;
+  }
   // The item's text as the tree's window gives it out.
   static std::string ItemText(TTreeNode* Node) {
     char Text[300] = {};
@@ -201,41 +221,49 @@ class ReadOnlyLabelTest : public UserPathTest {
   }
 };
 
-// F2 and a second click on the selected node both open the editor; whatever the keys do in it, ending
-// the edit by Enter or by a click elsewhere leaves the node, the screen and the record as they were.
+// F2 and a second click on the selected node both open the editor. No character changes its text,
+// Backspace, cut and paste included; Delete, a key and no character, still does. However the edit ends,
+// by Enter, Esc or a click elsewhere, the node, the screen and the record stay as they were.
 TEST_F(ReadOnlyLabelTest, EndingAnEditLeavesNodeScreenAndRecordAsTheyWere) {
   enum class TOpen { F2, ClickAgain };
+  enum class TEnd { Enter, Esc, ClickElsewhere };
   struct TCase {
     const char* Name;
     TOpen Open;
     std::function<void()> Keys;
-    bool TypedIsDropped;  // the editor itself keeps its text
-    bool EndByClick;      // a click on the tree's free part instead of Enter
+    bool EditorKeepsText;  // the editor shows what it opened with
+    TEnd End;
+    bool Copies = false;  // the clipboard then holds the text
+  };
+  const auto Delete = [] { Key(VK_DELETE); };
+  const auto Backspace = [] { Key(VK_BACK); };
+  const auto Cut = [] { Key('X', THeadless::Ctrl); };
+  const auto Paste = [] {
+    Clipboard()->SetAsText("Pasted");
+    Key('V', THeadless::Ctrl);
+  };
+  const auto Copy = [] {
+    Clipboard()->SetAsText("Other");
+    Key('C', THeadless::Ctrl);
+  };
+  const auto Letter = [] {
+    THeadless::TypeText("x");
+    Settle();
   };
   const TCase Cases[] = {
-      {"F2, Delete, Enter", TOpen::F2, [] { Key(VK_DELETE); }, false, false},
-      {"click again, Delete, Enter", TOpen::ClickAgain, [] { Key(VK_DELETE); }, false, false},
-      {"click again, Delete, click elsewhere", TOpen::ClickAgain, [] { Key(VK_DELETE); }, false, true},
-      {"F2, Backspace, click elsewhere", TOpen::F2, [] { Key(VK_BACK); }, false, true},
-      {"click again, Ctrl+X, Enter", TOpen::ClickAgain, [] { Key('X', THeadless::Ctrl); }, false, false},
-      {"F2, Ctrl+V, Enter", TOpen::F2,
-       [] {
-         Clipboard()->SetAsText("Pasted");
-         Key('V', THeadless::Ctrl);
-       },
-       false, false},
-      {"F2, a letter, Enter", TOpen::F2,
-       [] {
-         THeadless::TypeText("x");
-         Settle();
-       },
-       true, false},
-      {"click again, a letter, click elsewhere", TOpen::ClickAgain,
-       [] {
-         THeadless::TypeText("x");
-         Settle();
-       },
-       true, true},
+      {"F2, Delete, Enter", TOpen::F2, Delete, false, TEnd::Enter},
+      {"click again, Delete, Enter", TOpen::ClickAgain, Delete, false, TEnd::Enter},
+      {"click again, Delete, click elsewhere", TOpen::ClickAgain, Delete, false, TEnd::ClickElsewhere},
+      {"F2, Delete, Esc", TOpen::F2, Delete, false, TEnd::Esc},
+      {"F2, Backspace, click elsewhere", TOpen::F2, Backspace, true, TEnd::ClickElsewhere},
+      {"click again, Backspace, Esc", TOpen::ClickAgain, Backspace, true, TEnd::Esc},
+      {"click again, Ctrl+X, Enter", TOpen::ClickAgain, Cut, true, TEnd::Enter},
+      {"F2, Ctrl+X, Esc", TOpen::F2, Cut, true, TEnd::Esc},
+      {"F2, Ctrl+V, Enter", TOpen::F2, Paste, true, TEnd::Enter},
+      {"click again, Ctrl+V, Esc", TOpen::ClickAgain, Paste, true, TEnd::Esc},
+      {"F2, Ctrl+C, Enter", TOpen::F2, Copy, true, TEnd::Enter, true},
+      {"F2, a letter, Enter", TOpen::F2, Letter, true, TEnd::Enter},
+      {"click again, a letter, click elsewhere", TOpen::ClickAgain, Letter, true, TEnd::ClickElsewhere},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -256,25 +284,30 @@ TEST_F(ReadOnlyLabelTest, EndingAnEditLeavesNodeScreenAndRecordAsTheyWere) {
     ASSERT_TRUE(Tree()->IsEditing()) << "the editor opens";
     HWND Edit = TreeView_GetEditControl(Tree()->Handle());
     EXPECT_EQ(WindowTextOf(Edit), Text);
+    const auto Opened = EditorPixels(Edit);
     C.Keys();
     ASSERT_TRUE(Tree()->IsEditing());
-    if (C.TypedIsDropped) {
-      EXPECT_EQ(WindowTextOf(Edit), Text) << "the character is dropped";
+    if (C.EditorKeepsText) {
+      EXPECT_EQ(WindowTextOf(Edit), Text) << "the characters are dropped";
+      EXPECT_EQ(Differing(EditorPixels(Edit), Opened), 0) << "pixels of the editor that differ from when it opened";
     }
-    if (C.EndByClick)
-      Click(Tree()->ClientToScreen({Tree()->ClientWidth() - 10, Tree()->ClientHeight() - 10}));
-    else
-      Key(VK_RETURN);
+    if (C.Copies) {
+      EXPECT_EQ(Clipboard()->AsText(), Text);
+    }
+    switch (C.End) {
+      case TEnd::Enter: Key(VK_RETURN); break;
+      case TEnd::Esc: Key(VK_ESCAPE); break;
+      case TEnd::ClickElsewhere:
+        Click(Tree()->ClientToScreen({Tree()->ClientWidth() - 10, Tree()->ClientHeight() - 10}));
+        break;
+    }
 
     ASSERT_FALSE(Tree()->IsEditing());
     EXPECT_EQ(Tree()->Selected(), Node);
     EXPECT_EQ(Node->Text(), Text);
     EXPECT_EQ(ItemText(Node), Text);
-    const auto RowNow = PixelsOf(*THeadless::Screenshot(), RowArea(Node));
-    ASSERT_EQ(RowNow.size(), Row.size());
-    int Changed = 0;
-    for (std::size_t I = 0; I < Row.size(); ++I) Changed += RowNow[I] != Row[I];
-    EXPECT_EQ(Changed, 0) << "pixels of the node's row that differ from before the edit";
+    EXPECT_EQ(Differing(PixelsOf(*THeadless::Screenshot(), RowArea(Node)), Row), 0)
+        << "pixels of the node's row that differ from before the edit";
     ExpectScreenIsCurrent(C.Name);
     EXPECT_EQ(DataRecords(), Records);
     EXPECT_EQ(MainForm->T1->State(), dsBrowse);
