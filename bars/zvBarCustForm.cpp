@@ -175,7 +175,7 @@ void TzvBarCustomizingForm::AfterConstruction() {
   for (const char* N : {"ComboBoxMenuAnimations", "ComboBoxMenuAnimationsEx"}) {
     TStrings* Items = Part<TComboBox>(N)->Items();
     Items->Clear();
-    for (int I = 0; I < 4; ++I) Items->Add(LoadStr(SAnimationFirst + I));
+    for (int I = 0; I <= int(maSlide); ++I) Items->Add(LoadStr(SAnimationFirst + I));
   }
   Part<TTabSheet>("TabSheet4")->SetTabVisible(Designing);
   // Rows: bars in bar order, hidden ones left out (all in design mode).

@@ -114,7 +114,7 @@ class TzvBarManager : public TComponent {
   bool ShowFullMenusAfterDelay() const noexcept { return FShowFullMenusAfterDelay; }
   void SetShowFullMenusAfterDelay(bool Value);
   bool ShowHelpButton() const noexcept { return FShowHelpButton; }
-  void SetShowHelpButton(bool Value) { FShowHelpButton = Value; }
+  void SetShowHelpButton(bool Value);
   bool ShowHint() const noexcept { return FShowHint; }
   void SetShowHint(bool Value);
   bool ShowHintForDisabledItems() const noexcept { return FShowHintForDisabledItems; }
@@ -295,6 +295,8 @@ class TzvBarManager : public TComponent {
   void SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
   void CalcInitialUseCount();
   void SetStyleMetrics();
+  void RebuildMainMenuBar();
+  void HelpButtonGlyphChanged();
   bool IsDockColorStored() const { return !FAutoDockColor; }
   void ReadDockControlHeights(TReader* Reader);
   void ShowHelpFor(TzvBarItemControl* AControl);

@@ -53,8 +53,8 @@ ZV_ENUM_NAMES(TzvBarManagerStyle, "bmsStandard", "bmsEnhanced")
 enum TzvBarDockingStyle { dsNone, dsLeft, dsTop, dsRight, dsBottom };
 ZV_ENUM_NAMES(TzvBarDockingStyle, "dsNone", "dsLeft", "dsTop", "dsRight", "dsBottom")
 using TzvBarDockingStyles = zv::TEnumSet<TzvBarDockingStyle>;
-enum TzvBarMenuAnimations { maNone, maRandom, maUnfold, maSlide, maFade };
-ZV_ENUM_NAMES(TzvBarMenuAnimations, "maNone", "maRandom", "maUnfold", "maSlide", "maFade")
+enum TzvBarMenuAnimations { maNone, maRandom, maUnfold, maSlide };
+ZV_ENUM_NAMES(TzvBarMenuAnimations, "maNone", "maRandom", "maUnfold", "maSlide")
 enum TzvBarButtonStyle { bsDefault, bsChecked, bsDropDown };
 ZV_ENUM_NAMES(TzvBarButtonStyle, "bsDefault", "bsChecked", "bsDropDown")
 enum TzvBarPaintStyle { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };

@@ -37,6 +37,10 @@ void RefreshCustomizingOptions(TzvBarManager* M) {
   if (CustomizingForm && CustomizingForm->BarManager() == M) CustomizingForm->RefreshOptions();
 }
 
+void RefreshCustomizingHelpButton(TzvBarManager* M) {
+  if (CustomizingForm && CustomizingForm->BarManager() == M) CustomizingForm->RefreshHelpButton();
+}
+
 // The owner checks run before anything is made, so a refused manager leaves no trace.
 TComponent* CheckedOwner(TComponent* AOwner) {
   if (!AOwner && Application) AOwner = Application->MainForm();
@@ -61,6 +65,7 @@ TzvBarManager::TzvBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FDockColor = clBtnFace;
   FFont = New<TFont>();
   FHelpButtonGlyph = New<TBitmap>();
+  FHelpButtonGlyph->OnChange = [this](TObject*) { HelpButtonGlyphChanged(); };
   FImageListBkColor = clFuchsia;
   FImagesLink = New<TChangeLink>();
   FImagesLink->OnChange = [this](TObject* Sender) { ImagesChanged(Sender); };
@@ -205,6 +210,14 @@ void ForEachDock(TzvBars* Bars, F Fn) {
     if (TzvDockControl* D = Bars->DockControls(S)) Fn(D);
 }
 
+// The bar controls that have a window.
+template <class F>
+void ForEachBarWindow(TzvBars* Bars, F Fn) {
+  if (!Bars) return;
+  for (int I = 0; I < Bars->Count(); ++I)
+    if (TzvBarControl* C = Bars->Items(I)->BarControl(); C && C->HandleAllocated()) Fn(C);
+}
+
 }  // namespace
 
 void TzvBarManager::SetAutoDockColor(bool Value) {
@@ -264,18 +277,30 @@ void TzvBarManager::SetLargeIcons(bool Value) {
 void TzvBarManager::SetFlatCloseButton(bool Value) {
   if (FFlatCloseButton == Value) return;
   FFlatCloseButton = Value;
+  RebuildMainMenuBar();
   Changed();
 }
 
 void TzvBarManager::SetShowCloseButton(bool Value) {
   if (FShowCloseButton == Value) return;
   FShowCloseButton = Value;
+  RebuildMainMenuBar();
   Changed();
+}
+
+// The close button takes room at the end of the main menu bar, so its links are placed anew; a selection
+// there would point at item controls the rebuild replaces.
+void TzvBarManager::RebuildMainMenuBar() {
+  TzvBarControl* C = GetMainMenuControl();
+  if (!C) return;
+  if (FSelectedControl && GetItemControlRootToolbar(FSelectedControl) == C) SetSelectedControl(nullptr);
+  if (C->HandleAllocated()) C->Rebuild();
 }
 
 void TzvBarManager::SetImageListBkColor(TColor Value) {
   if (FImageListBkColor == Value) return;
   FImageListBkColor = Value;
+  ForEachBarWindow(FBars, [](TzvBarControl* C) { C->Repaint(); });
   Changed();
 }
 
@@ -336,12 +361,32 @@ void TzvBarManager::SetScaled(bool Value) {
   if (FScaled == Value) return;
   FScaled = Value;
   if (FScaled && !FUseSystemFont) UpdateMenuFont();
+  Changed();
+}
+
+void TzvBarManager::SetShowHelpButton(bool Value) {
+  if (FShowHelpButton == Value) return;
+  FShowHelpButton = Value;
+  RefreshCustomizingHelpButton(this);
+  Changed();
+}
+
+void TzvBarManager::HelpButtonGlyphChanged() {
+  RefreshCustomizingHelpButton(this);
+  Changed();
 }
 
 void TzvBarManager::SetStyle(TzvBarManagerStyle Value) {
   if (FStyle == Value) return;
   FStyle = Value;
   SetStyleMetrics();
+  // The grip is part of a docked bar's frame: a bar whose window keeps its size (one as long as its row)
+  // keeps its old frame unless told.
+  ForEachBarWindow(FBars, [](TzvBarControl* C) {
+    SetWindowPos(C->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  });
+  RebuildBarControls();
   Changed();
   RefreshCustomizingOptions(this);
 }
@@ -365,8 +410,9 @@ void TzvBarManager::SetUseSystemFont(bool Value) {
 }
 
 void TzvBarManager::SetWaitForDockingTime(int Value) {
-  if (Value < 0) return;
+  if (Value < 0 || FWaitForDockingTime == Value) return;
   FWaitForDockingTime = Value;
+  Changed();
 }
 
 // ---- image lists ----
@@ -446,9 +492,7 @@ void TzvBarManager::CalcMetrics() {
 }
 
 void TzvBarManager::RebuildBarControls() {
-  if (!FBars) return;
-  for (int I = 0; I < FBars->Count(); ++I)
-    if (TzvBarControl* C = FBars->Items(I)->BarControl(); C && C->HandleAllocated()) C->Rebuild();
+  ForEachBarWindow(FBars, [](TzvBarControl* C) { C->Rebuild(); });
 }
 
 void TzvBarManager::UpdateMenuFont() {
@@ -596,6 +640,7 @@ void TzvBarManager::SetSunkenBorder(bool Value) {
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     D->Relayout();
   });
+  Changed();
 }
 
 bool TzvBarManager::IsDesignState() const {

@@ -468,7 +468,7 @@ void TzvBarManager::LoadFromRegistry(const std::string& ARegistryPath) {
       SetShowFullMenusAfterDelay(B);
   }
   if (TryRead(*R, "LargeIcons", [&] { B = R->ReadBool("LargeIcons"); })) SetLargeIcons(B);
-  if (TryRead(*R, "MenuAnimations", [&] { N = R->ReadInteger("MenuAnimations"); }) && N >= 0 && N <= int(maFade))
+  if (TryRead(*R, "MenuAnimations", [&] { N = R->ReadInteger("MenuAnimations"); }) && N >= 0 && N <= int(maSlide))
     SetMenuAnimations(TzvBarMenuAnimations(N));
   if (TryRead(*R, "ShowHint", [&] { B = R->ReadBool("ShowHint"); })) SetShowHint(B);
   if (TryRead(*R, "ShowShortCutInHint", [&] { B = R->ReadBool("ShowShortCutInHint"); })) SetShowShortCutInHint(B);
@@ -564,7 +564,7 @@ void TzvBarManager::LoadFromIniFile(const std::string& AFileName) {
     SetShowFullMenusAfterDelay(Ini->ReadBool(Main, "ShowFullMenusAfterDelay", FShowFullMenusAfterDelay));
   }
   SetLargeIcons(Ini->ReadBool(Main, "LargeIcons", FLargeIcons));
-  if (int N = Ini->ReadInteger(Main, "MenuAnimations", int(FMenuAnimations)); N >= 0 && N <= int(maFade))
+  if (int N = Ini->ReadInteger(Main, "MenuAnimations", int(FMenuAnimations)); N >= 0 && N <= int(maSlide))
     SetMenuAnimations(TzvBarMenuAnimations(N));
   SetShowHint(Ini->ReadBool(Main, "ShowHint", FShowHint));
   SetShowShortCutInHint(Ini->ReadBool(Main, "ShowShortCutInHint", FShowShortCutInHint));

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "ToolbarFixture.h"
+#include "bars/zvBarCustForm.h"
 #include "platform/base/Streams.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Registry.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace {
 
@@ -380,6 +382,45 @@ TEST_P(LayoutStorageTest, PlacesOutOfRangeAreIgnoredOrBroughtBack) {
     }
     for (TzvBarDockingStyle S : {dsLeft, dsTop, dsRight, dsBottom}) EXPECT_LE(Dock(S)->RowCount(), 2) << S;
     if (C.Check) C.Check(*this);
+    std::filesystem::remove_all(Root);
+    Rebuild();
+  }
+}
+
+// A stored menu animation is one of the four kinds; any other ordinal keeps the current one, and the
+// customizing window's combos show what the manager has.
+TEST_P(LayoutStorageTest, AStoredMenuAnimationOutsideTheFourKindsKeepsTheCurrentOne) {
+  struct TCase {
+    int Stored;
+    TzvBarMenuAnimations Expected;
+  };
+  const bool Registry = GetParam() == TStore::Registry;
+  for (const TCase& C : {TCase{4, maRandom}, TCase{-1, maRandom}, TCase{3, maSlide}, TCase{0, maNone}}) {
+    SCOPED_TRACE(C.Stored);
+    Save(GetParam());
+    if (Registry) {
+      auto R = MakeOwned<TRegistry>();
+      ASSERT_TRUE(R->OpenKey("\\" + Key, false));
+      R->WriteInteger("MenuAnimations", C.Stored);
+      R->Flush();
+    } else {
+      auto Ini = MakeOwned<TIniFile>("layout.ini");
+      Ini->WriteString("MainForm.BarManager.Main", "MenuAnimations", std::to_string(C.Stored));
+      Ini->UpdateFile();
+    }
+    Rebuild();
+    Manager->SetMenuAnimations(maRandom);
+    Load(GetParam());
+    EXPECT_EQ(int(Manager->MenuAnimations()), int(C.Expected));
+    Manager->SetCustomizing(true);
+    THeadless::ProcessMessages();
+    ASSERT_NE(CustomizingForm, nullptr);
+    for (const char* Name : {"ComboBoxMenuAnimations", "ComboBoxMenuAnimationsEx"}) {
+      auto* Combo = CustomizingForm->Part<TComboBox>(Name);
+      EXPECT_EQ(Combo->Items()->Count(), 4) << Name;
+      EXPECT_EQ(Combo->ItemIndex(), int(C.Expected)) << Name;
+    }
+    Manager->SetCustomizing(false);
     std::filesystem::remove_all(Root);
     Rebuild();
   }
