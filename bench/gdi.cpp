@@ -1,10 +1,12 @@
-// Drawing hot paths: text lines, full-surface fills, copies and raster-operation blits.
+// Drawing hot paths: text lines, full-surface fills, copies and raster-operation blits; the life of a
+// drawing object among many.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/Gdi.h"
 
@@ -81,5 +83,41 @@ void RopBlitFullSurface(benchmark::State& State) {
   DeleteObject(Brush);
 }
 BENCHMARK(RopBlitFullSurface)->Unit(benchmark::kMicrosecond);
+
+// A brush made, selected into a DC and out again, and deleted, as a control paints: 100 times, with
+// range(0) other objects alive (brushes, pens and fonts) and 500 memory DCs, each holding one of them and a
+// saved state.
+void DeleteObjectAmongMany(benchmark::State& State) {
+  const int Alive = int(State.range(0));
+  constexpr int DCCount = 500;
+  std::vector<HGDIOBJ> Objects;
+  for (int I = 0; I < Alive; ++I) {
+    switch (I % 3) {
+      case 0: Objects.push_back(CreateSolidBrush(RGB(I & 0xFF, 1, 2))); break;
+      case 1: Objects.push_back(CreatePen(PS_SOLID, 1, RGB(I & 0xFF, 3, 4))); break;
+      default: Objects.push_back(CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial")); break;
+    }
+  }
+  std::vector<HDC> DCs;
+  for (int I = 0; I < DCCount; ++I) {
+    HDC DC = CreateCompatibleDC(nullptr);
+    SelectObject(DC, Objects[size_t(I) % Objects.size()]);
+    SaveDC(DC);
+    DCs.push_back(DC);
+  }
+  Screen S;
+  for (auto _ : State) {
+    for (int I = 0; I < 100; ++I) {
+      HBRUSH Brush = CreateSolidBrush(RGB(I, 0, 0));
+      HGDIOBJ Old = SelectObject(S.DC, Brush);
+      SelectObject(S.DC, Old);
+      benchmark::DoNotOptimize(DeleteObject(Brush));
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * 100);
+  for (HDC DC : DCs) DeleteDC(DC);
+  for (HGDIOBJ O : Objects) DeleteObject(O);
+}
+BENCHMARK(DeleteObjectAmongMany)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
