@@ -1,10 +1,12 @@
-// Drawing hot paths: text lines, full-surface fills, copies and raster-operation blits.
+// Drawing hot paths: text lines, full-surface fills, copies and raster-operation blits; the life of a
+// drawing object among many.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/Gdi.h"
 
@@ -81,5 +83,47 @@ void RopBlitFullSurface(benchmark::State& State) {
   DeleteObject(Brush);
 }
 BENCHMARK(RopBlitFullSurface)->Unit(benchmark::kMicrosecond);
+
+// The objects alive around the deletes, made as the runs ask for more and kept to the end of the
+// process: 500 memory DCs, each holding one of them and a saved state, and brushes, pens and fonts.
+struct AliveObjects {
+  std::vector<HGDIOBJ> Objects;
+  std::vector<HDC> DCs;
+  void Grow(size_t Count) {
+    for (size_t I = Objects.size(); I < Count; ++I) {
+      switch (I % 3) {
+        case 0: Objects.push_back(CreateSolidBrush(RGB(I & 0xFF, 1, 2))); break;
+        case 1: Objects.push_back(CreatePen(PS_SOLID, 1, RGB(I & 0xFF, 3, 4))); break;
+        default: Objects.push_back(CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial")); break;
+      }
+    }
+    for (size_t I = DCs.size(); I < 500; ++I) {
+      HDC DC = CreateCompatibleDC(nullptr);
+      SelectObject(DC, Objects[I % Objects.size()]);
+      SaveDC(DC);
+      DCs.push_back(DC);
+    }
+  }
+};
+
+// One brush's life as a control paints with it; apart, so a profiler can count it alone.
+[[gnu::noinline]] BOOL BrushLife(HDC DC, COLORREF Color) {
+  HBRUSH Brush = CreateSolidBrush(Color);
+  HGDIOBJ Old = SelectObject(DC, Brush);
+  SelectObject(DC, Old);
+  return DeleteObject(Brush);
+}
+
+// A brush made, selected into a DC and out again, and deleted, 100 times, with range(0) other objects and
+// 500 DCs alive.
+void DeleteObjectAmongMany(benchmark::State& State) {
+  static AliveObjects Alive;
+  Alive.Grow(size_t(State.range(0)));
+  Screen S;
+  for (auto _ : State)
+    for (int I = 0; I < 100; ++I) benchmark::DoNotOptimize(BrushLife(S.DC, RGB(I, 0, 0)));
+  State.SetItemsProcessed(State.iterations() * 100);
+}
+BENCHMARK(DeleteObjectAmongMany)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The window server's hot paths: sending and dispatching messages, and composing the whole screen.
+// The window server's hot paths: sending and dispatching messages, composing the whole screen, and
+// painting a window's frame.
 
 #include <benchmark/benchmark.h>
 
@@ -131,5 +132,16 @@ void FullScreenPresent(benchmark::State& State) {
   THeadless::Reset();
 }
 BENCHMARK(FullScreenPresent)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The frame of a 1000x700 window with a gradient caption, painted again as after a resize.
+void FramePaint(benchmark::State& State) {
+  THeadless::Reset();
+  HWND W = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(0, 0, 1000, 700));
+  THeadless::ProcessMessages();
+  for (auto _ : State) SendMessage(W, WM_NCPAINT, 1, 0);
+  State.SetItemsProcessed(State.iterations());
+  THeadless::Reset();
+}
+BENCHMARK(FramePaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -445,7 +445,7 @@ BOOL DrawState(HDC DC, HBRUSH Brush, DRAWSTATEPROC Proc, LPARAM Data, WPARAM Ext
   HDC Mem = CreateCompatibleDC(DC);
   HBITMAP Canvas = CreateCompatibleBitmap(nullptr, Width, Height);
   HGDIOBJ OldBitmap = SelectObject(Mem, Canvas);
-  HGDIOBJ OldFont = SelectObject(Mem, D->State.Font);
+  HGDIOBJ OldFont = SelectObject(Mem, D->State.Font.Handle());
   GetBitmapSurface(Canvas)->Fill(0xFFFFFF);
   SetTextColor(Mem, RGB(0, 0, 0));
   SetBkMode(Mem, TRANSPARENT);

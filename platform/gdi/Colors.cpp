@@ -99,7 +99,7 @@ COLORREF ColorToRGB(TColor Color) {
 
 COLORREF zv::detail::ResolveColor(const DCObject* D, COLORREF Color) {
   if ((Color >> 24) == 1 && D)
-    if (auto* P = Find<PaletteObject>(D->State.Palette, GdiKind::Palette); P && (Color & 0xFFFF) < P->Entries.size())
+    if (auto* P = D->State.Palette.Object(); P && (Color & 0xFFFF) < P->Entries.size())
       return P->Entries[Color & 0xFFFF];
   return ColorToRGB(TColor(Color & 0x03FFFFFF));
 }

@@ -25,7 +25,7 @@ const TRegionData& DCObject::EffectiveClip() {
 
 bool DCObject::IsMono() const {
   if (!Memory) return false;
-  auto* B = FindBitmap(State.Bitmap);
+  auto* B = State.Bitmap.Object();
   return !B || B->Mono;
 }
 
@@ -36,10 +36,7 @@ namespace {
 DCObject* NewDC(bool Memory, HDC& Handle) {
   auto D = std::make_unique<DCObject>();
   D->Memory = Memory;
-  D->State.Pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
-  D->State.Brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  D->State.Font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-  D->State.Palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  SelectDefaultObjects(D->State);
   DCObject* Raw = D.get();
   Handle = static_cast<HDC>(AddObject(std::move(D)));
   return Raw;
@@ -128,11 +125,11 @@ BOOL DeleteDC(HDC DC) {
   DCObject* D = FindDC(DC);
   if (!D) return FALSE;
   auto Release = [](const DCState& S) {
-    if (auto* B = FindBitmap(S.Bitmap)) B->SelectedInto = nullptr;
+    if (auto* B = S.Bitmap.Object()) B->SelectedInto = nullptr;
   };
   Release(D->State);
   for (const auto& S : D->Saved) Release(S);
-  RemoveObject(DC);
+  RemoveObject(DC);  // its states let go of their objects
   return TRUE;
 }
 
@@ -149,13 +146,15 @@ BOOL RestoreDC(HDC DC, int Level) {
   const int N = int(D->Saved.size());
   const int Target = Level < 0 ? N + Level + 1 : Level;  // the SaveDC number to go back to
   if (Target < 1 || Target > N) return FALSE;
-  DCState S = D->Saved[size_t(Target - 1)];
+  DCState S = std::move(D->Saved[size_t(Target - 1)]);
   D->Saved.resize(size_t(Target - 1));
-  const HBITMAP OldBitmap = D->State.Bitmap;
-  D->State = S;
-  if (D->Memory && S.Bitmap != OldBitmap) {
+  // A memory DC changes bitmaps through SelectObject, which keeps track of the DC a bitmap is in.
+  const auto OldBitmap = D->State.Bitmap;
+  const HBITMAP Wanted = S.Bitmap.Handle();
+  D->State = std::move(S);
+  if (D->Memory && Wanted != OldBitmap.Handle()) {
     D->State.Bitmap = OldBitmap;
-    SelectObject(DC, S.Bitmap);
+    SelectObject(DC, Wanted);
   }
   D->InvalidateClip();
   return TRUE;
@@ -380,8 +379,11 @@ HPALETTE CreatePalette(const LOGPALETTE* Palette) {
 HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL ForceBackground) {
   (void)ForceBackground;
   DCObject* D = FindDC(DC);
-  if (!D || !Find<PaletteObject>(Palette, GdiKind::Palette)) return nullptr;
-  return std::exchange(D->State.Palette, Palette);
+  auto* P = Find<PaletteObject>(Palette, GdiKind::Palette);
+  if (!D || !P) return nullptr;
+  const HPALETTE Old = D->State.Palette.Handle();
+  D->State.Palette.Set(Palette, P);
+  return Old;
 }
 
 UINT RealizePalette(HDC DC) { return FindDC(DC) ? 0 : UINT(-1); }

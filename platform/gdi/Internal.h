@@ -2,8 +2,10 @@
 // Internal to the drawing layer: the handle table, the objects behind handles, the DC and its state,
 // and the pixel painters shared by the drawing files. Not for other layers.
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/DC.h"
@@ -18,8 +20,13 @@ enum class GdiKind { Pen, Brush, Font, Bitmap, Region, Palette, DC, ImageList };
 struct GdiObject {
   explicit GdiObject(GdiKind K) : Kind(K) {}
   virtual ~GdiObject() = default;
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
   GdiKind Kind;
   bool Stock = false;
+  // How many DC states (current and saved) hold this object; DeleteObject refuses while any does.
+  // Stock objects are not counted: they are never freed.
+  std::atomic<int> Selections{0};
 };
 
 struct PenObject : GdiObject {
@@ -71,12 +78,59 @@ struct PaletteObject : GdiObject {
   std::vector<COLORREF> Entries;  // empty for the default palette
 };
 
+// An object selected into a DC state: its handle, and the object itself, which cannot be freed while a
+// state holds it. Copying, assigning and destroying a state keep the objects' selection counts, so
+// SaveDC, RestoreDC and DeleteDC need no bookkeeping of their own.
+template <class HandleType, class ObjectType>
+class TSelected {
+ public:
+  TSelected() = default;
+  TSelected(const TSelected& Other) noexcept : FHandle(Other.FHandle), FObject(Other.FObject) { Retain(FObject); }
+  TSelected(TSelected&& Other) noexcept
+      : FHandle(std::exchange(Other.FHandle, nullptr)), FObject(std::exchange(Other.FObject, nullptr)) {}
+  TSelected& operator=(const TSelected& Other) noexcept {
+    Set(Other.FHandle, Other.FObject);
+    return *this;
+  }
+  TSelected& operator=(TSelected&& Other) noexcept {
+    if (this != &Other) {
+      Release(FObject);
+      FHandle = std::exchange(Other.FHandle, nullptr);
+      FObject = std::exchange(Other.FObject, nullptr);
+    }
+    return *this;
+  }
+  ~TSelected() { Release(FObject); }
+
+  // Object is the live object behind Handle (nullptr with it).
+  void Set(HandleType Handle, ObjectType* Object) noexcept {
+    Retain(Object);
+    Release(FObject);
+    FHandle = Handle;
+    FObject = Object;
+  }
+  HandleType Handle() const noexcept { return FHandle; }
+  ObjectType* Object() const noexcept { return FObject; }
+
+ private:
+  static void Retain(GdiObject* O) noexcept {
+    if (O && !O->Stock) O->Selections.fetch_add(1, std::memory_order_relaxed);
+  }
+  // Released so that a DeleteObject on another thread that sees the count drop sees the uses before it.
+  static void Release(GdiObject* O) noexcept {
+    if (O && !O->Stock) O->Selections.fetch_sub(1, std::memory_order_release);
+  }
+
+  HandleType FHandle = nullptr;
+  ObjectType* FObject = nullptr;
+};
+
 struct DCState {
-  HPEN Pen = nullptr;
-  HBRUSH Brush = nullptr;
-  HFONT Font = nullptr;
-  HBITMAP Bitmap = nullptr;  // memory DCs
-  HPALETTE Palette = nullptr;
+  TSelected<HPEN, PenObject> Pen;
+  TSelected<HBRUSH, BrushObject> Brush;
+  TSelected<HFONT, FontObject> Font;
+  TSelected<HBITMAP, BitmapObject> Bitmap;  // memory DCs
+  TSelected<HPALETTE, PaletteObject> Palette;
   COLORREF TextColor = 0x000000;
   COLORREF BkColor = 0xFFFFFF;
   int BkMode = OPAQUE;
@@ -142,10 +196,10 @@ inline BrushObject* FindBrush(const void* H) { return Find<BrushObject>(H, GdiKi
 inline FontObject* FindFont(const void* H) { return Find<FontObject>(H, GdiKind::Font); }
 inline BitmapObject* FindBitmap(const void* H) { return Find<BitmapObject>(H, GdiKind::Bitmap); }
 inline RegionObject* FindRegion(const void* H) { return Find<RegionObject>(H, GdiKind::Region); }
-// Every live DC, for the "selected somewhere" checks.
-std::vector<DCObject*> AllDCs();
 
 HBITMAP StockBitmap();  // the 1x1 monochrome bitmap of fresh memory DCs
+// A fresh DC's black pen, white brush, system font and default palette.
+void SelectDefaultObjects(DCState& S);
 PenObject* CurrentPen(DCObject* D);
 BrushObject* CurrentBrush(DCObject* D);
 FontObject* CurrentFont(DCObject* D);

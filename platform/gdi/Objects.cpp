@@ -56,15 +56,6 @@ void RemoveObject(const void* Handle) {
   }
 }
 
-std::vector<DCObject*> AllDCs() {
-  std::vector<DCObject*> R;
-  auto& T = Table();
-  std::lock_guard<std::mutex> G(T.Lock);
-  for (auto& [K, O] : T.Objects)
-    if (O->Kind == GdiKind::DC) R.push_back(static_cast<DCObject*>(O.get()));
-  return R;
-}
-
 COLORREF BrushObject::CurrentColor() const { return SysColorIndex >= 0 ? GetSysColor(SysColorIndex) : Color; }
 
 }  // namespace zv::detail
@@ -108,6 +99,11 @@ HGDIOBJ MakeStockFont(const char* Face, int Height, int Weight, BYTE Pitch) {
 struct StockObjects {
   HGDIOBJ Items[DEFAULT_GUI_FONT + 1] = {};
   HBITMAP MonoBitmap = nullptr;
+  // A fresh DC's objects, found once.
+  PenObject* DefaultPen = nullptr;
+  BrushObject* DefaultBrush = nullptr;
+  FontObject* DefaultFont = nullptr;
+  PaletteObject* DefaultPalette = nullptr;
   StockObjects() {
     Items[WHITE_BRUSH] = MakeStockBrush(BS_SOLID, RGB(255, 255, 255));
     Items[LTGRAY_BRUSH] = MakeStockBrush(BS_SOLID, RGB(192, 192, 192));
@@ -133,6 +129,10 @@ struct StockObjects {
     Bmp->Mono = true;
     Bmp->Surface = std::make_shared<TSurface>(1, 1);
     MonoBitmap = static_cast<HBITMAP>(AddObject(std::move(Bmp)));
+    DefaultPen = FindPen(Items[BLACK_PEN]);
+    DefaultBrush = FindBrush(Items[WHITE_BRUSH]);
+    DefaultFont = FindFont(Items[SYSTEM_FONT]);
+    DefaultPalette = Find<PaletteObject>(Items[DEFAULT_PALETTE], GdiKind::Palette);
   }
 };
 
@@ -152,18 +152,26 @@ namespace zv::detail {
 
 HBITMAP StockBitmap() { return Stock().MonoBitmap; }
 
+void SelectDefaultObjects(DCState& S) {
+  const StockObjects& K = Stock();
+  S.Pen.Set(static_cast<HPEN>(K.Items[BLACK_PEN]), K.DefaultPen);
+  S.Brush.Set(static_cast<HBRUSH>(K.Items[WHITE_BRUSH]), K.DefaultBrush);
+  S.Font.Set(static_cast<HFONT>(K.Items[SYSTEM_FONT]), K.DefaultFont);
+  S.Palette.Set(static_cast<HPALETTE>(K.Items[DEFAULT_PALETTE]), K.DefaultPalette);
+}
+
 PenObject* CurrentPen(DCObject* D) {
-  if (auto* P = FindPen(D->State.Pen)) return P;
+  if (auto* P = D->State.Pen.Object()) return P;
   return FindPen(GetStockObject(BLACK_PEN));
 }
 
 BrushObject* CurrentBrush(DCObject* D) {
-  if (auto* B = FindBrush(D->State.Brush)) return B;
+  if (auto* B = D->State.Brush.Object()) return B;
   return FindBrush(GetStockObject(WHITE_BRUSH));
 }
 
 FontObject* CurrentFont(DCObject* D) {
-  if (auto* F = FindFont(D->State.Font)) return F;
+  if (auto* F = D->State.Font.Object()) return F;
   return FindFont(GetStockObject(SYSTEM_FONT));
 }
 
@@ -391,22 +399,6 @@ BOOL GetBitmapDimensionEx(HBITMAP Bitmap, TSize* Size) {
 
 // Selection and lifetime.
 
-namespace {
-
-bool IsSelectedAnywhere(const void* H) {
-  for (DCObject* D : AllDCs()) {
-    auto Uses = [H](const DCState& S) {
-      return S.Pen == H || S.Brush == H || S.Font == H || S.Bitmap == H || S.Palette == H;
-    };
-    if (Uses(D->State)) return true;
-    for (const auto& S : D->Saved)
-      if (Uses(S)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object) {
   DCObject* D = FindDC(static_cast<HDC>(DC));
   GdiObject* O = FindObject(Object);
@@ -414,18 +406,18 @@ HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object) {
   auto& S = D->State;
   switch (O->Kind) {
     case GdiKind::Pen: {
-      HGDIOBJ Old = S.Pen;
-      S.Pen = static_cast<HPEN>(Object);
+      HGDIOBJ Old = S.Pen.Handle();
+      S.Pen.Set(static_cast<HPEN>(Object), static_cast<PenObject*>(O));
       return Old;
     }
     case GdiKind::Brush: {
-      HGDIOBJ Old = S.Brush;
-      S.Brush = static_cast<HBRUSH>(Object);
+      HGDIOBJ Old = S.Brush.Handle();
+      S.Brush.Set(static_cast<HBRUSH>(Object), static_cast<BrushObject*>(O));
       return Old;
     }
     case GdiKind::Font: {
-      HGDIOBJ Old = S.Font;
-      S.Font = static_cast<HFONT>(Object);
+      HGDIOBJ Old = S.Font.Handle();
+      S.Font.Set(static_cast<HFONT>(Object), static_cast<FontObject*>(O));
       return Old;
     }
     case GdiKind::Region: {
@@ -436,10 +428,10 @@ HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object) {
       auto* B = static_cast<BitmapObject*>(O);
       if (!D->Memory) return nullptr;
       if (B->SelectedInto && B->SelectedInto != DC && !B->Stock) return nullptr;  // in another DC
-      HGDIOBJ Old = S.Bitmap;
-      if (auto* OldB = FindBitmap(S.Bitmap); OldB && OldB != B) OldB->SelectedInto = nullptr;
+      HGDIOBJ Old = S.Bitmap.Handle();
+      if (auto* OldB = S.Bitmap.Object(); OldB && OldB != B) OldB->SelectedInto = nullptr;
       B->SelectedInto = B->Stock ? nullptr : static_cast<HDC>(DC);
-      S.Bitmap = static_cast<HBITMAP>(Object);
+      S.Bitmap.Set(static_cast<HBITMAP>(Object), B);
       D->Surface = B->Surface;
       D->Visible = TRegionData(B->Surface->BoundsRect());
       D->InvalidateClip();
@@ -454,8 +446,9 @@ BOOL DeleteObject(HGDIOBJ Object) {
   GdiObject* O = FindObject(Object);
   if (!O || O->Kind == GdiKind::DC || O->Kind == GdiKind::ImageList) return FALSE;
   if (O->Stock) return TRUE;
-  if (O->Kind == GdiKind::Bitmap && static_cast<BitmapObject*>(O)->SelectedInto) return FALSE;
-  if (O->Kind != GdiKind::Region && IsSelectedAnywhere(Object)) return FALSE;
+  // Still held by a DC's current or saved state (a bitmap in a DC is always so held; regions never are,
+  // the DC copies them).
+  if (O->Selections.load(std::memory_order_acquire) > 0) return FALSE;
   RemoveObject(Object);
   return TRUE;
 }
@@ -465,11 +458,11 @@ HGDIOBJ GetCurrentObject(HDC DC, UINT Type) {
   if (!D) return nullptr;
   switch (Type) {
     case OBJ_PEN:
-    case OBJ_EXTPEN: return D->State.Pen;
-    case OBJ_BRUSH: return D->State.Brush;
-    case OBJ_FONT: return D->State.Font;
-    case OBJ_BITMAP: return D->State.Bitmap;
-    case OBJ_PAL: return D->State.Palette;
+    case OBJ_EXTPEN: return D->State.Pen.Handle();
+    case OBJ_BRUSH: return D->State.Brush.Handle();
+    case OBJ_FONT: return D->State.Font.Handle();
+    case OBJ_BITMAP: return D->State.Bitmap.Handle();
+    case OBJ_PAL: return D->State.Palette.Handle();
     default: return nullptr;
   }
 }

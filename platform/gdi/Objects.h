@@ -1,7 +1,8 @@
 #pragma once
 // Drawing objects: pens, brushes, fonts, bitmaps, stock objects, and selecting them into a DC.
 // Ownership: the creator deletes what it creates with DeleteObject; a DC never deletes what is selected
-// into it. Deleting an object that is selected into a DC is refused (FALSE); stock objects ignore it.
+// into it. Deleting an object that a DC holds (selected, or kept by SaveDC) is refused (FALSE) and the object
+// stays as it was, to be deleted again once no DC holds it; stock objects ignore it.
 
 #include <memory>
 

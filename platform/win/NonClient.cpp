@@ -79,6 +79,39 @@ void FillSolid(HDC DC, const TRect& R, COLORREF C) {
   DeleteObject(B);
 }
 
+bool IsMonochromeDC(HDC DC) {
+  return GetObjectType(DC) == OBJ_MEMDC && IsMonochromeBitmap(static_cast<HBITMAP>(GetCurrentObject(DC, OBJ_BITMAP)));
+}
+
+// R (not empty) from From at its left to To at its right: column X of N gets From + (To - From) * X / N in
+// each channel. The columns are drawn in a bitmap and copied in one blit, not filled through a brush each;
+// a monochrome target keeps the column fills, which reduce each column's colour to black or white.
+void FillGradient(HDC DC, const TRect& R, COLORREF From, COLORREF To) {
+  const int N = R.Width(), Height = R.Height();
+  auto Column = [&](int X) {
+    auto Mix = [&](int Shift) {
+      int A = int((From >> Shift) & 0xFF), B = int((To >> Shift) & 0xFF);
+      return COLORREF(A + (B - A) * X / N) << Shift;
+    };
+    return Mix(0) | Mix(8) | Mix(16);
+  };
+  if (IsMonochromeDC(DC)) {
+    for (int X = 0; X < N; ++X) FillSolid(DC, {R.Left + X, R.Top, R.Left + X + 1, R.Bottom}, Column(X));
+    return;
+  }
+  auto Pixels = std::make_unique<TSurface>(N, Height, TSurface::NoFill);
+  DWORD* First = Pixels->Row(0);
+  for (int X = 0; X < N; ++X) First[X] = ColorToPixel(Column(X));
+  for (int Y = 1; Y < Height; ++Y) std::copy(First, First + N, Pixels->Row(Y));
+  HBITMAP Bitmap = CreateBitmapFromSurface(std::move(Pixels));
+  HDC Mem = CreateCompatibleDC(DC);
+  HGDIOBJ Old = SelectObject(Mem, Bitmap);
+  BitBlt(DC, R.Left, R.Top, N, Height, Mem, 0, 0, SRCCOPY);
+  SelectObject(Mem, Old);
+  DeleteDC(Mem);
+  DeleteObject(Bitmap);
+}
+
 void DrawCaption(TWnd* W, HDC DC, bool Active) {
   TRect Cap = CaptionRect(W);
   if (IsRectEmpty(&Cap)) return;
@@ -86,18 +119,10 @@ void DrawCaption(TWnd* W, HDC DC, bool Active) {
   const COLORREF To = GetSysColor(Active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
   BOOL Gradient = FALSE;
   SystemParametersInfo(SPI_GETGRADIENTCAPTIONS, 0, &Gradient, 0);
-  if (!Gradient || From == To) {
+  if (!Gradient || From == To)
     FillSolid(DC, Cap, From);
-  } else {
-    const int N = std::max(1, Cap.Width());
-    for (int X = 0; X < Cap.Width(); ++X) {
-      auto Mix = [&](int Shift) {
-        int A = int((From >> Shift) & 0xFF), B = int((To >> Shift) & 0xFF);
-        return COLORREF(A + (B - A) * X / N) << Shift;
-      };
-      FillSolid(DC, {Cap.Left + X, Cap.Top, Cap.Left + X + 1, Cap.Bottom}, Mix(0) | Mix(8) | Mix(16));
-    }
-  }
+  else
+    FillGradient(DC, Cap, From, To);
   FillSolid(DC, {Cap.Left, Cap.Bottom, Cap.Right, Cap.Bottom + 1}, GetSysColor(COLOR_3DFACE));
 
   const TButtons Btn = CaptionButtons(W);

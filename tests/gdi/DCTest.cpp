@@ -230,3 +230,104 @@ TEST(DeviceContext, PaletteIndexResolvesThroughTheSelectedPalette) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each kind of object a DC holds, made fresh, with the type GetCurrentObject asks for.
+struct THeldKind {
+  const char* Name;
+  UINT Type;
+  HGDIOBJ (*Make)();
+};
+
+HPALETTE MakeTwoColourPalette() {
+  std::vector<BYTE> Bytes(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY));
+  auto* L = reinterpret_cast<LOGPALETTE*>(Bytes.data());
+  L->palVersion = 0x300;
+  L->palNumEntries = 2;
+  return CreatePalette(L);
+}
+
+const THeldKind HeldKinds[] = {
+    {"pen", OBJ_PEN, [] { return HGDIOBJ(CreatePen(PS_DOT, 1, RGB(1, 2, 3))); }},
+    {"brush", OBJ_BRUSH, [] { return HGDIOBJ(CreateSolidBrush(RGB(4, 5, 6))); }},
+    {"font", OBJ_FONT, [] { return HGDIOBJ(CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial")); }},
+    {"palette", OBJ_PAL, [] { return HGDIOBJ(MakeTwoColourPalette()); }},
+    {"bitmap", OBJ_BITMAP, [] { return HGDIOBJ(CreateCompatibleBitmap(nullptr, 3, 3)); }},
+};
+
+// An object held by a DC's current state or by any of its saved states is not freed by DeleteObject, which
+// answers FALSE and leaves it working; nothing is remembered of the refusal: once no state holds the object
+// it lives on until its creator deletes it again. Deselecting, RestoreDC (also past a saved state that held
+// it) and DeleteDC all let go.
+TEST(DeviceContext, ObjectsHeldByACurrentOrSavedStateAreNotFreed) {
+  for (const THeldKind& Kind : HeldKinds) {
+    SCOPED_TRACE(Kind.Name);
+    const int Before = GdiObjectCount();
+    HDC Dc = CreateCompatibleDC(nullptr);
+    auto Refused = [](HGDIOBJ X) { return !DeleteObject(X) && GetObjectType(X) != 0; };
+
+    HGDIOBJ X = Kind.Make();
+    const HGDIOBJ Default = SelectObject(Dc, X);
+    ASSERT_NE(Default, nullptr);
+    EXPECT_TRUE(Refused(X));
+    // Only a saved state holds it.
+    EXPECT_EQ(SaveDC(Dc), 1);
+    SelectObject(Dc, Default);
+    EXPECT_TRUE(Refused(X));
+    EXPECT_TRUE(RestoreDC(Dc, -1));
+    EXPECT_EQ(GetCurrentObject(Dc, Kind.Type), X);
+    EXPECT_TRUE(Refused(X));
+    SelectObject(Dc, Default);
+    EXPECT_NE(GetObjectType(X), 0u);  // the refusals freed nothing later
+    EXPECT_TRUE(DeleteObject(X));
+    EXPECT_EQ(GetObjectType(X), 0u);
+
+    // A saved state that held it is dropped by restoring an earlier one.
+    X = Kind.Make();
+    SaveDC(Dc);
+    SelectObject(Dc, X);
+    SaveDC(Dc);
+    SaveDC(Dc);
+    SelectObject(Dc, Default);
+    EXPECT_TRUE(Refused(X));
+    EXPECT_TRUE(RestoreDC(Dc, 1));
+    EXPECT_EQ(GetCurrentObject(Dc, Kind.Type), Default);
+    EXPECT_TRUE(DeleteObject(X));
+
+    // Selected twice into the same state, deselected once.
+    X = Kind.Make();
+    SelectObject(Dc, X);
+    SelectObject(Dc, X);
+    SelectObject(Dc, Default);
+    EXPECT_TRUE(DeleteObject(X));
+
+    // Deleting the DC lets go of its current and saved states.
+    X = Kind.Make();
+    HGDIOBJ Y = Kind.Make();
+    SelectObject(Dc, X);
+    SaveDC(Dc);
+    SelectObject(Dc, Y);
+    EXPECT_TRUE(Refused(X));
+    EXPECT_TRUE(Refused(Y));
+    EXPECT_TRUE(DeleteDC(Dc));
+    EXPECT_TRUE(DeleteObject(X));
+    EXPECT_TRUE(DeleteObject(Y));
+
+    // Held by two DCs (a bitmap is in one at most) until both let go.
+    if (Kind.Type != OBJ_BITMAP) {
+      X = Kind.Make();
+      HDC First = CreateCompatibleDC(nullptr), Second = CreateCompatibleDC(nullptr);
+      SelectObject(First, X);
+      SelectObject(Second, X);
+      SelectObject(First, Default);
+      EXPECT_TRUE(Refused(X));
+      DeleteDC(Second);
+      EXPECT_TRUE(DeleteObject(X));
+      DeleteDC(First);
+    }
+    EXPECT_EQ(GdiObjectCount(), Before);
+  }
+}
+
+}  // namespace

@@ -255,4 +255,119 @@ TEST_F(Paint, CaptionDragMovesAndBorderDragSizes) {
   EXPECT_FALSE(Seen({WM_SIZING}).empty());
 }
 
+// The caption bar of a window with a sizing frame (window coordinates, without its last row).
+TRect SizableCaptionRect(int WindowWidth) {
+  const int B = GetSystemMetrics(SM_CXFRAME);
+  return {B, B, WindowWidth - B, B + GetSystemMetrics(SM_CYCAPTION) - 1};
+}
+
+// The gradient as a caption was always drawn: one solid fill per column.
+void FillCaptionByColumns(HDC DC, TRect Cap, COLORREF From, COLORREF To) {
+  const int N = Cap.Width();
+  for (int X = 0; X < N; ++X) {
+    auto Mix = [&](int Shift) {
+      int A = int((From >> Shift) & 0xFF), B = int((To >> Shift) & 0xFF);
+      return COLORREF(A + (B - A) * X / N) << Shift;
+    };
+    HBRUSH Brush = CreateSolidBrush(Mix(0) | Mix(8) | Mix(16));
+    const TRect Column{Cap.Left + X, Cap.Top, Cap.Left + X + 1, Cap.Bottom};
+    FillRect(DC, &Column, Brush);
+    DeleteObject(Brush);
+  }
+}
+
+// The caption's pixels as shown on the screen match the column fills, active and inactive, before and
+// after the user sizes the window.
+TEST_F(Paint, GradientCaptionOnScreenMatchesColumnFills) {
+  const TPoint At{20, 30};
+  HWND W = MakeTop("", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, Bounds(At.X, At.Y, 300, 100));
+  THeadless::ProcessMessages();
+  auto Expect = [&](bool Active) {
+    TRect R;
+    GetWindowRect(W, &R);
+    const TRect Cap = SizableCaptionRect(R.Width());
+    HDC Ref = CreateCompatibleDC(nullptr);
+    HBITMAP Bitmap = CreateCompatibleBitmap(nullptr, R.Width(), R.Height());
+    HGDIOBJ Old = SelectObject(Ref, Bitmap);
+    FillCaptionByColumns(Ref, Cap, GetSysColor(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION),
+                         GetSysColor(Active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION));
+    auto Shot = THeadless::Screenshot();
+    int Wrong = 0;
+    for (int Y = Cap.Top; Y < Cap.Bottom; ++Y)
+      for (int X = Cap.Left; X < Cap.Right; ++X)
+        if (Shot->PixelColor(R.Left + X, R.Top + Y) != GetPixel(Ref, X, Y) && Wrong++ < 3)
+          ADD_FAILURE() << "caption pixel " << X << "," << Y << ": " << std::hex << Shot->PixelColor(R.Left + X, R.Top + Y)
+                        << " instead of " << GetPixel(Ref, X, Y);
+    EXPECT_EQ(Wrong, 0) << "width " << R.Width();
+    SelectObject(Ref, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(Ref);
+  };
+  Expect(true);
+  // The right border dragged out to an odd width.
+  THeadless::MouseMove(At.X + 299, At.Y + 50);
+  THeadless::MouseDown();
+  THeadless::MouseMove(At.X + 299 + 217, At.Y + 50);
+  THeadless::MouseUp();
+  THeadless::ProcessMessages();
+  TRect R;
+  GetWindowRect(W, &R);
+  ASSERT_EQ(R.Width(), 517);
+  Expect(true);
+  MakeTop("other", WS_POPUP | WS_VISIBLE, Bounds(600, 600, 10, 10));
+  THeadless::ProcessMessages();
+  Expect(false);
+}
+
+// Printed into a memory DC (as a control paints itself into an image) through a moved origin and a clip
+// rectangle, the caption comes out as the column fills would draw it there; in a monochrome bitmap each
+// column's colour becomes black or white as its fill's would.
+TEST_F(Paint, GradientCaptionPrintedMatchesColumnFills) {
+  // Dark to light, so that a monochrome target shows both.
+  const int Indexes[2] = {COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION};
+  const COLORREF Colors[2] = {RGB(10, 40, 90), RGB(250, 230, 200)};
+  SetSysColors(2, Indexes, Colors);
+  HWND W = MakeTop("", WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, Bounds(0, 0, 211, 60));
+  THeadless::ProcessMessages();
+  const TRect Cap = SizableCaptionRect(211);
+  const TPoint Offset{5, 3};
+  for (bool Mono : {false, true}) {
+    SCOPED_TRACE(Mono ? "monochrome" : "colour");
+    struct TTarget {
+      HDC DC;
+      HBITMAP Bitmap;
+      HGDIOBJ Old;
+    } Printed{}, Ref{};
+    for (TTarget* T : {&Printed, &Ref}) {
+      T->DC = CreateCompatibleDC(nullptr);
+      T->Bitmap = Mono ? CreateBitmap(230, 40, 1, 1, nullptr) : CreateCompatibleBitmap(nullptr, 230, 40);
+      T->Old = SelectObject(T->DC, T->Bitmap);
+      GetBitmapSurface(T->Bitmap)->Fill(Mono ? 0xFFFFFF : 0x808080);
+      SetViewportOrgEx(T->DC, Offset.X, Offset.Y, nullptr);
+      IntersectClipRect(T->DC, 0, 0, 150, 40);
+    }
+    SendMessage(W, WM_PRINT, WPARAM(Printed.DC), PRF_NONCLIENT);
+    FillCaptionByColumns(Ref.DC, Cap, Colors[0], Colors[1]);
+    const TSurface* P = GetBitmapSurface(Printed.Bitmap);
+    const TSurface* E = GetBitmapSurface(Ref.Bitmap);
+    int Wrong = 0, Black = 0;
+    for (int Y = Cap.Top + Offset.Y; Y < Cap.Bottom + Offset.Y; ++Y)
+      for (int X = Cap.Left + Offset.X; X < 230; ++X) {  // past the clip both stay as filled
+        Black += E->Pixel(X, Y) == 0;
+        if (P->Pixel(X, Y) != E->Pixel(X, Y) && Wrong++ < 3)
+          ADD_FAILURE() << "pixel " << X << "," << Y << ": " << std::hex << P->Pixel(X, Y) << " instead of "
+                        << E->Pixel(X, Y);
+      }
+    EXPECT_EQ(Wrong, 0);
+    if (Mono) {
+      EXPECT_GT(Black, 0);
+    }
+    for (TTarget* T : {&Printed, &Ref}) {
+      SelectObject(T->DC, T->Old);
+      DeleteObject(T->Bitmap);
+      DeleteDC(T->DC);
+    }
+  }
+}
+
 }  // namespace
