@@ -179,4 +179,77 @@ TEST_F(MainWindowCustomizingTest, TheToolbarDocksBackBelowTheMenuBarAfterAComman
   }
 }
 
+// A command dragged across the menu bar opens the menu of the title under the pointer, and only that one:
+// the menu of the title it left closes, also when the pointer went over the toolbar or a menu's row on
+// the way. After the drop no menu is open.
+TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOneMenuOpen) {
+  StartProgram();
+  // The toolbar floats beside the main window, where the customizing window and the menus leave it free.
+  const TRect Main = WindowRect(MainForm->Handle());
+  FloatToolbarByItsGrip({Main.Right - 20, (Main.Top + Main.Bottom) / 2});
+  ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
+  OpenCustomizing();
+  // Each visible menu window, by the title whose menu it is ("?" for a menu of nothing on the menu bar).
+  auto ShownMenus = [] {
+    std::vector<HWND> Windows;
+    EnumWindows(
+        [](HWND W, LPARAM P) -> BOOL {
+          if (IsWindowVisible(W) && dynamic_cast<TzvBarSubMenuControl*>(FindControl(W)))
+            reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
+          return TRUE;
+        },
+        LPARAM(&Windows));
+    std::vector<std::string> Titles;
+    for (HWND W : Windows) {
+      std::string Title = "?";
+      for (TzvBarSubItem* Sub : {MainForm->bsFile, MainForm->bsEdit, MainForm->sbView, MainForm->siOptions, MainForm->sbHelp})
+        if (TCustomzvBarControl* C = Sub->ItemLinks()->BarControl(); C && C->HandleAllocated() && C->Handle() == W)
+          Title = Sub->Caption();
+      Titles.push_back(Title);
+    }
+    return Titles;
+  };
+  enum TSpot { File, Edit, View, EditsFirstRow, Button };
+  // Screen points as the bars stand: each drop puts a link on the menu bar, after the title dropped on.
+  auto PointOf = [](TSpot Aim) {
+    switch (Aim) {
+      case File: return Centre(LinkOf(MenuBar(), MainForm->bsFile));
+      case Edit: return Centre(LinkOf(MenuBar(), MainForm->bsEdit));
+      case View: return Centre(LinkOf(MenuBar(), MainForm->sbView));
+      case EditsFirstRow: {
+        // The menu opens right below its title.
+        TzvBarItemLink* Title = LinkOf(MenuBar(), MainForm->bsEdit);
+        const TPoint P = Centre(Title);
+        return TPoint{P.X, P.Y + Title->ItemRect().Height()};
+      }
+      case Button: return Centre(LinkOf(Toolbar(), MainForm->btnFind));
+    }
+    return TPoint{};
+  };
+  using TMenus = std::vector<std::string>;
+  const TMenus None, FileMenu{"&File"}, EditMenu{"&Edit"}, ViewMenu{"&View"};
+  struct TCase {
+    const char* Name;
+    std::vector<TSpot> Path;    // the drop is at the last point
+    std::vector<TMenus> Shown;  // while the pointer rests at each point
+  };
+  const TCase Cases[] = {
+      {"title to title", {File, Edit, View, Edit}, {FileMenu, EditMenu, ViewMenu, EditMenu}},
+      {"over the toolbar between", {File, Button, Edit}, {FileMenu, None, EditMenu}},
+      {"through a menu's row and the toolbar", {Edit, EditsFirstRow, Button, View}, {EditMenu, EditMenu, None, ViewMenu}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Links = MenuBar()->ItemLinks()->Count();
+    std::vector<TPoint> Path;
+    for (TSpot Aim : C.Path) Path.push_back(PointOf(Aim));
+    ASSERT_EQ(WindowFromPoint(PointOf(Button)), Toolbar()->BarControl()->Handle()) << "the toolbar lies bare";
+    std::vector<TMenus> Seen(Path.size());
+    DragCommand(MainForm->bbFullExpand, Path, [&](size_t I) { Seen[I] = ShownMenus(); });
+    EXPECT_EQ(Seen, C.Shown);
+    EXPECT_EQ(MenuBar()->ItemLinks()->Count(), Links + 1) << "dropped on the menu bar";
+    EXPECT_EQ(ShownMenus(), None) << "after the drop";
+  }
+}
+
 }  // namespace
