@@ -207,8 +207,11 @@ int TzvDockControl::RowAtPos(TPoint P, bool& NewRow) {
     for (int Part = 0; Part < 3; ++Part) {
       auto [Start, End] = RowZone(N, Part);
       if (C < Start || C >= End) continue;
-      NewRow = Part == 1;
-      return Part == 0 ? N : N + 1;
+      const int Row = Part == 0 ? N : N + 1;
+      // Past the last row there is no row to join but a new one: a bar docked again at its stored place
+      // goes back below a last row that has grown over that place since.
+      NewRow = Part == 1 || Row >= RowCount();
+      return Row;
     }
   NewRow = true;
   return C < TotalThickness() ? 0 : RowCount();

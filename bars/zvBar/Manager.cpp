@@ -605,14 +605,17 @@ void TzvBarManager::CloseActiveMenus() {
 void TzvBarManager::SetSelectedControl(TzvBarItemControl* AControl) {
   if (AControl == FSelectedControl) return;
   TzvBarItemControl* Previous = FSelectedControl;
+  const TBarControlRef PreviousBar = BarControlRef(Previous ? Previous->Parent() : nullptr);
   if (IsCustomizing() && Previous) {
     TCustomzvBarControl* OldRoot = GetItemControlRootToolbar(Previous);
     if (!AControl || GetItemControlRootToolbar(AControl) != OldRoot) {
-      if (OldRoot) OldRoot->SetSelectedItemControl(nullptr);
+      // By mouse, so that a sub item selected there closes its menu: otherwise it stays open beside the
+      // menu that the new selection opens. The previous control goes with that menu when it lay in it.
+      if (OldRoot) OldRoot->SelectItemByMouse(nullptr);
     }
   }
   FSelectedControl = AControl;
-  if (Previous && Previous->Parent() && !FDragging) Previous->Repaint();
+  if (!FDragging && IsItemControlShown(PreviousBar, Previous)) Previous->Repaint();
   if (IsDesignState() && FOwnerForm && FOwnerForm->Designer() && AControl && AControl->ItemLink())
     FOwnerForm->Designer()->SelectComponent(AControl->ItemLink()->Item());
 }

@@ -33,7 +33,7 @@ TEST_F(ToolbarTest, DropRowsOverOneAndTwoRowDocks) {
       {-1, 0, false},                 // just above the dock: joins row 0
       {1, 0, false},                  // row 0's part 0
       {Band + 2, 1, true},            // row 0's band: a new row after it
-      {T - 1, 1, false},              // row 0's part 2: the row after it
+      {T - 1, 1, true},               // row 0's part 2: the row after it, a new one past the last
       {T + Band + 2, 1, true},        // past the rows, the band: new
       {T + Z + 5, 1, true},           // beyond every zone
   };
@@ -53,7 +53,7 @@ TEST_F(ToolbarTest, DropRowsOverOneAndTwoRowDocks) {
   EXPECT_EQ(D->RowIndexOf(A->BarControl()), 0);
   bool NewRow = false;
   EXPECT_EQ(D->RowAtPos(At(T + D->RowThickness(1) - 1), NewRow), 2);
-  EXPECT_FALSE(NewRow);
+  EXPECT_TRUE(NewRow) << "no row 2 to join";
   EXPECT_EQ(D->RowAtPos(At(T + 1), NewRow), 1);
   EXPECT_FALSE(NewRow);
 }

@@ -1,0 +1,255 @@
+// The main window's bars in customizing mode as a user drives it: the toolbar floated by its grip, the
+// customizing window opened from the toolbars popup, commands dragged from its list onto the main menu
+// bar, the window closed and the toolbar docked again by a double click on its caption; all through the
+// headless backend, then the places of the bar windows and what the window server shows.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "bars/zvBarCustForm.h"
+#include "platform/vcl/ComCtrlsPages.h"
+#include "tests/app/ProgramFixture.h"
+
+namespace {
+
+class MainWindowCustomizingTest : public TProgramTest {
+ protected:
+  void TearDown() override {
+    if (MainForm && MainForm->BarManager->Customizing()) MainForm->BarManager->SetCustomizing(false);
+    TProgramTest::TearDown();
+  }
+
+  static TzvBar* MenuBar() { return MainForm->BarManager->Bars()->Items(0); }
+  static TzvBar* Toolbar() { return MainForm->BarManager->Bars()->Items(1); }
+  static TRect WindowRect(HWND Wnd) {
+    TRect R{};
+    GetWindowRect(Wnd, &R);
+    return R;
+  }
+  static TRect WindowRect(TzvBar* Bar) { return WindowRect(Bar->BarControl()->Handle()); }
+  static TPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+  static TPoint Centre(TzvBarItemLink* Link) {
+    const TRect R = Link->ItemRect();
+    return Link->Links()->BarControl()->ClientToScreen(Middle(R));
+  }
+  static TzvBarItemLink* LinkOf(TzvBar* Bar, TzvBarItem* Item) {
+    for (int I = 0; I < Bar->ItemLinks()->Count(); ++I)
+      if (Bar->ItemLinks()->Items(I)->Item() == Item) return Bar->ItemLinks()->Items(I);
+    return nullptr;
+  }
+  static void ClickAt(TPoint P, UINT Button = VK_LBUTTON) {
+    THeadless::Click(P.X, P.Y, Button);
+    Settle();
+  }
+
+  // The docked toolbar's grip pressed and dragged to To, away from the docks: it floats there.
+  static void FloatToolbarByItsGrip(TPoint To) {
+    const TRect R = WindowRect(Toolbar());
+    const TPoint Grip{R.Left + 4, (R.Top + R.Bottom) / 2};
+    THeadless::MouseMove(Grip.X, Grip.Y);
+    THeadless::MouseDown();
+    for (int Step = 1; Step <= 4; ++Step) {
+      THeadless::Delay(10);
+      THeadless::MouseMove(Grip.X + (To.X - Grip.X) * Step / 4, Grip.Y + (To.Y - Grip.Y) * Step / 4);
+    }
+    THeadless::Delay(10);
+    THeadless::MouseUp();
+    Settle();
+  }
+  // A right click on the menu bar's free space, then "Customize..." of the toolbars popup.
+  static void OpenCustomizing() {
+    const TRect R = WindowRect(MenuBar());
+    ClickAt({R.Right - 10, (R.Top + R.Bottom) / 2}, VK_RBUTTON);
+    auto* Popup = dynamic_cast<TzvBarSubMenuControl*>(ActiveBarControl());
+    ASSERT_NE(Popup, nullptr) << "the toolbars popup opens";
+    TzvBarItemLinks* L = Popup->ItemLinks();
+    TzvBarItemLink* Last = L->Items(L->Count() - 1);
+    ASSERT_EQ(Last->Item()->Caption(), "&Customize...");
+    ClickAt(Centre(Last));
+    ASSERT_NE(CustomizingForm, nullptr);
+  }
+  static void CloseCustomizing() {
+    ClickAt(Middle(WindowRect(CustomizingForm->Part<TButton>("BClose")->Handle())));
+    ASSERT_EQ(CustomizingForm, nullptr);
+  }
+  // The Commands page with Item's category selected, by clicks on the tab and on the category's row.
+  static void ShowCommandsOf(TzvBarItem* Item) {
+    auto* Pages = CustomizingForm->Part<TPageControl>("PageControl");
+    Pages->SetActivePage(CustomizingForm->Part<TTabSheet>("TabSheet2"));
+    Settle();
+    auto* Categories = CustomizingForm->Part<TListBox>("LCategories");
+    const std::string Name = MainForm->BarManager->Categories()->Strings(Item->Category());
+    int Row = Categories->Items()->IndexOf(Name);
+    ASSERT_GE(Row, 0) << Name;
+    ClickAt(Categories->ClientToScreen(Middle(Categories->ItemRect(Row))));
+  }
+  // Item's row of the command list pressed and dragged through the screen points Path; AtEach runs while
+  // the pointer rests at each point, before it moves on or the button goes up.
+  static void DragCommand(TzvBarItem* Item, std::vector<TPoint> Path, std::function<void(size_t)> AtEach = {}) {
+    ShowCommandsOf(Item);
+    TCommandsListBox* List = CustomizingForm->CommandsList();
+    int Row = 0;
+    while (Row < List->Items()->Count() && List->RowItem(Row) != Item) ++Row;
+    ASSERT_LT(Row, List->Items()->Count());
+    const TRect R = List->ItemRect(Row);
+    const TPoint From = List->ClientToScreen({R.Left + 30, (R.Top + R.Bottom) / 2});
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    THeadless::MouseMove(From.X, From.Y);
+    THeadless::MouseDown();
+    THeadless::Delay(10);
+    THeadless::MouseMove(From.X + 10, From.Y);
+    for (size_t I = 0; I < Path.size(); ++I) {
+      THeadless::Delay(30);
+      THeadless::MouseMove(Path[I].X, Path[I].Y);
+      if (AtEach) After(DWORD(30 * I + 55), [=] { AtEach(I); });
+    }
+    THeadless::Delay(30);
+    THeadless::MouseUp();
+    THeadless::RunFor(100);
+    Settle();
+  }
+  // Runs F once, Ms milliseconds of virtual time from now, inside whatever loop runs then.
+  static void After(DWORD Ms, std::function<void()> F) {
+    static std::map<UINT_PTR, std::function<void()>> Pending;
+    static auto Fire = [](HWND, UINT, UINT_PTR Id, DWORD) {
+      KillTimer(nullptr, Id);
+      auto It = Pending.find(Id);
+      if (It == Pending.end()) return;
+      auto Action = std::move(It->second);
+      Pending.erase(It);
+      Action();
+    };
+    Pending[SetTimer(nullptr, 0, Ms, Fire)] = std::move(F);
+  }
+  static void DoubleClickToolbarCaption() {
+    const TRect R = WindowRect(Toolbar());
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    THeadless::DoubleClick(R.Left + 30, R.Top + GetSystemMetrics(SM_CYSIZEFRAME) + 4);
+    Settle();
+  }
+  static void DoubleClickToolbarGrip() {
+    const TRect R = WindowRect(Toolbar());
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    THeadless::DoubleClick(R.Left + 4, (R.Top + R.Bottom) / 2);
+    Settle();
+  }
+};
+
+// The toolbar floated, a command dropped right of the menu bar's last title (the menu bar grows to hold
+// its button) or not, then floated and docked again by double clicks: every time it docks it goes back
+// to its row below the menu bar.
+TEST_F(MainWindowCustomizingTest, TheToolbarDocksBackBelowTheMenuBarAfterACommandWentOntoTheMenuBar) {
+  for (bool Dropped : {true, false}) {
+    SCOPED_TRACE(Dropped ? "a command dropped on the menu bar" : "nothing dropped");
+    FreshApplication();
+    MakeSampleTable(ExeFolder());
+    StartProgram();
+    const int MenuHeight = WindowRect(MenuBar()).Height();
+    FloatToolbarByItsGrip(Middle(WindowRect(MainForm->DBTreeView->Handle())));
+    ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
+    OpenCustomizing();
+    if (Dropped) {
+      TzvBarItemLink* Help = LinkOf(MenuBar(), MainForm->sbHelp);
+      const TPoint P = Centre(Help);
+      const TPoint To{P.X + Help->ItemRect().Width() / 2 + 40, P.Y};
+      DragCommand(MainForm->bsAddNode, {{To.X - 1, To.Y}, To});
+      ASSERT_NE(LinkOf(MenuBar(), MainForm->bsAddNode), nullptr);
+      EXPECT_GT(WindowRect(MenuBar()).Height(), MenuHeight) << "the button makes the menu bar taller";
+    }
+    CloseCustomizing();
+
+    for (int Round = 1; Round <= 3; ++Round) {
+      SCOPED_TRACE("docked again, time " + std::to_string(Round));
+      if (Round > 1) {
+        DoubleClickToolbarGrip();
+        ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
+      }
+      DoubleClickToolbarCaption();
+      ASSERT_EQ(Toolbar()->DockingStyle(), dsTop);
+      const TRect Menu = WindowRect(MenuBar()), Tools = WindowRect(Toolbar());
+      EXPECT_EQ(Tools.Top, Menu.Bottom) << "the toolbar lies right below the menu bar";
+      EXPECT_EQ(Tools.Left, Menu.Left);
+      EXPECT_LE(Tools.Bottom, WindowRect(MainForm->DBTreeView->Handle()).Top);
+    }
+  }
+}
+
+// A command dragged across the menu bar opens the menu of the title under the pointer, and only that one:
+// the menu of the title it left closes, also when the pointer went over the toolbar or a menu's row on
+// the way. After the drop no menu is open.
+TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOneMenuOpen) {
+  StartProgram();
+  // The toolbar floats beside the main window, where the customizing window and the menus leave it free.
+  const TRect Main = WindowRect(MainForm->Handle());
+  FloatToolbarByItsGrip({Main.Right - 20, (Main.Top + Main.Bottom) / 2});
+  ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
+  OpenCustomizing();
+  // Each visible menu window, by the title whose menu it is ("?" for a menu of nothing on the menu bar).
+  auto ShownMenus = [] {
+    std::vector<HWND> Windows;
+    EnumWindows(
+        [](HWND W, LPARAM P) -> BOOL {
+          if (IsWindowVisible(W) && dynamic_cast<TzvBarSubMenuControl*>(FindControl(W)))
+            reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
+          return TRUE;
+        },
+        LPARAM(&Windows));
+    std::vector<std::string> Titles;
+    for (HWND W : Windows) {
+      std::string Title = "?";
+      for (TzvBarSubItem* Sub : {MainForm->bsFile, MainForm->bsEdit, MainForm->sbView, MainForm->siOptions, MainForm->sbHelp})
+        if (TCustomzvBarControl* C = Sub->ItemLinks()->BarControl(); C && C->HandleAllocated() && C->Handle() == W)
+          Title = Sub->Caption();
+      Titles.push_back(Title);
+    }
+    return Titles;
+  };
+  enum TSpot { File, Edit, View, EditsFirstRow, Button };
+  // Screen points as the bars stand: each drop puts a link on the menu bar, after the title dropped on.
+  auto PointOf = [](TSpot Aim) {
+    switch (Aim) {
+      case File: return Centre(LinkOf(MenuBar(), MainForm->bsFile));
+      case Edit: return Centre(LinkOf(MenuBar(), MainForm->bsEdit));
+      case View: return Centre(LinkOf(MenuBar(), MainForm->sbView));
+      case EditsFirstRow: {
+        // The menu opens right below its title.
+        TzvBarItemLink* Title = LinkOf(MenuBar(), MainForm->bsEdit);
+        const TPoint P = Centre(Title);
+        return TPoint{P.X, P.Y + Title->ItemRect().Height()};
+      }
+      case Button: return Centre(LinkOf(Toolbar(), MainForm->btnFind));
+    }
+    return TPoint{};
+  };
+  using TMenus = std::vector<std::string>;
+  const TMenus None, FileMenu{"&File"}, EditMenu{"&Edit"}, ViewMenu{"&View"};
+  struct TCase {
+    const char* Name;
+    std::vector<TSpot> Path;    // the drop is at the last point
+    std::vector<TMenus> Shown;  // while the pointer rests at each point
+  };
+  const TCase Cases[] = {
+      {"title to title", {File, Edit, View, Edit}, {FileMenu, EditMenu, ViewMenu, EditMenu}},
+      {"over the toolbar between", {File, Button, Edit}, {FileMenu, None, EditMenu}},
+      {"through a menu's row and the toolbar", {Edit, EditsFirstRow, Button, View}, {EditMenu, EditMenu, None, ViewMenu}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Links = MenuBar()->ItemLinks()->Count();
+    std::vector<TPoint> Path;
+    for (TSpot Aim : C.Path) Path.push_back(PointOf(Aim));
+    ASSERT_EQ(WindowFromPoint(PointOf(Button)), Toolbar()->BarControl()->Handle()) << "the toolbar lies bare";
+    std::vector<TMenus> Seen(Path.size());
+    DragCommand(MainForm->bbFullExpand, Path, [&](size_t I) { Seen[I] = ShownMenus(); });
+    EXPECT_EQ(Seen, C.Shown);
+    EXPECT_EQ(MenuBar()->ItemLinks()->Count(), Links + 1) << "dropped on the menu bar";
+    EXPECT_EQ(ShownMenus(), None) << "after the drop";
+  }
+}
+
+}  // namespace
