@@ -92,6 +92,21 @@ void ActivateWindow(TWnd* Top, WORD How, bool BringToTop) {
   }
 }
 
+TWnd* ActivationTarget(TWnd* Top) {
+  if (!Top || Top->Dead) return nullptr;
+  Top = TopLevelOf(Top);
+  if (!(Top->Style & WS_DISABLED)) return Top;
+  auto Takes = [Top](TWnd* T) {
+    return T && T != Top && !T->Dead && !T->Parent && OwnedBy(T, Top) && (T->Style & WS_VISIBLE) &&
+           !(T->Style & WS_DISABLED);
+  };
+  // The popup active last stands for a whole chain of dialogs above Top; else one that Top owns directly.
+  if (TWnd* Last = Find(Top->LastActivePopup); Takes(Last)) return Last;
+  for (TWnd* T : Srv().TopLevels)
+    if (T->Owner == Top && Takes(T)) return T;
+  return nullptr;
+}
+
 void ActivateOther(TWnd* Leaving) {
   auto& S = Srv();
   TWnd* Next = nullptr;

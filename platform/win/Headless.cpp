@@ -236,7 +236,7 @@ void THeadless::ActivateOtherApplication() {
 
 void THeadless::ActivateWindow(HWND Wnd) {
   TServerLock L;
-  zv::win::ActivateWindow(Find(Wnd), WA_ACTIVE, true);
+  zv::win::ActivateWindow(ActivationTarget(Find(Wnd)), WA_ACTIVE, true);
 }
 
 DWORD THeadless::Now() {

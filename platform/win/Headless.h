@@ -35,7 +35,8 @@ class THeadless {
   // The user switches to another program: the active window is lost and every top-level window hears
   // WM_ACTIVATEAPP FALSE, as when another program's window takes the keyboard under X11.
   static void ActivateOtherApplication();
-  // The user comes back by activating Wnd (its top-level window) and bringing it to the top.
+  // The user comes back by activating Wnd (its top-level window) and bringing it to the top; a disabled
+  // window passes the activation to the enabled window it owns (a modal dialog), if any.
   static void ActivateWindow(HWND Wnd);
 
   // The virtual clock in milliseconds (what GetTickCount answers), read without stepping it.

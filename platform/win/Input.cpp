@@ -431,16 +431,8 @@ bool TakeInput(MSG& Msg, const TInputEvent& Ev) {
   // A click on a disabled window brings forward the enabled popup it owns (a modal dialog).
   if (IsButtonDown(Msg.message) && Ev.Hit == HTERROR && !Captured) {
     TWnd* Top = TopLevelOf(W.get());
-    TWnd* Popup = Find(Top->LastActivePopup);
-    if (!Popup || Popup == Top || Popup->Owner != Top || !(Popup->Style & WS_VISIBLE) || (Popup->Style & WS_DISABLED)) {
-      Popup = nullptr;
-      for (TWnd* T : S.TopLevels)
-        if (T->Owner == Top && (T->Style & WS_VISIBLE) && !(T->Style & WS_DISABLED)) {
-          Popup = T;
-          break;
-        }
-    }
-    if (Popup && S.Active != Popup->Handle) ActivateWindow(Popup, WA_ACTIVE, true);
+    if (TWnd* Popup = ActivationTarget(Top); Popup && Popup != Top && S.Active != Popup->Handle)
+      ActivateWindow(Popup, WA_ACTIVE, true);
   }
   if (Eat || Ev.Hit == HTERROR) return false;
   return true;

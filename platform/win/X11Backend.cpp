@@ -1041,7 +1041,17 @@ class TX11Backend final : public TBackend {
         XGetInputFocus(Dpy, &Focus, &Revert);
         if (Focus != E.xfocus.window) break;
         TWnd* W = Find(It->second);
-        if (W && Srv().Active != W->Handle && !(W->Style & WS_DISABLED)) ActivateWindow(W, WA_ACTIVE, false);
+        if (!W || Srv().Active == W->Handle) break;
+        if (!(W->Style & WS_DISABLED)) {
+          ActivateWindow(W, WA_ACTIVE, false);
+          break;
+        }
+        // A disabled window cannot be active: the window it owns takes the activation (and the keyboard
+        // back from the window manager, when it is active already).
+        if (TWnd* Target = ActivationTarget(W)) {
+          if (Srv().Active == Target->Handle) Activated(Target->Handle);
+          else ActivateWindow(Target, WA_ACTIVE, true);
+        }
         break;
       }
       case KeymapNotify: AgreeWithKeymap(E.xkeymap.key_vector); break;

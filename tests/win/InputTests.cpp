@@ -73,6 +73,53 @@ TEST_F(Input, DisabledTopLevelAnswersWithErrorAndBeeps) {
   EXPECT_EQ(GetActiveWindow(), Dialog);
 }
 
+// The user cannot make a disabled window active, by a click or through the window manager: the enabled
+// dialog it owns (the last of a chain of them) takes the activation and the keyboard, or nothing does.
+TEST_F(Input, ADisabledWindowPassesTheActivationToTheDialogItOwns) {
+  struct Case {
+    const char* Name;
+    int Dialogs;  // a chain, each owning the next; all but the last disabled
+    bool ByClick;
+  };
+  const Case Cases[] = {
+      {"no dialog, a click", 0, true},
+      {"no dialog, the window manager", 0, false},
+      {"one dialog, the window manager", 1, false},
+      {"a dialog over a dialog, a click", 2, true},
+      {"a dialog over a dialog, the window manager", 2, false},
+  };
+  EnableWindow(Main, FALSE);
+  Name(Main, "main");
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<HWND> Chain;
+    HWND Owner = Main;
+    for (int I = 0; I < C.Dialogs; ++I) {
+      Chain.push_back(MakeTop("dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, Bounds(400 + 60 * I, 150, 50, 50),
+                              WS_EX_DLGMODALFRAME, Owner));
+      Name(Chain.back(), "dialog " + std::to_string(I));
+      if (I > 0) EnableWindow(Owner, FALSE);
+      Owner = Chain.back();
+    }
+    HWND Other = MakeTop("other", WS_POPUP | WS_VISIBLE, Bounds(600, 600, 20, 20));
+    Name(Other, "other");
+    THeadless::ProcessMessages();
+    ASSERT_EQ(GetActiveWindow(), Other);
+    if (C.ByClick) THeadless::Click(150, 150);
+    else THeadless::ActivateWindow(Main);
+    THeadless::ProcessMessages();
+    const HWND Expected = Chain.empty() ? Other : Chain.back();
+    EXPECT_EQ(GetActiveWindow(), Expected);
+    ClearLog();
+    THeadless::KeyPress('K');
+    THeadless::ProcessMessages();
+    const std::string Keyboard = Chain.empty() ? "other" : "dialog " + std::to_string(C.Dialogs - 1);
+    EXPECT_EQ(Seen({WM_KEYDOWN}), (Strings{"KEYDOWN:" + Keyboard}));
+    DestroyWindow(Other);
+    for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) DestroyWindow(*It);
+  }
+}
+
 TEST_F(Input, CaptureGetsAllMouseInputInClientCoordinates) {
   HWND Child = MakeChild(Main, Bounds(10, 10, 20, 20));
   Name(Child, "child");

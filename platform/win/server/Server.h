@@ -431,6 +431,10 @@ void KeyRepeatAfter(std::size_t Index);
 // The window under a screen point by geometry alone (no messages), for mouse-leave tracking.
 HWND WindowAtPoint(TPoint Screen, bool* InClient);
 void ActivateWindow(TWnd* W, WORD How, bool BringToTop);
+// The window that takes an activation the user or the window manager meant for the top-level window
+// Top: Top itself while it is enabled; while it is disabled, the enabled window it owns (a modal dialog),
+// or nullptr when there is none.
+TWnd* ActivationTarget(TWnd* Top);
 void ActivateOther(TWnd* Leaving);
 // Another program took the keyboard: our active window and the application lose activation.
 void DeactivateApp();
