@@ -10,14 +10,18 @@ function(zv_keep_x11_apart sources)
 endfunction()
 
 # zv_layer(NAME DEPS...): a static library from every .cpp under the current folder
-# (subfolders included), with the repository root as include path. The headers need C++20: a program
-# that links the library gets both, whatever its own project sets.
+# (subfolders included), with the repository root as include path. The headers need C++20, and a library
+# built with a sanitizer needs its runtime: a program that links the library gets all three, whatever its
+# own project sets. (In the tree's own build the sanitizer's options are already everyone's; the repeat is
+# dropped.)
 function(zv_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   zv_keep_x11_apart("${sources}")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_compile_features(${name} PUBLIC cxx_std_20)
+  target_compile_options(${name} INTERFACE ${ZV_SANITIZER_COMPILE_OPTIONS})
+  target_link_options(${name} INTERFACE ${ZV_SANITIZER_LINK_OPTIONS})
   if(ARGN)
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()

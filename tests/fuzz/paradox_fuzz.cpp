@@ -4,8 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,20 +11,12 @@
 #include "platform/base/Variants.h"
 #include "platform/db/DBError.h"
 #include "platform/db/paradox/ParadoxStore.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace {
 
-const std::string& Folder() {
-  static const std::string Path = [] {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "zv-paradox-fuzz-XXXXXX").string();
-    if (!::mkdtemp(Pattern.data())) std::abort();
-    return Pattern;
-  }();
-  return Path;
-}
-
-void Put(const std::string& Name, const uint8_t* Data, size_t Size) {
-  std::ofstream Out(Folder() + "/" + Name, std::ios::binary | std::ios::trunc);
+void Put(const std::string& Path, const uint8_t* Data, size_t Size) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   Out.write(reinterpret_cast<const char*>(Data), std::streamsize(Size));
 }
 
@@ -35,13 +25,11 @@ void Put(const std::string& Name, const uint8_t* Data, size_t Size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 4) return 0;
   size_t DbSize = (uint32_t(Data[0]) | uint32_t(Data[1]) << 8 | uint32_t(Data[2]) << 16 | uint32_t(Data[3]) << 24) % (Size - 3);
-  Put("Data.db", Data + 4, DbSize);
-  Put("Data.mb", Data + 4 + DbSize, Size - 4 - DbSize);
-  std::error_code Ignored;
-  std::filesystem::remove(Folder() + "/Data.px", Ignored);
-  std::filesystem::remove(Folder() + "/Data.db-journal", Ignored);
+  const TFuzzScratchFolder Folder("zv-paradox-fuzz");
+  Put(Folder.File("Data.db"), Data + 4, DbSize);
+  Put(Folder.File("Data.mb"), Data + 4 + DbSize, Size - 4 - DbSize);
   try {
-    auto Store = TParadoxStore::Open(Folder(), "Data");
+    auto Store = TParadoxStore::Open(Folder.Path(), "Data");
     std::vector<Variant> Buffer(size_t(Store->FieldCount()));
     for (size_t P = 0; P < Store->RecordCount(); ++P) {
       TPxRowId Row = Store->RowAt(P);

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,10 +19,10 @@
 #include "platform/db/DBError.h"
 #include "platform/db/paradox/ParadoxFile.h"
 #include "platform/db/paradox/ParadoxStore.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using TBytes = std::vector<uint8_t>;
 
 TBytes Read(const std::string& Path) {
@@ -36,57 +35,60 @@ void Write(const std::string& Path, const uint8_t* Data, size_t Size) {
   Out.write(reinterpret_cast<const char*>(Data), std::streamsize(Size));
 }
 
-// A keyed table with memos over several blocks, its files, and a journal caught mid-change.
+const char FolderPrefix[] = "zv-paradox-recovery-fuzz";
+
+// A keyed table with memos over several blocks, its files, and a journal caught mid-change: made once in
+// a folder of its own, kept as bytes, and laid into each input's folder.
 struct TBase {
-  std::string Folder;
   TBytes Db, Px, Mb, Journal;
   TBytes PxChanged;  // the index after Change
 
   TBase() {
-    std::string Pattern = (fs::temp_directory_path() / "zv-paradox-recovery-fuzz-XXXXXX").string();
-    if (!::mkdtemp(Pattern.data())) std::abort();
-    Folder = Pattern;
+    const TFuzzScratchFolder Folder(FolderPrefix);
     std::vector<TPxRow> Rows;
     for (int I = 0; I < 300; I += 2)
       Rows.push_back({TPxValue::Integer(I), TPxValue::Text("Row " + std::to_string(I)),
                       I % 10 ? TPxValue() : TPxValue::Text(std::string(size_t(200 + I), 'm'))});
-    TParadoxStore::CreateTable(Folder, "Data", {{"Id", TPxFieldType::Long}, {"Name", TPxFieldType::Alpha, 30}, {"Notes", TPxFieldType::Memo, 10}},
+    TParadoxStore::CreateTable(Folder.Path(), "Data", {{"Id", TPxFieldType::Long}, {"Name", TPxFieldType::Alpha, 30}, {"Notes", TPxFieldType::Memo, 10}},
                                1, Rows);
-    Db = Read(File("Data.db"));
-    Px = Read(File("Data.px"));
-    Mb = Read(File("Data.mb"));
-    Change(*TParadoxStore::Open(Folder, "Data"));
-    PxChanged = Read(File("Data.px"));
-    Install();
+    Db = Read(Folder.File("Data.db"));
+    Px = Read(Folder.File("Data.px"));
+    Mb = Read(Folder.File("Data.mb"));
+    Change(*TParadoxStore::Open(Folder.Path(), "Data"));
+    PxChanged = Read(Folder.File("Data.px"));
+    Install(Folder);
     // The child dies in the second change of a batch. A batch holds its writes in memory until its end;
     // holding nothing makes each change go through the journal at once, so the journal keeps two groups.
+    // The child ends through _exit on every path: unwinding would remove the folder under its parent.
     pid_t Child = ::fork();
     if (Child == 0) {
-      zv::detail::PxHeldBatchLimit = 0;
-      auto Store = TParadoxStore::Open(Folder, "Data");
-      Store->BeginBatch();
-      Store->Update(Store->RowAt(4), {TPxValue::Integer(5), TPxValue::Text("moved"), TPxValue::Text(std::string(6000, 'x'))});
-      zv::detail::PxAfterJournaledWrite = [](size_t) { ::_exit(0); };
-      Store->Delete(Store->RowAt(40));
+      try {
+        zv::detail::PxHeldBatchLimit = 0;
+        auto Store = TParadoxStore::Open(Folder.Path(), "Data");
+        Store->BeginBatch();
+        Store->Update(Store->RowAt(4), {TPxValue::Integer(5), TPxValue::Text("moved"), TPxValue::Text(std::string(6000, 'x'))});
+        zv::detail::PxAfterJournaledWrite = [](size_t) { ::_exit(0); };
+        Store->Delete(Store->RowAt(40));
+      } catch (...) {
+      }
       ::_exit(1);
     }
     int Status = 0;
     ::waitpid(Child, &Status, 0);
-    Journal = Read(File("Data.db-journal"));
+    Journal = Read(Folder.File("Data.db-journal"));
     if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0 || Journal.empty()) {
       std::fprintf(stderr, "set-up: the change meant to die midway did not leave a journal\n");
       std::abort();
     }
   }
-  std::string File(const char* Name) const { return Folder + "/" + Name; }
   static void Change(TParadoxStore& Store) {
     Store.Insert({TPxValue::Integer(-1), TPxValue::Text("new"), TPxValue::Text(std::string(5000, 'n'))});
     Store.Delete(Store.RowAt(1));
   }
-  void Install() const {
-    Write(File("Data.db"), Db.data(), Db.size());
-    Write(File("Data.px"), Px.data(), Px.size());
-    Write(File("Data.mb"), Mb.data(), Mb.size());
+  void Install(const TFuzzScratchFolder& Folder) const {
+    Write(Folder.File("Data.db"), Db.data(), Db.size());
+    Write(Folder.File("Data.px"), Px.data(), Px.size());
+    Write(Folder.File("Data.mb"), Mb.data(), Mb.size());
   }
 };
 
@@ -119,18 +121,19 @@ TBytes Damaged(const TBytes& Real, const uint8_t* Data, size_t Size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
   const TBase& B = Base();
-  B.Install();
+  const TFuzzScratchFolder Folder(FolderPrefix);
+  B.Install(Folder);
   bool Journal = Data[0] % 2 == 1;
   TBytes File = Damaged(Journal ? B.Journal : B.Px, Data + 1, Size - 1);
-  Write(B.File(Journal ? "Data.db-journal" : "Data.px"), File.data(), File.size());
+  Write(Folder.File(Journal ? "Data.db-journal" : "Data.px"), File.data(), File.size());
   try {
-    auto Store = TParadoxStore::Open(B.Folder, "Data");
+    auto Store = TParadoxStore::Open(Folder.Path(), "Data");
     Store->SetDurable(false);
     for (size_t P = 0; P < Store->RecordCount(); ++P) Store->Values(Store->RowAt(P));
-    if (!Journal && Read(B.File("Data.px")) != File) std::abort();  // reading wrote to the index
+    if (!Journal && Read(Folder.File("Data.px")) != File) std::abort();  // reading wrote to the index
     TBase::Change(*Store);
     // Past the index the data calls for, a file longer than it keeps blocks nobody uses.
-    TBytes Px = Read(B.File("Data.px"));
+    TBytes Px = Read(Folder.File("Data.px"));
     if (!Journal && (Px.size() < B.PxChanged.size() || !std::equal(B.PxChanged.begin(), B.PxChanged.end(), Px.begin()))) std::abort();
   } catch (const EDatabaseError&) {
   }
