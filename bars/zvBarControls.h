@@ -314,6 +314,18 @@ class TzvBarControl : public TCustomzvBarControl {
   int FDockPos = 0, FDockTop = 0, FDockLength = 0, FDockThickness = 0;
   int FGrabOffsetX = 0, FGrabSizeX = 1, FGrabOffsetY = 0, FGrabSizeY = 1;
   std::vector<int> FRowHeights;  // per shown link: the height of its row
+  // What the last paint drew, per shown link: a resize keeps the pixels of the links whose place it
+  // leaves alone.
+  struct TPaintedItem {
+    TzvBarItemLink* Link;
+    TzvBarItemControl* Control;
+    TRect Rect;
+  };
+  std::vector<TPaintedItem> FPaintedItems;
+  // Set by a size change that found the window fully painted, until its WM_SIZE.
+  bool FResizedPainted = false;
+  // Lays the links out for the new size and takes the links that kept their place out of the update.
+  void KeepPaintedItems();
   friend class TzvBar;
 };
 

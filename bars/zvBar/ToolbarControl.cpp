@@ -576,6 +576,20 @@ void TzvBarControl::Layout() {
   if (Floating) FinishRow(N);
 }
 
+// After a size change of a fully painted window, the links drawn where they are laid out now keep their
+// pixels: only the rest of the window (the chevron, what moved, what the change uncovered) is painted.
+void TzvBarControl::KeepPaintedItems() {
+  if (!FItemLinks || !HandleAllocated()) return;
+  Layout();
+  const int N = FItemLinks->ShownCount();
+  for (int I = 0; I < N && size_t(I) < FPaintedItems.size(); ++I) {
+    TzvBarItemLink* L = FItemLinks->ShownItems(I);
+    const TPaintedItem& P = FPaintedItems[size_t(I)];
+    if (P.Link != L || P.Control != L->Control() || !P.Control || IsRectEmpty(&P.Rect)) continue;
+    if (GetItemRect(P.Control) == P.Rect) ValidateRect(Handle(), &P.Rect);
+  }
+}
+
 TRect TzvBarControl::GetItemRect(TzvBarItemControl* AControl) const {
   TRect R = inherited::GetItemRect(AControl);
   if (!FBar || !AControl || IsRectEmpty(&R) || !HandleAllocated()) return R;
@@ -856,6 +870,7 @@ void TzvBarControl::DrawChevron(HDC DC) {
 void TzvBarControl::Paint() {
   TzvBarManager* M = BarManager();
   TCustomForm* Form = M ? M->OwnerForm() : nullptr;
+  FPaintedItems.clear();
   if (FDrawLock || (Form && Form->HandleAllocated() && !IsWindowVisible(Form->Handle()))) return;
   Layout();
   HDC DC = Canvas()->Handle();
@@ -863,12 +878,15 @@ void TzvBarControl::Paint() {
   FillRect(DC, &Client, GetSysColorBrush(COLOR_BTNFACE));
   if (!FItemLinks) return;
   bool Vertical = IsVertical();
+  FPaintedItems.reserve(size_t(FItemLinks->ShownCount()));
   for (int I = 0; I < FItemLinks->ShownCount(); ++I) {
     TzvBarItemLink* L = FItemLinks->ShownItems(I);
     TzvBarItemControl* C = L->Control();
     TRect R = L->ItemRect();
+    FPaintedItems.push_back({L, C, C && !IsRectEmpty(&R) ? GetItemRect(C) : TRect{}});
     if (!C || IsRectEmpty(&R)) continue;
-    DrawItem(C);
+    // Only what the paint region reaches is drawn again; the rest of the window keeps its pixels.
+    if (RectVisible(DC, &FPaintedItems.back().Rect)) DrawItem(C);
     C->SetSeparatorRect(TRect{});
     if (!L->BeginGroup()) continue;
     bool Horizontal = (FDockingStyle == dsNone && R.Left == 0 && R.Top > 0) || Vertical;
@@ -1493,6 +1511,12 @@ void TzvBarControl::WMSizing(TMessage& M) {
 
 void TzvBarControl::WMWindowPosChanging(TMessage& M) {
   auto* WP = reinterpret_cast<WINDOWPOS*>(M.LParam);
+  if (WP && HandleAllocated()) {
+    // Sized where it stands with nothing left to paint: the layout that follows may keep links' pixels.
+    const bool Sized = !(WP->flags & SWP_NOSIZE) && (WP->cx != Width() || WP->cy != Height());
+    const bool Moved = !(WP->flags & SWP_NOMOVE) && (WP->x != Left() || WP->y != Top());
+    FResizedPainted = Sized && !Moved && !(WP->flags & SWP_FRAMECHANGED) && !GetUpdateRect(Handle(), nullptr, FALSE);
+  }
   if (FDockingStyle != dsNone || !WP || !HandleAllocated()) return;
   if ((WP->flags & SWP_NOMOVE) && (WP->flags & SWP_NOSIZE)) return;
   TRect Cur{};
@@ -1680,13 +1704,18 @@ void TzvBarControl::WndProc(TMessage& M) {
       WMWindowPosChanging(M);
       break;
     case WM_GETDLGCODE: M.Result = 7; return;
-    case WM_SIZE:
+    case WM_SIZE: {
+      const bool Painted = FResizedPainted;
+      FResizedPainted = false;
       inherited::WndProc(M);
       if (FDockingStyle == dsNone && !FRecreating) {
         Layout();
         Invalidate();
+      } else if (Painted && !FRecreating) {
+        KeepPaintedItems();
       }
       return;
+    }
     case WM_TIMER:
       if (M.WParam == 1) {
         // The hot chevron of a floating bar ends when the pointer leaves it.
