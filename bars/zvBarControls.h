@@ -64,6 +64,13 @@ class TCustomzvBarControl : public TCustomControl {
   virtual TRect GetItemRectWithSeparator(TzvBarItemControl* AControl, bool AWithSeparator) const;
   virtual HRGN GetItemRegion(TzvBarItemControl* AControl) const;
   virtual bool IsMenu() const { return false; }
+  // The kind of window, for what every measure and draw of a link asks: a toolbar (TzvBarControl and
+  // its descendants) or a menu window (TzvBarSubMenuControl and its descendants).
+  bool IsToolbarWindow() const noexcept { return FToolbarWindow; }
+  bool IsMenuWindow() const noexcept { return FMenuWindow; }
+  // The measuring pass under way on a toolbar (0 when none): the links' sizes and paint styles, asked
+  // for many times in one, are worked out once (TzvBarControl::TMeasuring).
+  std::uint64_t MeasureStamp() const noexcept { return FMeasureStamp; }
   virtual bool IsParentOf(TCustomzvBarControl* AControl) const;
   virtual TzvBarItemControl* ItemAtPos(TPoint P) const;
   virtual TzvBarItemControl* GetDropTarget(TPoint P, bool& Outside, bool& Vertical, bool& Before);
@@ -129,16 +136,22 @@ class TCustomzvBarControl : public TCustomControl {
   int FMenuArrowWidth = 0;
   int FTwoDigitWidth = 0;
   TPoint FLastCursorPos{-1, -1};
+  bool FToolbarWindow = false;
+  bool FMenuWindow = false;
+  std::uint64_t FMeasureStamp = 0;
 
  private:
   std::uint64_t FGeneration = 0;
+  // The owner's cast to the manager, made again only when the owner changes.
+  mutable TComponent* FManagerOwner = nullptr;
+  mutable TzvBarManager* FManager = nullptr;
 };
 
 class TzvDockControl;
 
 class TzvBarControl : public TCustomzvBarControl {
   ZV_CLASS(TzvBarControl, TCustomzvBarControl)
-  explicit TzvBarControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) {}
+  explicit TzvBarControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) { FToolbarWindow = true; }
   // The window of ABar, owned by its manager.
   TzvBarControl(TComponent* AOwner, TzvBar* ABar);
   ~TzvBarControl() override;
@@ -203,6 +216,20 @@ class TzvBarControl : public TCustomzvBarControl {
   TSize GetSizeForStyle(TzvBarDockingStyle AStyle);
   // The grab point recorded at the move's start, scaled to the window's size for AStyle.
   TPoint GetGrabPoint(TzvBarDockingStyle AStyle);
+  // While one lives, each link's control is measured once: a layout asks for the same sizes many times.
+  class TMeasuring {
+   public:
+    explicit TMeasuring(TzvBarControl* AControl);
+    ~TMeasuring();
+    TMeasuring(const TMeasuring&) = delete;
+    TMeasuring& operator=(const TMeasuring&) = delete;
+
+   private:
+    TzvBarControl* FControl;
+    bool FOutermost;
+  };
+  // All links shown, as for measuring (the recent-items count off); once per measuring pass.
+  void ShowAllLinks();
   void SetDockPlace(int APos, int ATop, int ALength, int AThickness, int AMinLength, int AMaxLength);
   void SetDockLimits(int AMinLength, int AMaxLength) noexcept { FDockMinLength = AMinLength, FDockMaxLength = AMaxLength; }
   // Lays the shown links out in rows.
@@ -296,6 +323,8 @@ class TzvBarControl : public TCustomzvBarControl {
   TSize RowSize(int Count, bool AllVisible, bool Vertical);
   int WidestControl();
   int TallestControl();
+  // The width and height of a link's control (made when missing), once per measuring pass.
+  TSize Extent(TzvBarItemLink* ALink);
 
   HWND FPrevFocus = nullptr;
   bool FHasCaption = false;  // the window of a bar has one (CreateForBar)
@@ -314,6 +343,7 @@ class TzvBarControl : public TCustomzvBarControl {
   int FDockPos = 0, FDockTop = 0, FDockLength = 0, FDockThickness = 0;
   int FGrabOffsetX = 0, FGrabSizeX = 1, FGrabOffsetY = 0, FGrabSizeY = 1;
   std::vector<int> FRowHeights;  // per shown link: the height of its row
+  std::uint64_t FAllShownStamp = 0;  // the measuring pass that has shown all the links
   // What the last paint drew, per shown link: a resize keeps the pixels of the links whose place it
   // leaves alone.
   struct TPaintedItem {

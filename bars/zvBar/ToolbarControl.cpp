@@ -20,6 +20,9 @@ constexpr int Chevron = 11;
 constexpr int GroupSpace = 6;
 constexpr int CaptionTopLimit = -15;
 
+// The last measuring pass begun, over all toolbars.
+std::uint64_t LastMeasureStamp = 0;
+
 int FrameX() { return GetSystemMetrics(SM_CXSIZEFRAME); }
 int FrameY() { return GetSystemMetrics(SM_CYSIZEFRAME); }
 int SmallCaption() { return GetSystemMetrics(SM_CYSMCAPTION); }
@@ -39,6 +42,7 @@ bool FocusInForm(TzvBarManager* M, HWND Wnd) {
 // ---- construction ----
 
 TzvBarControl::TzvBarControl(TComponent* AOwner, TzvBar* ABar) : TCustomzvBarControl(AOwner), FBar(ABar) {
+  FToolbarWindow = true;
   FHasCaption = true;
   if (ABar) {
     FItemLinks = ABar->ItemLinks();
@@ -119,6 +123,8 @@ bool TzvBarControl::IsCustomizable() const {
 }
 
 void TzvBarControl::CalcDrawingConsts() {
+  // New metrics (the window was made while measuring) start a new pass: what was measured goes.
+  if (FMeasureStamp) FMeasureStamp = ++LastMeasureStamp;
   inherited::CalcDrawingConsts();
   FMDIButtonWidth = GetSystemMetrics(SM_CXMENUSIZE) - 2;
   FMDIButtonHeight = GetSystemMetrics(SM_CYMENUSIZE) - 4;
@@ -246,27 +252,43 @@ TRect TzvBarControl::LoneCloseButtonRect() const {
 
 // ---- measuring ----
 
+// The outermost one opens the pass and ends it; those within it measure in the same pass.
+TzvBarControl::TMeasuring::TMeasuring(TzvBarControl* AControl)
+    : FControl(AControl), FOutermost(AControl->FMeasureStamp == 0) {
+  if (FOutermost) FControl->FMeasureStamp = ++LastMeasureStamp;
+}
+
+TzvBarControl::TMeasuring::~TMeasuring() {
+  if (FOutermost) FControl->FMeasureStamp = 0;
+}
+
+void TzvBarControl::ShowAllLinks() {
+  if (!FItemLinks || (FMeasureStamp && FAllShownStamp == FMeasureStamp)) return;
+  FItemLinks->SetRecentItemCount(-1);
+  FAllShownStamp = FMeasureStamp;
+}
+
+TSize TzvBarControl::Extent(TzvBarItemLink* ALink) {
+  if (!ALink->Control()) ALink->CreateControl();
+  TzvBarItemControl* C = ALink->Control();
+  return C ? C->Extent(FMeasureStamp) : TSize{0, 0};
+}
+
 int TzvBarControl::WidestControl() {
   TzvBarManager* M = BarManager();
   if (!FItemLinks || FItemLinks->VisibleCount() == 0) return M ? M->ButtonWidth() : 0;
+  TMeasuring Measuring(this);
   int W = 0;
-  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) {
-    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
-    if (!L->Control()) L->CreateControl();
-    if (L->Control()) W = std::max(W, L->Control()->GetWidth());
-  }
+  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) W = std::max<int>(W, Extent(FItemLinks->VisibleItems(I)).cx);
   return W;
 }
 
 int TzvBarControl::TallestControl() {
   TzvBarManager* M = BarManager();
   if (!FItemLinks || FItemLinks->VisibleCount() == 0) return M ? M->ButtonHeight() : 0;
+  TMeasuring Measuring(this);
   int H = 0;
-  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) {
-    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
-    if (!L->Control()) L->CreateControl();
-    if (L->Control()) H = std::max(H, L->Control()->GetHeight());
-  }
+  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) H = std::max<int>(H, Extent(FItemLinks->VisibleItems(I)).cy);
   return H;
 }
 
@@ -275,21 +297,21 @@ int TzvBarControl::TallestControl() {
 TSize TzvBarControl::RowSize(int Count, bool, bool Vertical) {
   TSize S{0, 0};
   if (!FItemLinks) return S;
+  TMeasuring Measuring(this);
   Count = std::min(Count, FItemLinks->VisibleCount());
   for (int I = 0; I < Count; ++I) {
     TzvBarItemLink* L = FItemLinks->VisibleItems(I);
     if (!L->Control()) L->CreateControl();
-    TzvBarItemControl* C = L->Control();
-    if (!C) continue;
-    int Along = Vertical ? C->GetHeight() : C->GetWidth();
-    int Across = Vertical ? C->GetWidth() : C->GetHeight();
-    S.cx += Along + (L->BeginGroup() ? GroupSpace : 0);
-    S.cy = std::max<int>(S.cy, Across);
+    if (!L->Control()) continue;
+    const TSize E = Extent(L);
+    S.cx += (Vertical ? E.cy : E.cx) + (L->BeginGroup() ? GroupSpace : 0);
+    S.cy = std::max<int>(S.cy, Vertical ? E.cx : E.cy);
   }
   return S;
 }
 
 int TzvBarControl::MinWidth(TzvBarDockingStyle AStyle) {
+  TMeasuring Measuring(this);
   TzvBarManager* M = BarManager();
   int MdiW = MDIAreaWidth();
   if (AStyle == dsTop || AStyle == dsBottom) {
@@ -301,6 +323,7 @@ int TzvBarControl::MinWidth(TzvBarDockingStyle AStyle) {
 }
 
 int TzvBarControl::MinHeight(TzvBarDockingStyle AStyle) {
+  TMeasuring Measuring(this);
   TzvBarManager* M = BarManager();
   int MdiH = MDIAreaHeight();
   if (AStyle == dsLeft || AStyle == dsRight) {
@@ -313,12 +336,13 @@ int TzvBarControl::MinHeight(TzvBarDockingStyle AStyle) {
 }
 
 int TzvBarControl::MaxWidth(TzvBarDockingStyle AStyle) {
+  TMeasuring Measuring(this);
   int MdiW = MDIAreaWidth();
   int W;
   if (AStyle == dsLeft || AStyle == dsRight) {
     W = std::max(WidestControl(), MdiW);
   } else {
-    if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+    ShowAllLinks();
     W = FItemLinks ? RowSize(FItemLinks->VisibleCount(), true, false).cx : 0;
     if (AStyle != dsNone)
       W += MdiW + (HasChevron() ? Chevron : 0);
@@ -329,12 +353,13 @@ int TzvBarControl::MaxWidth(TzvBarDockingStyle AStyle) {
 }
 
 int TzvBarControl::MaxHeight(TzvBarDockingStyle AStyle) {
+  TMeasuring Measuring(this);
   int MdiH = MDIAreaHeight();
   int H;
   if (AStyle == dsTop || AStyle == dsBottom) {
     H = std::max(TallestControl(), MdiH);
   } else {
-    if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+    ShowAllLinks();
     H = (FItemLinks ? RowSize(FItemLinks->VisibleCount(), true, true).cx : 0) + MdiH;
     if (AStyle != dsNone && HasChevron()) H += Chevron;
   }
@@ -342,13 +367,14 @@ int TzvBarControl::MaxHeight(TzvBarDockingStyle AStyle) {
 }
 
 TSize TzvBarControl::GetDockedSize(TzvBarDockingStyle AStyle, int ALength) {
+  TMeasuring Measuring(this);
   bool Vertical = AStyle == dsLeft || AStyle == dsRight;
   int MinAlong = Vertical ? MinHeight(AStyle) : MinWidth(AStyle);
   int MinAcross = Vertical ? MinWidth(AStyle) : MinHeight(AStyle);
   int MdiAlong = Vertical ? MDIAreaHeight() : MDIAreaWidth();
   int MdiAcross = Vertical ? MDIAreaWidth() : MDIAreaHeight();
   ALength = std::max(ALength, MinAlong) - MdiAlong;
-  if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+  ShowAllLinks();
   auto Answer = [&](int Along, int Across) {
     return Vertical ? TSize{Across, Along} : TSize{Along, Across};
   };
@@ -365,10 +391,9 @@ TSize TzvBarControl::GetDockedSize(TzvBarDockingStyle AStyle, int ALength) {
     TSize Grown{0, 0};
     for (int I = 0; I < N; ++I) {
       TzvBarItemLink* L = FItemLinks->VisibleItems(I);
-      if (!L->Control()) L->CreateControl();
-      TzvBarItemControl* C = L->Control();
-      int Along = C ? (Vertical ? C->GetHeight() : C->GetWidth()) : 0;
-      int Across = C ? (Vertical ? C->GetWidth() : C->GetHeight()) : 0;
+      const TSize E = Extent(L);
+      int Along = Vertical ? E.cy : E.cx;
+      int Across = Vertical ? E.cx : E.cy;
       TSize Next{Grown.cx + Along + (L->BeginGroup() ? GroupSpace : 0), std::max<int>(Grown.cy, Across)};
       if (Next.cx > Room) {
         Shown = I;
@@ -396,15 +421,12 @@ TSize TzvBarControl::GetDockedSize(TzvBarDockingStyle AStyle, int ALength) {
 TSize TzvBarControl::WrapLines(int AWidth) {
   TSize S{0, 0};
   if (!FItemLinks) return S;
+  TMeasuring Measuring(this);
   int N = FItemLinks->VisibleCount();
-  std::vector<TzvBarItemControl*> Controls(size_t(N), nullptr);
-  for (int I = 0; I < N; ++I) {
-    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
-    if (!L->Control()) L->CreateControl();
-    Controls[size_t(I)] = L->Control();
-  }
-  auto Width = [&](int I) { return Controls[size_t(I)] ? Controls[size_t(I)]->GetWidth() : 0; };
-  auto Height = [&](int I) { return Controls[size_t(I)] ? Controls[size_t(I)]->GetHeight() : 0; };
+  std::vector<TSize> Extents(static_cast<size_t>(N));
+  for (int I = 0; I < N; ++I) Extents[size_t(I)] = Extent(FItemLinks->VisibleItems(I));
+  auto Width = [&](int I) { return int(Extents[size_t(I)].cx); };
+  auto Height = [&](int I) { return int(Extents[size_t(I)].cy); };
   auto Group = [&](int I) { return FItemLinks->VisibleItems(I)->BeginGroup(); };
   std::vector<bool> Break(size_t(N), false);
   int LineStart = 0, LineLength = 0, LastGroup = -1;
@@ -446,11 +468,13 @@ TSize TzvBarControl::WrapLines(int AWidth) {
 }
 
 TSize TzvBarControl::GetFloatingSizeForWidth(int AWidth) {
-  if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+  TMeasuring Measuring(this);
+  ShowAllLinks();
   return WrapLines(std::max(AWidth, MinWidth(dsNone)));
 }
 
 TSize TzvBarControl::GetFloatingSizeForHeight(int AHeight) {
+  TMeasuring Measuring(this);
   int Min = MinWidth(dsNone);
   TSize S = GetFloatingSizeForWidth(MaxWidth(dsNone));
   while (S.cy < AHeight) {
@@ -507,6 +531,7 @@ void TzvBarControl::SetDockPlace(int APos, int ATop, int ALength, int AThickness
 void TzvBarControl::Layout() {
   if (!FItemLinks || !HandleAllocated() || FInLayout) return;
   TFlagScope<bool> Guard(FInLayout, true);
+  TMeasuring Measuring(this);
   TRect Client = ClientRect();
   bool Floating = FDockingStyle == dsNone;
   bool Vertical = IsVertical();
@@ -537,7 +562,8 @@ void TzvBarControl::Layout() {
     TzvBarItemControl* C = L->Control();
     if (!C) continue;
     C->SetRowEnd(false);
-    int W = C->GetWidth(), H = C->GetHeight();
+    const TSize E = C->Extent(FMeasureStamp);
+    int W = E.cx, H = E.cy;
     int Along = Vertical ? H : W;
     int Sep = L->BeginGroup() && RowLength > 0 ? GroupSpace : 0;
     bool NewRow = RowLength > 0 && (RowLength + Sep + Along > Avail || (Floating && C->LineBreak()));
