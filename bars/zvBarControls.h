@@ -68,9 +68,6 @@ class TCustomzvBarControl : public TCustomControl {
   // its descendants) or a menu window (TzvBarSubMenuControl and its descendants).
   bool IsToolbarWindow() const noexcept { return FToolbarWindow; }
   bool IsMenuWindow() const noexcept { return FMenuWindow; }
-  // The measuring pass under way on a toolbar (0 when none): the links' sizes and paint styles, asked
-  // for many times in one, are worked out once (TzvBarControl::TMeasuring).
-  std::uint64_t MeasureStamp() const noexcept { return FMeasureStamp; }
   virtual bool IsParentOf(TCustomzvBarControl* AControl) const;
   virtual TzvBarItemControl* ItemAtPos(TPoint P) const;
   virtual TzvBarItemControl* GetDropTarget(TPoint P, bool& Outside, bool& Vertical, bool& Before);
@@ -138,7 +135,6 @@ class TCustomzvBarControl : public TCustomControl {
   TPoint FLastCursorPos{-1, -1};
   bool FToolbarWindow = false;
   bool FMenuWindow = false;
-  std::uint64_t FMeasureStamp = 0;
 
  private:
   std::uint64_t FGeneration = 0;
@@ -230,6 +226,10 @@ class TzvBarControl : public TCustomzvBarControl {
   };
   // All links shown, as for measuring (the recent-items count off); once per measuring pass.
   void ShowAllLinks();
+  // The paint style a button measures by, kept for the measuring pass: its size queries ask for it
+  // several times over. False when no pass keeps it.
+  bool MeasuredStyle(const TzvBarItemControl* AControl, TzvBarPaintStyle& AStyle);
+  void KeepMeasuredStyle(const TzvBarItemControl* AControl, TzvBarPaintStyle AStyle);
   void SetDockPlace(int APos, int ATop, int ALength, int AThickness, int AMinLength, int AMaxLength);
   void SetDockLimits(int AMinLength, int AMaxLength) noexcept { FDockMinLength = AMinLength, FDockMaxLength = AMaxLength; }
   // Lays the shown links out in rows.
@@ -343,7 +343,24 @@ class TzvBarControl : public TCustomzvBarControl {
   int FDockPos = 0, FDockTop = 0, FDockLength = 0, FDockThickness = 0;
   int FGrabOffsetX = 0, FGrabSizeX = 1, FGrabOffsetY = 0, FGrabSizeY = 1;
   std::vector<int> FRowHeights;  // per shown link: the height of its row
-  std::uint64_t FAllShownStamp = 0;  // the measuring pass that has shown all the links
+  // The measuring pass under way (0 when none), the links' sizes it found (by visible index) and whether
+  // it has shown all the links.
+  std::uint64_t FMeasureStamp = 0;
+  struct TMeasured {
+    TzvBarItemControl* Control = nullptr;
+    TSize Size{};
+    TzvBarPaintStyle Style = psStandard;
+    bool HasSize = false, HasStyle = false;
+  };
+  std::vector<TMeasured> FMeasured;
+  // The pass's totals over all visible links (-1: not yet worked out): the tallest and widest control
+  // and the row of all of them, along and across, for horizontal (0) and vertical (1) bars.
+  int FMeasuredTallest = -1, FMeasuredWidest = -1;
+  TSize FMeasuredRow[2] = {{-1, -1}, {-1, -1}};
+  // The pass's entry for a control (nullptr outside a pass); a control it does not hold takes it over.
+  TMeasured* Measured(const TzvBarItemControl* AControl);
+  void StartMeasuring();
+  std::uint64_t FAllShownStamp = 0;
   // What the last paint drew, per shown link: a resize keeps the pixels of the links whose place it
   // leaves alone.
   struct TPaintedItem {

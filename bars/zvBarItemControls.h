@@ -1,7 +1,6 @@
 #pragma once
 // The item controls: the objects a bar control paints, hit-tests and feeds input for each shown link.
 
-#include <cstdint>
 #include <string>
 
 #include "bars/zvBarRoutines.h"
@@ -53,8 +52,6 @@ class TzvBarItemControl : public TObject {
   // The rectangle stored in the link (bar client coordinates).
   TRect ItemRect() const;
   bool InMenu() const;
-  // GetWidth and GetHeight, asked once in the measuring pass Stamp (0: asked again).
-  TSize Extent(std::uint64_t Stamp) const;
 
   // virtual operations, in slot order
   virtual void BeginGroupChanged();
@@ -105,10 +102,6 @@ class TzvBarItemControl : public TObject {
   TCustomzvBarControl* FParent = nullptr;
   bool FPressed = false;
   bool FMouseSelected = false;
-
- private:
-  mutable std::uint64_t FExtentStamp = 0;
-  mutable TSize FExtent{};
 };
 
 class TzvBarButtonControl : public TzvBarItemControl {
@@ -153,8 +146,6 @@ class TzvBarButtonControl : public TzvBarItemControl {
  private:
   bool FDroppedDown = false;
   bool FPressedByMouse = false;
-  mutable std::uint64_t FStyleStamp = 0;
-  mutable TzvBarPaintStyle FStyle = psStandard;
 };
 
 // The control of a window item: the item's value painted in the bar, and while the user edits, a child

@@ -117,16 +117,6 @@ TRect TzvBarItemControl::ItemRect() const { return FItemLink ? FItemLink->ItemRe
 // A menu window's rows; the quick-customize popup answers IsMenu for the chain but shows toolbar buttons.
 bool TzvBarItemControl::InMenu() const { return FParent && FParent->IsMenuWindow(); }
 
-TSize TzvBarItemControl::Extent(std::uint64_t Stamp) const {
-  if (Stamp && FExtentStamp == Stamp) return FExtent;
-  const TSize S{GetWidth(), GetHeight()};
-  if (Stamp) {
-    FExtentStamp = Stamp;
-    FExtent = S;
-  }
-  return S;
-}
-
 void TzvBarItemControl::BeginGroupChanged() {
   if (FParent) FParent->Rebuild();
 }
@@ -335,15 +325,13 @@ TzvBarButtonStyle TzvBarButtonControl::ButtonStyle() const { return Button() ? B
 bool TzvBarButtonControl::Down() const { return Button() && Button()->Down(); }
 
 TzvBarPaintStyle TzvBarButtonControl::RealPaintStyle() const {
-  // Each size query asks for it more than once: in a measuring pass it is worked out once.
-  const std::uint64_t Stamp = FParent ? FParent->MeasureStamp() : 0;
-  if (Stamp && FStyleStamp == Stamp) return FStyle;
-  TzvBarPaintStyle Style = FItemLink ? FItemLink->GetPaintStyle() : psStandard;
+  // A toolbar's measuring pass keeps it: each size query asks for it more than once.
+  auto* Toolbar = FParent && FParent->IsToolbarWindow() ? static_cast<TzvBarControl*>(FParent) : nullptr;
+  TzvBarPaintStyle Style = psStandard;
+  if (Toolbar && Toolbar->MeasuredStyle(this, Style)) return Style;
+  Style = FItemLink ? FItemLink->GetPaintStyle() : psStandard;
   if (!InMenu() && Style == psStandard && !HasGlyph()) Style = psCaption;
-  if (Stamp) {
-    FStyleStamp = Stamp;
-    FStyle = Style;
-  }
+  if (Toolbar) Toolbar->KeepMeasuredStyle(this, Style);
   return Style;
 }
 

@@ -124,7 +124,7 @@ bool TzvBarControl::IsCustomizable() const {
 
 void TzvBarControl::CalcDrawingConsts() {
   // New metrics (the window was made while measuring) start a new pass: what was measured goes.
-  if (FMeasureStamp) FMeasureStamp = ++LastMeasureStamp;
+  if (FMeasureStamp) StartMeasuring();
   inherited::CalcDrawingConsts();
   FMDIButtonWidth = GetSystemMetrics(SM_CXMENUSIZE) - 2;
   FMDIButtonHeight = GetSystemMetrics(SM_CYMENUSIZE) - 4;
@@ -255,11 +255,13 @@ TRect TzvBarControl::LoneCloseButtonRect() const {
 // The outermost one opens the pass and ends it; those within it measure in the same pass.
 TzvBarControl::TMeasuring::TMeasuring(TzvBarControl* AControl)
     : FControl(AControl), FOutermost(AControl->FMeasureStamp == 0) {
-  if (FOutermost) FControl->FMeasureStamp = ++LastMeasureStamp;
+  if (FOutermost) FControl->StartMeasuring();
 }
 
 TzvBarControl::TMeasuring::~TMeasuring() {
-  if (FOutermost) FControl->FMeasureStamp = 0;
+  if (!FOutermost) return;
+  FControl->FMeasureStamp = 0;
+  FControl->FMeasured = {};
 }
 
 void TzvBarControl::ShowAllLinks() {
@@ -268,28 +270,73 @@ void TzvBarControl::ShowAllLinks() {
   FAllShownStamp = FMeasureStamp;
 }
 
+// A new pass: one entry per visible link, made now so that none moves while the pass runs.
+void TzvBarControl::StartMeasuring() {
+  FMeasureStamp = ++LastMeasureStamp;
+  FMeasured.assign(FItemLinks ? size_t(FItemLinks->VisibleCount()) : 0, TMeasured{});
+  FMeasuredTallest = FMeasuredWidest = -1;
+  FMeasuredRow[0] = FMeasuredRow[1] = TSize{-1, -1};
+}
+
+TzvBarControl::TMeasured* TzvBarControl::Measured(const TzvBarItemControl* AControl) {
+  const int I = FMeasureStamp && AControl->ItemLink() ? AControl->ItemLink()->VisibleIndex() : -1;
+  if (I < 0 || size_t(I) >= FMeasured.size()) return nullptr;
+  TMeasured& M = FMeasured[size_t(I)];
+  if (M.Control != AControl) M = TMeasured{const_cast<TzvBarItemControl*>(AControl)};
+  return &M;
+}
+
+bool TzvBarControl::MeasuredStyle(const TzvBarItemControl* AControl, TzvBarPaintStyle& AStyle) {
+  TMeasured* M = Measured(AControl);
+  if (!M || !M->HasStyle) return false;
+  AStyle = M->Style;
+  return true;
+}
+
+void TzvBarControl::KeepMeasuredStyle(const TzvBarItemControl* AControl, TzvBarPaintStyle AStyle) {
+  if (TMeasured* M = Measured(AControl)) {
+    M->Style = AStyle;
+    M->HasStyle = true;
+  }
+}
+
 TSize TzvBarControl::Extent(TzvBarItemLink* ALink) {
   if (!ALink->Control()) ALink->CreateControl();
   TzvBarItemControl* C = ALink->Control();
-  return C ? C->Extent(FMeasureStamp) : TSize{0, 0};
+  if (!C) return TSize{0, 0};
+  TMeasured* M = Measured(C);
+  if (M && M->HasSize) return M->Size;
+  const TSize Size{C->GetWidth(), C->GetHeight()};
+  // The entry stays where it is: the pass's entries were all made at its start.
+  if (M && M->Control == C) {
+    M->Size = Size;
+    M->HasSize = true;
+  }
+  return Size;
 }
 
 int TzvBarControl::WidestControl() {
   TzvBarManager* M = BarManager();
   if (!FItemLinks || FItemLinks->VisibleCount() == 0) return M ? M->ButtonWidth() : 0;
   TMeasuring Measuring(this);
-  int W = 0;
-  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) W = std::max<int>(W, Extent(FItemLinks->VisibleItems(I)).cx);
-  return W;
+  if (FMeasuredWidest < 0) {
+    int W = 0;
+    for (int I = 0; I < FItemLinks->VisibleCount(); ++I) W = std::max<int>(W, Extent(FItemLinks->VisibleItems(I)).cx);
+    FMeasuredWidest = W;
+  }
+  return FMeasuredWidest;
 }
 
 int TzvBarControl::TallestControl() {
   TzvBarManager* M = BarManager();
   if (!FItemLinks || FItemLinks->VisibleCount() == 0) return M ? M->ButtonHeight() : 0;
   TMeasuring Measuring(this);
-  int H = 0;
-  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) H = std::max<int>(H, Extent(FItemLinks->VisibleItems(I)).cy);
-  return H;
+  if (FMeasuredTallest < 0) {
+    int H = 0;
+    for (int I = 0; I < FItemLinks->VisibleCount(); ++I) H = std::max<int>(H, Extent(FItemLinks->VisibleItems(I)).cy);
+    FMeasuredTallest = H;
+  }
+  return FMeasuredTallest;
 }
 
 // Length along the bar and the tallest across of the first Count visible links as one row, with the
@@ -299,6 +346,9 @@ TSize TzvBarControl::RowSize(int Count, bool, bool Vertical) {
   if (!FItemLinks) return S;
   TMeasuring Measuring(this);
   Count = std::min(Count, FItemLinks->VisibleCount());
+  const bool All = Count == FItemLinks->VisibleCount();
+  TSize& Kept = FMeasuredRow[Vertical ? 1 : 0];
+  if (All && Kept.cx >= 0) return Kept;
   for (int I = 0; I < Count; ++I) {
     TzvBarItemLink* L = FItemLinks->VisibleItems(I);
     if (!L->Control()) L->CreateControl();
@@ -307,6 +357,7 @@ TSize TzvBarControl::RowSize(int Count, bool, bool Vertical) {
     S.cx += (Vertical ? E.cy : E.cx) + (L->BeginGroup() ? GroupSpace : 0);
     S.cy = std::max<int>(S.cy, Vertical ? E.cx : E.cy);
   }
+  if (All) Kept = S;
   return S;
 }
 
@@ -562,7 +613,7 @@ void TzvBarControl::Layout() {
     TzvBarItemControl* C = L->Control();
     if (!C) continue;
     C->SetRowEnd(false);
-    const TSize E = C->Extent(FMeasureStamp);
+    const TSize E = Extent(L);
     int W = E.cx, H = E.cy;
     int Along = Vertical ? H : W;
     int Sep = L->BeginGroup() && RowLength > 0 ? GroupSpace : 0;
@@ -675,6 +726,7 @@ void TzvBarControl::Rebuild() {
     M->SetSelectedControl(nullptr);
   }
   DestroyControls();
+  if (FMeasureStamp) StartMeasuring();  // the new controls are measured anew
   CreateControls();
   if (Remembered && Remembered->Control() && M) M->SetSelectedControl(Remembered->Control());
   if (FDockingStyle != dsNone) {
