@@ -268,6 +268,9 @@ void TzvBarControl::ShowAllLinks() {
   if (!FItemLinks || (FMeasureStamp && FAllShownStamp == FMeasureStamp)) return;
   FItemLinks->SetRecentItemCount(-1);
   FAllShownStamp = FMeasureStamp;
+  // The lists were made again: totals over them are worked out again too.
+  FMeasuredTallest = FMeasuredWidest = -1;
+  FMeasuredRow[0] = FMeasuredRow[1] = TSize{-1, -1};
 }
 
 // A new pass: one entry per visible link, made now so that none moves while the pass runs.
