@@ -125,8 +125,8 @@ struct TResizeCase {
   TzvBarDockingStyle Side;
 };
 
-// Each step drags one edge; the large ones move bars along their row and cut buttons off, and the steps
-// after them bring the buttons back.
+// Each step drags one edge; the large ones move bars along their row and cut buttons off, the largest
+// leave bars longer than the form can show, and the steps after them bring the buttons back.
 struct TResizeStep {
   bool Right;
   int Delta;
@@ -140,8 +140,9 @@ constexpr TResizeCase ResizeCases[] = {
 };
 
 constexpr TResizeStep ResizeSteps[] = {
-    {true, -1}, {true, 1},  {false, -1}, {false, 1},   {true, -450}, {true, -1},  {true, 1},
-    {true, 450}, {false, -360}, {false, -1}, {false, 1}, {false, 360}, {true, -1}, {true, 1},
+    {true, -1},    {true, 1},   {false, -1}, {false, 1},  {true, -450}, {true, -1},   {true, 1},
+    {true, 450},   {false, -360}, {false, -1}, {false, 1}, {false, 360}, {true, -880}, {true, 1},
+    {true, 879},   {false, -650}, {false, 1},  {false, 649}, {true, -1},  {true, 1},
 };
 
 }  // namespace
