@@ -325,6 +325,12 @@ class TzvBarControl : public TCustomzvBarControl {
   int TallestControl();
   // The width and height of a link's control (made when missing), once per measuring pass.
   TSize Extent(TzvBarItemLink* ALink);
+  struct TMeasured;
+  // The pass's entry for a control (nullptr outside a pass); a control it does not hold takes it over.
+  TMeasured* Measured(const TzvBarItemControl* AControl);
+  void StartMeasuring();
+  // Lays the links out for the new size and takes the links that kept their place out of the update.
+  void KeepPaintedItems();
 
   HWND FPrevFocus = nullptr;
   bool FHasCaption = false;  // the window of a bar has one (CreateForBar)
@@ -343,8 +349,9 @@ class TzvBarControl : public TCustomzvBarControl {
   int FDockPos = 0, FDockTop = 0, FDockLength = 0, FDockThickness = 0;
   int FGrabOffsetX = 0, FGrabSizeX = 1, FGrabOffsetY = 0, FGrabSizeY = 1;
   std::vector<int> FRowHeights;  // per shown link: the height of its row
-  // The measuring pass under way (0 when none), the links' sizes it found (by visible index) and whether
-  // it has shown all the links.
+  // The measuring pass under way (0 when none), what it found per visible link, its totals over all
+  // visible links (-1: not yet worked out: the tallest and widest control, the row of all of them for
+  // horizontal (0) and vertical (1) bars), and the pass that has shown all the links.
   std::uint64_t FMeasureStamp = 0;
   struct TMeasured {
     TzvBarItemControl* Control = nullptr;
@@ -353,13 +360,8 @@ class TzvBarControl : public TCustomzvBarControl {
     bool HasSize = false, HasStyle = false;
   };
   std::vector<TMeasured> FMeasured;
-  // The pass's totals over all visible links (-1: not yet worked out): the tallest and widest control
-  // and the row of all of them, along and across, for horizontal (0) and vertical (1) bars.
   int FMeasuredTallest = -1, FMeasuredWidest = -1;
   TSize FMeasuredRow[2] = {{-1, -1}, {-1, -1}};
-  // The pass's entry for a control (nullptr outside a pass); a control it does not hold takes it over.
-  TMeasured* Measured(const TzvBarItemControl* AControl);
-  void StartMeasuring();
   std::uint64_t FAllShownStamp = 0;
   // What the last paint drew, per shown link: a resize keeps the pixels of the links whose place it
   // leaves alone.
@@ -371,8 +373,6 @@ class TzvBarControl : public TCustomzvBarControl {
   std::vector<TPaintedItem> FPaintedItems;
   // Set by a size change that found the window fully painted, until its WM_SIZE.
   bool FResizedPainted = false;
-  // Lays the links out for the new size and takes the links that kept their place out of the update.
-  void KeepPaintedItems();
   friend class TzvBar;
 };
 
