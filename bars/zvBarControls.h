@@ -64,6 +64,10 @@ class TCustomzvBarControl : public TCustomControl {
   virtual TRect GetItemRectWithSeparator(TzvBarItemControl* AControl, bool AWithSeparator) const;
   virtual HRGN GetItemRegion(TzvBarItemControl* AControl) const;
   virtual bool IsMenu() const { return false; }
+  // The kind of window, for what every measure and draw of a link asks: a toolbar (TzvBarControl and
+  // its descendants) or a menu window (TzvBarSubMenuControl and its descendants).
+  bool IsToolbarWindow() const noexcept { return FToolbarWindow; }
+  bool IsMenuWindow() const noexcept { return FMenuWindow; }
   virtual bool IsParentOf(TCustomzvBarControl* AControl) const;
   virtual TzvBarItemControl* ItemAtPos(TPoint P) const;
   virtual TzvBarItemControl* GetDropTarget(TPoint P, bool& Outside, bool& Vertical, bool& Before);
@@ -129,16 +133,21 @@ class TCustomzvBarControl : public TCustomControl {
   int FMenuArrowWidth = 0;
   int FTwoDigitWidth = 0;
   TPoint FLastCursorPos{-1, -1};
+  bool FToolbarWindow = false;
+  bool FMenuWindow = false;
 
  private:
   std::uint64_t FGeneration = 0;
+  // The owner's cast to the manager, made again only when the owner changes.
+  mutable TComponent* FManagerOwner = nullptr;
+  mutable TzvBarManager* FManager = nullptr;
 };
 
 class TzvDockControl;
 
 class TzvBarControl : public TCustomzvBarControl {
   ZV_CLASS(TzvBarControl, TCustomzvBarControl)
-  explicit TzvBarControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) {}
+  explicit TzvBarControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) { FToolbarWindow = true; }
   // The window of ABar, owned by its manager.
   TzvBarControl(TComponent* AOwner, TzvBar* ABar);
   ~TzvBarControl() override;
@@ -203,6 +212,24 @@ class TzvBarControl : public TCustomzvBarControl {
   TSize GetSizeForStyle(TzvBarDockingStyle AStyle);
   // The grab point recorded at the move's start, scaled to the window's size for AStyle.
   TPoint GetGrabPoint(TzvBarDockingStyle AStyle);
+  // While one lives, each link's control is measured once: a layout asks for the same sizes many times.
+  class TMeasuring {
+   public:
+    explicit TMeasuring(TzvBarControl* AControl);
+    ~TMeasuring();
+    TMeasuring(const TMeasuring&) = delete;
+    TMeasuring& operator=(const TMeasuring&) = delete;
+
+   private:
+    TzvBarControl* FControl;
+    bool FOutermost;
+  };
+  // All links shown, as for measuring (the recent-items count off); once per measuring pass.
+  void ShowAllLinks();
+  // The paint style a button measures by, kept for the measuring pass: its size queries ask for it
+  // several times over. False when no pass keeps it.
+  bool MeasuredStyle(const TzvBarItemControl* AControl, TzvBarPaintStyle& AStyle);
+  void KeepMeasuredStyle(const TzvBarItemControl* AControl, TzvBarPaintStyle AStyle);
   void SetDockPlace(int APos, int ATop, int ALength, int AThickness, int AMinLength, int AMaxLength);
   void SetDockLimits(int AMinLength, int AMaxLength) noexcept { FDockMinLength = AMinLength, FDockMaxLength = AMaxLength; }
   // Lays the shown links out in rows.
@@ -296,6 +323,14 @@ class TzvBarControl : public TCustomzvBarControl {
   TSize RowSize(int Count, bool AllVisible, bool Vertical);
   int WidestControl();
   int TallestControl();
+  // The width and height of a link's control (made when missing), once per measuring pass.
+  TSize Extent(TzvBarItemLink* ALink);
+  struct TMeasured;
+  // The pass's entry for a control (nullptr outside a pass); a control it does not hold takes it over.
+  TMeasured* Measured(const TzvBarItemControl* AControl);
+  void StartMeasuring();
+  // Lays the links out for the new size and takes the links that kept their place out of the update.
+  void KeepPaintedItems();
 
   HWND FPrevFocus = nullptr;
   bool FHasCaption = false;  // the window of a bar has one (CreateForBar)
@@ -314,6 +349,30 @@ class TzvBarControl : public TCustomzvBarControl {
   int FDockPos = 0, FDockTop = 0, FDockLength = 0, FDockThickness = 0;
   int FGrabOffsetX = 0, FGrabSizeX = 1, FGrabOffsetY = 0, FGrabSizeY = 1;
   std::vector<int> FRowHeights;  // per shown link: the height of its row
+  // The measuring pass under way (0 when none), what it found per visible link, its totals over all
+  // visible links (-1: not yet worked out: the tallest and widest control, the row of all of them for
+  // horizontal (0) and vertical (1) bars), and the pass that has shown all the links.
+  std::uint64_t FMeasureStamp = 0;
+  struct TMeasured {
+    TzvBarItemControl* Control = nullptr;
+    TSize Size{};
+    TzvBarPaintStyle Style = psStandard;
+    bool HasSize = false, HasStyle = false;
+  };
+  std::vector<TMeasured> FMeasured;
+  int FMeasuredTallest = -1, FMeasuredWidest = -1;
+  TSize FMeasuredRow[2] = {{-1, -1}, {-1, -1}};
+  std::uint64_t FAllShownStamp = 0;
+  // What the last paint drew, per shown link: a resize keeps the pixels of the links whose place it
+  // leaves alone.
+  struct TPaintedItem {
+    TzvBarItemLink* Link;
+    TzvBarItemControl* Control;
+    TRect Rect;
+  };
+  std::vector<TPaintedItem> FPaintedItems;
+  // Set by a size change that found the window fully painted, until its WM_SIZE.
+  bool FResizedPainted = false;
   friend class TzvBar;
 };
 

@@ -1,6 +1,6 @@
 // Toolbars on the headless 1024x768 screen: painting a floating and a truncated docked toolbar, the
 // relayout of a busy top dock, the docked and floating size searches, a key through the keyboard hook
-// over many links, and the steps of a live move.
+// over many links, the steps of a live move, and a form with toolbars resized by a pixel.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,9 @@
 
 #include "bars/zvBar.h"
 #include "platform/base/Modules.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Windows.h"
+#include "platform/win/server/Server.h"
 #include "BarsBench.h"
 
 namespace {
@@ -173,6 +175,84 @@ void BM_LiveMoveFloatingOntoTheTopDock(benchmark::State& State) {
   if (Bar->DockingStyle() != dsTop) State.SkipWithError("the bar did not dock");
 }
 BENCHMARK(BM_LiveMoveFloatingOntoTheTopDock)->Unit(benchmark::kMillisecond);
+
+// One step of a sizing drag: the new width, the messages it brings, and the screen composed again. Kept
+// out of line so that an instruction count can be taken per call (callgrind --toggle-collect).
+[[gnu::noinline]] void SizeFormAndPresent(TForm* Form, int Width) {
+  Form->SetBounds(10, 10, Width, 700);
+  THeadless::ProcessMessages();
+  zv::win::TServerLock L;
+  zv::win::Present();
+}
+
+// A 1000 x 700 form with four toolbars of glyph buttons from the manager's image list (every fourth
+// link beginning a group, as on the program's toolbar), two to a row on the top dock, resized a pixel
+// narrower and back as a sizing drag does: the messages run and the screen is composed after each step.
+// At 24 and 96 buttons the rows no longer fit and the second bar of each row is cut off.
+void BM_ResizeFormWithToolbars(benchmark::State& State) {
+  Start();
+  const int Buttons = int(State.range(0));
+  TForm* Form = New<TForm>(Application, 0);
+  Form->SetBounds(10, 10, 1000, 700);
+  auto* Manager = New<TzvBarManager>(Form);
+  auto* Images = New<TImageList>(Form);
+  Images->SetWidth(16);
+  Images->SetHeight(16);
+  for (TColor C : {clNavy, clMaroon, clGreen, clTeal}) {
+    TBitmap* B = New<TBitmap>();
+    B->SetSize(16, 16);
+    B->Canvas()->Brush()->SetColor(clFuchsia);
+    B->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    B->Canvas()->Brush()->SetColor(C);
+    B->Canvas()->FillRect(TRect{2, 3, 14, 13});
+    Images->AddMasked(B, clFuchsia);
+    B->Free();
+  }
+  Manager->SetImages(Images);
+  Form->Show();
+  THeadless::ProcessMessages();
+  TzvBars* Bars = Manager->Bars();
+  Bars->SetReadingLayout(true);
+  for (int I = 0; I < 4; ++I) {
+    TzvBar* Bar = Bars->Add();
+    Bar->SetCaption("Toolbar " + std::to_string(I));
+    Bar->SetLockUpdate(true);
+    for (int J = 0; J < Buttons; ++J) {
+      auto* B = New<TzvBarButton>(Form);
+      B->SetCategory(0);
+      B->SetCaption("Command " + std::to_string(J));
+      B->SetImageIndex(J % 4);
+      TzvBarItemLink* L = Bar->ItemLinks()->Add();
+      L->SetItem(B);
+      if (J > 0 && J % 4 == 0) L->SetBeginGroup(true);
+    }
+    Bar->SetLockUpdate(false);
+    Bar->SetRow(I / 2);
+    Bar->SetDockedLeft(I % 2 * 500);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+  }
+  Bars->SetReadingLayout(false);
+  Bars->DockControls(dsTop)->Relayout();
+  // One step each way first, outside the counted calls, so that every counted one starts alike.
+  for (int Width : {999, 1000}) {
+    Form->SetBounds(10, 10, Width, 700);
+    THeadless::ProcessMessages();
+    zv::win::TServerLock L;
+    zv::win::Present();
+  }
+  for (auto _ : State) {
+    SizeFormAndPresent(Form, 999);
+    SizeFormAndPresent(Form, 1000);
+  }
+  TzvDockControl* Dock = Bars->DockControls(dsTop);
+  if (Dock->RowCount() != 2) State.SkipWithError("the bars are not in two rows");
+  State.counters["cut_off_bars"] = (Bars->Items(1)->BarControl()->Truncated() ? 1 : 0) +
+                                   (Bars->Items(3)->BarControl()->Truncated() ? 1 : 0);
+  Form->Free();
+  THeadless::ProcessMessages();
+}
+BENCHMARK(BM_ResizeFormWithToolbars)->Arg(6)->Arg(24)->Arg(96)->Unit(benchmark::kMillisecond);
 
 // 20 bars of 5 titles, each title holding 10 submenus of 9 buttons: 10,100 links, sub items two deep,
 // every button with a shortcut that is not pressed.

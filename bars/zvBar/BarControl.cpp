@@ -82,7 +82,13 @@ void TCustomzvBarControl::BeforeDestruction() {
   inherited::BeforeDestruction();
 }
 
-TzvBarManager* TCustomzvBarControl::BarManager() const { return dynamic_cast<TzvBarManager*>(Owner()); }
+TzvBarManager* TCustomzvBarControl::BarManager() const {
+  if (TComponent* O = Owner(); O != FManagerOwner) {
+    FManagerOwner = O;
+    FManager = dynamic_cast<TzvBarManager*>(O);
+  }
+  return FManager;
+}
 
 void TCustomzvBarControl::CreateWindowHandle(const TCreateParams& Params) {
   inherited::CreateWindowHandle(Params);

@@ -3,6 +3,7 @@
 // row is too short; its thickness follows the rows.
 
 #include <algorithm>
+#include <deque>
 
 #include "bars/zvBar.h"
 #include "platform/gdi/Objects.h"
@@ -387,10 +388,14 @@ void TzvDockControl::LayoutRow(TzvDockRow* ARow, int AcrossStart, int& Thickness
   size_t N = ARow->Cols.size();
   std::vector<int> Thick(N, 0);
   int SumMax = 0;
+  // The row's sizes are asked for many times over; each bar measures its links once until the bars
+  // are placed.
+  std::deque<TzvBarControl::TMeasuring> Measuring;
+  for (TzvDockCol* Col : ARow->Cols) Measuring.emplace_back(Col->BarControl);
   for (TzvDockCol* Col : ARow->Cols) {
     TzvBarControl* B = Col->BarControl;
     B->SetTruncated(false);
-    if (B->ItemLinks()) B->ItemLinks()->SetRecentItemCount(-1);
+    B->ShowAllLinks();
     int MinL = (Vertical ? B->MinHeight(FDockingStyle) : B->MinWidth(FDockingStyle)) + F;
     int MaxL = (Vertical ? B->MaxHeight(FDockingStyle) : B->MaxWidth(FDockingStyle)) + F;
     if (!B->HasChevron() && MinL != MaxL) MinL += ChevronLength;
@@ -475,6 +480,11 @@ void TzvDockControl::LayoutRow(TzvDockRow* ARow, int AcrossStart, int& Thickness
     if (Trunc[I] && FBarManager->Style() == bmsStandard) Inner -= ChevronLength;
     B->GetDockedSize(FDockingStyle, Inner);
     B->SetDockPlace(Pos[I], AcrossStart, Len[I], Thickness, B->DockMinLength(), B->DockMaxLength());
+  }
+  // The bars are measured: their windows take their places (which may run code of their own).
+  Measuring.clear();
+  for (size_t I = 0; I < N; ++I) {
+    TzvBarControl* B = ARow->Cols[I]->BarControl;
     TRect Place = Vertical ? Bounds(AcrossStart, Pos[I], Thickness, Len[I])
                             : Bounds(Pos[I], AcrossStart, Len[I], Thickness);
     if (B->BoundsRect() != Place) B->SetBoundsRect(Place);

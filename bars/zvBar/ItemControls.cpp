@@ -115,7 +115,7 @@ bool TzvBarItemControl::HasGlyph() const {
 TRect TzvBarItemControl::ItemRect() const { return FItemLink ? FItemLink->ItemRect() : TRect{}; }
 
 // A menu window's rows; the quick-customize popup answers IsMenu for the chain but shows toolbar buttons.
-bool TzvBarItemControl::InMenu() const { return Is<TzvBarSubMenuControl>(FParent); }
+bool TzvBarItemControl::InMenu() const { return FParent && FParent->IsMenuWindow(); }
 
 void TzvBarItemControl::BeginGroupChanged() {
   if (FParent) FParent->Rebuild();
@@ -314,15 +314,24 @@ TzvBarButtonControl::~TzvBarButtonControl() {
       Window->SetOpenerButton(nullptr);
 }
 
-TzvBarButton* TzvBarButtonControl::Button() const { return dynamic_cast<TzvBarButton*>(Item()); }
+// By class reference rather than dynamic_cast: the size and look of every button ask for it.
+TzvBarButton* TzvBarButtonControl::Button() const {
+  TzvBarItem* I = Item();
+  return I && I->InheritsFrom(TzvBarButton::StaticClass()) ? static_cast<TzvBarButton*>(I) : nullptr;
+}
 
 TzvBarButtonStyle TzvBarButtonControl::ButtonStyle() const { return Button() ? Button()->ButtonStyle() : bsDefault; }
 
 bool TzvBarButtonControl::Down() const { return Button() && Button()->Down(); }
 
 TzvBarPaintStyle TzvBarButtonControl::RealPaintStyle() const {
-  TzvBarPaintStyle Style = FItemLink ? FItemLink->GetPaintStyle() : psStandard;
+  // A toolbar's measuring pass keeps it: each size query asks for it more than once.
+  auto* Toolbar = FParent && FParent->IsToolbarWindow() ? static_cast<TzvBarControl*>(FParent) : nullptr;
+  TzvBarPaintStyle Style = psStandard;
+  if (Toolbar && Toolbar->MeasuredStyle(this, Style)) return Style;
+  Style = FItemLink ? FItemLink->GetPaintStyle() : psStandard;
   if (!InMenu() && Style == psStandard && !HasGlyph()) Style = psCaption;
+  if (Toolbar) Toolbar->KeepMeasuredStyle(this, Style);
   return Style;
 }
 
@@ -531,7 +540,11 @@ TzvBarSubItemControl::~TzvBarSubItemControl() {
   }
 }
 
-TCustomzvBarSubItem* TzvBarSubItemControl::SubItem() const { return dynamic_cast<TCustomzvBarSubItem*>(Item()); }
+// By class reference rather than dynamic_cast, as for buttons.
+TCustomzvBarSubItem* TzvBarSubItemControl::SubItem() const {
+  TzvBarItem* I = Item();
+  return I && I->InheritsFrom(TCustomzvBarSubItem::StaticClass()) ? static_cast<TCustomzvBarSubItem*>(I) : nullptr;
+}
 
 TzvBarSubMenuControl* TzvBarSubItemControl::GetSubMenuControl() const {
   TCustomzvBarSubItem* S = SubItem();
@@ -658,7 +671,7 @@ int TzvBarSubItemControl::GetDefaultWidth() const {
     W -= H + (H & 1);
   }
   TzvBarManager* Owner = M;
-  bool MainMenu = Owner && Owner->MainMenuBar() && Is<TzvBarControl>(FParent) &&
+  bool MainMenu = Owner && Owner->MainMenuBar() && FParent->IsToolbarWindow() &&
                   static_cast<TzvBarControl*>(FParent)->Bar() == Owner->MainMenuBar();
   if (!MainMenu) W += FParent->ItemHeight() / 2;
   return W;
@@ -711,7 +724,7 @@ void TzvBarSubItemControl::Draw(const TRect& ARect, int AKind) {
     SetBkMode(DC, TRANSPARENT);
     DrawBarText(DC, GetCaption(), Text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, GetEnabled(), false, Rotated);
   }
-  bool MainMenu = M && M->MainMenuBar() && Is<TzvBarControl>(FParent) &&
+  bool MainMenu = M && M->MainMenuBar() && FParent->IsToolbarWindow() &&
                   static_cast<TzvBarControl*>(FParent)->Bar() == M->MainMenuBar();
   if (!MainMenu) {
     int A = ShowCaption && !HasGlyph() ? AbsFontHeight / 2 : 4;

@@ -108,7 +108,8 @@ TBitmap* TzvBarItemLink::GetGlyph() const {
 
 TzvBarPaintStyle TzvBarItemLink::GetPaintStyle() const {
   if (FUserDefine.Contains(udPaintStyle) || !FItem) return FUserPaintStyle;
-  if (auto* Button = dynamic_cast<TzvBarButton*>(FItem)) return Button->PaintStyle();
+  // By class reference: every measure and draw of a button asks for its paint style.
+  if (FItem->InheritsFrom(TzvBarButton::StaticClass())) return static_cast<TzvBarButton*>(FItem)->PaintStyle();
   return psStandard;
 }
 

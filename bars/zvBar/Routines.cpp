@@ -349,8 +349,9 @@ void GetWorkArea(TPoint P, TRect& R) {
 void CheckUserWidth(int& W) { W = std::clamp(W, 20, 600); }
 
 bool IsVerticalBar(TCustomzvBarControl* AControl) {
-  auto* Bar = dynamic_cast<TzvBarControl*>(AControl);
-  if (!Bar || !Bar->Bar()) return false;
+  if (!AControl || !AControl->IsToolbarWindow()) return false;
+  auto* Bar = static_cast<TzvBarControl*>(AControl);
+  if (!Bar->Bar()) return false;
   TzvBarDockingStyle Style = Bar->Bar()->DockingStyle();
   return Style == dsLeft || Style == dsRight;
 }

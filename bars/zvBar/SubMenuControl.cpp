@@ -96,7 +96,10 @@ TCustomzvBarControl* TzvBarItemLinks::CreateBarControl() {
 
 // ---- construction ----
 
-TzvBarSubMenuControl::TzvBarSubMenuControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) { FWidth = 0; }
+TzvBarSubMenuControl::TzvBarSubMenuControl(TComponent* AOwner) : TCustomzvBarControl(AOwner) {
+  FWidth = 0;
+  FMenuWindow = true;
+}
 
 TzvBarSubMenuControl::~TzvBarSubMenuControl() { delete FContainerLinks; }
 

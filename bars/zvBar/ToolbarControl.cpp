@@ -20,6 +20,9 @@ constexpr int Chevron = 11;
 constexpr int GroupSpace = 6;
 constexpr int CaptionTopLimit = -15;
 
+// The last measuring pass begun, over all toolbars.
+std::uint64_t LastMeasureStamp = 0;
+
 int FrameX() { return GetSystemMetrics(SM_CXSIZEFRAME); }
 int FrameY() { return GetSystemMetrics(SM_CYSIZEFRAME); }
 int SmallCaption() { return GetSystemMetrics(SM_CYSMCAPTION); }
@@ -39,6 +42,7 @@ bool FocusInForm(TzvBarManager* M, HWND Wnd) {
 // ---- construction ----
 
 TzvBarControl::TzvBarControl(TComponent* AOwner, TzvBar* ABar) : TCustomzvBarControl(AOwner), FBar(ABar) {
+  FToolbarWindow = true;
   FHasCaption = true;
   if (ABar) {
     FItemLinks = ABar->ItemLinks();
@@ -119,6 +123,8 @@ bool TzvBarControl::IsCustomizable() const {
 }
 
 void TzvBarControl::CalcDrawingConsts() {
+  // New metrics (the window was made while measuring) start a new pass: what was measured goes.
+  if (FMeasureStamp) StartMeasuring();
   inherited::CalcDrawingConsts();
   FMDIButtonWidth = GetSystemMetrics(SM_CXMENUSIZE) - 2;
   FMDIButtonHeight = GetSystemMetrics(SM_CYMENUSIZE) - 4;
@@ -246,28 +252,94 @@ TRect TzvBarControl::LoneCloseButtonRect() const {
 
 // ---- measuring ----
 
+// The outermost one opens the pass and ends it; those within it measure in the same pass.
+TzvBarControl::TMeasuring::TMeasuring(TzvBarControl* AControl)
+    : FControl(AControl), FOutermost(AControl->FMeasureStamp == 0) {
+  if (FOutermost) FControl->StartMeasuring();
+}
+
+TzvBarControl::TMeasuring::~TMeasuring() {
+  if (!FOutermost) return;
+  FControl->FMeasureStamp = 0;
+  FControl->FMeasured = {};
+}
+
+void TzvBarControl::ShowAllLinks() {
+  if (!FItemLinks || (FMeasureStamp && FAllShownStamp == FMeasureStamp)) return;
+  FItemLinks->SetRecentItemCount(-1);
+  FAllShownStamp = FMeasureStamp;
+  // The lists were made again: totals over them are worked out again too.
+  FMeasuredTallest = FMeasuredWidest = -1;
+  FMeasuredRow[0] = FMeasuredRow[1] = TSize{-1, -1};
+}
+
+// A new pass: one entry per visible link, made now so that none moves while the pass runs.
+void TzvBarControl::StartMeasuring() {
+  FMeasureStamp = ++LastMeasureStamp;
+  FMeasured.assign(FItemLinks ? size_t(FItemLinks->VisibleCount()) : 0, TMeasured{});
+  FMeasuredTallest = FMeasuredWidest = -1;
+  FMeasuredRow[0] = FMeasuredRow[1] = TSize{-1, -1};
+}
+
+TzvBarControl::TMeasured* TzvBarControl::Measured(const TzvBarItemControl* AControl) {
+  const int I = FMeasureStamp && AControl->ItemLink() ? AControl->ItemLink()->VisibleIndex() : -1;
+  if (I < 0 || size_t(I) >= FMeasured.size()) return nullptr;
+  TMeasured& M = FMeasured[size_t(I)];
+  if (M.Control != AControl) M = TMeasured{const_cast<TzvBarItemControl*>(AControl)};
+  return &M;
+}
+
+bool TzvBarControl::MeasuredStyle(const TzvBarItemControl* AControl, TzvBarPaintStyle& AStyle) {
+  TMeasured* M = Measured(AControl);
+  if (!M || !M->HasStyle) return false;
+  AStyle = M->Style;
+  return true;
+}
+
+void TzvBarControl::KeepMeasuredStyle(const TzvBarItemControl* AControl, TzvBarPaintStyle AStyle) {
+  if (TMeasured* M = Measured(AControl)) {
+    M->Style = AStyle;
+    M->HasStyle = true;
+  }
+}
+
+TSize TzvBarControl::Extent(TzvBarItemLink* ALink) {
+  if (!ALink->Control()) ALink->CreateControl();
+  TzvBarItemControl* C = ALink->Control();
+  if (!C) return TSize{0, 0};
+  TMeasured* M = Measured(C);
+  if (M && M->HasSize) return M->Size;
+  const TSize Size{C->GetWidth(), C->GetHeight()};
+  // The entry stays where it is: the pass's entries were all made at its start.
+  if (M && M->Control == C) {
+    M->Size = Size;
+    M->HasSize = true;
+  }
+  return Size;
+}
+
 int TzvBarControl::WidestControl() {
   TzvBarManager* M = BarManager();
   if (!FItemLinks || FItemLinks->VisibleCount() == 0) return M ? M->ButtonWidth() : 0;
-  int W = 0;
-  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) {
-    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
-    if (!L->Control()) L->CreateControl();
-    if (L->Control()) W = std::max(W, L->Control()->GetWidth());
+  TMeasuring Measuring(this);
+  if (FMeasuredWidest < 0) {
+    int W = 0;
+    for (int I = 0; I < FItemLinks->VisibleCount(); ++I) W = std::max<int>(W, Extent(FItemLinks->VisibleItems(I)).cx);
+    FMeasuredWidest = W;
   }
-  return W;
+  return FMeasuredWidest;
 }
 
 int TzvBarControl::TallestControl() {
   TzvBarManager* M = BarManager();
   if (!FItemLinks || FItemLinks->VisibleCount() == 0) return M ? M->ButtonHeight() : 0;
-  int H = 0;
-  for (int I = 0; I < FItemLinks->VisibleCount(); ++I) {
-    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
-    if (!L->Control()) L->CreateControl();
-    if (L->Control()) H = std::max(H, L->Control()->GetHeight());
+  TMeasuring Measuring(this);
+  if (FMeasuredTallest < 0) {
+    int H = 0;
+    for (int I = 0; I < FItemLinks->VisibleCount(); ++I) H = std::max<int>(H, Extent(FItemLinks->VisibleItems(I)).cy);
+    FMeasuredTallest = H;
   }
-  return H;
+  return FMeasuredTallest;
 }
 
 // Length along the bar and the tallest across of the first Count visible links as one row, with the
@@ -275,21 +347,25 @@ int TzvBarControl::TallestControl() {
 TSize TzvBarControl::RowSize(int Count, bool, bool Vertical) {
   TSize S{0, 0};
   if (!FItemLinks) return S;
+  TMeasuring Measuring(this);
   Count = std::min(Count, FItemLinks->VisibleCount());
+  const bool All = Count == FItemLinks->VisibleCount();
+  TSize& Kept = FMeasuredRow[Vertical ? 1 : 0];
+  if (All && Kept.cx >= 0) return Kept;
   for (int I = 0; I < Count; ++I) {
     TzvBarItemLink* L = FItemLinks->VisibleItems(I);
     if (!L->Control()) L->CreateControl();
-    TzvBarItemControl* C = L->Control();
-    if (!C) continue;
-    int Along = Vertical ? C->GetHeight() : C->GetWidth();
-    int Across = Vertical ? C->GetWidth() : C->GetHeight();
-    S.cx += Along + (L->BeginGroup() ? GroupSpace : 0);
-    S.cy = std::max<int>(S.cy, Across);
+    if (!L->Control()) continue;
+    const TSize E = Extent(L);
+    S.cx += (Vertical ? E.cy : E.cx) + (L->BeginGroup() ? GroupSpace : 0);
+    S.cy = std::max<int>(S.cy, Vertical ? E.cx : E.cy);
   }
+  if (All) Kept = S;
   return S;
 }
 
 int TzvBarControl::MinWidth(TzvBarDockingStyle AStyle) {
+  TMeasuring Measuring(this);
   TzvBarManager* M = BarManager();
   int MdiW = MDIAreaWidth();
   if (AStyle == dsTop || AStyle == dsBottom) {
@@ -301,6 +377,7 @@ int TzvBarControl::MinWidth(TzvBarDockingStyle AStyle) {
 }
 
 int TzvBarControl::MinHeight(TzvBarDockingStyle AStyle) {
+  TMeasuring Measuring(this);
   TzvBarManager* M = BarManager();
   int MdiH = MDIAreaHeight();
   if (AStyle == dsLeft || AStyle == dsRight) {
@@ -313,12 +390,13 @@ int TzvBarControl::MinHeight(TzvBarDockingStyle AStyle) {
 }
 
 int TzvBarControl::MaxWidth(TzvBarDockingStyle AStyle) {
+  TMeasuring Measuring(this);
   int MdiW = MDIAreaWidth();
   int W;
   if (AStyle == dsLeft || AStyle == dsRight) {
     W = std::max(WidestControl(), MdiW);
   } else {
-    if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+    ShowAllLinks();
     W = FItemLinks ? RowSize(FItemLinks->VisibleCount(), true, false).cx : 0;
     if (AStyle != dsNone)
       W += MdiW + (HasChevron() ? Chevron : 0);
@@ -329,12 +407,13 @@ int TzvBarControl::MaxWidth(TzvBarDockingStyle AStyle) {
 }
 
 int TzvBarControl::MaxHeight(TzvBarDockingStyle AStyle) {
+  TMeasuring Measuring(this);
   int MdiH = MDIAreaHeight();
   int H;
   if (AStyle == dsTop || AStyle == dsBottom) {
     H = std::max(TallestControl(), MdiH);
   } else {
-    if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+    ShowAllLinks();
     H = (FItemLinks ? RowSize(FItemLinks->VisibleCount(), true, true).cx : 0) + MdiH;
     if (AStyle != dsNone && HasChevron()) H += Chevron;
   }
@@ -342,13 +421,14 @@ int TzvBarControl::MaxHeight(TzvBarDockingStyle AStyle) {
 }
 
 TSize TzvBarControl::GetDockedSize(TzvBarDockingStyle AStyle, int ALength) {
+  TMeasuring Measuring(this);
   bool Vertical = AStyle == dsLeft || AStyle == dsRight;
   int MinAlong = Vertical ? MinHeight(AStyle) : MinWidth(AStyle);
   int MinAcross = Vertical ? MinWidth(AStyle) : MinHeight(AStyle);
   int MdiAlong = Vertical ? MDIAreaHeight() : MDIAreaWidth();
   int MdiAcross = Vertical ? MDIAreaWidth() : MDIAreaHeight();
   ALength = std::max(ALength, MinAlong) - MdiAlong;
-  if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+  ShowAllLinks();
   auto Answer = [&](int Along, int Across) {
     return Vertical ? TSize{Across, Along} : TSize{Along, Across};
   };
@@ -365,10 +445,9 @@ TSize TzvBarControl::GetDockedSize(TzvBarDockingStyle AStyle, int ALength) {
     TSize Grown{0, 0};
     for (int I = 0; I < N; ++I) {
       TzvBarItemLink* L = FItemLinks->VisibleItems(I);
-      if (!L->Control()) L->CreateControl();
-      TzvBarItemControl* C = L->Control();
-      int Along = C ? (Vertical ? C->GetHeight() : C->GetWidth()) : 0;
-      int Across = C ? (Vertical ? C->GetWidth() : C->GetHeight()) : 0;
+      const TSize E = Extent(L);
+      int Along = Vertical ? E.cy : E.cx;
+      int Across = Vertical ? E.cx : E.cy;
       TSize Next{Grown.cx + Along + (L->BeginGroup() ? GroupSpace : 0), std::max<int>(Grown.cy, Across)};
       if (Next.cx > Room) {
         Shown = I;
@@ -396,15 +475,12 @@ TSize TzvBarControl::GetDockedSize(TzvBarDockingStyle AStyle, int ALength) {
 TSize TzvBarControl::WrapLines(int AWidth) {
   TSize S{0, 0};
   if (!FItemLinks) return S;
+  TMeasuring Measuring(this);
   int N = FItemLinks->VisibleCount();
-  std::vector<TzvBarItemControl*> Controls(size_t(N), nullptr);
-  for (int I = 0; I < N; ++I) {
-    TzvBarItemLink* L = FItemLinks->VisibleItems(I);
-    if (!L->Control()) L->CreateControl();
-    Controls[size_t(I)] = L->Control();
-  }
-  auto Width = [&](int I) { return Controls[size_t(I)] ? Controls[size_t(I)]->GetWidth() : 0; };
-  auto Height = [&](int I) { return Controls[size_t(I)] ? Controls[size_t(I)]->GetHeight() : 0; };
+  std::vector<TSize> Extents(static_cast<size_t>(N));
+  for (int I = 0; I < N; ++I) Extents[size_t(I)] = Extent(FItemLinks->VisibleItems(I));
+  auto Width = [&](int I) { return int(Extents[size_t(I)].cx); };
+  auto Height = [&](int I) { return int(Extents[size_t(I)].cy); };
   auto Group = [&](int I) { return FItemLinks->VisibleItems(I)->BeginGroup(); };
   std::vector<bool> Break(size_t(N), false);
   int LineStart = 0, LineLength = 0, LastGroup = -1;
@@ -446,11 +522,13 @@ TSize TzvBarControl::WrapLines(int AWidth) {
 }
 
 TSize TzvBarControl::GetFloatingSizeForWidth(int AWidth) {
-  if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
+  TMeasuring Measuring(this);
+  ShowAllLinks();
   return WrapLines(std::max(AWidth, MinWidth(dsNone)));
 }
 
 TSize TzvBarControl::GetFloatingSizeForHeight(int AHeight) {
+  TMeasuring Measuring(this);
   int Min = MinWidth(dsNone);
   TSize S = GetFloatingSizeForWidth(MaxWidth(dsNone));
   while (S.cy < AHeight) {
@@ -507,6 +585,7 @@ void TzvBarControl::SetDockPlace(int APos, int ATop, int ALength, int AThickness
 void TzvBarControl::Layout() {
   if (!FItemLinks || !HandleAllocated() || FInLayout) return;
   TFlagScope<bool> Guard(FInLayout, true);
+  TMeasuring Measuring(this);
   TRect Client = ClientRect();
   bool Floating = FDockingStyle == dsNone;
   bool Vertical = IsVertical();
@@ -537,7 +616,8 @@ void TzvBarControl::Layout() {
     TzvBarItemControl* C = L->Control();
     if (!C) continue;
     C->SetRowEnd(false);
-    int W = C->GetWidth(), H = C->GetHeight();
+    const TSize E = Extent(L);
+    int W = E.cx, H = E.cy;
     int Along = Vertical ? H : W;
     int Sep = L->BeginGroup() && RowLength > 0 ? GroupSpace : 0;
     bool NewRow = RowLength > 0 && (RowLength + Sep + Along > Avail || (Floating && C->LineBreak()));
@@ -574,6 +654,20 @@ void TzvBarControl::Layout() {
     }
   }
   if (Floating) FinishRow(N);
+}
+
+// After a size change of a fully painted window, the links drawn where they are laid out now keep their
+// pixels: only the rest of the window (the chevron, what moved, what the change uncovered) is painted.
+void TzvBarControl::KeepPaintedItems() {
+  if (!FItemLinks || !HandleAllocated()) return;
+  Layout();
+  const int N = FItemLinks->ShownCount();
+  for (int I = 0; I < N && size_t(I) < FPaintedItems.size(); ++I) {
+    TzvBarItemLink* L = FItemLinks->ShownItems(I);
+    const TPaintedItem& P = FPaintedItems[size_t(I)];
+    if (P.Link != L || P.Control != L->Control() || !P.Control || IsRectEmpty(&P.Rect)) continue;
+    if (GetItemRect(P.Control) == P.Rect) ValidateRect(Handle(), &P.Rect);
+  }
 }
 
 TRect TzvBarControl::GetItemRect(TzvBarItemControl* AControl) const {
@@ -635,6 +729,7 @@ void TzvBarControl::Rebuild() {
     M->SetSelectedControl(nullptr);
   }
   DestroyControls();
+  if (FMeasureStamp) StartMeasuring();  // the new controls are measured anew
   CreateControls();
   if (Remembered && Remembered->Control() && M) M->SetSelectedControl(Remembered->Control());
   if (FDockingStyle != dsNone) {
@@ -856,6 +951,7 @@ void TzvBarControl::DrawChevron(HDC DC) {
 void TzvBarControl::Paint() {
   TzvBarManager* M = BarManager();
   TCustomForm* Form = M ? M->OwnerForm() : nullptr;
+  FPaintedItems.clear();
   if (FDrawLock || (Form && Form->HandleAllocated() && !IsWindowVisible(Form->Handle()))) return;
   Layout();
   HDC DC = Canvas()->Handle();
@@ -863,12 +959,15 @@ void TzvBarControl::Paint() {
   FillRect(DC, &Client, GetSysColorBrush(COLOR_BTNFACE));
   if (!FItemLinks) return;
   bool Vertical = IsVertical();
+  FPaintedItems.reserve(size_t(FItemLinks->ShownCount()));
   for (int I = 0; I < FItemLinks->ShownCount(); ++I) {
     TzvBarItemLink* L = FItemLinks->ShownItems(I);
     TzvBarItemControl* C = L->Control();
     TRect R = L->ItemRect();
+    FPaintedItems.push_back({L, C, C && !IsRectEmpty(&R) ? GetItemRect(C) : TRect{}});
     if (!C || IsRectEmpty(&R)) continue;
-    DrawItem(C);
+    // Only what the paint region reaches is drawn again; the rest of the window keeps its pixels.
+    if (RectVisible(DC, &FPaintedItems.back().Rect)) DrawItem(C);
     C->SetSeparatorRect(TRect{});
     if (!L->BeginGroup()) continue;
     bool Horizontal = (FDockingStyle == dsNone && R.Left == 0 && R.Top > 0) || Vertical;
@@ -1493,6 +1592,12 @@ void TzvBarControl::WMSizing(TMessage& M) {
 
 void TzvBarControl::WMWindowPosChanging(TMessage& M) {
   auto* WP = reinterpret_cast<WINDOWPOS*>(M.LParam);
+  if (WP && HandleAllocated()) {
+    // Sized where it stands with nothing left to paint: the layout that follows may keep links' pixels.
+    const bool Sized = !(WP->flags & SWP_NOSIZE) && (WP->cx != Width() || WP->cy != Height());
+    const bool Moved = !(WP->flags & SWP_NOMOVE) && (WP->x != Left() || WP->y != Top());
+    FResizedPainted = Sized && !Moved && !(WP->flags & SWP_FRAMECHANGED) && !GetUpdateRect(Handle(), nullptr, FALSE);
+  }
   if (FDockingStyle != dsNone || !WP || !HandleAllocated()) return;
   if ((WP->flags & SWP_NOMOVE) && (WP->flags & SWP_NOSIZE)) return;
   TRect Cur{};
@@ -1680,13 +1785,18 @@ void TzvBarControl::WndProc(TMessage& M) {
       WMWindowPosChanging(M);
       break;
     case WM_GETDLGCODE: M.Result = 7; return;
-    case WM_SIZE:
+    case WM_SIZE: {
+      const bool Painted = FResizedPainted;
+      FResizedPainted = false;
       inherited::WndProc(M);
       if (FDockingStyle == dsNone && !FRecreating) {
         Layout();
         Invalidate();
+      } else if (Painted && !FRecreating) {
+        KeepPaintedItems();
       }
       return;
+    }
     case WM_TIMER:
       if (M.WParam == 1) {
         // The hot chevron of a floating bar ends when the pointer leaves it.

@@ -180,9 +180,16 @@ COLORREF TSurface::PixelColor(int X, int Y) const noexcept { return PixelToColor
 void TSurface::Resize(int Width, int Height) {
   ClampSize(Width, Height);
   if (Width == FWidth && Height == FHeight) return;
-  decltype(FPixels) New(size_t(Width) * size_t(Height), 0);
+  // Only what the old pixels do not cover is cleared: a window sized by a pixel keeps nearly all of them.
+  decltype(FPixels) New;
+  New.resize(size_t(Width) * size_t(Height));
   const int W = std::min(Width, FWidth), H = std::min(Height, FHeight);
-  for (int Y = 0; Y < H; ++Y) std::copy_n(FPixels.data() + size_t(Y) * FWidth, W, New.data() + size_t(Y) * Width);
+  for (int Y = 0; Y < H; ++Y) {
+    DWORD* Row = New.data() + size_t(Y) * Width;
+    std::copy_n(FPixels.data() + size_t(Y) * FWidth, W, Row);
+    std::fill(Row + W, Row + Width, DWORD(0));
+  }
+  std::fill(New.begin() + std::ptrdiff_t(size_t(H) * size_t(Width)), New.end(), DWORD(0));
   FPixels.swap(New);
   FWidth = Width;
   FHeight = Height;

@@ -50,6 +50,25 @@ void ZOrderChild(TWnd* W, HWND After) {
   Sib.insert(Sib.begin() + std::ptrdiff_t(Pos), W);
 }
 
+// A window sized in place: its frame and client area are drawn again, but its children only where they
+// were not shown before (the client area grew over them) or where the window's own painting covers them
+// (no WS_CLIPCHILDREN). The surface keeps the pixels of every child that neither moved nor changed size.
+void InvalidateResized(TWnd* W, const TRect& OldClient) {
+  W->NcDirty = true;
+  InvalidateWnd(W, nullptr, RDW_INVALIDATE | RDW_ERASE);
+  const TRegionData Exposed = TRegionData(TRect{0, 0, W->Client.Width(), W->Client.Height()})
+                                  .Subtract(TRegionData(TRect{0, 0, OldClient.Width(), OldClient.Height()}));
+  if (!Exposed.IsEmpty()) InvalidateWnd(W, &Exposed, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// The part of a child's old place that it no longer covers.
+void InvalidateUncovered(TWnd* W, const TRect& OldRect) {
+  if (!W->Parent) return;
+  const TRegionData Uncovered = TRegionData(OldRect).Subtract(TRegionData(W->Rect));
+  if (!Uncovered.IsEmpty())
+    InvalidateWnd(W->Parent, &Uncovered, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 WPARAM SizeType(TWnd* W) {
   if (W->Style & WS_MINIMIZE) return SIZE_MINIMIZED;
   if (W->Style & WS_MAXIMIZE) return SIZE_MAXIMIZED;
@@ -202,13 +221,16 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
   const bool Redraw = !(Flags & SWP_NOREDRAW);
   if (TopLevel && Shown) W->ShownNoActivate = (Flags & SWP_NOACTIVATE) != 0;
 
+  // Sized with its client area where it was in the window: the pixels of what lies inside stay valid.
+  const bool SizedInPlace = Sized && !Shown && !FrameChanged && W->Client.TopLeft() == OldClient.TopLeft();
   if (TopLevel) {
     if (Sized || Shown) EnsureSurface(W.get());
     if (Moved || Sized || Shown || Hidden || ZChanged) {
       if (WasVisible || W->RedrawOff) MarkScreenDirty(OldRect);
       if (Visible || W->RedrawOff) MarkScreenDirty(W->Rect);
     }
-    if (Redraw && Visible && (Shown || Sized)) InvalidateWhole(W.get());
+    if (Redraw && Visible && SizedInPlace) InvalidateResized(W.get(), OldClient);
+    else if (Redraw && Visible && (Shown || Sized)) InvalidateWhole(W.get());
     else if (Redraw && Visible && FrameChanged) {
       W->NcDirty = true;
       if (ClientMoved) InvalidateWnd(W.get(), nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -223,10 +245,18 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
     if (Hidden) {
       InvalidateParentArea(W.get(), OldRect);
     } else if (Visible && IsVisibleChain(W->Parent)) {
-      if (WasVisible && (Moved || Sized)) InvalidateParentArea(W.get(), OldRect);
-      if (Shown || Moved || Sized) InvalidateWhole(W.get());
-      else if (ZChanged) InvalidateParentArea(W.get(), W->Rect);
-      else if (FrameChanged) {
+      // Sized in place, a window that clips its siblings and kept its place among them leaves them alone
+      // where it still lies.
+      const bool InPlace = SizedInPlace && !Moved && !ZChanged && WasVisible && (W->Style & WS_CLIPSIBLINGS);
+      if (InPlace) {
+        InvalidateUncovered(W.get(), OldRect);
+        InvalidateResized(W.get(), OldClient);
+      } else if (Shown || Moved || Sized) {
+        if (WasVisible) InvalidateParentArea(W.get(), OldRect);
+        InvalidateWhole(W.get());
+      } else if (ZChanged) {
+        InvalidateParentArea(W.get(), W->Rect);
+      } else if (FrameChanged) {
         W->NcDirty = true;
         if (ClientMoved || ClientSized) InvalidateWhole(W.get());
       }

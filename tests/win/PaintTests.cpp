@@ -1,6 +1,8 @@
 // Painting: update regions, BeginPaint, clipping of window DCs, the composed screen, the screen DC,
 // redraw switching, scrolling pixels, the default frame and system colour changes.
 
+#include <algorithm>
+
 #include "Fixture.h"
 
 namespace {
@@ -128,6 +130,61 @@ TEST_F(Paint, ComposedScreenFollowsZOrderAndClipping) {
   EXPECT_TRUE(Seen({WM_PAINT}).empty());
   EXPECT_EQ(At(60, 60), Red);
   EXPECT_EQ(At(210, 110), Blue);
+}
+
+// A window sized where it stands draws itself again, and of its children only those its own painting
+// covers (no WS_CLIPCHILDREN) or that it uncovers: the others keep their pixels.
+TEST_F(Paint, SizingInPlacePaintsOnlyTheChildrenItUncoversOrCovers) {
+  struct TCase {
+    const char* Name;
+    DWORD ParentStyle;
+    int Grow;  // pixels added to the parent's width, which cuts the child "cut" at its right edge
+    Strings Painted;
+  };
+  const TCase Cases[] = {
+      {"narrower", WS_CLIPCHILDREN, -1, {"PAINT:p"}},
+      {"wider, uncovering part of a child", WS_CLIPCHILDREN, 20, {"PAINT:cut", "PAINT:p"}},
+      {"narrower, painting over its children", 0, -1, {"PAINT:a", "PAINT:cut", "PAINT:p"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    HWND P = MakeTop("p", WS_POPUP | WS_VISIBLE | C.ParentStyle, Bounds(0, 0, 200, 100));
+    HWND A = MakeChild(P, Bounds(10, 10, 50, 50), WS_VISIBLE | WS_CLIPSIBLINGS);
+    HWND Cut = MakeChild(P, Bounds(170, 10, 60, 50), WS_VISIBLE | WS_CLIPSIBLINGS);
+    Name(P, "p");
+    Name(A, "a");
+    Name(Cut, "cut");
+    PaintIn(P, Red);
+    PaintIn(A, Blue);
+    PaintIn(Cut, Blue);
+    THeadless::ProcessMessages();
+    ClearLog();
+    SetWindowPos(P, nullptr, 0, 0, 200 + C.Grow, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    THeadless::ProcessMessages();
+    Strings Painted = Seen({WM_PAINT});
+    std::sort(Painted.begin(), Painted.end());
+    EXPECT_EQ(Painted, C.Painted);
+    EXPECT_EQ(At(20, 20), Blue);
+    EXPECT_EQ(At(C.Grow > 0 ? 210 : 198, 20), Blue) << "the cut child shows up to the parent's edge";
+    DestroyWindow(P);
+  }
+}
+
+// A child that gets smaller where it stands leaves its parent to paint the place it gave up.
+TEST_F(Paint, AChildSizedSmallerLeavesItsParentToPaintWhatItUncovered) {
+  HWND P = MakeTop("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, Bounds(0, 0, 200, 100));
+  HWND A = MakeChild(P, Bounds(10, 10, 100, 50), WS_VISIBLE | WS_CLIPSIBLINGS);
+  Name(P, "p");
+  Name(A, "a");
+  PaintIn(P, Red);
+  PaintIn(A, Blue);
+  THeadless::ProcessMessages();
+  ClearLog();
+  SetWindowPos(A, nullptr, 0, 0, 60, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  THeadless::ProcessMessages();
+  EXPECT_EQ(Seen({WM_PAINT}), (Strings{"PAINT:p", "PAINT:a"}));
+  EXPECT_EQ(At(30, 30), Blue);
+  EXPECT_EQ(At(90, 30), Red);
 }
 
 TEST_F(Paint, WindowDCClipsChildrenAndSiblings) {
