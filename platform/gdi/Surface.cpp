@@ -153,26 +153,26 @@ std::unique_ptr<TSurface> ReadPng(const BYTE* Data, size_t Size, std::vector<BYT
 
 TSurface::TSurface(int Width, int Height) {
   ClampSize(Width, Height);
-  FWidth = Width;
+  FWidth = FStride = Width;
   FHeight = Height;
   FPixels.assign(size_t(Width) * size_t(Height), 0);
 }
 
 TSurface::TSurface(int Width, int Height, TNoFill) {
   ClampSize(Width, Height);
-  FWidth = Width;
+  FWidth = FStride = Width;
   FHeight = Height;
   FPixels.resize(size_t(Width) * size_t(Height));
 }
 
 DWORD TSurface::Pixel(int X, int Y) const noexcept {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return 0;
-  return FPixels[size_t(Y) * FWidth + X] & 0xFFFFFF;
+  return Row(Y)[X] & 0xFFFFFF;
 }
 
 void TSurface::SetPixel(int X, int Y, DWORD Value) noexcept {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return;
-  FPixels[size_t(Y) * FWidth + X] = Value & 0xFFFFFF;
+  Row(Y)[X] = Value & 0xFFFFFF;
 }
 
 COLORREF TSurface::PixelColor(int X, int Y) const noexcept { return PixelToColor(Pixel(X, Y)); }
@@ -180,17 +180,25 @@ COLORREF TSurface::PixelColor(int X, int Y) const noexcept { return PixelToColor
 void TSurface::Resize(int Width, int Height) {
   ClampSize(Width, Height);
   if (Width == FWidth && Height == FHeight) return;
-  // Only what the old pixels do not cover is cleared: a window sized by a pixel keeps nearly all of them.
-  decltype(FPixels) New;
-  New.resize(size_t(Width) * size_t(Height));
   const int W = std::min(Width, FWidth), H = std::min(Height, FHeight);
-  for (int Y = 0; Y < H; ++Y) {
-    DWORD* Row = New.data() + size_t(Y) * Width;
-    std::copy_n(FPixels.data() + size_t(Y) * FWidth, W, Row);
-    std::fill(Row + W, Row + Width, DWORD(0));
+  // A window sized by a few pixels keeps its buffer (while it holds at most twice the pixels needed): the
+  // kept pixels stay where they are, and only what they do not cover is cleared.
+  const size_t Need = size_t(Width) * size_t(Height);
+  if (Width <= FStride && size_t(FStride) * size_t(Height) <= FPixels.size() && FPixels.size() <= 2 * Need) {
+    for (int Y = 0; Y < H; ++Y) std::fill(Row(Y) + W, Row(Y) + Width, DWORD(0));
+    for (int Y = H; Y < Height; ++Y) std::fill(Row(Y), Row(Y) + Width, DWORD(0));
+  } else {
+    decltype(FPixels) New;
+    New.resize(Need);
+    for (int Y = 0; Y < H; ++Y) {
+      DWORD* To = New.data() + size_t(Y) * Width;
+      std::copy_n(Row(Y), W, To);
+      std::fill(To + W, To + Width, DWORD(0));
+    }
+    std::fill(New.begin() + std::ptrdiff_t(size_t(H) * size_t(Width)), New.end(), DWORD(0));
+    FPixels.swap(New);
+    FStride = Width;
   }
-  std::fill(New.begin() + std::ptrdiff_t(size_t(H) * size_t(Width)), New.end(), DWORD(0));
-  FPixels.swap(New);
   FWidth = Width;
   FHeight = Height;
   FDamage = BoundsRect();
@@ -203,7 +211,7 @@ void TSurface::Reshape(int Width, int Height) {
     decltype(FPixels) New;
     New.resize(size_t(Width) * size_t(Height));
     FPixels.swap(New);
-    FWidth = Width;
+    FWidth = FStride = Width;
     FHeight = Height;
   }
   FDamage = BoundsRect();

@@ -29,20 +29,23 @@ class TSurface {
 
   int Width() const noexcept { return FWidth; }
   int Height() const noexcept { return FHeight; }
-  int Stride() const noexcept { return FWidth; }  // in pixels; bytes = Stride() * 4
+  // Pixels from one row to the next (bytes = Stride() * 4): the width, or more in a window's surface that
+  // was made narrower and kept its buffer.
+  int Stride() const noexcept { return FStride; }
   TRect BoundsRect() const noexcept { return {0, 0, FWidth, FHeight}; }
 
   DWORD* Bits() noexcept { return FPixels.data(); }
   const DWORD* Bits() const noexcept { return FPixels.data(); }
-  DWORD* Row(int Y) noexcept { return FPixels.data() + size_t(Y) * FWidth; }
-  const DWORD* Row(int Y) const noexcept { return FPixels.data() + size_t(Y) * FWidth; }
+  DWORD* Row(int Y) noexcept { return FPixels.data() + size_t(Y) * size_t(FStride); }
+  const DWORD* Row(int Y) const noexcept { return FPixels.data() + size_t(Y) * size_t(FStride); }
   // 0x00RRGGBB; 0 outside the surface.
   DWORD Pixel(int X, int Y) const noexcept;
   void SetPixel(int X, int Y, DWORD Value) noexcept;
   // Same as Pixel, as a COLORREF ($00BBGGRR).
   COLORREF PixelColor(int X, int Y) const noexcept;
 
-  // Changes the size; keeps the overlapping pixels, new ones black.
+  // Changes the size; keeps the overlapping pixels, new ones black. The buffer (and its stride) is kept
+  // while it holds the new size in at most twice the pixels.
   void Resize(int Width, int Height);
   // Changes the size with the pixels left unset, keeping the buffer when the size is unchanged.
   void Reshape(int Width, int Height);
@@ -70,6 +73,7 @@ class TSurface {
  private:
   int FWidth = 0;
   int FHeight = 0;
+  int FStride = 0;
   // Grows without zeroing: every constructor and resize that promises black fills explicitly.
   template <class T>
   struct TNoInitAlloc : std::allocator<T> {
