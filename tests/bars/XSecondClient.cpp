@@ -1,10 +1,5 @@
 #include "XSecondClient.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <thread>
 
@@ -14,37 +9,17 @@
 #include <X11/extensions/XTest.h>
 
 #include "support/XProperties.h"
-
-extern char** environ;
+#include "support/XWindowManager.h"
 
 namespace {
 Display* Dpy(void* D) { return static_cast<Display*>(D); }
-
-// The window named Title anywhere below Under.
-::Window FindNamedBelow(Display* D, ::Window Under, const std::string& Title) {
-  ::Window Root, Parent, *Kids = nullptr;
-  unsigned Count = 0;
-  ::Window Found = 0;
-  if (!XQueryTree(D, Under, &Root, &Parent, &Kids, &Count)) return 0;
-  for (unsigned I = 0; I < Count && !Found; ++I) {
-    char* Name = nullptr;
-    if (XFetchName(D, Kids[I], &Name) && Name && Title == Name) Found = Kids[I];
-    if (Name) XFree(Name);
-  }
-  for (unsigned I = 0; I < Count && !Found; ++I) Found = FindNamedBelow(D, Kids[I], Title);
-  if (Kids) XFree(Kids);
-  return Found;
-}
 }  // namespace
 
 TXSecondClient::TXSecondClient() : FDisplay(XOpenDisplay(nullptr)) {}
 
 TXSecondClient::~TXSecondClient() {
   if (FDisplay) XCloseDisplay(Dpy(FDisplay));
-  if (FWindowManager > 0) {
-    kill(FWindowManager, SIGTERM);
-    waitpid(FWindowManager, nullptr, 0);
-  }
+  StopWindowManager(FWindowManager);
 }
 
 void TXSecondClient::Key(const char* KeysymName, bool Down) {
@@ -121,10 +96,7 @@ void TXSecondClient::ReturnFocus() {
   XSync(D, False);
 }
 
-unsigned long TXSecondClient::FindNamed(const std::string& Title) {
-  Display* D = Dpy(FDisplay);
-  return FindNamedBelow(D, DefaultRootWindow(D), Title);
-}
+unsigned long TXSecondClient::FindNamed(const std::string& Title) { return FindXWindowDeep(FDisplay, Title); }
 
 std::string TXSecondClient::NetName(unsigned long Window) {
   Display* D = Dpy(FDisplay);
@@ -160,37 +132,7 @@ unsigned long TXSecondClient::FocusWindow() {
   return Focus;
 }
 
-bool TXSecondClient::StartWindowManager() {
-  Display* D = Dpy(FDisplay);
-  const char* Argv[] = {"openbox", nullptr};
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-  const int Failed = posix_spawnp(&FWindowManager, "openbox", &Actions, nullptr, const_cast<char**>(Argv), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  if (Failed) {
-    FWindowManager = -1;
-    return false;
-  }
-  // Up once it manages a window: a probe mapped gets a WM_STATE (mapped again while it starts).
-  const Atom WmState = XInternAtom(D, "WM_STATE", False);
-  const ::Window Probe = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 10, 10, 0, 0, 0);
-  bool Managing = false;
-  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (int Tick = 0; !Managing && std::chrono::steady_clock::now() < Until; ++Tick) {
-    if (Tick % 10 == 0) {
-      XUnmapWindow(D, Probe);
-      XMapWindow(D, Probe);
-      XSync(D, False);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Managing = Property32(D, Probe, "WM_STATE", WmState) == NormalState;
-  }
-  XDestroyWindow(D, Probe);
-  XSync(D, False);
-  return Managing;
-}
+bool TXSecondClient::StartWindowManager() { return ::StartWindowManager(FDisplay, FWindowManager); }
 
 unsigned long TXSecondClient::OpenWindow(const std::string& Title) {
   Display* D = Dpy(FDisplay);

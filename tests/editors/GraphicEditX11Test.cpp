@@ -4,9 +4,6 @@
 // GraphicEditX11.ToolBoxStaysUnfocusedAboveItsForm runs this executable again under xvfb-run with only
 // the child test selected; the child does the work and is skipped everywhere else.
 
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -17,6 +14,7 @@
 #include "editors/zvExEdtr.h"
 #include "XQueries.h"
 #include "support/FreshApplication.h"
+#include "support/XWindowManager.h"
 #include "support/XvfbChild.h"
 
 namespace {
@@ -32,10 +30,7 @@ TEST(GraphicEditX11, ToolBoxStaysUnfocusedAboveItsForm) {
 class GraphicEditX11Child : public ::testing::Test {
  protected:
   void TearDown() override {
-    if (WindowManager > 0) {
-      kill(WindowManager, SIGTERM);
-      waitpid(WindowManager, nullptr, 0);
-    }
+    StopWindowManager(WindowManager);
   }
   template <class F>
   bool RunUntil(F Done, int Ms = 5000) {
@@ -54,7 +49,7 @@ TEST_F(GraphicEditX11Child, ToolBoxMapsUnfocusedAboveItsForm) {
   if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by GraphicEditX11.*";
   void* D = xq::Open();
   ASSERT_NE(D, nullptr);
-  ASSERT_TRUE(xq::StartWindowManager(D, WindowManager));
+  ASSERT_TRUE(StartWindowManager(D, WindowManager));
   ASSERT_TRUE(UseX11Backend(nullptr));
   THeadless::Reset();
   static bool Initialized = [] {
@@ -75,7 +70,7 @@ TEST_F(GraphicEditX11Child, ToolBoxMapsUnfocusedAboveItsForm) {
   Form->Show();
   unsigned long FormX = 0;
   ASSERT_TRUE(RunUntil([&] {
-    FormX = xq::FindNamed(D, "Graphic form");
+    FormX = FindXWindowDeep(D, "Graphic form");
     return FormX && xq::FocusedWindow(D) == FormX;
   })) << "the form never had the X focus";
 
@@ -87,7 +82,7 @@ TEST_F(GraphicEditX11Child, ToolBoxMapsUnfocusedAboveItsForm) {
   E->SetFocus();
   unsigned long BoxX = 0;
   ASSERT_TRUE(RunUntil([&] {
-    BoxX = xq::FindNamed(D, "Toolbox");
+    BoxX = FindXWindowDeep(D, "Toolbox");
     return xq::Viewable(D, BoxX);
   })) << "the toolbox was never mapped";
   RunUntil([] { return false; }, 500);  // whatever the window manager does with it, it has done

@@ -1,6 +1,7 @@
 #pragma once
 // X server queries for the editors' X11 test, kept apart from our headers (Xlib's names collide with
-// ours). Windows and displays travel as plain numbers and pointers.
+// ours). Windows and displays travel as plain numbers and pointers; the window manager and finding our
+// windows in its frames are in support/XWindowManager.h.
 
 #include <sys/types.h>
 
@@ -10,10 +11,6 @@ namespace xq {
 
 void* Open();
 void Close(void* Display);
-// Starts openbox and waits until it manages windows; its process id in Pid.
-bool StartWindowManager(void* Display, pid_t& Pid);
-// The X window named Title anywhere on the screen; 0 when none.
-unsigned long FindNamed(void* Display, const std::string& Title);
 unsigned long FocusedWindow(void* Display);
 bool Viewable(void* Display, unsigned long Window);
 // Bottom-to-top position of the root's child that holds Window (a frame or the window itself).

@@ -31,6 +31,7 @@
 #include <X11/keysym.h>
 
 #include "support/XProperties.h"
+#include "support/XWindowManager.h"
 
 extern char** environ;
 
@@ -511,59 +512,11 @@ TEST(X11, MaximizeGoesThroughTheWindowManagerUnderXvfb) {
 class X11WindowManagerChild : public X11Child {
  protected:
   void TearDown() override {
-    if (WindowManager > 0) {
-      kill(WindowManager, SIGTERM);
-      waitpid(WindowManager, nullptr, 0);
-    }
+    StopWindowManager(WindowManager);
     X11Child::TearDown();
-  }
-  // Starts openbox on the display and waits until it names its check window on the root.
-  bool StartWindowManager(Display* D) {
-    const char* Argv[] = {"openbox", nullptr};
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-    const int Failed = posix_spawnp(&WindowManager, "openbox", &Actions, nullptr, const_cast<char**>(Argv), environ);
-    posix_spawn_file_actions_destroy(&Actions);
-    if (Failed) return false;
-    // Up once it manages a window: a probe mapped gets a WM_STATE. One mapped while it was still
-    // starting may slip past it, so the probe is mapped again until it does.
-    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    const Atom WmState = XInternAtom(D, "WM_STATE", False);
-    const ::Window Probe = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 10, 10, 0, 0, 0);
-    bool Managing = false;
-    for (int Tick = 0; !Managing && std::chrono::steady_clock::now() < Until; ++Tick) {
-      if (Tick % 10 == 0) {
-        XUnmapWindow(D, Probe);
-        XMapWindow(D, Probe);
-        XSync(D, False);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      Managing = Property32(D, Probe, "WM_STATE", WmState) == NormalState;
-    }
-    XDestroyWindow(D, Probe);
-    XSync(D, False);
-    return Managing;
   }
   pid_t WindowManager = -1;
 };
-
-// The X window of ours named Title anywhere below the root (a window manager reparents it into a frame).
-::Window FindXWindowDeep(Display* D, ::Window Under, const std::string& Title) {
-  ::Window Root, Parent, *Kids = nullptr;
-  unsigned Count = 0;
-  ::Window Found = 0;
-  if (!XQueryTree(D, Under, &Root, &Parent, &Kids, &Count)) return 0;
-  for (unsigned I = 0; I < Count && !Found; ++I) {
-    char* Name = nullptr;
-    if (XFetchName(D, Kids[I], &Name) && Name && Title == Name) Found = Kids[I];
-    if (Name) XFree(Name);
-    if (!Found) Found = FindXWindowDeep(D, Kids[I], Title);
-  }
-  if (Kids) XFree(Kids);
-  return Found;
-}
 
 // Whether _NET_WM_STATE holds both maximized states.
 bool StateMaximized(Display* D, ::Window W) {
@@ -602,13 +555,13 @@ TEST_F(X11WindowManagerChild, MaximizeAndRestoreGoThroughTheWindowManager) {
   if (!std::getenv("ZV_X11_CHILD")) GTEST_SKIP() << "runs only under xvfb-run, started by X11.MaximizeGoesThrough...";
   Display* D = XOpenDisplay(nullptr);
   ASSERT_NE(D, nullptr);
-  ASSERT_TRUE(StartWindowManager(D));
+  ASSERT_TRUE(StartWindowManager(D, WindowManager));
   ASSERT_TRUE(UseX11Backend(nullptr));
   THeadless::Reset();
   const TRect Normal = Bounds(60, 60, 300, 200);
   HWND Form = MakeTop("Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Normal);
   RunUntil([] { return false; }, 500);
-  const ::Window FormX = FindXWindowDeep(D, DefaultRootWindow(D), "Form");
+  const ::Window FormX = ::Window(FindXWindowDeep(D, "Form"));
   ASSERT_NE(FormX, 0u);
   EXPECT_FALSE(StateMaximized(D, FormX));
 
