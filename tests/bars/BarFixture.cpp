@@ -28,3 +28,13 @@ TzvBarButton* BarTest::NewButton(TzvBarManager* Manager, const std::string& Capt
   if (!Caption.empty()) Button->SetCaption(Caption);
   return Button;
 }
+
+TBitmap* BarTest::NewSquareGlyph(TColor Color, TRect Square) {
+  auto* Glyph = New<TBitmap>();
+  Glyph->SetSize(16, 16);
+  Glyph->Canvas()->Brush()->SetColor(clFuchsia);
+  Glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  Glyph->Canvas()->Brush()->SetColor(Color);
+  Glyph->Canvas()->FillRect(Square);
+  return Glyph;
+}

@@ -19,4 +19,6 @@ class BarTest : public ::testing::Test {
   TzvBarManager* NewManager(TForm* Form);
   // A button of the manager's form in category 0.
   TzvBarButton* NewButton(TzvBarManager* Manager, const std::string& Caption = {});
+  // A 16-pixel glyph: Square in Color on the transparent colour (clFuchsia). The caller frees it.
+  static TBitmap* NewSquareGlyph(TColor Color, TRect Square = {3, 3, 13, 13});
 };

@@ -176,12 +176,7 @@ TEST_F(ManagerSettersTest, TheHelpButtonFollowsTheManagerWhileTheWindowIsOpen) {
   ASSERT_TRUE(Help->HandleAllocated() && IsWindowVisible(Help->Handle()));
   for (TColor Color : {clRed, clBlue}) {
     SCOPED_TRACE(Color);
-    auto* Glyph = New<TBitmap>();
-    Glyph->SetSize(16, 16);
-    Glyph->Canvas()->Brush()->SetColor(clFuchsia);
-    Glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
-    Glyph->Canvas()->Brush()->SetColor(Color);
-    Glyph->Canvas()->FillRect(TRect{3, 3, 13, 13});
+    TBitmap* Glyph = NewSquareGlyph(Color);
     Manager->SetHelpButtonGlyph(Glyph);
     Glyph->Free();
     THeadless::ProcessMessages();

@@ -38,12 +38,7 @@ void ResizeRepaintTest::MakeForm(int Buttons, TzvBarDockingStyle Side) {
   Images->SetWidth(16);
   Images->SetHeight(16);
   for (TColor C : {clNavy, clMaroon, clGreen, clTeal}) {
-    TBitmap* B = New<TBitmap>();
-    B->SetSize(16, 16);
-    B->Canvas()->Brush()->SetColor(clFuchsia);
-    B->Canvas()->FillRect(TRect{0, 0, 16, 16});
-    B->Canvas()->Brush()->SetColor(C);
-    B->Canvas()->FillRect(TRect{2, 3, 14, 13});
+    TBitmap* B = NewSquareGlyph(C, {2, 3, 14, 13});
     Images->AddMasked(B, clFuchsia);
     B->Free();
   }

@@ -82,12 +82,7 @@ void ToolbarTest::Drag(TPoint From, std::vector<TPoint> Moves, DWORD DelayEach) 
 }
 
 void ToolbarTest::SetSquareGlyph(TzvBarButton* Button, TColor Color) {
-  auto* Glyph = New<TBitmap>();
-  Glyph->SetSize(16, 16);
-  Glyph->Canvas()->Brush()->SetColor(clFuchsia);
-  Glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
-  Glyph->Canvas()->Brush()->SetColor(Color);
-  Glyph->Canvas()->FillRect(TRect{3, 3, 13, 13});
+  TBitmap* Glyph = NewSquareGlyph(Color);
   Button->SetGlyph(Glyph);
   Glyph->Free();
 }
