@@ -115,19 +115,6 @@ class MainWindowBarsTest : public TProgramTest {
       }
     }
   }
-  // Runs F once, Ms milliseconds of virtual time from now, inside whatever loop is running then.
-  static void After(DWORD Ms, std::function<void()> F) {
-    static std::map<UINT_PTR, std::function<void()>> Pending;
-    static auto Fire = [](HWND, UINT, UINT_PTR Id, DWORD) {
-      KillTimer(nullptr, Id);
-      auto It = Pending.find(Id);
-      if (It == Pending.end()) return;
-      auto Action = std::move(It->second);
-      Pending.erase(It);
-      Action();
-    };
-    Pending[SetTimer(nullptr, 0, Ms, Fire)] = std::move(F);
-  }
   static TPoint TreeBlankPoint() {
     return Tree()->ClientToScreen({Tree()->ClientWidth() - 20, Tree()->ClientHeight() - 20});
   }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -112,19 +111,6 @@ class MainWindowCustomizingTest : public TProgramTest {
     THeadless::MouseUp();
     THeadless::RunFor(100);
     Settle();
-  }
-  // Runs F once, Ms milliseconds of virtual time from now, inside whatever loop runs then.
-  static void After(DWORD Ms, std::function<void()> F) {
-    static std::map<UINT_PTR, std::function<void()>> Pending;
-    static auto Fire = [](HWND, UINT, UINT_PTR Id, DWORD) {
-      KillTimer(nullptr, Id);
-      auto It = Pending.find(Id);
-      if (It == Pending.end()) return;
-      auto Action = std::move(It->second);
-      Pending.erase(It);
-      Action();
-    };
-    Pending[SetTimer(nullptr, 0, Ms, Fire)] = std::move(F);
   }
   static void DoubleClickToolbarCaption() {
     const TRect R = WindowRect(Toolbar());

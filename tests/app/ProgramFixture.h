@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -71,6 +72,19 @@ class TProgramTest : public ::testing::Test {
     FindForm = nullptr;
   }
   static void Pump() { Application->ProcessMessages(); }
+  // Runs F once, Ms milliseconds of virtual time from now, inside whatever loop is running then.
+  static void After(DWORD Ms, std::function<void()> F) {
+    static std::map<UINT_PTR, std::function<void()>> Pending;
+    static auto Fire = [](HWND, UINT, UINT_PTR Id, DWORD) {
+      KillTimer(nullptr, Id);
+      auto It = Pending.find(Id);
+      if (It == Pending.end()) return;
+      auto Action = std::move(It->second);
+      Pending.erase(It);
+      Action();
+    };
+    Pending[SetTimer(nullptr, 0, Ms, Fire)] = std::move(F);
+  }
   // Messages handled and the double-click time over, so that the next click is one of its own.
   static void Settle() {
     Pump();
