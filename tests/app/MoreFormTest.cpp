@@ -183,4 +183,46 @@ TEST_F(MoreFormTest, AChoiceInTheLookupEditorIsSavedWhenTheProgramCloses) {
   EXPECT_EQ(T->FieldByName("Pr_name")->AsString(), "Backend Team");
 }
 
+// A value picked below the drop-down's first screenful is in view when the drop-down opens again, below
+// the editor (opened by key) and above it near the bottom of the screen (opened by its button).
+TEST_F(MoreFormTest, ReopeningALookupShowsTheChosenNode) {
+  for (bool Above : {false, true}) {
+    if (Above) MoreForm->SetTop(GetSystemMetrics(SM_CYSCREEN) - MoreForm->Height());
+    Pump();
+    for (TCustomzvLookupTreeView* L : {static_cast<TCustomzvLookupTreeView*>(MoreForm->zvLookupTreeView),
+                                       static_cast<TCustomzvLookupTreeView*>(MoreForm->zvDBLookupTreeView)}) {
+      SCOPED_TRACE(L->Name() + (Above ? " above" : " below"));
+      const TPoint Button = L->ClientToScreen({L->ClientWidth() - 4, L->ClientHeight() / 2});
+      auto Open = [&] {
+        if (Above) {
+          THeadless::Click(Button.X, Button.Y);
+          THeadless::RunFor(GetDoubleClickTime() + 1);
+          Pump();
+        } else {
+          L->SetFocus();
+          Key(VK_F4);
+        }
+      };
+      Open();
+      ASSERT_TRUE(L->DroppedDown());
+      for (UINT Vk : {UINT(VK_END), UINT(VK_RIGHT), UINT(VK_END), UINT(VK_RETURN)}) Key(Vk);
+      ASSERT_FALSE(L->DroppedDown());
+      Open();
+      ASSERT_TRUE(L->DroppedDown());
+      TCustomzvTreeView* Tree = L->TreeView();
+      TRect Window{};
+      GetWindowRect(Tree->Handle(), &Window);
+      EXPECT_EQ(Window.Bottom <= Button.Y, Above);
+      TTreeNode* Chosen = Tree->Selected();
+      ASSERT_NE(Chosen, nullptr);
+      EXPECT_EQ(Chosen->Text(), L->Text());
+      EXPECT_NE(Tree->TopItem(), Tree->Items()->GetFirstNode());
+      const TRect Row = Chosen->DisplayRect(false);
+      EXPECT_GE(Row.Top, 0);
+      EXPECT_LE(Row.Bottom, Tree->ClientHeight());
+      Key(VK_ESCAPE);
+    }
+  }
+}
+
 }  // namespace
