@@ -104,18 +104,20 @@ class UserPathTest : public TProgramTest {
     Settle();
   }
 
-  // What a full repaint of the main window shows: the reference for what the screen should show.
-  static TShot Repainted() {
-    RedrawWindow(MainForm->Handle(), nullptr, nullptr,
+  // What a full repaint of a window (the main window unless told) shows: the reference for what the
+  // screen should show.
+  static TShot Repainted(HWND Window = nullptr) {
+    RedrawWindow(Window ? Window : MainForm->Handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return THeadless::Screenshot();
   }
 
   // The screen after the input, then what a full repaint of the same state shows.
-  void ExpectScreenIsCurrent(const char* After) {
+  void ExpectScreenIsCurrent(const char* After, HWND Window = nullptr) {
     TShot Now = THeadless::Screenshot();
-    TShot Fresh = Repainted();
-    const TRect R = ScreenRectOf(MainForm);
+    TShot Fresh = Repainted(Window);
+    TRect R;
+    GetWindowRect(Window ? Window : MainForm->Handle(), &R);
     int Different = 0;
     for (int Y = R.Top; Y < R.Bottom; ++Y)
       for (int X = R.Left; X < R.Right; ++X) Different += (Now->Pixel(X, Y) ^ Fresh->Pixel(X, Y)) & 0xFFFFFF ? 1 : 0;
@@ -287,6 +289,54 @@ TEST_F(TreeLinesTest, ConnectorsFollowNodesAddedMovedAndRemoved) {
     EXPECT_EQ(ChildTexts(C.Parent ? Node(C.Parent) : nullptr), C.Children);
     ExpectScreenIsCurrent("after the change");
   }
+}
+
+// ---- Focus rectangles of buttons ------------------------------------------------------------------------
+
+// A button shows its dotted focus rectangle while it has the focus, and no longer once the focus goes to
+// another window of the program or the user switches to another program.
+TEST_F(UserPathTest, AButtonLosingTheFocusLosesItsFocusRectangle) {
+  StartProgram();
+  // The Confirm box of Del, its OK focused; the box is answered from inside its own loop.
+  std::string Focused;
+  HWND Box = nullptr;
+  After(20, [&] {
+    Box = GetActiveWindow();
+    char Text[40] = {};
+    GetWindowText(GetFocus(), Text, sizeof Text);
+    Focused = Text;
+    ExpectScreenIsCurrent("the Confirm box shown", Box);
+    THeadless::ActivateOtherApplication();
+    Settle();
+    ExpectScreenIsCurrent("a switch to another program from the Confirm box", Box);
+    THeadless::ActivateWindow(Box);
+    Settle();
+    ExpectScreenIsCurrent("a switch back to the Confirm box", Box);
+    THeadless::KeyPress(VK_ESCAPE);
+  });
+  Key(VK_DELETE);
+  EXPECT_NE(Box, nullptr);
+  EXPECT_EQ(Focused, "OK");
+  EXPECT_EQ(Tree()->Items()->Count(), 30) << "Esc keeps the node";
+
+  // Find's Close, focused by Tab from the search text; Find stands beside the main window.
+  FindForm->SetLeft(MainForm->Left() + MainForm->Width() + 4);
+  FindForm->Show();
+  Settle();
+  Key(VK_TAB);
+  ASSERT_TRUE(FindForm->Button1->Focused());
+  HWND Find = FindForm->Handle();
+  ExpectScreenIsCurrent("Tab to Find's Close", Find);
+  Click(TAim::RowCentre(Tree()->Items()->GetFirstNode()->GetNextSibling()));
+  ASSERT_EQ(GetActiveWindow(), MainForm->Handle());
+  ExpectScreenIsCurrent("a click on the main window", Find);
+  THeadless::ActivateWindow(Find);
+  Settle();
+  ASSERT_TRUE(FindForm->Button1->Focused());
+  ExpectScreenIsCurrent("Find activated again", Find);
+  THeadless::ActivateOtherApplication();
+  Settle();
+  ExpectScreenIsCurrent("a switch to another program from Find", Find);
 }
 
 // ---- The label editor on a table that cannot be written ---------------------------------------------
