@@ -1146,7 +1146,7 @@ void TTreeViewCtl::InvalidateFrom(TIndex I) {
 
 void TTreeViewCtl::InvalidateSiblingLines(TIndex I) {
   const TTreeItems::TItem& Item = FItems[I];
-  if (FTop == None) return;
+  if (!FRedraw || FTop == None) return;
   // The line of the root after a first root starts at the row's top or at its middle.
   if (Item.Parent == None && Item.Prev == None && Item.Next != None) InvalidateItem(Item.Next);
   if (Item.Prev == None || Item.Next != None) return;
