@@ -118,6 +118,22 @@ class MainWindowCustomizingTest : public TProgramTest {
     THeadless::DoubleClick(R.Left + 30, R.Top + GetSystemMetrics(SM_CYSIZEFRAME) + 4);
     Settle();
   }
+  // The pixels of a window on the screen that a full repaint of it changes.
+  static int PixelsARepaintChanges(HWND Wnd) {
+    const TRect R = WindowRect(Wnd);
+    const auto Now = THeadless::Screenshot();
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const auto Fresh = THeadless::Screenshot();
+    int Different = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Different += Now->PixelColor(X, Y) != Fresh->PixelColor(X, Y);
+    return Different;
+  }
+  static std::string FocusedText() {
+    char Text[40] = {};
+    GetWindowText(GetFocus(), Text, sizeof Text);
+    return Text;
+  }
   static void DoubleClickToolbarGrip() {
     const TRect R = WindowRect(Toolbar());
     THeadless::RunFor(GetDoubleClickTime() + 1);
@@ -163,6 +179,39 @@ TEST_F(MainWindowCustomizingTest, TheToolbarDocksBackBelowTheMenuBarAfterAComman
       EXPECT_LE(Tools.Bottom, WindowRect(MainForm->DBTreeView->Handle()).Top);
     }
   }
+}
+
+// The customizing window's New... button, pressed, gives the focus to the New Toolbar dialog and shows no
+// focus rectangle meanwhile; the dialog's OK, focused by Tab, shows it only while the program is active.
+TEST_F(MainWindowCustomizingTest, ButtonsShowTheirFocusRectangleOnlyWithTheFocus) {
+  StartProgram();
+  OpenCustomizing();
+  auto* New = CustomizingForm->Part<TButton>("BBarNew");
+  HWND Customizing = CustomizingForm->Handle();
+  std::vector<std::string> Focused;
+  HWND Dialog = nullptr;
+  After(20, [&] {
+    Dialog = GetActiveWindow();
+    EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "the customizing window, the dialog open";
+    THeadless::KeyPress(VK_TAB);
+    Settle();
+    Focused.push_back(FocusedText());
+    EXPECT_EQ(PixelsARepaintChanges(Dialog), 0) << "the dialog, Tab pressed";
+    THeadless::ActivateOtherApplication();
+    Settle();
+    EXPECT_EQ(PixelsARepaintChanges(Dialog), 0) << "the dialog, another program active";
+    THeadless::ActivateWindow(Dialog);
+    Settle();
+    Focused.push_back(FocusedText());
+    EXPECT_EQ(PixelsARepaintChanges(Dialog), 0) << "the dialog, active again";
+    THeadless::KeyPress(VK_ESCAPE);
+  });
+  ClickAt(Middle(WindowRect(New->Handle())));
+  ASSERT_NE(Dialog, nullptr);
+  EXPECT_NE(Dialog, Customizing);
+  EXPECT_EQ(Focused, (std::vector<std::string>{"OK", "OK"}));
+  EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "the customizing window, the dialog closed";
+  CloseCustomizing();
 }
 
 // A command dragged across the menu bar opens the menu of the title under the pointer, and only that one:
