@@ -69,8 +69,9 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
     TCustomzvBarControl* Owner = M->SelectedControl() ? M->SelectedControl()->Parent() : nullptr;
     TBarControlRef Ref = BarControlRef(Owner);
     if (Owner) {
+      // The selection may lie in a menu that closes with it.
       M->SetSelectedControl(nullptr);
-      Owner->SetSelectedControl(nullptr);
+      if (IsBarControlAlive(Ref)) Owner->SetSelectedControl(nullptr);
     }
     bool Freed = false;
     if (Dragged && !D.CtrlDown) {

@@ -112,6 +112,32 @@ class MainWindowCustomizingTest : public TProgramTest {
     THeadless::RunFor(100);
     Settle();
   }
+  // Each visible menu window, by the title whose menu it is ("?" for a menu of nothing on the menu bar).
+  static std::vector<std::string> ShownMenus() {
+    std::vector<HWND> Windows;
+    EnumWindows(
+        [](HWND W, LPARAM P) -> BOOL {
+          if (IsWindowVisible(W) && dynamic_cast<TzvBarSubMenuControl*>(FindControl(W)))
+            reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
+          return TRUE;
+        },
+        LPARAM(&Windows));
+    std::vector<std::string> Titles;
+    for (HWND W : Windows) {
+      std::string Title = "?";
+      for (TzvBarSubItem* Sub : {MainForm->bsFile, MainForm->bsEdit, MainForm->sbView, MainForm->siOptions, MainForm->sbHelp})
+        if (TCustomzvBarControl* C = Sub->ItemLinks()->BarControl(); C && C->HandleAllocated() && C->Handle() == W)
+          Title = Sub->Caption();
+      Titles.push_back(Title);
+    }
+    return Titles;
+  }
+  // The first row of the menu of a title of the menu bar: the menu opens right below its title.
+  static TPoint FirstRowBelow(TzvBarItem* Title) {
+    TzvBarItemLink* Link = LinkOf(MenuBar(), Title);
+    const TPoint P = Centre(Link);
+    return {P.X, P.Y + Link->ItemRect().Height()};
+  }
   static void DoubleClickToolbarCaption() {
     const TRect R = WindowRect(Toolbar());
     THeadless::RunFor(GetDoubleClickTime() + 1);
@@ -175,26 +201,6 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOne
   FloatToolbarByItsGrip({Main.Right - 20, (Main.Top + Main.Bottom) / 2});
   ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
   OpenCustomizing();
-  // Each visible menu window, by the title whose menu it is ("?" for a menu of nothing on the menu bar).
-  auto ShownMenus = [] {
-    std::vector<HWND> Windows;
-    EnumWindows(
-        [](HWND W, LPARAM P) -> BOOL {
-          if (IsWindowVisible(W) && dynamic_cast<TzvBarSubMenuControl*>(FindControl(W)))
-            reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
-          return TRUE;
-        },
-        LPARAM(&Windows));
-    std::vector<std::string> Titles;
-    for (HWND W : Windows) {
-      std::string Title = "?";
-      for (TzvBarSubItem* Sub : {MainForm->bsFile, MainForm->bsEdit, MainForm->sbView, MainForm->siOptions, MainForm->sbHelp})
-        if (TCustomzvBarControl* C = Sub->ItemLinks()->BarControl(); C && C->HandleAllocated() && C->Handle() == W)
-          Title = Sub->Caption();
-      Titles.push_back(Title);
-    }
-    return Titles;
-  };
   enum TSpot { File, Edit, View, EditsFirstRow, Button };
   // Screen points as the bars stand: each drop puts a link on the menu bar, after the title dropped on.
   auto PointOf = [](TSpot Aim) {
@@ -202,12 +208,7 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOne
       case File: return Centre(LinkOf(MenuBar(), MainForm->bsFile));
       case Edit: return Centre(LinkOf(MenuBar(), MainForm->bsEdit));
       case View: return Centre(LinkOf(MenuBar(), MainForm->sbView));
-      case EditsFirstRow: {
-        // The menu opens right below its title.
-        TzvBarItemLink* Title = LinkOf(MenuBar(), MainForm->bsEdit);
-        const TPoint P = Centre(Title);
-        return TPoint{P.X, P.Y + Title->ItemRect().Height()};
-      }
+      case EditsFirstRow: return FirstRowBelow(MainForm->bsEdit);
       case Button: return Centre(LinkOf(Toolbar(), MainForm->btnFind));
     }
     return TPoint{};
@@ -236,6 +237,23 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOne
     EXPECT_EQ(MenuBar()->ItemLinks()->Count(), Links + 1) << "dropped on the menu bar";
     EXPECT_EQ(ShownMenus(), None) << "after the drop";
   }
+}
+
+// A command dragged from the customizing window into a menu of the menu bar and back out over the
+// customizing window, where it drops on no bar: nothing is added, the program goes on and no menu stays.
+TEST_F(MainWindowCustomizingTest, ACommandDroppedOnNoBarAfterAMenuOpenedLeavesNoMenu) {
+  StartProgram();
+  OpenCustomizing();
+  const int Links = MenuBar()->ItemLinks()->Count();
+  const TPoint Away = Middle(WindowRect(CustomizingForm->Handle()));
+  std::vector<std::vector<std::string>> Seen(3);
+  DragCommand(MainForm->bbRenameNode, {Centre(LinkOf(MenuBar(), MainForm->bsFile)), FirstRowBelow(MainForm->bsFile), Away},
+              [&](size_t I) { Seen[I] = ShownMenus(); });
+  EXPECT_EQ(Seen[1], std::vector<std::string>{"&File"}) << "over the menu's row";
+  EXPECT_EQ(MenuBar()->ItemLinks()->Count(), Links);
+  EXPECT_EQ(MainForm->bsFile->ItemLinks()->Count(), 1);
+  EXPECT_EQ(ShownMenus(), std::vector<std::string>{}) << "after the drop";
+  ASSERT_NE(CustomizingForm, nullptr);
 }
 
 }  // namespace
