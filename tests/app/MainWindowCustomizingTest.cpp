@@ -256,4 +256,72 @@ TEST_F(MainWindowCustomizingTest, ACommandDroppedOnNoBarAfterAMenuOpenedLeavesNo
   ASSERT_NE(CustomizingForm, nullptr);
 }
 
+// A plain button between two titles of the menu bar: a command dragged from title to title over it still
+// keeps only the menu of the title under the pointer open, and the title it left is drawn as before.
+// After the drop only the menu the command went into stays open.
+TEST_F(MainWindowCustomizingTest, APlainButtonBetweenTheTitlesKeepsOnlyOneMenuOpenInADrag) {
+  StartProgram();
+  OpenCustomizing();
+  {
+    TzvBarItemLink* View = LinkOf(MenuBar(), MainForm->sbView);
+    const TPoint P = Centre(View);
+    DragCommand(MainForm->bbAddChild, {{P.X - View->ItemRect().Width() / 4, P.Y}});
+  }
+  TzvBarItemLink* Between = LinkOf(MenuBar(), MainForm->bbAddChild);
+  ASSERT_NE(Between, nullptr);
+  ASSERT_EQ(Between->Index(), LinkOf(MenuBar(), MainForm->sbView)->Index() - 1) << "the button stands before View";
+  // The Edit title's pixels on the screen.
+  auto EditTitle = [] {
+    TRect R = LinkOf(MenuBar(), MainForm->bsEdit)->ItemRect();
+    const TPoint O = MenuBar()->BarControl()->ClientToScreen({0, 0});
+    OffsetRect(&R, O.X, O.Y);
+    auto Shot = THeadless::Screenshot();
+    std::vector<DWORD> Pixels;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Pixels.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
+    return Pixels;
+  };
+  const std::vector<DWORD> EditAtRest = EditTitle();
+  enum TSpot { Edit, Button, View, ViewsFirstRow, Options, Help, Away };
+  auto PointOf = [](TSpot Aim) {
+    switch (Aim) {
+      case Edit: return Centre(LinkOf(MenuBar(), MainForm->bsEdit));
+      case Button: return Centre(LinkOf(MenuBar(), MainForm->bbAddChild));
+      case View: return Centre(LinkOf(MenuBar(), MainForm->sbView));
+      case ViewsFirstRow: return FirstRowBelow(MainForm->sbView);
+      case Options: return Centre(LinkOf(MenuBar(), MainForm->siOptions));
+      case Help: return Centre(LinkOf(MenuBar(), MainForm->sbHelp));
+      case Away: return Middle(WindowRect(CustomizingForm->Handle()));
+    }
+    return TPoint{};
+  };
+  using TMenus = std::vector<std::string>;
+  const TMenus None, EditMenu{"&Edit"}, ViewMenu{"&View"}, OptionsMenu{"&Options"}, HelpMenu{"&Help"};
+  struct TCase {
+    const char* Name;
+    std::vector<TSpot> Path;    // the drop is at the last point
+    std::vector<TMenus> Shown;  // while the pointer rests at each point
+    TMenus After;
+  };
+  const TCase Cases[] = {
+      {"onto the last title", {Edit, Button, View, Options, Help}, {EditMenu, None, ViewMenu, OptionsMenu, HelpMenu}, None},
+      {"into a menu", {Edit, Button, View, ViewsFirstRow}, {EditMenu, None, ViewMenu, ViewMenu}, ViewMenu},
+      {"back over the button, onto no bar", {View, Button, Edit, Button, Away}, {ViewMenu, None, EditMenu, None, None}, None},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TPoint> Path;
+    for (TSpot Aim : C.Path) Path.push_back(PointOf(Aim));
+    std::vector<TMenus> Seen(Path.size());
+    DragCommand(MainForm->bbDeleteNode, Path, [&](size_t I) { Seen[I] = ShownMenus(); });
+    EXPECT_EQ(Seen, C.Shown);
+    EXPECT_EQ(ShownMenus(), C.After) << "after the drop";
+    EXPECT_TRUE(EditTitle() == EditAtRest) << "the Edit title is drawn at rest";
+    if (!C.After.empty()) {
+      ClickAt(Middle(WindowRect(CustomizingForm->Handle())));
+      EXPECT_EQ(ShownMenus(), None) << "after a click in the customizing window";
+    }
+  }
+}
+
 }  // namespace
