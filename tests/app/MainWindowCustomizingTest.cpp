@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -137,6 +138,19 @@ class MainWindowCustomizingTest : public TProgramTest {
     TzvBarItemLink* Link = LinkOf(MenuBar(), Title);
     const TPoint P = Centre(Link);
     return {P.X, P.Y + Link->ItemRect().Height()};
+  }
+  // A window's caption as the screen shows it, between its text and its buttons, a few pixels below the
+  // frame (the customizing window's caption is a small one): nearer the active caption colour than the
+  // inactive one.
+  static bool CaptionLooksActive(HWND Wnd) {
+    const TRect R = WindowRect(Wnd);
+    auto Shot = THeadless::Screenshot();
+    const COLORREF P = Shot->PixelColor(R.Right - 100, R.Top + GetSystemMetrics(SM_CYFRAME) + 4);
+    auto Distance = [P](COLORREF C) {
+      return std::abs(int(GetRValue(P)) - int(GetRValue(C))) + std::abs(int(GetGValue(P)) - int(GetGValue(C))) +
+             std::abs(int(GetBValue(P)) - int(GetBValue(C)));
+    };
+    return Distance(GetSysColor(COLOR_ACTIVECAPTION)) < Distance(GetSysColor(COLOR_INACTIVECAPTION));
   }
   static void DoubleClickToolbarCaption() {
     const TRect R = WindowRect(Toolbar());
@@ -321,6 +335,46 @@ TEST_F(MainWindowCustomizingTest, APlainButtonBetweenTheTitlesKeepsOnlyOneMenuOp
       ClickAt(Middle(WindowRect(CustomizingForm->Handle())));
       EXPECT_EQ(ShownMenus(), None) << "after a click in the customizing window";
     }
+  }
+}
+
+// The customizing popup of a button on the menu bar, its name field clicked into and left by Enter or by
+// a click in the customizing window: the main window, disabled meanwhile, stays drawn inactive, and the
+// customizing window keeps the activation.
+TEST_F(MainWindowCustomizingTest, TheMainWindowStaysDrawnInactiveWhileTheCustomizingPopupIsUsed) {
+  StartProgram();
+  OpenCustomizing();
+  {
+    TzvBarItemLink* Help = LinkOf(MenuBar(), MainForm->sbHelp);
+    const TPoint P = Centre(Help);
+    DragCommand(MainForm->bsAddNode, {{P.X + Help->ItemRect().Width() / 2 + 40, P.Y}});
+  }
+  TzvBarItemLink* Added = LinkOf(MenuBar(), MainForm->bsAddNode);
+  ASSERT_NE(Added, nullptr);
+  const HWND Main = MainForm->Handle(), Customizing = CustomizingForm->Handle();
+  ASSERT_FALSE(CaptionLooksActive(Main));
+  ASSERT_TRUE(CaptionLooksActive(Customizing));
+  ClickAt(Centre(Added), VK_RBUTTON);
+  ASSERT_NE(CustomizingPopup, nullptr);
+  TzvBarItemLink* Name = CustomizingPopup->ItemLinks()->Items(2);
+  ASSERT_EQ(Name->Item()->Caption(), "&Name:");
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+    bool CustomizingActive;  // the popup takes the activation while its field is edited
+  };
+  const TStep Steps[] = {
+      {"the name field clicked into", [&] { ClickAt(Centre(Name)); }, false},
+      {"Enter", [] { Key(VK_RETURN); }, true},
+      {"a click in the customizing window", [&] { ClickAt(Middle(WindowRect(Customizing))); }, true},
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Act();
+    EXPECT_FALSE(CaptionLooksActive(Main)) << "the main window";
+    if (!S.CustomizingActive) continue;
+    EXPECT_EQ(GetActiveWindow(), Customizing);
+    EXPECT_TRUE(CaptionLooksActive(Customizing)) << "the customizing window";
   }
 }
 
