@@ -378,4 +378,24 @@ TEST_F(MainWindowCustomizingTest, TheMainWindowStaysDrawnInactiveWhileTheCustomi
   }
 }
 
+// The only row of an open menu deleted through its customizing popup: the link goes and the program
+// goes on; a click in the customizing window leaves no menu open.
+TEST_F(MainWindowCustomizingTest, AMenusRowDeletedThroughItsCustomizingPopupGoes) {
+  StartProgram();
+  OpenCustomizing();
+  ClickAt(Centre(LinkOf(MenuBar(), MainForm->bsFile)));
+  ASSERT_EQ(ShownMenus(), std::vector<std::string>{"&File"});
+  TzvBarItemLinks* Rows = MainForm->bsFile->ItemLinks();
+  ASSERT_EQ(Rows->Count(), 1);
+  ClickAt(Centre(Rows->Items(0)), VK_RBUTTON);
+  ASSERT_NE(CustomizingPopup, nullptr);
+  TzvBarItemLink* Delete = CustomizingPopup->ItemLinks()->Items(1);
+  ASSERT_EQ(Delete->Item()->Caption(), "&Delete");
+  ClickAt(Centre(Delete));
+  EXPECT_EQ(CustomizingPopup, nullptr);
+  EXPECT_EQ(Rows->Count(), 0);
+  ClickAt(Middle(WindowRect(CustomizingForm->Handle())));
+  EXPECT_EQ(ShownMenus(), std::vector<std::string>{});
+}
+
 }  // namespace
