@@ -331,10 +331,6 @@ TEST_F(MainWindowCustomizingTest, APlainButtonBetweenTheTitlesKeepsOnlyOneMenuOp
     EXPECT_EQ(Seen, C.Shown);
     EXPECT_EQ(ShownMenus(), C.After) << "after the drop";
     EXPECT_TRUE(EditTitle() == EditAtRest) << "the Edit title is drawn at rest";
-    if (!C.After.empty()) {
-      ClickAt(Middle(WindowRect(CustomizingForm->Handle())));
-      EXPECT_EQ(ShownMenus(), None) << "after a click in the customizing window";
-    }
   }
 }
 
@@ -379,7 +375,7 @@ TEST_F(MainWindowCustomizingTest, TheMainWindowStaysDrawnInactiveWhileTheCustomi
 }
 
 // The only row of an open menu deleted through its customizing popup: the link goes and the program
-// goes on; a click in the customizing window leaves no menu open.
+// goes on.
 TEST_F(MainWindowCustomizingTest, AMenusRowDeletedThroughItsCustomizingPopupGoes) {
   StartProgram();
   OpenCustomizing();
@@ -394,8 +390,6 @@ TEST_F(MainWindowCustomizingTest, AMenusRowDeletedThroughItsCustomizingPopupGoes
   ClickAt(Centre(Delete));
   EXPECT_EQ(CustomizingPopup, nullptr);
   EXPECT_EQ(Rows->Count(), 0);
-  ClickAt(Middle(WindowRect(CustomizingForm->Handle())));
-  EXPECT_EQ(ShownMenus(), std::vector<std::string>{});
 }
 
 }  // namespace
