@@ -383,11 +383,15 @@ void TCustomzvBarControl::WndProc(TMessage& M) {
         return;
       }
       break;
-    case WM_NCACTIVATE:
-      if (M.WParam && !IsCustomizing() && GetParent(Handle()))
+    case WM_NCACTIVATE: {
+      // The manager's state, not the window's: the customization popups answer False for themselves, and
+      // while customizing the owner form is disabled and drawn inactive.
+      TzvBarManager* Mgr = BarManager();
+      if (M.WParam && !(Mgr && Mgr->IsCustomizing()) && GetParent(Handle()))
         SendMessage(GetParent(Handle()), WM_NCACTIVATE, 1, 0);
       M.WParam = 1;
       break;
+    }
     case WM_SETFOCUS:
       if (!AsWindowItem(FSelectedControl)) {
         // The bar never keeps the focus: it goes back to the form (or the window after it).

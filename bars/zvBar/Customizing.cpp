@@ -69,8 +69,9 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
     TCustomzvBarControl* Owner = M->SelectedControl() ? M->SelectedControl()->Parent() : nullptr;
     TBarControlRef Ref = BarControlRef(Owner);
     if (Owner) {
+      // The selection may lie in a menu that closes with it.
       M->SetSelectedControl(nullptr);
-      Owner->SetSelectedControl(nullptr);
+      if (IsBarControlAlive(Ref)) Owner->SetSelectedControl(nullptr);
     }
     bool Freed = false;
     if (Dragged && !D.CtrlDown) {
@@ -359,11 +360,13 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
           TCustomzvBarControl* Owner = NewTarget->Parent();
           bool ByMouse = dynamic_cast<TzvBarSubItemControl*>(NewTarget) ||
                          (Owner && Owner->IsMenu() && Owner->ParentBarControl());
-          if (ByMouse)
+          if (ByMouse) {
             Owner->SelectItemByMouse(NewTarget);
-          else if (Owner) {
-            Owner->SetSelectedControl(NewTarget);
-            SetSelectedControl(NewTarget);
+          } else if (Owner) {
+            // At once, as by keyboard: a sub item selected before on this bar closes its menu.
+            TBarControlRef OwnerRef = BarControlRef(Owner);
+            Owner->SelectItem(NewTarget);
+            if (IsBarControlAlive(OwnerRef)) SetSelectedControl(NewTarget);
           }
         }
         if (!D.CtrlChanged) {

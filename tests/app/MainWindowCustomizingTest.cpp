@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,6 +112,45 @@ class MainWindowCustomizingTest : public TProgramTest {
     THeadless::MouseUp();
     THeadless::RunFor(100);
     Settle();
+  }
+  // Each visible menu window, by the title whose menu it is ("?" for a menu of nothing on the menu bar).
+  static std::vector<std::string> ShownMenus() {
+    std::vector<HWND> Windows;
+    EnumWindows(
+        [](HWND W, LPARAM P) -> BOOL {
+          if (IsWindowVisible(W) && dynamic_cast<TzvBarSubMenuControl*>(FindControl(W)))
+            reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
+          return TRUE;
+        },
+        LPARAM(&Windows));
+    std::vector<std::string> Titles;
+    for (HWND W : Windows) {
+      std::string Title = "?";
+      for (TzvBarSubItem* Sub : {MainForm->bsFile, MainForm->bsEdit, MainForm->sbView, MainForm->siOptions, MainForm->sbHelp})
+        if (TCustomzvBarControl* C = Sub->ItemLinks()->BarControl(); C && C->HandleAllocated() && C->Handle() == W)
+          Title = Sub->Caption();
+      Titles.push_back(Title);
+    }
+    return Titles;
+  }
+  // The first row of the menu of a title of the menu bar: the menu opens right below its title.
+  static TPoint FirstRowBelow(TzvBarItem* Title) {
+    TzvBarItemLink* Link = LinkOf(MenuBar(), Title);
+    const TPoint P = Centre(Link);
+    return {P.X, P.Y + Link->ItemRect().Height()};
+  }
+  // A window's caption as the screen shows it, between its text and its buttons, a few pixels below the
+  // frame (the customizing window's caption is a small one): nearer the active caption colour than the
+  // inactive one.
+  static bool CaptionLooksActive(HWND Wnd) {
+    const TRect R = WindowRect(Wnd);
+    auto Shot = THeadless::Screenshot();
+    const COLORREF P = Shot->PixelColor(R.Right - 100, R.Top + GetSystemMetrics(SM_CYFRAME) + 4);
+    auto Distance = [P](COLORREF C) {
+      return std::abs(int(GetRValue(P)) - int(GetRValue(C))) + std::abs(int(GetGValue(P)) - int(GetGValue(C))) +
+             std::abs(int(GetBValue(P)) - int(GetBValue(C)));
+    };
+    return Distance(GetSysColor(COLOR_ACTIVECAPTION)) < Distance(GetSysColor(COLOR_INACTIVECAPTION));
   }
   static void DoubleClickToolbarCaption() {
     const TRect R = WindowRect(Toolbar());
@@ -224,26 +264,6 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOne
   FloatToolbarByItsGrip({Main.Right - 20, (Main.Top + Main.Bottom) / 2});
   ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
   OpenCustomizing();
-  // Each visible menu window, by the title whose menu it is ("?" for a menu of nothing on the menu bar).
-  auto ShownMenus = [] {
-    std::vector<HWND> Windows;
-    EnumWindows(
-        [](HWND W, LPARAM P) -> BOOL {
-          if (IsWindowVisible(W) && dynamic_cast<TzvBarSubMenuControl*>(FindControl(W)))
-            reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
-          return TRUE;
-        },
-        LPARAM(&Windows));
-    std::vector<std::string> Titles;
-    for (HWND W : Windows) {
-      std::string Title = "?";
-      for (TzvBarSubItem* Sub : {MainForm->bsFile, MainForm->bsEdit, MainForm->sbView, MainForm->siOptions, MainForm->sbHelp})
-        if (TCustomzvBarControl* C = Sub->ItemLinks()->BarControl(); C && C->HandleAllocated() && C->Handle() == W)
-          Title = Sub->Caption();
-      Titles.push_back(Title);
-    }
-    return Titles;
-  };
   enum TSpot { File, Edit, View, EditsFirstRow, Button };
   // Screen points as the bars stand: each drop puts a link on the menu bar, after the title dropped on.
   auto PointOf = [](TSpot Aim) {
@@ -251,12 +271,7 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOne
       case File: return Centre(LinkOf(MenuBar(), MainForm->bsFile));
       case Edit: return Centre(LinkOf(MenuBar(), MainForm->bsEdit));
       case View: return Centre(LinkOf(MenuBar(), MainForm->sbView));
-      case EditsFirstRow: {
-        // The menu opens right below its title.
-        TzvBarItemLink* Title = LinkOf(MenuBar(), MainForm->bsEdit);
-        const TPoint P = Centre(Title);
-        return TPoint{P.X, P.Y + Title->ItemRect().Height()};
-      }
+      case EditsFirstRow: return FirstRowBelow(MainForm->bsEdit);
       case Button: return Centre(LinkOf(Toolbar(), MainForm->btnFind));
     }
     return TPoint{};
@@ -285,6 +300,145 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOne
     EXPECT_EQ(MenuBar()->ItemLinks()->Count(), Links + 1) << "dropped on the menu bar";
     EXPECT_EQ(ShownMenus(), None) << "after the drop";
   }
+}
+
+// A command dragged from the customizing window into a menu of the menu bar and back out over the
+// customizing window, where it drops on no bar: nothing is added, the program goes on and no menu stays.
+TEST_F(MainWindowCustomizingTest, ACommandDroppedOnNoBarAfterAMenuOpenedLeavesNoMenu) {
+  StartProgram();
+  OpenCustomizing();
+  const int Links = MenuBar()->ItemLinks()->Count();
+  const TPoint Away = Middle(WindowRect(CustomizingForm->Handle()));
+  std::vector<std::vector<std::string>> Seen(3);
+  DragCommand(MainForm->bbRenameNode, {Centre(LinkOf(MenuBar(), MainForm->bsFile)), FirstRowBelow(MainForm->bsFile), Away},
+              [&](size_t I) { Seen[I] = ShownMenus(); });
+  EXPECT_EQ(Seen[1], std::vector<std::string>{"&File"}) << "over the menu's row";
+  EXPECT_EQ(MenuBar()->ItemLinks()->Count(), Links);
+  EXPECT_EQ(MainForm->bsFile->ItemLinks()->Count(), 1);
+  EXPECT_EQ(ShownMenus(), std::vector<std::string>{}) << "after the drop";
+  ASSERT_NE(CustomizingForm, nullptr);
+}
+
+// A plain button between two titles of the menu bar: a command dragged from title to title over it still
+// keeps only the menu of the title under the pointer open, and the title it left is drawn as before.
+// After the drop only the menu the command went into stays open.
+TEST_F(MainWindowCustomizingTest, APlainButtonBetweenTheTitlesKeepsOnlyOneMenuOpenInADrag) {
+  StartProgram();
+  OpenCustomizing();
+  {
+    TzvBarItemLink* View = LinkOf(MenuBar(), MainForm->sbView);
+    const TPoint P = Centre(View);
+    DragCommand(MainForm->bbAddChild, {{P.X - View->ItemRect().Width() / 4, P.Y}});
+  }
+  TzvBarItemLink* Between = LinkOf(MenuBar(), MainForm->bbAddChild);
+  ASSERT_NE(Between, nullptr);
+  ASSERT_EQ(Between->Index(), LinkOf(MenuBar(), MainForm->sbView)->Index() - 1) << "the button stands before View";
+  // The Edit title's pixels on the screen.
+  auto EditTitle = [] {
+    TRect R = LinkOf(MenuBar(), MainForm->bsEdit)->ItemRect();
+    const TPoint O = MenuBar()->BarControl()->ClientToScreen({0, 0});
+    OffsetRect(&R, O.X, O.Y);
+    auto Shot = THeadless::Screenshot();
+    std::vector<DWORD> Pixels;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Pixels.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
+    return Pixels;
+  };
+  const std::vector<DWORD> EditAtRest = EditTitle();
+  enum TSpot { Edit, Button, View, ViewsFirstRow, Options, Help, Away };
+  auto PointOf = [](TSpot Aim) {
+    switch (Aim) {
+      case Edit: return Centre(LinkOf(MenuBar(), MainForm->bsEdit));
+      case Button: return Centre(LinkOf(MenuBar(), MainForm->bbAddChild));
+      case View: return Centre(LinkOf(MenuBar(), MainForm->sbView));
+      case ViewsFirstRow: return FirstRowBelow(MainForm->sbView);
+      case Options: return Centre(LinkOf(MenuBar(), MainForm->siOptions));
+      case Help: return Centre(LinkOf(MenuBar(), MainForm->sbHelp));
+      case Away: return Middle(WindowRect(CustomizingForm->Handle()));
+    }
+    return TPoint{};
+  };
+  using TMenus = std::vector<std::string>;
+  const TMenus None, EditMenu{"&Edit"}, ViewMenu{"&View"}, OptionsMenu{"&Options"}, HelpMenu{"&Help"};
+  struct TCase {
+    const char* Name;
+    std::vector<TSpot> Path;    // the drop is at the last point
+    std::vector<TMenus> Shown;  // while the pointer rests at each point
+    TMenus After;
+  };
+  const TCase Cases[] = {
+      {"onto the last title", {Edit, Button, View, Options, Help}, {EditMenu, None, ViewMenu, OptionsMenu, HelpMenu}, None},
+      {"into a menu", {Edit, Button, View, ViewsFirstRow}, {EditMenu, None, ViewMenu, ViewMenu}, ViewMenu},
+      {"back over the button, onto no bar", {View, Button, Edit, Button, Away}, {ViewMenu, None, EditMenu, None, None}, None},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TPoint> Path;
+    for (TSpot Aim : C.Path) Path.push_back(PointOf(Aim));
+    std::vector<TMenus> Seen(Path.size());
+    DragCommand(MainForm->bbDeleteNode, Path, [&](size_t I) { Seen[I] = ShownMenus(); });
+    EXPECT_EQ(Seen, C.Shown);
+    EXPECT_EQ(ShownMenus(), C.After) << "after the drop";
+    EXPECT_TRUE(EditTitle() == EditAtRest) << "the Edit title is drawn at rest";
+  }
+}
+
+// The customizing popup of a button on the menu bar, its name field clicked into and left by Enter or by
+// a click in the customizing window: the main window, disabled meanwhile, stays drawn inactive, and the
+// customizing window keeps the activation.
+TEST_F(MainWindowCustomizingTest, TheMainWindowStaysDrawnInactiveWhileTheCustomizingPopupIsUsed) {
+  StartProgram();
+  OpenCustomizing();
+  {
+    TzvBarItemLink* Help = LinkOf(MenuBar(), MainForm->sbHelp);
+    const TPoint P = Centre(Help);
+    DragCommand(MainForm->bsAddNode, {{P.X + Help->ItemRect().Width() / 2 + 40, P.Y}});
+  }
+  TzvBarItemLink* Added = LinkOf(MenuBar(), MainForm->bsAddNode);
+  ASSERT_NE(Added, nullptr);
+  const HWND Main = MainForm->Handle(), Customizing = CustomizingForm->Handle();
+  ASSERT_FALSE(CaptionLooksActive(Main));
+  ASSERT_TRUE(CaptionLooksActive(Customizing));
+  ClickAt(Centre(Added), VK_RBUTTON);
+  ASSERT_NE(CustomizingPopup, nullptr);
+  TzvBarItemLink* Name = CustomizingPopup->ItemLinks()->Items(2);
+  ASSERT_EQ(Name->Item()->Caption(), "&Name:");
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+    bool CustomizingActive;  // the popup takes the activation while its field is edited
+  };
+  const TStep Steps[] = {
+      {"the name field clicked into", [&] { ClickAt(Centre(Name)); }, false},
+      {"Enter", [] { Key(VK_RETURN); }, true},
+      {"a click in the customizing window", [&] { ClickAt(Middle(WindowRect(Customizing))); }, true},
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Act();
+    EXPECT_FALSE(CaptionLooksActive(Main)) << "the main window";
+    if (!S.CustomizingActive) continue;
+    EXPECT_EQ(GetActiveWindow(), Customizing);
+    EXPECT_TRUE(CaptionLooksActive(Customizing)) << "the customizing window";
+  }
+}
+
+// The only row of an open menu deleted through its customizing popup: the link goes and the program
+// goes on.
+TEST_F(MainWindowCustomizingTest, AMenusRowDeletedThroughItsCustomizingPopupGoes) {
+  StartProgram();
+  OpenCustomizing();
+  ClickAt(Centre(LinkOf(MenuBar(), MainForm->bsFile)));
+  ASSERT_EQ(ShownMenus(), std::vector<std::string>{"&File"});
+  TzvBarItemLinks* Rows = MainForm->bsFile->ItemLinks();
+  ASSERT_EQ(Rows->Count(), 1);
+  ClickAt(Centre(Rows->Items(0)), VK_RBUTTON);
+  ASSERT_NE(CustomizingPopup, nullptr);
+  TzvBarItemLink* Delete = CustomizingPopup->ItemLinks()->Items(1);
+  ASSERT_EQ(Delete->Item()->Caption(), "&Delete");
+  ClickAt(Centre(Delete));
+  EXPECT_EQ(CustomizingPopup, nullptr);
+  EXPECT_EQ(Rows->Count(), 0);
 }
 
 }  // namespace

@@ -103,4 +103,27 @@ TEST_F(CustomizingTest, DropTargetsHalvesAndSeparatorBands) {
   }
 }
 
+// A row of a toolbar's submenu, its customizing popup closed by Esc: the popup's close-up lets go of
+// the selection, which closes the submenu, and then touches that submenu no more.
+TEST_F(CustomizingTest, TheCustomizingPopupOfASubmenusRowClosesWithTheSubmenu) {
+  TzvBar* Bar = Manager->Bars()->Add();
+  Bar->SetCaption("Bar");
+  TzvBarSubItem* Sub = AddSubItem(Bar->ItemLinks(), "Sub");
+  AddButton(Sub->ItemLinks(), "Row");
+  Bar->SetDockingStyle(dsTop);
+  Bar->SetVisible(true);
+  THeadless::ProcessMessages();
+  ClickRow(Bar->ItemLinks()->Items(0));
+  TzvBarSubMenuControl* Menu = MenuOf(Sub->ItemLinks());
+  ASSERT_NE(Menu, nullptr);
+  const TPoint P = RowPoint(Sub->ItemLinks()->Items(0));
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  THeadless::ProcessMessages();
+  ASSERT_NE(CustomizingPopup, nullptr);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(CustomizingPopup, nullptr);
+  EXPECT_EQ(Manager->SelectedControl(), nullptr);
+  EXPECT_EQ(MenuOf(Sub->ItemLinks()), nullptr);
+}
+
 }  // namespace
