@@ -355,3 +355,55 @@ TEST_F(GridFormTest, ANameTypedIntoACellSurvivesTabThenLeftThenDown) {
   EXPECT_EQ(std::get<1>(DataRecords()[10]), "rev3b");
   EXPECT_EQ(Node(10)->Text(), "rev3b");
 }
+
+// The lookup editor leaves the record open in an edit; its drop-down tree then deletes that record's
+// branch through the other table on the file. The grid drops the rows, its cursor lands on a record
+// that is there, and nothing later is refused.
+TEST_F(GridFormTest, ABranchDeletedUnderAnOpenEditLeavesTheGridOnWhatTheTableHolds) {
+  ShowGrid();
+  std::vector<std::string> Asked;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    Asked.push_back(Info.Text);
+    return Info.Results.front();
+  });
+  Click(Cell(15, 2));
+  ASSERT_EQ(CurrentId(), 15);
+  Press(MainForm->btnMore, false);
+  TzvDBLookupTreeView* Lookup = MoreForm->zvDBLookupTreeView;
+  auto Drop = [&](const std::string& Text) {
+    Lookup->SetFocus();
+    Pump();
+    Key(VK_F4);
+    ASSERT_TRUE(Lookup->DroppedDown());
+    Lookup->TreeView()->FullExpand();
+    for (TTreeNode* N = Lookup->TreeView()->Items()->GetFirstNode(); N; N = N->GetNext())
+      if (N->Text() == Text) Lookup->TreeView()->SetSelected(N);
+    ASSERT_EQ(Lookup->TreeView()->Selected()->Text(), Text);
+    Pump();
+  };
+  Drop("Payroll");
+  Key(VK_RETURN);
+  ASSERT_EQ(MainForm->T1->State(), dsEdit);
+  Drop("Engineering");
+  Key(VK_DELETE);
+  ASSERT_EQ(Asked.size(), 1u);
+  Key(VK_ESCAPE);
+  const TRecords Held = DataRecords();
+  ASSERT_EQ(Held.count(14) + Held.count(15) + Held.count(16) + Held.count(17), 0u);
+  std::vector<int> Shown, Expected;
+  for (TzvTreeListNode* N = Grid()->GetFirstNode(); N; N = N->GetNext())
+    Shown.push_back(static_cast<TzvDBGridNode*>(N)->Key().AsInteger());
+  for (auto& [K, R] : Held) Expected.push_back(K);
+  EXPECT_EQ(Shown, Expected);
+  EXPECT_EQ(MainForm->T1->State(), dsBrowse);
+  ASSERT_NE(Grid()->FocusedNode(), nullptr);
+  EXPECT_EQ(Held.count(CurrentId()), 1u) << CurrentId();
+  EXPECT_EQ(Grid()->FocusedNode(), Row(CurrentId()));
+  // The grid goes on as before; the first click brings its window to the front.
+  Click(Cell(20, 2));
+  Click(Cell(20, 2));
+  Key(VK_DOWN);
+  EXPECT_EQ(CurrentId(), 21);
+  EXPECT_EQ(Grid()->FocusedNode(), Row(21));
+  EXPECT_EQ(Asked.size(), 1u) << Asked.back();
+}
