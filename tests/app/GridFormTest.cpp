@@ -407,3 +407,39 @@ TEST_F(GridFormTest, ABranchDeletedUnderAnOpenEditLeavesTheGridOnWhatTheTableHol
   EXPECT_EQ(Grid()->FocusedNode(), Row(21));
   EXPECT_EQ(Asked.size(), 1u) << Asked.back();
 }
+
+// With the last row focused at the bottom, a header pressed and moved down into the rows is dragged
+// sideways only: wheel notches arriving meanwhile (a touchpad's scroll still coasting) leave the rows.
+TEST_F(GridFormTest, AHeaderDraggedIntoTheRowsLeavesThemWhereTheyWere) {
+  ShowGrid();
+  Key(VK_END, THeadless::Ctrl);
+  TzvDBGrid* G = Grid();
+  const int Top = G->TopVisibleIndex();
+  const int Last = G->GetVisibleNodeCount() - 1;
+  ASSERT_GT(Top, 0);
+  ASSERT_EQ(G->FocusedVisibleIndex(), Last);
+  TRect R{};
+  G->GetCellRect(G->FocusedNode(), 2, R);
+  TRect Rows{};
+  G->GetRowsRect(Rows);
+  const TPoint Header = G->ClientToScreen({(R.Left + R.Right) / 2, Rows.Top / 2});
+  THeadless::MouseMove(Header.X, Header.Y);
+  THeadless::MouseDown();
+  for (int Dy = 3; Dy <= Rows.Top / 2 + 12; Dy += 3) THeadless::MouseMove(Header.X, Header.Y + Dy);
+  for (int Notch = 0; Notch < 3; ++Notch) {
+    THeadless::Wheel(WHEEL_DELTA);
+    THeadless::Delay(100);
+  }
+  THeadless::RunFor(500);
+  Pump();
+  ASSERT_EQ(G->State(), tlsHeaderDragging);
+  EXPECT_EQ(G->TopVisibleIndex(), Top);
+  THeadless::MouseUp();
+  Settle();
+  EXPECT_EQ(G->TopVisibleIndex(), Top);
+  EXPECT_EQ(G->FocusedVisibleIndex(), Last);
+  // Idle again, the wheel scrolls as ever.
+  THeadless::Wheel(WHEEL_DELTA);
+  Settle();
+  EXPECT_EQ(G->TopVisibleIndex(), Top - 1);
+}
