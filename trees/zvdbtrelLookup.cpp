@@ -128,8 +128,9 @@ void TzvDBLookupTreeView::DataChange(TObject*) {
     FTextPending = FListLink->Active() && FListLink->DataSet()->State() != dsBrowse;
     if (FTextPending) return;
     SetText(GetLookupText());
-  } else
+  } else {
     SetText(ComponentState().Contains(csDesigning) ? Name() : std::string());
+  }
 }
 
 std::string TzvDBLookupTreeView::GetLookupText() {

@@ -185,7 +185,12 @@ TEST_F(MoreFormTest, AChoiceInTheLookupEditorIsSavedWhenTheProgramCloses) {
 
 // The lookup's list table and the main window's table share one store, so a label edited in either
 // tree posts one table while the lookup, told through the other, reads its list table for the text.
-enum class TLabelEditEnd { EnterInTheDropDown, MainTreeLeftForTheLookup, DropDownLeftForTheMainTree };
+enum class TLabelEditEnd {
+  EnterInTheDropDown,
+  MainTreeLeftForTheLookup,
+  DropDownLeftForTheMainTree,
+  EnterInThePlainLookupsDropDown
+};
 
 class LookupBesideLabelEditTest : public MoreFormTest, public ::testing::WithParamInterface<TLabelEditEnd> {
  protected:
@@ -194,10 +199,8 @@ class LookupBesideLabelEditTest : public MoreFormTest, public ::testing::WithPar
     THeadless::Click(P.X, P.Y);
     Settle();
   }
-  static void ClickLookupBox() {
-    TzvDBLookupTreeView* E = MoreForm->zvDBLookupTreeView;
-    ClickAt(E, {E->Width() / 2, E->Height() / 2});
-  }
+  static void ClickBox(TCustomzvLookupTreeView* E) { ClickAt(E, {E->Width() / 2, E->Height() / 2}); }
+  static void ClickLookupBox() { ClickBox(MoreForm->zvDBLookupTreeView); }
   static void ClickMainTreeRow(int Id) {
     TTreeNode* Node = MainForm->DBTreeView->DBTreeNodes()->FindNodeByKey(Id);
     const TRect R = Node->DisplayRect(true);
@@ -234,6 +237,13 @@ TEST_P(LookupBesideLabelEditTest, TheLabelIsPostedOnceAndTheLookupShowsIt) {
       THeadless::TypeText("X");
       ClickMainTreeRow(2);
       break;
+    case TLabelEditEnd::EnterInThePlainLookupsDropDown:
+      ClickBox(MoreForm->zvLookupTreeView);
+      ASSERT_TRUE(MoreForm->zvLookupTreeView->DroppedDown());
+      Key(VK_F2);
+      THeadless::TypeText("X");
+      Key(VK_RETURN);
+      break;
   }
   EXPECT_EQ(MainForm->T1->State(), dsBrowse);
   EXPECT_EQ(MainForm->T2->State(), dsBrowse);
@@ -247,6 +257,7 @@ TEST_P(LookupBesideLabelEditTest, TheLabelIsPostedOnceAndTheLookupShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, LookupBesideLabelEditTest,
                          ::testing::Values(TLabelEditEnd::EnterInTheDropDown, TLabelEditEnd::MainTreeLeftForTheLookup,
-                                           TLabelEditEnd::DropDownLeftForTheMainTree));
+                                           TLabelEditEnd::DropDownLeftForTheMainTree,
+                                           TLabelEditEnd::EnterInThePlainLookupsDropDown));
 
 }  // namespace
