@@ -802,6 +802,7 @@ TEST_F(MainWindowBarsTest, AFloatingToolbarTakesNoClickWhileTheDeleteQuestionIsO
   After(Apart, [&] { THeadless::Click(Delete.X, Delete.Y); });
   After(2 * Apart, [&] {
     FloatingEnabled = IsWindowEnabled(Floating);
+    THeadless::ActivateWindow(Floating);  // as a window manager would on a click on its caption
     BoxActive = Boxes.size() == 1 && GetActiveWindow() == Boxes.front();
     THeadless::KeyPress(VK_RETURN);
   });
