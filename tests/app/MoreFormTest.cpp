@@ -225,4 +225,81 @@ TEST_F(MoreFormTest, ReopeningALookupShowsTheChosenNode) {
   }
 }
 
+// The lookup's list table and the main window's table share one store, so a label edited in either
+// tree posts one table while the lookup, told through the other, reads its list table for the text.
+enum class TLabelEditEnd {
+  EnterInTheDropDown,
+  MainTreeLeftForTheLookup,
+  DropDownLeftForTheMainTree,
+  EnterInThePlainLookupsDropDown
+};
+
+class LookupBesideLabelEditTest : public MoreFormTest, public ::testing::WithParamInterface<TLabelEditEnd> {
+ protected:
+  static void ClickAt(TControl* C, TPoint P) {
+    P = C->ClientToScreen(P);
+    THeadless::Click(P.X, P.Y);
+    Settle();
+  }
+  static void ClickBox(TCustomzvLookupTreeView* E) { ClickAt(E, {E->Width() / 2, E->Height() / 2}); }
+  static void ClickLookupBox() { ClickBox(MoreForm->zvDBLookupTreeView); }
+  static void ClickMainTreeRow(int Id) {
+    TTreeNode* Node = MainForm->DBTreeView->DBTreeNodes()->FindNodeByKey(Id);
+    const TRect R = Node->DisplayRect(true);
+    ClickAt(MainForm->DBTreeView, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+};
+
+TEST_P(LookupBesideLabelEditTest, TheLabelIsPostedOnceAndTheLookupShowsIt) {
+  TzvDBLookupTreeView* E = MoreForm->zvDBLookupTreeView;
+  MoreForm->SetLeft(0);  // moved aside, so that the main window's tree shows beside it
+  Settle();
+  ASSERT_EQ(E->Text(), "Projects");
+  int ListPosts = 0;
+  MainForm->T2->AfterPost = [&](TDataSet*) { ++ListPosts; };
+  switch (GetParam()) {
+    case TLabelEditEnd::EnterInTheDropDown:
+      ClickLookupBox();
+      ASSERT_TRUE(E->DroppedDown());
+      Key(VK_F2);
+      THeadless::TypeText("X");
+      Key(VK_RETURN);
+      break;
+    case TLabelEditEnd::MainTreeLeftForTheLookup:
+      ClickMainTreeRow(2);
+      ClickMainTreeRow(1);
+      Key(VK_F2);
+      THeadless::TypeText("X");
+      ClickLookupBox();
+      break;
+    case TLabelEditEnd::DropDownLeftForTheMainTree:
+      ClickLookupBox();
+      ASSERT_TRUE(E->DroppedDown());
+      Key(VK_F2);
+      THeadless::TypeText("X");
+      ClickMainTreeRow(2);
+      break;
+    case TLabelEditEnd::EnterInThePlainLookupsDropDown:
+      ClickBox(MoreForm->zvLookupTreeView);
+      ASSERT_TRUE(MoreForm->zvLookupTreeView->DroppedDown());
+      Key(VK_F2);
+      THeadless::TypeText("X");
+      Key(VK_RETURN);
+      break;
+  }
+  EXPECT_EQ(MainForm->T1->State(), dsBrowse);
+  EXPECT_EQ(MainForm->T2->State(), dsBrowse);
+  EXPECT_LE(ListPosts, 1);
+  EXPECT_EQ(std::get<1>(DataRecords()[1]), "X");
+  if (CurrentId() == 1) {
+    EXPECT_EQ(E->Text(), "X");
+  }
+  MainForm->T2->AfterPost = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LookupBesideLabelEditTest,
+                         ::testing::Values(TLabelEditEnd::EnterInTheDropDown, TLabelEditEnd::MainTreeLeftForTheLookup,
+                                           TLabelEditEnd::DropDownLeftForTheMainTree,
+                                           TLabelEditEnd::EnterInThePlainLookupsDropDown));
+
 }  // namespace
