@@ -2,6 +2,7 @@
 // closing, keyboard selection and accelerators, clicks, liveness across handlers that free what they use.
 
 #include "MenuFixture.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Headless.h"
 
 namespace {
@@ -267,6 +268,65 @@ TEST_F(ChainTest, FreeingASubItemClosesItsOpenSubmenu) {
   EXPECT_EQ(L->Count(), 1);
   MoveTo(L->Items(0));
   EXPECT_EQ(Menu->SelectedControl(), L->Items(0)->Control());
+}
+
+}  // namespace
+
+namespace {
+
+// Two chains open, one over the other: the lower menu holds an edit, the upper one is the head.
+class TwoChainsTest : public ChainTest {
+ protected:
+  void SetUp() override {
+    ChainTest::SetUp();
+    Lower = New<TzvBarPopupMenu>(Form);
+    Lower->SetBarManager(Manager);
+    auto* Edit = New<TzvBarEdit>(Form);
+    Edit->SetCategory(0);
+    Edit->SetCaption("Edit");
+    AddLink(Lower->ItemLinks(), Edit);
+    AddButton(Popup->ItemLinks(), "Upper");
+  }
+  void OpenBoth() {
+    First = BarControlRef(Open(Lower->ItemLinks(), 300, 100));
+    Second = BarControlRef(Open(Popup->ItemLinks(), 100, 100));
+    ASSERT_EQ(ActiveBarControl(), Second.Control);
+    ASSERT_EQ(Second.Control->NextActive(), First.Control);
+  }
+  TzvBarPopupMenu* Lower = nullptr;
+  TBarControlRef First, Second;
+};
+
+// The focus leaving the lower menu's edit closes the lower menu from below the head: the menu over it
+// closes first, and the chain ends empty.
+TEST_F(TwoChainsTest, TheFocusLeavingAnEditBelowTheHeadClosesBothMenus) {
+  auto* Box = New<TEdit>(Form);
+  Box->SetParent(Form);
+  First = BarControlRef(Open(Lower->ItemLinks(), 300, 100));
+  ClickRow(Lower->ItemLinks()->Items(0));
+  ASSERT_TRUE(IsChild(First.Control->Handle(), GetFocus())) << "the caret in the edit";
+  Second = BarControlRef(Open(Popup->ItemLinks(), 100, 100));
+  ASSERT_EQ(Second.Control->NextActive(), First.Control);
+  Box->SetFocus();
+  THeadless::ProcessMessages();
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+  EXPECT_FALSE(IsBarControlAlive(First));
+  EXPECT_FALSE(IsBarControlAlive(Second));
+  EXPECT_EQ(GetFocus(), Box->Handle());
+}
+
+// With the form hidden the focus given to a menu goes to the next window that is no bar window, once.
+TEST_F(TwoChainsTest, TheFocusHandedOnWithTheFormHiddenSkipsTheOtherMenu) {
+  Form->Hide();
+  THeadless::ProcessMessages();
+  OpenBoth();
+  for (TBarControlRef Menu : {First, Second}) {
+    ::SetFocus(Menu.Control->Handle());
+    THeadless::ProcessMessages();
+    EXPECT_NE(GetFocus(), First.Control->Handle());
+    EXPECT_NE(GetFocus(), Second.Control->Handle());
+  }
+  EXPECT_EQ(ActiveBarControl(), Second.Control);
 }
 
 }  // namespace
