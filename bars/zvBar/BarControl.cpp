@@ -1,8 +1,6 @@
 // The bar control base: the window that shows a link list, its item controls, the active chain, keyboard
 // selection and accelerators, hot tracking, pressing and clicking, and the start of a customizing drag.
 
-#include <cassert>
-
 #include "bars/zvBar.h"
 #include "platform/gdi/Classic.h"
 #include "platform/vcl/native/EditCtl.h"
@@ -434,8 +432,9 @@ void TCustomzvBarControl::WndProc(TMessage& M) {
         TzvBarManager* Mgr = BarManager();
         TCustomForm* Form = Mgr ? Mgr->OwnerForm() : nullptr;
         HWND Next = Form && Form->HandleAllocated() && IsWindowVisible(Form->Handle()) ? Form->Handle() : nullptr;
-        for (HWND W = Next ? nullptr : GetNextWindow(Handle(), GW_HWNDNEXT); W && !Next; W = GetNextWindow(W, GW_HWNDNEXT))
-          if (!IsBarWindow(W)) Next = W;
+        if (!Next)
+          for (HWND W = GetNextWindow(Handle(), GW_HWNDNEXT); W && !Next; W = GetNextWindow(W, GW_HWNDNEXT))
+            if (!IsBarWindow(W)) Next = W;
         if (Next) ::SetFocus(Next);
         return;
       }
