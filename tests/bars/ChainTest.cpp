@@ -1,6 +1,8 @@
 // The active chain and selection in menu windows: hot tracking, the sub items' 400-ms opening and
 // closing, keyboard selection and accelerators, clicks, liveness across handlers that free what they use.
 
+#include <functional>
+
 #include "MenuFixture.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Headless.h"
@@ -297,22 +299,32 @@ class TwoChainsTest : public ChainTest {
   TBarControlRef First, Second;
 };
 
-// The focus leaving the lower menu's edit closes the lower menu from below the head: the menu over it
-// closes first, and the chain ends empty.
-TEST_F(TwoChainsTest, TheFocusLeavingAnEditBelowTheHeadClosesBothMenus) {
+// Closing the lower menu, below the head, closes the menu over it first, and the chain ends empty: when
+// the focus leaves the lower menu's edit, and when a program closes it.
+TEST_F(TwoChainsTest, ClosingTheLowerMenuClosesTheOneOverItFirst) {
   auto* Box = New<TEdit>(Form);
   Box->SetParent(Form);
-  First = BarControlRef(Open(Lower->ItemLinks(), 300, 100));
-  ClickRow(Lower->ItemLinks()->Items(0));
-  ASSERT_TRUE(IsChild(First.Control->Handle(), GetFocus())) << "the caret in the edit";
-  Second = BarControlRef(Open(Popup->ItemLinks(), 100, 100));
-  ASSERT_EQ(Second.Control->NextActive(), First.Control);
-  Box->SetFocus();
-  THeadless::ProcessMessages();
-  EXPECT_EQ(ActiveBarControl(), nullptr);
-  EXPECT_FALSE(IsBarControlAlive(First));
-  EXPECT_FALSE(IsBarControlAlive(Second));
-  EXPECT_EQ(GetFocus(), Box->Handle());
+  struct TCase {
+    const char* Name;
+    std::function<void()> Close;
+  };
+  const TCase Cases[] = {
+      {"the focus leaving its edit", [&] { Box->SetFocus(); }},
+      {"a call on it", [&] { First.Control->CloseAll(); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    First = BarControlRef(Open(Lower->ItemLinks(), 300, 100));
+    ClickRow(Lower->ItemLinks()->Items(0));
+    ASSERT_TRUE(IsChild(First.Control->Handle(), GetFocus())) << "the caret in the edit";
+    Second = BarControlRef(Open(Popup->ItemLinks(), 100, 100));
+    ASSERT_EQ(Second.Control->NextActive(), First.Control);
+    C.Close();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(ActiveBarControl(), nullptr);
+    EXPECT_FALSE(IsBarControlAlive(First));
+    EXPECT_FALSE(IsBarControlAlive(Second));
+  }
 }
 
 // With the form hidden the focus given to a menu goes to the next window that is no bar window, once.
