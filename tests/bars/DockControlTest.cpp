@@ -310,7 +310,7 @@ class RestSpaceRowTest : public ToolbarTest {
   }
 };
 
-// A bar that takes the rest of its row between two others and has gained a link is cut where it stands
+// A bar that takes the rest of its row between two others and has gained links is cut where it stands
 // when the form is dragged as narrow as the row: its window keeps its bounds, and its chevron shows the
 // hidden links at once.
 TEST_F(RestSpaceRowTest, CutBetweenTwoBarsByANarrowerFormItShowsItsHiddenLinksMark) {
