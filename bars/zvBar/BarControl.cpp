@@ -2,6 +2,7 @@
 // selection and accelerators, hot tracking, pressing and clicking, and the start of a customizing drag.
 
 #include "bars/zvBar.h"
+#include "bars/zvBarCustForm.h"
 #include "platform/gdi/Classic.h"
 #include "platform/vcl/native/EditCtl.h"
 #include "platform/win/Windows.h"
@@ -434,6 +435,14 @@ void TCustomzvBarControl::WndProc(TMessage& M) {
         if (HandingFocusOn) return;
         TFlagScope Handing(HandingFocusOn, true);
         TzvBarManager* Mgr = BarManager();
+        if (HWND Customizing = CustomizingFormHandle(); Mgr && Mgr->Customizing() && Customizing) {
+          // The owner form is disabled meanwhile: the keys go to the customizing window, and the bar
+          // stays above it only while that window comes up.
+          SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+          ::SetFocus(Customizing);
+          SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+          return;
+        }
         TCustomForm* Form = Mgr ? Mgr->OwnerForm() : nullptr;
         HWND Next = Form && Form->HandleAllocated() && IsWindowVisible(Form->Handle()) ? Form->Handle() : nullptr;
         if (!Next)

@@ -441,4 +441,21 @@ TEST_F(MainWindowCustomizingTest, AMenusRowDeletedThroughItsCustomizingPopupGoes
   EXPECT_EQ(Rows->Count(), 0);
 }
 
+// While customizing, the focus that reaches a bar window (the floating toolbar activated, as a window
+// manager does on a click on its caption) goes on to the customizing window, not to the disabled main
+// window, and the bar is not left topmost.
+TEST_F(MainWindowCustomizingTest, AFloatingToolbarActivatedWhileCustomizingHandsTheFocusToTheCustomizingWindow) {
+  StartProgram();
+  FloatToolbarByItsGrip(Middle(WindowRect(MainForm->DBTreeView->Handle())));
+  ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
+  OpenCustomizing();
+  const HWND Customizing = CustomizingForm->Handle();
+  const HWND Bar = Toolbar()->BarControl()->Handle();
+  THeadless::ActivateWindow(Bar);
+  Settle();
+  const HWND Focus = GetFocus();
+  EXPECT_TRUE(Focus == Customizing || IsChild(Customizing, Focus)) << "the customizing window has the keys";
+  EXPECT_FALSE(GetWindowLongPtr(Bar, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the bar is not left topmost";
+}
+
 }  // namespace
