@@ -349,7 +349,22 @@ LRESULT MouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   if (Code == HC_ACTION && Data) {
     if (IsButtonMessage(Msg)) AltAlone = false;
     bool Done = false;
-    if (!InMouseHook && RedirectCustomizingMouse(Msg, Data->hwnd, Data->pt, Data->wHitTestCode)) return 1;
+    UINT BarHitTest = 0;
+    HWND Bar = InMouseHook ? nullptr : CustomizingMouseTarget(Msg, Data->hwnd, Data->pt, Data->wHitTestCode, BarHitTest);
+    if (Bar) {
+      // A press on a bar outside the chain closes the chain first, as anywhere else; the bar then gets
+      // the press, no longer kept from it by the chain.
+      MOUSEHOOKSTRUCT OnBar = *Data;
+      OnBar.hwnd = Bar;
+      OnBar.wHitTestCode = BarHitTest;
+      bool Swallowed = false;
+      if (ActiveBarControl()) {
+        TFlagScope InHook(InMouseHook, true);
+        Swallowed = CloseMenusForClick(Msg, OnBar);
+      }
+      if (!Swallowed) SendCustomizingMouse(Msg, Bar, Data->pt);
+      return 1;
+    }
     if (!InMouseHook && ActiveBarControl()) {
       TFlagScope InHook(InMouseHook, true);
       if (CloseMenusForClick(Msg, *Data)) {
