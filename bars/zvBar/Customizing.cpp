@@ -131,6 +131,13 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
       }
     }
     M->Changed();
+    // Menus open elsewhere close; the toolbar dropped on takes over menu mode with the new control.
+    auto* Toolbar = dynamic_cast<TzvBarControl*>(Bar);
+    TCustomzvBarControl* Head = ActiveBarControl();
+    if (Head && Toolbar && Toolbar != Head && IsBarControlAlive(BarRef)) {
+      M->CloseActiveMenus();
+      if (IsBarControlAlive(BarRef) && New->Control()) Toolbar->EnterMenuMode(New->Control());
+    }
     return !Freed;
   }
   // On or next to its own place: a slight drag forward sets the separator before the link, backward removes it.

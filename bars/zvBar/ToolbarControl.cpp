@@ -1706,7 +1706,7 @@ void TzvBarControl::CloseAll() {
 
 void TzvBarControl::SetActive(bool Value) {
   if (!Value && IsCustomizing()) {
-    // Also when the bar is not in the chain: a title that a drag opened closes its menu with the chain
+    // Also when the bar is not in the chain: a title that a click or a drag opened closes its menu with the chain
     // that menu was the head of, and is drawn at rest again.
     TBarControlRef Self = BarControlRef(this);
     SelectItem(nullptr);
