@@ -1706,8 +1706,8 @@ void TzvBarControl::CloseAll() {
 
 void TzvBarControl::SetActive(bool Value) {
   if (!Value && IsCustomizing()) {
-    // Also when the bar is not in the chain: a title that a click or a drag opened closes its menu with the chain
-    // that menu was the head of, and is drawn at rest again.
+    // Also when the bar is not in the chain: a title that a click or a drag opened closes its menu with
+    // the chain that menu was the head of, and is drawn at rest again.
     TBarControlRef Self = BarControlRef(this);
     SelectItem(nullptr);
     if (!IsBarControlAlive(Self)) return;

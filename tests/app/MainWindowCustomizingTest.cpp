@@ -526,4 +526,16 @@ TEST_F(MainWindowCustomizingTest, AClickOnAnotherBarSelectsThereWhileCustomizing
   }
 }
 
+// While customizing, a second click on the title of the open menu closes that menu, as outside it.
+TEST_F(MainWindowCustomizingTest, ASecondClickOnTheTitleOfTheOpenMenuClosesIt) {
+  StartProgram();
+  OpenCustomizing();
+  const TPoint Title = Centre(LinkOf(MenuBar(), MainForm->sbHelp));
+  ClickAt(Title);
+  ASSERT_EQ(ShownMenus(), std::vector<std::string>{"&Help"});
+  ClickAt(Title);
+  EXPECT_EQ(ShownMenus(), std::vector<std::string>{});
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+}
+
 }  // namespace
