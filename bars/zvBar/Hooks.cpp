@@ -351,10 +351,11 @@ LRESULT MouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
     if (IsButtonMessage(Msg)) AltAlone = false;
     bool Done = false;
     UINT BarHitTest = 0;
-    HWND Bar = InMouseHook ? nullptr : CustomizingMouseTarget(Msg, Data->hwnd, Data->pt, Data->wHitTestCode, BarHitTest);
+    HWND Bar = nullptr;
+    if (!InMouseHook) Bar = CustomizingMouseTarget(Msg, Data->hwnd, Data->pt, Data->wHitTestCode, BarHitTest);
     if (Bar) {
-      // A press on a bar outside the chain closes the chain first, as anywhere else; the bar then gets
-      // the press, no longer kept from it by the chain.
+      // The chain closes for a press on a bar outside it first, as anywhere else; the bar then gets the
+      // press, no longer kept from it by the chain.
       MOUSEHOOKSTRUCT OnBar = *Data;
       OnBar.hwnd = Bar;
       OnBar.wHitTestCode = BarHitTest;

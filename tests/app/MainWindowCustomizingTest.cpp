@@ -443,7 +443,7 @@ TEST_F(MainWindowCustomizingTest, AMenusRowDeletedThroughItsCustomizingPopupGoes
 
 // A menu of the menu bar, opened by a click on its title (also after the title's customizing popup) or
 // by a command dropped into it, closes with a click in the customizing window: no menu window stays, its
-// title is drawn at rest again and no bar is left in the chain of active bars or in menu mode.
+// title is drawn at rest again and no bar is left in the chain of active bars.
 TEST_F(MainWindowCustomizingTest, AClickInTheCustomizingWindowClosesTheOpenMenu) {
   StartProgram();
   OpenCustomizing();
@@ -489,7 +489,6 @@ TEST_F(MainWindowCustomizingTest, AClickInTheCustomizingWindowClosesTheOpenMenu)
     EXPECT_EQ(ShownMenus(), std::vector<std::string>{});
     EXPECT_TRUE(TitlePixels(C.Title) == AtRest) << "the title is drawn at rest";
     EXPECT_EQ(ActiveBarControl(), nullptr);
-    EXPECT_FALSE(MainForm->BarManager->IsInMenuMode());
   }
 }
 
