@@ -131,6 +131,13 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
       }
     }
     M->Changed();
+    // Menus open elsewhere close; the toolbar dropped on takes over menu mode with the new control.
+    auto* Toolbar = dynamic_cast<TzvBarControl*>(Bar);
+    TCustomzvBarControl* Head = ActiveBarControl();
+    if (Head && Toolbar && Toolbar != Head && IsBarControlAlive(BarRef)) {
+      M->CloseActiveMenus();
+      if (IsBarControlAlive(BarRef) && New->Control()) Toolbar->EnterMenuMode(New->Control());
+    }
     return !Freed;
   }
   // On or next to its own place: a slight drag forward sets the separator before the link, backward removes it.
@@ -156,14 +163,14 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
 
 // ---- the bars of disabled forms ----
 
-bool RedirectCustomizingMouse(UINT Msg, HWND Target, TPoint Pt, UINT HitTest) {
-  if (HitTest != UINT(HTERROR)) return false;
+HWND CustomizingMouseTarget(UINT Msg, HWND Target, TPoint Pt, UINT HitTest, UINT& BarHitTest) {
+  if (HitTest != UINT(HTERROR)) return nullptr;
   auto* Form = dynamic_cast<TCustomForm*>(FindControl(Target));
-  if (!Form) return false;
+  if (!Form) return nullptr;
   TzvBarManager* M = GetBarManagerByForm(Form);
   if (!M || !M->Customizing()) M = BarManagers->CustomizingBarManager();
   HWND Cust = CustomizingFormHandle();
-  if (!M || !M->Customizing() || !Cust || GetActiveWindow() != Cust) return false;
+  if (!M || !M->Customizing() || !Cust || GetActiveWindow() != Cust) return nullptr;
   TzvBarControl* Bar = nullptr;
   for (int I = 0; I < M->Bars()->Count() && !Bar; ++I) {
     TzvBarControl* C = M->Bars()->Items(I)->BarControl();
@@ -172,24 +179,30 @@ bool RedirectCustomizingMouse(UINT Msg, HWND Target, TPoint Pt, UINT HitTest) {
         PointInRectOf(R, Pt))
       Bar = C;
   }
-  if (!Bar) return false;
+  if (!Bar) return nullptr;
   HWND Wnd = Bar->Handle();
   LRESULT Hit = SendMessage(Wnd, WM_NCHITTEST, 0, MAKELPARAM(Pt.X, Pt.Y));
   UINT Client = Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK ? Msg + 0x160 : Msg;
   SendMessage(Wnd, WM_SETCURSOR, WPARAM(Wnd), MAKELPARAM(WORD(SHORT(Hit)), WORD(Client)));
-  if (!IsWindow(Wnd)) return true;
+  BarHitTest = UINT(Hit);
+  return Wnd;
+}
+
+void SendCustomizingMouse(UINT Msg, HWND BarWnd, TPoint Pt) {
+  if (!IsWindow(BarWnd)) return;
+  UINT Client = Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK ? Msg + 0x160 : Msg;
   // The bar window reads client coordinates whatever the original message was.
   TPoint P = Pt;
-  ScreenToClient(Wnd, &P);
-  if (Client != WM_MOUSEMOVE) SetForegroundWindow(Cust);
+  ScreenToClient(BarWnd, &P);
+  if (Client != WM_MOUSEMOVE)
+    if (HWND Cust = CustomizingFormHandle()) SetForegroundWindow(Cust);
   WPARAM Keys = 0;
   if (GetAsyncKeyState(VK_LBUTTON) < 0) Keys |= MK_LBUTTON;
   if (GetAsyncKeyState(VK_RBUTTON) < 0) Keys |= MK_RBUTTON;
   if (GetAsyncKeyState(VK_MBUTTON) < 0) Keys |= MK_MBUTTON;
   if (GetAsyncKeyState(VK_SHIFT) < 0) Keys |= MK_SHIFT;
   if (GetAsyncKeyState(VK_CONTROL) < 0) Keys |= MK_CONTROL;
-  if (IsWindow(Wnd)) SendMessage(Wnd, Client, Keys, MAKELPARAM(P.X, P.Y));
-  return true;
+  if (IsWindow(BarWnd)) SendMessage(BarWnd, Client, Keys, MAKELPARAM(P.X, P.Y));
 }
 
 // ---- customizing mode ----

@@ -458,4 +458,100 @@ TEST_F(MainWindowCustomizingTest, AFloatingToolbarActivatedWhileCustomizingHands
   EXPECT_FALSE(GetWindowLongPtr(Bar, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the bar is not left topmost";
 }
 
+// A menu of the menu bar, opened by a click on its title (also after the title's customizing popup) or
+// by a command dropped into it, closes with a click in the customizing window: no menu window stays, its
+// title is drawn at rest again and no bar is left in the chain of active bars.
+TEST_F(MainWindowCustomizingTest, AClickInTheCustomizingWindowClosesTheOpenMenu) {
+  StartProgram();
+  OpenCustomizing();
+  auto TitlePixels = [](TzvBarItem* Title) {
+    TRect R = LinkOf(MenuBar(), Title)->ItemRect();
+    const TPoint O = MenuBar()->BarControl()->ClientToScreen({0, 0});
+    OffsetRect(&R, O.X, O.Y);
+    auto Shot = THeadless::Screenshot();
+    std::vector<DWORD> Pixels;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Pixels.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
+    return Pixels;
+  };
+  struct TCase {
+    const char* Name;
+    TzvBarSubItem* Title;
+    std::function<void()> Open;
+  };
+  const TCase Cases[] = {
+      {"a click on its title", MainForm->bsFile, [] { ClickAt(Centre(LinkOf(MenuBar(), MainForm->bsFile))); }},
+      {"a click on its title, then the customizing popup of its title", MainForm->bsEdit,
+       [] {
+         const TPoint Title = Centre(LinkOf(MenuBar(), MainForm->bsEdit));
+         ClickAt(Title);
+         ClickAt(Title, VK_RBUTTON);
+         ASSERT_NE(CustomizingPopup, nullptr);
+         Key(VK_ESCAPE);
+         ClickAt(Title);
+       }},
+      {"a command dropped into it", MainForm->sbView,
+       [] {
+         DragCommand(MainForm->bbDeleteNode,
+                     {Centre(LinkOf(MenuBar(), MainForm->sbView)), FirstRowBelow(MainForm->sbView)});
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::vector<DWORD> AtRest = TitlePixels(C.Title);
+    C.Open();
+    ASSERT_EQ(ShownMenus(), std::vector<std::string>{C.Title->Caption()});
+    // Beside the Close button, away from the menus: a click there changes nothing else.
+    ClickAt(CustomizingForm->ClientToScreen({10, CustomizingForm->ClientHeight() - 10}));
+    EXPECT_EQ(ShownMenus(), std::vector<std::string>{});
+    EXPECT_TRUE(TitlePixels(C.Title) == AtRest) << "the title is drawn at rest";
+    EXPECT_EQ(ActiveBarControl(), nullptr);
+  }
+}
+
+// While customizing, a click on one bar and then on another: the second click closes what the first
+// opened and selects the control under it, which carries the customizing frame.
+TEST_F(MainWindowCustomizingTest, AClickOnAnotherBarSelectsThereWhileCustomizing) {
+  StartProgram();
+  OpenCustomizing();
+  struct TCase {
+    const char* Name;
+    TzvBar* FirstBar;
+    TzvBarItem* First;
+    TzvBar* SecondBar;
+    TzvBarItem* Second;
+    std::vector<std::string> Shown;
+  };
+  const TCase Cases[] = {
+      {"a title, then a button", MenuBar(), MainForm->bsFile, Toolbar(), MainForm->btnFind, {}},
+      {"a button, then a title", Toolbar(), MainForm->btnGrid, MenuBar(), MainForm->sbView, {"&View"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickAt(Centre(LinkOf(C.FirstBar, C.First)));
+    TzvBarItemLink* Second = LinkOf(C.SecondBar, C.Second);
+    ClickAt(Centre(Second));
+    EXPECT_EQ(ShownMenus(), C.Shown);
+    EXPECT_EQ(MainForm->BarManager->SelectedControl(), Second->Control());
+    EXPECT_EQ(C.SecondBar->BarControl()->SelectedControl(), Second->Control());
+    // The frame's outer line, a few pixels down the control's left edge.
+    const TRect R = Second->ItemRect();
+    const TPoint Edge = C.SecondBar->BarControl()->ClientToScreen({R.Left, R.Top + 5});
+    EXPECT_EQ(THeadless::Screenshot()->PixelColor(Edge.X, Edge.Y), GetSysColor(COLOR_WINDOWTEXT));
+    ClickAt(CustomizingForm->ClientToScreen({10, CustomizingForm->ClientHeight() - 10}));
+  }
+}
+
+// While customizing, a second click on the title of the open menu closes that menu, as outside it.
+TEST_F(MainWindowCustomizingTest, ASecondClickOnTheTitleOfTheOpenMenuClosesIt) {
+  StartProgram();
+  OpenCustomizing();
+  const TPoint Title = Centre(LinkOf(MenuBar(), MainForm->sbHelp));
+  ClickAt(Title);
+  ASSERT_EQ(ShownMenus(), std::vector<std::string>{"&Help"});
+  ClickAt(Title);
+  EXPECT_EQ(ShownMenus(), std::vector<std::string>{});
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+}
+
 }  // namespace
