@@ -132,9 +132,10 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
     }
     M->Changed();
     // Menus open elsewhere close; the toolbar dropped on takes over menu mode with the new control.
-    auto* Toolbar = dynamic_cast<TzvBarControl*>(Bar);
+    // (The window dropped on may be gone: a moved menu title rebuilds its bar, which closes the menu.)
+    auto* Toolbar = IsBarControlAlive(BarRef) ? dynamic_cast<TzvBarControl*>(Bar) : nullptr;
     TCustomzvBarControl* Head = ActiveBarControl();
-    if (Head && Toolbar && Toolbar != Head && IsBarControlAlive(BarRef)) {
+    if (Head && Toolbar && Toolbar != Head) {
       M->CloseActiveMenus();
       if (IsBarControlAlive(BarRef) && New->Control()) Toolbar->EnterMenuMode(New->Control());
     }

@@ -554,4 +554,30 @@ TEST_F(MainWindowCustomizingTest, ASecondClickOnTheTitleOfTheOpenMenuClosesIt) {
   EXPECT_EQ(ActiveBarControl(), nullptr);
 }
 
+// A title dragged off the menu bar into another title's menu: the move rebuilds the menu bar, which closes
+// the menu it went into, and the drop goes on without that menu's window.
+TEST_F(MainWindowCustomizingTest, ATitleMovedIntoAnotherTitlesMenuLeavesTheDropWithoutItsClosedMenu) {
+  StartProgram();
+  OpenCustomizing();
+  const TPoint From = Centre(LinkOf(MenuBar(), MainForm->sbHelp));
+  const std::vector<TPoint> Path{Centre(LinkOf(MenuBar(), MainForm->bsFile)), FirstRowBelow(MainForm->bsFile)};
+  THeadless::MouseMove(From.X, From.Y);
+  THeadless::MouseDown();
+  THeadless::Delay(10);
+  THeadless::MouseMove(From.X - 10, From.Y);
+  for (const TPoint& P : Path) {
+    THeadless::Delay(30);
+    THeadless::MouseMove(P.X, P.Y);
+  }
+  THeadless::Delay(30);
+  THeadless::MouseUp();
+  Settle();
+  EXPECT_EQ(LinkOf(MenuBar(), MainForm->sbHelp), nullptr) << "the title left the menu bar";
+  TzvBarItemLinks* FileRows = MainForm->bsFile->ItemLinks();
+  bool InFile = false;
+  for (int I = 0; I < FileRows->Count(); ++I) InFile |= FileRows->Items(I)->Item() == MainForm->sbHelp;
+  EXPECT_TRUE(InFile) << "and went into File's menu";
+  ASSERT_NE(CustomizingForm, nullptr);
+}
+
 }  // namespace
