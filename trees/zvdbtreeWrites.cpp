@@ -439,6 +439,9 @@ void TzvDBTreeView::EndLabelEdit(TVDISPINFO* Info) {
   auto* Node = dynamic_cast<TzvDBTreeNode*>(Items()->GetNode(Info->item.hItem));
   bool Accepted = Info->item.pszText != nullptr;
   if (!FListFieldObj) return;
+  // A tree being destroyed loses its editor with its window: that ends no edit the user finished, and
+  // nothing is written on the way out (every close of the program posts an open edit before this).
+  if (ComponentState().Contains(csDestroying)) return;
   std::string Shown;
   if (FDisplayFieldList->Count() > 0) {
     Shown = DisplayLabelEdited();

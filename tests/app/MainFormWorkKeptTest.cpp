@@ -211,6 +211,24 @@ TEST_F(MainFormWorkKeptTest, ANameStillBeingTypedIsKeptOnExit) {
   }
 }
 
+// A program torn down without being closed (no close, no session end) writes nothing on its way out:
+// the label editor that loses the focus as the windows go is not an edit the user finished.
+TEST_F(MainFormWorkKeptTest, ATornDownProgramWritesNothing) {
+  for (bool DisplayFields : {false, true}) {
+    SCOPED_TRACE(DisplayFields ? "with display fields" : "without display fields");
+    StartOnSample();
+    if (DisplayFields) MenuCommand(MainForm->siOptions, MainForm->btnDisplayField);
+    Select(13);
+    Key(VK_F2);
+    THeadless::TypeText("-");
+    Settle();
+    ASSERT_TRUE(Tree()->IsEditing());
+    ASSERT_EQ(std::get<1>(DataRecords()[13]), "Departments");
+    FreshApplication();
+    EXPECT_EQ(std::get<1>(DataRecords()[13]), "Departments");
+  }
+}
+
 // A post that fails is shown, and the program stays open with the edit kept until it can be posted.
 TEST_F(MainFormWorkKeptTest, AnEditThatCannotBePostedKeepsTheProgramOpen) {
   StartOnSample();
