@@ -1,0 +1,756 @@
+// The program under seeded random input, as a restless user drives it: clicks, double, right and middle
+// clicks, drags (window captions and frames among them), keys with Alt, Ctrl and Shift, typed words, the
+// wheel, switches to another program and back, answers to message boxes, the virtual clock moving between
+// them. Every few hundred events and at the end the composed screen must equal a full repaint of every
+// window, and Data.db must read whole through another table.
+//
+// ZV_RANDOM_SEEDS     seeds to run: a count N (seeds 1..N) or a range A-B; default 1-3
+// ZV_RANDOM_EVENTS    events per seed; default 4000
+// ZV_RANDOM_REPLAY    an event list to replay instead (the file a run writes, one event a line)
+// ZV_RANDOM_SHRINK=1  a failing run is cut down to a shorter list that still fails the same way
+// ZV_RANDOM_WATCHDOG  seconds of real time without an event before the process is ended; default 300
+//
+// Each run writes its events as they happen to $HOME/random-input/seed-N.events, so a run that crashes
+// leaves its list behind too.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "platform/win/Input.h"
+#include "platform/win/Window.h"
+#include "tests/app/ProgramFixture.h"
+
+namespace {
+
+// ---- Events and their text --------------------------------------------------------------------------
+
+enum class TKind { Click, DoubleClick, RightClick, MiddleClick, Drag, Key, Text, Wheel, Away, Back, Wait };
+
+const std::map<TKind, std::string> KindNames = {
+    {TKind::Click, "click"}, {TKind::DoubleClick, "dclick"}, {TKind::RightClick, "rclick"},
+    {TKind::MiddleClick, "mclick"}, {TKind::Drag, "drag"}, {TKind::Key, "key"}, {TKind::Text, "text"},
+    {TKind::Wheel, "wheel"}, {TKind::Away, "away"}, {TKind::Back, "back"}, {TKind::Wait, "wait"}};
+
+struct TEvent {
+  DWORD Gap = 0;  // virtual milliseconds between the previous event's end and this one
+  TKind Kind = TKind::Wait;
+  int X = 0, Y = 0, X2 = 0, Y2 = 0;
+  UINT Vk = 0;
+  UINT Mods = 0;  // THeadless modifier flags
+  int Delta = 0;
+  std::string Text;
+  std::vector<int> Answers;  // buttons chosen in the message boxes that came up after this event
+};
+using TEvents = std::vector<TEvent>;
+
+std::string Format(const TEvent& E) {
+  std::ostringstream S;
+  S << E.Gap << ' ' << KindNames.at(E.Kind);
+  switch (E.Kind) {
+    case TKind::Click:
+    case TKind::DoubleClick:
+    case TKind::RightClick:
+    case TKind::MiddleClick:
+      S << ' ' << E.X << ' ' << E.Y << ' ' << E.Mods;
+      break;
+    case TKind::Drag:
+      S << ' ' << E.X << ' ' << E.Y << ' ' << E.X2 << ' ' << E.Y2 << ' ' << E.Mods;
+      break;
+    case TKind::Key:
+      S << ' ' << E.Vk << ' ' << E.Mods;
+      break;
+    case TKind::Text:
+      S << ' ' << E.Text;
+      break;
+    case TKind::Wheel:
+      S << ' ' << E.X << ' ' << E.Y << ' ' << E.Delta;
+      break;
+    case TKind::Back:
+      S << ' ' << E.X << ' ' << E.Y;
+      break;
+    case TKind::Away:
+    case TKind::Wait:
+      break;
+  }
+  for (int A : E.Answers) S << "\nanswer " << A;
+  return S.str();
+}
+
+// One event a line; "answer N" lines belong to the event before them; '#' starts a comment line.
+TEvents Parse(std::istream& In) {
+  TEvents Result;
+  std::string Line;
+  while (std::getline(In, Line)) {
+    std::istringstream S(Line);
+    std::string First;
+    if (!(S >> First) || First[0] == '#') continue;
+    if (First == "answer") {
+      int A = 0;
+      S >> A;
+      if (!Result.empty()) Result.back().Answers.push_back(A);
+      continue;
+    }
+    TEvent E;
+    E.Gap = DWORD(std::stoul(First));
+    std::string Name;
+    S >> Name;
+    bool Known = false;
+    for (auto& [K, N] : KindNames)
+      if (N == Name) E.Kind = K, Known = true;
+    if (!Known) throw std::runtime_error("unknown event: " + Line);
+    switch (E.Kind) {
+      case TKind::Click:
+      case TKind::DoubleClick:
+      case TKind::RightClick:
+      case TKind::MiddleClick:
+        S >> E.X >> E.Y >> E.Mods;
+        break;
+      case TKind::Drag:
+        S >> E.X >> E.Y >> E.X2 >> E.Y2 >> E.Mods;
+        break;
+      case TKind::Key:
+        S >> E.Vk >> E.Mods;
+        break;
+      case TKind::Text:
+        S >> E.Text;
+        break;
+      case TKind::Wheel:
+        S >> E.X >> E.Y >> E.Delta;
+        break;
+      case TKind::Back:
+        S >> E.X >> E.Y;
+        break;
+      case TKind::Away:
+      case TKind::Wait:
+        break;
+    }
+    Result.push_back(std::move(E));
+  }
+  return Result;
+}
+
+// ---- Drawing events from a seed -----------------------------------------------------------------------
+
+// The same numbers on every platform: mt19937's output is specified, and we map it ourselves.
+class TDraw {
+ public:
+  explicit TDraw(unsigned Seed) : FGen(Seed) {}
+  int Below(int N) { return N <= 1 ? 0 : int(FGen() % unsigned(N)); }
+  int Between(int Lo, int Hi) { return Lo + Below(Hi - Lo + 1); }
+  bool Chance(int Percent) { return Below(100) < Percent; }
+  template <class T>
+  const T& Pick(const std::vector<T>& V) { return V[std::size_t(Below(int(V.size())))]; }
+
+ private:
+  std::mt19937 FGen;
+};
+
+std::vector<HWND> VisibleTopLevels() {
+  std::vector<HWND> List;
+  EnumWindows(
+      [](HWND W, LPARAM P) {
+        if (IsWindowVisible(W)) reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&List));
+  return List;
+}
+
+std::vector<HWND> VisibleChildren(HWND Top) {
+  std::vector<HWND> List;
+  EnumChildWindows(
+      Top,
+      [](HWND W, LPARAM P) {
+        if (IsWindowVisible(W) && IsWindowEnabled(W)) reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&List));
+  return List;
+}
+
+TRect RectOf(HWND W) {
+  TRect R{};
+  GetWindowRect(W, &R);
+  return R;
+}
+
+TPoint InRect(TDraw& D, const TRect& R) {
+  return {D.Between(R.Left, std::max(R.Left, R.Right - 1)), D.Between(R.Top, std::max(R.Top, R.Bottom - 1))};
+}
+
+TPoint OnScreen(TPoint P) {
+  return {std::clamp(P.X, 0, GetSystemMetrics(SM_CXSCREEN) - 1), std::clamp(P.Y, 0, GetSystemMetrics(SM_CYSCREEN) - 1)};
+}
+
+// A top-level window, the enabled ones and the one on top more likely.
+HWND PickWindow(TDraw& D) {
+  const std::vector<HWND> Tops = VisibleTopLevels();
+  if (Tops.empty()) return nullptr;
+  std::vector<HWND> Weighted;
+  for (std::size_t I = 0; I < Tops.size(); ++I) {
+    const int Weight = (IsWindowEnabled(Tops[I]) ? 3 : 1) + (I == 0 ? 3 : 0);
+    for (int K = 0; K < Weight; ++K) Weighted.push_back(Tops[I]);
+  }
+  return D.Pick(Weighted);
+}
+
+// A point on one of the program's windows: often inside one of its controls (small ones get their share),
+// often along its top where captions, menus and toolbars lie; now and then anywhere on the screen.
+TPoint PickPoint(TDraw& D) {
+  const HWND Top = PickWindow(D);
+  if (!Top || D.Chance(3)) return InRect(D, {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  TRect R = RectOf(Top);
+  const int Way = D.Below(100);
+  if (Way < 40) {
+    const std::vector<HWND> Kids = VisibleChildren(Top);
+    if (!Kids.empty()) R = RectOf(D.Pick(Kids));
+  } else if (Way < 55) {
+    R.Bottom = std::min(R.Bottom, R.Top + 60);
+  }
+  return OnScreen(InRect(D, R));
+}
+
+const std::vector<UINT> Keys = {VK_RETURN, VK_ESCAPE, VK_TAB,    VK_SPACE, VK_LEFT, VK_RIGHT, VK_UP,  VK_DOWN,
+                                VK_HOME,   VK_END,    VK_PRIOR,  VK_NEXT,  VK_DELETE, VK_INSERT, VK_BACK, VK_F2,
+                                VK_F4,     VK_F10,    VK_APPS,   VK_MENU,  VK_ADD,  VK_SUBTRACT, VK_MULTIPLY,
+                                'A',       'C',       'D',       'E',      'F',     'N',      'O',    'R',
+                                'V',       'X',       'Z',       '1',      '2'};
+
+UINT PickMods(TDraw& D) {
+  const int M = D.Below(100);
+  if (M < 60) return 0;
+  if (M < 75) return THeadless::Ctrl;
+  if (M < 88) return THeadless::Alt;
+  if (M < 96) return THeadless::Shift;
+  return THeadless::Ctrl | THeadless::Shift;
+}
+
+// A drag that moves or sizes a top-level window by its caption or its frame.
+bool WindowDrag(TDraw& D, TEvent& E) {
+  const HWND Top = PickWindow(D);
+  if (!Top) return false;
+  const TRect R = RectOf(Top);
+  if (R.Width() < 20 || R.Height() < 20) return false;
+  TPoint From;
+  if (D.Chance(50)) {
+    From = {D.Between(R.Left + R.Width() / 4, R.Left + R.Width() / 2),
+            R.Top + GetSystemMetrics(SM_CYFRAME) + D.Between(1, GetSystemMetrics(SM_CYCAPTION) - 2)};
+  } else {
+    switch (D.Below(3)) {
+      case 0: From = {R.Right - 2, D.Between(R.Top + 10, R.Bottom - 10)}; break;
+      case 1: From = {D.Between(R.Left + 10, R.Right - 10), R.Bottom - 2}; break;
+      default: From = {R.Right - 2, R.Bottom - 2}; break;
+    }
+  }
+  const TPoint To = OnScreen({From.X + D.Between(-200, 200), From.Y + D.Between(-150, 150)});
+  E.X = From.X, E.Y = From.Y, E.X2 = To.X, E.Y2 = To.Y;
+  return true;
+}
+
+TEvent DrawEvent(TDraw& D) {
+  TEvent E;
+  const int G = D.Below(100);
+  E.Gap = DWORD(G < 30 ? D.Between(0, 60) : G < 90 ? D.Between(60, 700) : D.Between(700, 2500));
+  const int K = D.Below(1000);
+  auto At = [&](TPoint P) { E.X = P.X, E.Y = P.Y; };
+  if (K < 280) {
+    E.Kind = TKind::Click;
+    At(PickPoint(D));
+    if (D.Chance(15)) E.Mods = D.Chance(50) ? THeadless::Ctrl : THeadless::Shift;
+  } else if (K < 360) {
+    E.Kind = TKind::DoubleClick;
+    At(PickPoint(D));
+  } else if (K < 440) {
+    E.Kind = TKind::RightClick;
+    At(PickPoint(D));
+  } else if (K < 450) {
+    E.Kind = TKind::MiddleClick;
+    At(PickPoint(D));
+  } else if (K < 560) {
+    E.Kind = TKind::Drag;
+    if (!D.Chance(35) || !WindowDrag(D, E)) {
+      At(PickPoint(D));
+      const TPoint To = D.Chance(50) ? OnScreen({E.X + D.Between(-60, 60), E.Y + D.Between(-60, 60)}) : PickPoint(D);
+      E.X2 = To.X, E.Y2 = To.Y;
+      if (D.Chance(15)) E.Mods = D.Chance(50) ? THeadless::Ctrl : THeadless::Shift;
+    }
+  } else if (K < 820) {
+    E.Kind = TKind::Key;
+    E.Vk = D.Pick(Keys);
+    E.Mods = PickMods(D);
+  } else if (K < 860) {
+    E.Kind = TKind::Text;
+    const int N = D.Between(1, 8);
+    for (int I = 0; I < N; ++I) E.Text += char(D.Chance(80) ? 'a' + D.Below(26) : '0' + D.Below(10));
+  } else if (K < 920) {
+    E.Kind = TKind::Wheel;
+    At(PickPoint(D));
+    E.Delta = 120 * (D.Chance(50) ? 1 : -1) * D.Between(1, 3);
+  } else if (K < 940) {
+    E.Kind = TKind::Away;
+  } else if (K < 960) {
+    E.Kind = TKind::Back;
+    At(PickPoint(D));
+  } else {
+    E.Kind = TKind::Wait;
+    E.Gap = DWORD(D.Between(500, 4000));
+  }
+  return E;
+}
+
+// What ends a modal loop that outlived the events: Escape, now and then Alt+F4.
+TEvent ClosingEvent(int N) {
+  TEvent E;
+  E.Gap = 50;
+  E.Kind = TKind::Key;
+  E.Vk = N % 4 == 3 ? VK_F4 : VK_ESCAPE;
+  E.Mods = N % 4 == 3 ? UINT(THeadless::Alt) : 0u;
+  return E;
+}
+
+// ---- Playing events ---------------------------------------------------------------------------------
+
+void Play(const TEvent& E) {
+  switch (E.Kind) {
+    case TKind::Click:
+      THeadless::Click(E.X, E.Y, VK_LBUTTON, E.Mods);
+      break;
+    case TKind::DoubleClick:
+      THeadless::DoubleClick(E.X, E.Y);
+      break;
+    case TKind::RightClick:
+      THeadless::Click(E.X, E.Y, VK_RBUTTON, E.Mods);
+      break;
+    case TKind::MiddleClick:
+      THeadless::Click(E.X, E.Y, VK_MBUTTON, E.Mods);
+      break;
+    case TKind::Drag: {
+      const UINT Mod = E.Mods & THeadless::Ctrl ? VK_CONTROL : E.Mods & THeadless::Shift ? VK_SHIFT : 0;
+      THeadless::MouseMove(E.X, E.Y);
+      if (Mod) THeadless::KeyDown(Mod);
+      THeadless::MouseDown();
+      constexpr int Steps = 5;
+      for (int S = 1; S <= Steps; ++S) {
+        THeadless::Delay(25);
+        THeadless::MouseMove(E.X + (E.X2 - E.X) * S / Steps, E.Y + (E.Y2 - E.Y) * S / Steps);
+      }
+      THeadless::Delay(25);
+      THeadless::MouseUp();
+      if (Mod) THeadless::KeyUp(Mod);
+      break;
+    }
+    case TKind::Key:
+      THeadless::KeyPress(E.Vk, E.Mods);
+      break;
+    case TKind::Text:
+      THeadless::TypeText(E.Text);
+      break;
+    case TKind::Wheel:
+      THeadless::MouseMove(E.X, E.Y);
+      THeadless::Wheel(E.Delta);
+      break;
+    case TKind::Away:
+      THeadless::ActivateOtherApplication();
+      break;
+    case TKind::Back:
+      if (HWND W = WindowFromPoint({E.X, E.Y})) THeadless::ActivateWindow(GetAncestor(W, GA_ROOT));
+      break;
+    case TKind::Wait:
+      break;
+  }
+}
+
+// Ends the process when no event happened for a while in real time: a loop spinning without messages
+// would hang the test otherwise. The event list written so far shows where.
+class TWatchdog {
+ public:
+  explicit TWatchdog(int Seconds) : FThread([this, Seconds] { Watch(Seconds); }) {}
+  ~TWatchdog() {
+    {
+      std::lock_guard<std::mutex> G(FLock);
+      FStop = true;
+    }
+    FCond.notify_all();
+    FThread.join();
+  }
+  void Progress() { ++FProgress; }
+  void SetWhere(std::string Where) {
+    std::lock_guard<std::mutex> G(FLock);
+    FWhere = std::move(Where);
+  }
+
+ private:
+  void Watch(int Seconds) {
+    std::unique_lock<std::mutex> G(FLock);
+    long Seen = -1;
+    while (!FStop) {
+      if (FCond.wait_for(G, std::chrono::seconds(Seconds), [&] { return FStop; })) return;
+      if (FProgress == Seen) {
+        std::fprintf(stderr, "Random input: no event for %d s; the events so far are in %s\n", Seconds,
+                     FWhere.c_str());
+        std::abort();
+      }
+      Seen = FProgress;
+    }
+  }
+  std::mutex FLock;
+  std::condition_variable FCond;
+  bool FStop = false;
+  std::atomic<long> FProgress{0};
+  std::string FWhere;
+  std::thread FThread;
+};
+
+int EnvInt(const char* Name, int Default) {
+  const char* V = std::getenv(Name);
+  return V && *V ? std::atoi(V) : Default;
+}
+
+std::string LogFolder() {
+  const char* Home = std::getenv("HOME");
+  std::string Folder = std::string(Home && *Home ? Home : ".") + "/random-input/";
+  std::filesystem::create_directories(Folder);
+  return Folder;
+}
+
+struct TResult {
+  std::string Failure;  // empty when the run passed
+  std::string Kind;     // what failed: screen, table, hang, error
+  TEvents Played;
+};
+
+class RandomInputTest : public TProgramTest {
+ protected:
+  // ---- Checks ----
+
+  // The screen as composed since the last check against every window painted again from scratch.
+  static std::string ScreenDiffers(const std::string& ShotName) {
+    const HWND CaretWnd = GetCaretWindow();
+    if (CaretWnd) HideCaret(CaretWnd);
+    auto Shown = THeadless::Screenshot();
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    auto Repainted = THeadless::Screenshot();
+    if (CaretWnd) ShowCaret(CaretWnd);
+    long Count = 0;
+    TRect Box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    std::map<std::string, long> ByWindow;
+    for (int Y = 0; Y < Shown->Height(); ++Y)
+      for (int X = 0; X < Shown->Width(); ++X) {
+        if (Shown->Pixel(X, Y) == Repainted->Pixel(X, Y)) continue;
+        ++Count;
+        Box = {std::min(Box.Left, X), std::min(Box.Top, Y), std::max(Box.Right, X + 1), std::max(Box.Bottom, Y + 1)};
+        if (Count % 7 != 1) continue;
+        std::string Name = "desktop";
+        if (HWND W = WindowFromPoint({X, Y})) {
+          char Class[64] = {};
+          GetClassName(W, Class, sizeof Class);
+          char Caption[64] = {};
+          GetWindowText(GetAncestor(W, GA_ROOT), Caption, sizeof Caption);
+          Name = std::string(Class) + " in \"" + Caption + "\"";
+        }
+        ++ByWindow[Name];
+      }
+    if (!Count) return {};
+    std::ostringstream S;
+    S << Count << " pixels differ from a full repaint in (" << Box.Left << ", " << Box.Top << ")-(" << Box.Right
+      << ", " << Box.Bottom << "), sampled under:";
+    for (auto& [Name, N] : ByWindow) S << "\n  " << Name << ": " << N;
+    Shown->SavePng(ShotName + "-shown.png");
+    Repainted->SavePng(ShotName + "-repainted.png");
+    S << "\n  pictures: " << ShotName << "-shown.png, -repainted.png";
+    return S.str();
+  }
+
+  // Every record of Data.db reads, and every parent chain ends at a top-level record (its own parent).
+  static std::string TableBroken() {
+    TRecords Records;
+    try {
+      Records = DataRecords();
+    } catch (const std::exception& E) {
+      return std::string("Data.db does not reopen: ") + E.what();
+    }
+    for (auto& [Id, R] : Records) {
+      std::set<int> Seen;
+      int At = Id;
+      while (true) {
+        auto It = Records.find(At);
+        if (It == Records.end()) return "record " + std::to_string(Id) + " leads to the missing parent " + std::to_string(At);
+        const int Parent = std::get<0>(It->second);
+        if (Parent == At) break;
+        if (!Seen.insert(At).second) return "record " + std::to_string(Id) + " lies on a parent cycle";
+        At = Parent;
+      }
+    }
+    return {};
+  }
+
+  // ---- A run ----
+
+  struct TRun {
+    std::optional<TDraw> Draw;  // drawing new events, or
+    const TEvents* Replay = nullptr;  // playing these
+    std::size_t Budget = 0;
+    std::size_t Next = 0;  // events taken so far
+    std::optional<TEvent> Staged;  // taken, waiting for its gap to pass
+    std::vector<int> Answers;  // replay: answers of the event played last
+    TEvents Played;
+    std::ofstream Log;
+    TWatchdog* Watchdog = nullptr;
+    UINT_PTR Timer = 0;
+    bool Paused = false;
+    std::int64_t ChunkEnd = 0;  // virtual time the outer loop's current step ends
+    int Closing = 0;  // events sent to end a modal loop that outlived the budget
+    int Dialogs = 0;
+  };
+  static inline TRun* Current = nullptr;
+
+  static void Arm(DWORD Ms) {
+    if (Current->Timer) KillTimer(nullptr, Current->Timer);
+    Current->Timer = SetTimer(nullptr, 0, std::max<DWORD>(Ms, 1), Tick);
+  }
+
+  static void Record(const TEvent& E) {
+    Current->Played.push_back(E);
+    Current->Log << Format(E) << std::endl;
+    if (Current->Watchdog) Current->Watchdog->Progress();
+  }
+
+  // Draws or reads the next event; past the budget, inside a modal loop, an event to end that loop.
+  static std::optional<TEvent> Take() {
+    TRun& R = *Current;
+    if (R.Next < R.Budget) {
+      ++R.Next;
+      return R.Draw ? DrawEvent(*R.Draw) : (*R.Replay)[R.Next - 1];
+    }
+    if (std::int64_t(THeadless::Now()) <= R.ChunkEnd) return std::nullopt;
+    if (++R.Closing > 200)
+      throw EHeadlessIdle("a modal loop still runs after 200 events sent to end it (Escape, Alt+F4)");
+    return ClosingEvent(R.Closing);
+  }
+
+  // The driver: runs in whatever loop dispatches timers, so that modal loops get their input too.
+  static void Tick(HWND, UINT, UINT_PTR, DWORD) {
+    TRun& R = *Current;
+    if (R.Paused || THeadless::InputPending()) return Arm(10);
+    if (!R.Staged) {
+      R.Staged = Take();
+      if (!R.Staged) return Arm(10);
+      if (R.Staged->Gap) return Arm(R.Staged->Gap);
+    }
+    TEvent E = std::move(*R.Staged);
+    R.Staged.reset();
+    R.Answers = E.Answers;
+    E.Answers.clear();
+    Record(E);
+    Play(E);
+    Arm(10);
+  }
+
+  static TModalResult Answer(const TMessageDialogInfo& Info) {
+    TRun& R = *Current;
+    ++R.Dialogs;
+    int Choice = 0;
+    if (R.Draw) {
+      Choice = R.Draw->Below(int(Info.Results.size()));
+    } else if (!R.Answers.empty()) {
+      Choice = R.Answers.front();
+      R.Answers.erase(R.Answers.begin());
+    }
+    Choice = std::clamp(Choice, 0, std::max(0, int(Info.Results.size()) - 1));
+    std::string Text = Info.Caption + ": " + Info.Text;
+    for (char& C : Text)
+      if (C == '\n' || C == '\r') C = ' ';
+    R.Log << "answer " << Choice << "\n# " << Text << std::endl;
+    if (!R.Played.empty()) R.Played.back().Answers.push_back(Choice);
+    return Info.Results.empty() ? mrOk : Info.Results[std::size_t(Choice)];
+  }
+
+  // The outer loop's step: events drawn past the budget during it are none, not ones to end a modal loop.
+  static void Step(DWORD Ms) {
+    Current->ChunkEnd = std::int64_t(THeadless::Now()) + Ms;
+    THeadless::RunFor(Ms);
+  }
+
+  static bool QuitPending() {
+    MSG M;
+    return PeekMessage(&M, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+  }
+
+  // Lets pending painting, timers and animations finish with no new input.
+  static void Quiet() {
+    Current->Paused = true;
+    Pump();
+    THeadless::RunFor(GetDoubleClickTime() + 1);
+    Pump();
+    Current->Paused = false;
+  }
+
+  static std::string Check(const std::string& ShotName, std::string* Kind) {
+    Quiet();
+    std::string F = ScreenDiffers(ShotName);
+    *Kind = "screen";
+    if (F.empty()) {
+      F = TableBroken();
+      *Kind = "table";
+    }
+    return F;
+  }
+
+  // The program started as its tests start it, then driven until the budget is spent; the program
+  // ended by the user is checked and started again over the same data.
+  static TResult Run(TRun& R, const std::string& Name) {
+    TResult Result;
+    Current = &R;
+    R.Log.open(LogFolder() + Name + ".events");
+    if (R.Watchdog) R.Watchdog->SetWhere(LogFolder() + Name + ".events");
+    THeadless::SetIdleLimit(120000);
+    auto Previous = SetMessageDialogResponder(Answer);
+    constexpr std::size_t CheckEvery = 400;
+    std::size_t Checked = 0;
+    int Checks = 0;
+    try {
+      StartProgram();
+      Arm(10);
+      while (Result.Failure.empty()) {
+        const bool Done = R.Next >= R.Budget && !R.Staged;
+        if (Done || R.Played.size() >= Checked + CheckEvery || QuitPending()) {
+          while (THeadless::InputPending()) Step(10);
+          if (QuitPending()) {
+            MSG M;
+            PeekMessage(&M, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            R.Log << "# the program ended; started again" << std::endl;
+            Result.Failure = TableBroken();
+            Result.Kind = "table";
+            FreshApplication();
+            StartProgram();
+            continue;
+          }
+          Checked = R.Played.size();
+          Result.Failure = Check(LogFolder() + Name + "-" + std::to_string(++Checks), &Result.Kind);
+          if (Done) break;
+        }
+        Step(100);
+      }
+    } catch (const EHeadlessIdle& E) {
+      Result.Kind = "hang";
+      Result.Failure = E.Message();
+    } catch (const std::exception& E) {
+      Result.Kind = "error";
+      Result.Failure = E.what();
+    }
+    if (R.Timer) KillTimer(nullptr, R.Timer);
+    SetMessageDialogResponder(Previous);
+    Current = nullptr;
+    Result.Played = std::move(R.Played);
+    return Result;
+  }
+
+  // A fresh program and data, as between two tests.
+  static void Renew() {
+    FreshApplication();
+    THeadless::Reset();
+    MakeSampleTable(ExeFolder());
+  }
+
+  static TResult Replay(const TEvents& Events, const std::string& Name) {
+    Renew();
+    TRun R;
+    R.Replay = &Events;
+    R.Budget = Events.size();
+    return Run(R, Name);
+  }
+
+  // Cuts chunks out of a failing list while the rest fails the same way (delta debugging).
+  static TEvents Shrink(TEvents Events, const std::string& Kind, const std::string& Name) {
+    std::size_t Chunk = Events.size() / 2;
+    while (Chunk >= 1) {
+      bool Cut = false;
+      for (std::size_t At = 0; At < Events.size();) {
+        TEvents Fewer(Events.begin(), Events.begin() + std::ptrdiff_t(At));
+        Fewer.insert(Fewer.end(), Events.begin() + std::ptrdiff_t(std::min(At + Chunk, Events.size())), Events.end());
+        const TResult R = Replay(Fewer, Name + "-shrinking");
+        if (!R.Failure.empty() && R.Kind == Kind) {
+          std::printf("shrink: %zu events still fail\n", Fewer.size());
+          Events = std::move(Fewer);
+          Cut = true;
+        } else {
+          At += Chunk;
+        }
+      }
+      if (!Cut) Chunk /= 2;
+    }
+    return Events;
+  }
+
+  static void Report(const TResult& R, const std::string& Name) {
+    std::string List;
+    for (const TEvent& E : R.Played) List += Format(E) + "\n";
+    const std::string File = LogFolder() + Name + "-failed.events";
+    std::ofstream(File) << List;
+    ADD_FAILURE() << Name << ": " << R.Kind << ": " << R.Failure << "\nafter " << R.Played.size()
+                  << " events; replay with ZV_RANDOM_REPLAY=" << File
+                  << " (ZV_RANDOM_SHRINK=1 to shrink it):\n" << List;
+  }
+};
+
+TEST_F(RandomInputTest, ScreenAndTableStayWholeUnderRandomInput) {
+  const int Events = EnvInt("ZV_RANDOM_EVENTS", 4000);
+  const bool Shrinking = EnvInt("ZV_RANDOM_SHRINK", 0) != 0;
+  TWatchdog Watchdog(EnvInt("ZV_RANDOM_WATCHDOG", 300));
+  if (const char* File = std::getenv("ZV_RANDOM_REPLAY"); File && *File) {
+    std::ifstream In(File);
+    ASSERT_TRUE(In) << File;
+    const TEvents Events = Parse(In);
+    TResult R = Replay(Events, "replay");
+    if (!R.Failure.empty() && Shrinking) {
+      const TEvents Small = Shrink(Events, R.Kind, "replay");
+      R = Replay(Small, "replay-shrunk");
+    }
+    if (!R.Failure.empty()) Report(R, "replay");
+    return;
+  }
+  int First = 1, Last = 3;
+  if (const char* Seeds = std::getenv("ZV_RANDOM_SEEDS"); Seeds && *Seeds) {
+    const std::string S = Seeds;
+    const auto Dash = S.find('-');
+    if (Dash == std::string::npos)
+      Last = std::atoi(Seeds);
+    else
+      First = std::atoi(S.substr(0, Dash).c_str()), Last = std::atoi(S.substr(Dash + 1).c_str());
+  }
+  for (int Seed = First; Seed <= Last; ++Seed) {
+    const std::string Name = "seed-" + std::to_string(Seed);
+    const auto Start = std::chrono::steady_clock::now();
+    if (Seed != First) Renew();
+    TRun Run_;
+    Run_.Draw.emplace(unsigned(Seed));
+    Run_.Budget = std::size_t(Events);
+    Run_.Watchdog = &Watchdog;
+    TResult R = Run(Run_, Name);
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    std::printf("%s: %zu events, %s, %.1f s\n", Name.c_str(), R.Played.size(),
+                R.Failure.empty() ? "clean" : R.Kind.c_str(), Seconds);
+    if (R.Failure.empty()) continue;
+    if (Shrinking) {
+      const TEvents Small = Shrink(R.Played, R.Kind, Name);
+      R = Replay(Small, Name + "-shrunk");
+    }
+    Report(R, Name);
+  }
+}
+
+}  // namespace
