@@ -9,6 +9,7 @@
 // ZV_RANDOM_REPLAY    an event list to replay instead (the file a run writes, one event a line)
 // ZV_RANDOM_SHRINK=1  a failing run is cut down to a shorter list that still fails the same way
 // ZV_RANDOM_WATCHDOG  seconds of real time without an event before the process is ended; default 300
+// ZV_RANDOM_SHOTS=1   the screen saved before each event, beside the event list (to follow a replay)
 //
 // Each run writes its events as they happen to $HOME/random-input/seed-N.events, so a run that crashes
 // leaves its list behind too.
@@ -475,27 +476,41 @@ class RandomInputTest : public TProgramTest {
     return S.str();
   }
 
-  // Every record of Data.db reads, and every parent chain ends at a top-level record (its own parent).
-  static std::string TableBroken() {
-    TRecords Records;
+  // Data.db through another table: every record reads, in key order with no key twice. Parent links
+  // are the user's to break (the grid edits keys and parents freely), so they are not judged here.
+  static std::string ReadTable(std::vector<std::string>* Rows) {
     try {
-      Records = DataRecords();
-    } catch (const std::exception& E) {
-      return std::string("Data.db does not reopen: ") + E.what();
-    }
-    for (auto& [Id, R] : Records) {
-      std::set<int> Seen;
-      int At = Id;
-      while (true) {
-        auto It = Records.find(At);
-        if (It == Records.end()) return "record " + std::to_string(Id) + " leads to the missing parent " + std::to_string(At);
-        const int Parent = std::get<0>(It->second);
-        if (Parent == At) break;
-        if (!Seen.insert(At).second) return "record " + std::to_string(Id) + " lies on a parent cycle";
-        At = Parent;
+      TOwned<TTable> T(New<TTable>(nullptr));
+      T->SetDatabaseName(ExeFolder());
+      T->SetTableName("Data.db");
+      T->Open();
+      bool First = true;
+      int Last = 0;
+      for (T->First(); !T->Eof(); T->Next()) {
+        std::string Row;
+        for (int I = 0; I < T->FieldCount(); ++I) Row += T->Fields()->Fields(I)->AsString() + "|";
+        const int Key = T->FieldByName("Pr_id")->AsInteger();
+        if (!First && Key <= Last) return "key " + std::to_string(Key) + " follows key " + std::to_string(Last);
+        First = false;
+        Last = Key;
+        Rows->push_back(std::move(Row));
       }
+    } catch (const std::exception& E) {
+      return std::string("Data.db does not read whole: ") + E.what();
     }
     return {};
+  }
+
+  // The program ended: what its tables held is what the file holds when opened anew.
+  static std::string EndProgram() {
+    std::vector<std::string> Held, Stored;
+    std::string F = ReadTable(&Held);
+    FreshApplication();
+    if (F.empty()) F = ReadTable(&Stored);
+    if (F.empty() && Held != Stored)
+      F = "Data.db holds " + std::to_string(Stored.size()) + " records after the program ended, its tables held " +
+          std::to_string(Held.size()) + (Held.size() == Stored.size() ? " (with other values)" : "");
+    return F;
   }
 
   // ---- A run ----
@@ -515,6 +530,8 @@ class RandomInputTest : public TProgramTest {
     std::int64_t ChunkEnd = 0;  // virtual time the outer loop's current step ends
     int Closing = 0;  // events sent to end a modal loop that outlived the budget
     int Dialogs = 0;
+    bool Shots = false;
+    std::string Folder;  // where pictures go
   };
   static inline TRun* Current = nullptr;
 
@@ -555,6 +572,7 @@ class RandomInputTest : public TProgramTest {
     R.Staged.reset();
     R.Answers = E.Answers;
     E.Answers.clear();
+    if (R.Shots) THeadless::SaveScreenshot(R.Folder + std::to_string(R.Played.size() + 1) + ".png");
     Record(E);
     Play(E);
     Arm(10);
@@ -604,7 +622,8 @@ class RandomInputTest : public TProgramTest {
     std::string F = ScreenDiffers(ShotName);
     *Kind = "screen";
     if (F.empty()) {
-      F = TableBroken();
+      std::vector<std::string> Rows;
+      F = ReadTable(&Rows);
       *Kind = "table";
     }
     return F;
@@ -616,6 +635,8 @@ class RandomInputTest : public TProgramTest {
     TResult Result;
     Current = &R;
     R.Log.open(LogFolder() + Name + ".events");
+    R.Shots = EnvInt("ZV_RANDOM_SHOTS", 0) != 0;
+    R.Folder = LogFolder() + Name + "-";
     if (R.Watchdog) R.Watchdog->SetWhere(LogFolder() + Name + ".events");
     THeadless::SetIdleLimit(120000);
     auto Previous = SetMessageDialogResponder(Answer);
@@ -633,15 +654,20 @@ class RandomInputTest : public TProgramTest {
             MSG M;
             PeekMessage(&M, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
             R.Log << "# the program ended; started again" << std::endl;
-            Result.Failure = TableBroken();
+            Result.Failure = EndProgram();
             Result.Kind = "table";
-            FreshApplication();
             StartProgram();
             continue;
           }
           Checked = R.Played.size();
           Result.Failure = Check(LogFolder() + Name + "-" + std::to_string(++Checks), &Result.Kind);
-          if (Done) break;
+          if (Done) {
+            if (Result.Failure.empty()) {
+              Result.Failure = EndProgram();
+              Result.Kind = "table";
+            }
+            break;
+          }
         }
         Step(100);
       }
