@@ -24,6 +24,8 @@ void LiftOwned(TWnd* W) {
   std::vector<TWnd*> Owned;
   for (TWnd* T : L)
     if (T->Owner == W && IndexOf(L, T) > IndexOf(L, W)) Owned.push_back(T);
+  // The lowest first: each goes above those lifted before it, so they keep their order among themselves.
+  std::reverse(Owned.begin(), Owned.end());
   for (TWnd* T : Owned) {
     L.erase(L.begin() + IndexOf(L, T));
     int At = IndexOf(L, W);
@@ -169,6 +171,7 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
   const bool TopLevel = !W->Parent;
 
   bool ZChanged = false;
+  std::vector<TWnd*> Restacked;  // other top-level windows that moved in the z-order with this one
   if (!(Flags & SWP_NOZORDER)) {
     HWND After = Pos.hwndInsertAfter;
     if (TopLevel) {
@@ -182,6 +185,13 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
       std::vector<TWnd*> Before = S.TopLevels;
       ZOrderInsert(W.get(), After);
       ZChanged = Before != S.TopLevels;
+      if (ZChanged) {
+        std::vector<TWnd*> Others = S.TopLevels;
+        std::erase(Before, W.get());
+        std::erase(Others, W.get());
+        for (std::size_t I = 0; I < Others.size(); ++I)
+          if (I >= Before.size() || Before[I] != Others[I]) Restacked.push_back(Others[I]);
+      }
     } else {
       std::vector<TWnd*> Before = W->Parent->Children;
       ZOrderChild(W.get(), After);
@@ -229,6 +239,9 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
       if (WasVisible || W->RedrawOff) MarkScreenDirty(OldRect);
       if (Visible || W->RedrawOff) MarkScreenDirty(W->Rect);
     }
+    // Owned windows lifted with their owner cover other windows now, outside the owner's place too.
+    for (TWnd* T : Restacked)
+      if ((T->Style & WS_VISIBLE) || T->RedrawOff) MarkScreenDirty(T->Rect);
     if (Redraw && Visible && SizedInPlace) InvalidateResized(W.get(), OldClient);
     else if (Redraw && Visible && (Shown || Sized)) InvalidateWhole(W.get());
     else if (Redraw && Visible && FrameChanged) {
