@@ -10,6 +10,7 @@
 // ZV_RANDOM_SHRINK=1  a failing run is cut down to a shorter list that still fails the same way
 // ZV_RANDOM_WATCHDOG  seconds of real time without an event before the process is ended; default 300
 // ZV_RANDOM_SHOTS=1   the screen saved before each event, beside the event list (to follow a replay)
+// ZV_RANDOM_KEEP_GOING=1  a failed check is reported and the run goes on
 //
 // Each run writes its events as they happen to $HOME/random-input/seed-N.events, so a run that crashes
 // leaves its list behind too.
@@ -603,6 +604,10 @@ class RandomInputTest : public TProgramTest {
     THeadless::RunFor(Ms);
   }
 
+  // Failed checks are reported and the run goes on (the check's repaint set the screen right), so that
+  // one seed shows every fault it meets rather than the first.
+  static bool KeepGoing() { return EnvInt("ZV_RANDOM_KEEP_GOING", 0) != 0; }
+
   static bool QuitPending() {
     MSG M;
     return PeekMessage(&M, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
@@ -643,6 +648,7 @@ class RandomInputTest : public TProgramTest {
     constexpr std::size_t CheckEvery = 400;
     std::size_t Checked = 0;
     int Checks = 0;
+    std::vector<std::string> Earlier;  // failed checks passed over to look further
     try {
       StartProgram();
       Arm(10);
@@ -661,6 +667,12 @@ class RandomInputTest : public TProgramTest {
           }
           Checked = R.Played.size();
           Result.Failure = Check(LogFolder() + Name + "-" + std::to_string(++Checks), &Result.Kind);
+          if (!Result.Failure.empty() && KeepGoing()) {
+            std::printf("%s: %s after %zu events: %s\n", Name.c_str(), Result.Kind.c_str(), R.Played.size(),
+                        Result.Failure.c_str());
+            Earlier.push_back(Result.Kind + " after " + std::to_string(R.Played.size()) + " events: " + Result.Failure);
+            Result.Failure.clear();
+          }
           if (Done) {
             if (Result.Failure.empty()) {
               Result.Failure = EndProgram();
@@ -677,6 +689,10 @@ class RandomInputTest : public TProgramTest {
     } catch (const std::exception& E) {
       Result.Kind = "error";
       Result.Failure = E.what();
+    }
+    if (Result.Failure.empty() && !Earlier.empty()) {
+      Result.Kind = Earlier.front().substr(0, Earlier.front().find(' '));
+      for (const std::string& F : Earlier) Result.Failure += "\n" + F;
     }
     if (R.Timer) KillTimer(nullptr, R.Timer);
     SetMessageDialogResponder(Previous);
