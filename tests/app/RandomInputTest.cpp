@@ -11,6 +11,7 @@
 // ZV_RANDOM_WATCHDOG  seconds of real time without an event before the process is ended; default 300
 // ZV_RANDOM_SHOTS=1   the screen saved before each event, beside the event list (to follow a replay)
 // ZV_RANDOM_KEEP_GOING=1  a failed check is reported and the run goes on
+// ZV_RANDOM_CHECK_EVERY   events between two checks; default 400 (fewer finds faults the next events hide)
 //
 // Each run writes its events as they happen to $HOME/random-input/seed-N.events, so a run that crashes
 // leaves its list behind too.
@@ -485,14 +486,17 @@ class RandomInputTest : public TProgramTest {
       T->SetDatabaseName(ExeFolder());
       T->SetTableName("Data.db");
       T->Open();
-      bool First = true;
-      int Last = 0;
+      std::optional<int> Last;  // a blank key sorts first
+      bool Any = false;
       for (T->First(); !T->Eof(); T->Next()) {
         std::string Row;
         for (int I = 0; I < T->FieldCount(); ++I) Row += T->Fields()->Fields(I)->AsString() + "|";
-        const int Key = T->FieldByName("Pr_id")->AsInteger();
-        if (!First && Key <= Last) return "key " + std::to_string(Key) + " follows key " + std::to_string(Last);
-        First = false;
+        TField* KeyField = T->FieldByName("Pr_id");
+        const std::optional<int> Key = KeyField->IsNull() ? std::nullopt : std::optional<int>(KeyField->AsInteger());
+        auto Text = [](std::optional<int> K) { return K ? std::to_string(*K) : std::string("blank"); };
+        if (Any && (!Key || (Last && *Key <= *Last)))
+          return "key " + Text(Key) + " follows key " + Text(Last) + " in Data.db";
+        Any = true;
         Last = Key;
         Rows->push_back(std::move(Row));
       }
@@ -645,7 +649,7 @@ class RandomInputTest : public TProgramTest {
     if (R.Watchdog) R.Watchdog->SetWhere(LogFolder() + Name + ".events");
     THeadless::SetIdleLimit(120000);
     auto Previous = SetMessageDialogResponder(Answer);
-    constexpr std::size_t CheckEvery = 400;
+    const std::size_t CheckEvery = std::size_t(std::max(1, EnvInt("ZV_RANDOM_CHECK_EVERY", 400)));
     std::size_t Checked = 0;
     int Checks = 0;
     std::vector<std::string> Earlier;  // failed checks passed over to look further
