@@ -4,7 +4,7 @@
 // them. Every few hundred events and at the end the composed screen must equal a full repaint of every
 // window, and Data.db must read whole through another table.
 //
-// ZV_RANDOM_SEEDS     seeds to run: a count N (seeds 1..N) or a range A-B; default 1-3
+// ZV_RANDOM_SEEDS     seeds to run: a count N (seeds 1..N), a range A-B or a list A,B,C; default 1,3,4
 // ZV_RANDOM_EVENTS    events per seed; default 4000
 // ZV_RANDOM_REPLAY    an event list to replay instead (the file a run writes, one event a line)
 // ZV_RANDOM_SHRINK=1  a failing run is cut down to a shorter list that still fails the same way
@@ -324,6 +324,24 @@ TEvent ClosingEvent(int N) {
   E.Mods = N % 4 == 3 ? UINT(THeadless::Alt) : 0u;
   return E;
 }
+
+// "N" is seeds 1 to N, "A-B" a range, "A,B,C" a list (of ranges too).
+std::vector<int> SeedList(const std::string& Text) {
+  std::vector<int> Seeds;
+  std::istringstream S(Text);
+  std::string Part;
+  while (std::getline(S, Part, ',')) {
+    const auto Dash = Part.find('-');
+    int First = 1, Last = std::atoi(Part.c_str());
+    if (Dash != std::string::npos) First = std::atoi(Part.substr(0, Dash).c_str()), Last = std::atoi(Part.substr(Dash + 1).c_str());
+    else if (Text.find(',') != std::string::npos) First = Last;
+    for (int Seed = First; Seed <= Last; ++Seed) Seeds.push_back(Seed);
+  }
+  return Seeds;
+}
+
+// What the test runs by default, in a few seconds a seed.
+constexpr const char* DefaultSeeds = "1,3,4";
 
 // ---- Playing events ---------------------------------------------------------------------------------
 
@@ -753,6 +771,23 @@ class RandomInputTest : public TProgramTest {
   }
 };
 
+// Event lists that once failed, cut down to what showed the fault.
+TEST_F(RandomInputTest, ShrunkListsRunClean) {
+  const struct {
+    const char* Name;
+    const char* Events;
+  } Cases[] = {
+      // Both bars floated across each other, then F10 brings the main window to the top with them.
+      {"floating bars lifted with their form", "600 drag 252 229 400 650 0\n600 drag 250 205 430 640 0\n600 key 121 0\n600 wait\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::istringstream In(C.Events);
+    const TResult R = Replay(Parse(In), "shrunk");
+    EXPECT_EQ(R.Failure, "") << R.Kind;
+  }
+}
+
 TEST_F(RandomInputTest, ScreenAndTableStayWholeUnderRandomInput) {
   const int Events = EnvInt("ZV_RANDOM_EVENTS", 4000);
   const bool Shrinking = EnvInt("ZV_RANDOM_SHRINK", 0) != 0;
@@ -769,19 +804,12 @@ TEST_F(RandomInputTest, ScreenAndTableStayWholeUnderRandomInput) {
     if (!R.Failure.empty()) Report(R, "replay");
     return;
   }
-  int First = 1, Last = 3;
-  if (const char* Seeds = std::getenv("ZV_RANDOM_SEEDS"); Seeds && *Seeds) {
-    const std::string S = Seeds;
-    const auto Dash = S.find('-');
-    if (Dash == std::string::npos)
-      Last = std::atoi(Seeds);
-    else
-      First = std::atoi(S.substr(0, Dash).c_str()), Last = std::atoi(S.substr(Dash + 1).c_str());
-  }
-  for (int Seed = First; Seed <= Last; ++Seed) {
+  const char* SeedText = std::getenv("ZV_RANDOM_SEEDS");
+  const std::vector<int> Seeds = SeedList(SeedText && *SeedText ? SeedText : DefaultSeeds);
+  for (int Seed : Seeds) {
     const std::string Name = "seed-" + std::to_string(Seed);
     const auto Start = std::chrono::steady_clock::now();
-    if (Seed != First) Renew();
+    if (Seed != Seeds.front()) Renew();
     TRun Run_;
     Run_.Draw.emplace(unsigned(Seed));
     Run_.Budget = std::size_t(Events);
