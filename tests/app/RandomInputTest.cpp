@@ -738,18 +738,21 @@ class RandomInputTest : public TProgramTest {
     return Run(R, Name);
   }
 
-  // Cuts chunks out of a failing list while the rest fails the same way (delta debugging).
-  static TEvents Shrink(TEvents Events, const std::string& Kind, const std::string& Name) {
-    std::size_t Chunk = Events.size() / 2;
+  // Cuts chunks out of a failing run's events while the rest fails the same way (delta debugging); answers
+  // the shortest failing run. Unit-level state the program keeps from one run to the next in a process can
+  // make a cut list pass alone: replay the result in a process of its own to confirm it.
+  static TResult Shrink(TResult Failed, const std::string& Name) {
+    std::size_t Chunk = Failed.Played.size() / 2;
     while (Chunk >= 1) {
       bool Cut = false;
-      for (std::size_t At = 0; At < Events.size();) {
+      for (std::size_t At = 0; At < Failed.Played.size();) {
+        const TEvents& Events = Failed.Played;
         TEvents Fewer(Events.begin(), Events.begin() + std::ptrdiff_t(At));
         Fewer.insert(Fewer.end(), Events.begin() + std::ptrdiff_t(std::min(At + Chunk, Events.size())), Events.end());
-        const TResult R = Replay(Fewer, Name + "-shrinking");
-        if (!R.Failure.empty() && R.Kind == Kind) {
-          std::printf("shrink: %zu events still fail\n", Fewer.size());
-          Events = std::move(Fewer);
+        TResult R = Replay(Fewer, Name + "-shrinking");
+        if (!R.Failure.empty() && R.Kind == Failed.Kind) {
+          std::printf("shrink: %zu events still fail\n", R.Played.size());
+          Failed = std::move(R);
           Cut = true;
         } else {
           At += Chunk;
@@ -757,17 +760,18 @@ class RandomInputTest : public TProgramTest {
       }
       if (!Cut) Chunk /= 2;
     }
-    return Events;
+    return Failed;
   }
 
-  static void Report(const TResult& R, const std::string& Name) {
+  static void Report(const TResult& R, const std::string& Name, const std::string& Note = {}) {
     std::string List;
     for (const TEvent& E : R.Played) List += Format(E) + "\n";
     const std::string File = LogFolder() + Name + "-failed.events";
     std::ofstream(File) << List;
     ADD_FAILURE() << Name << ": " << R.Kind << ": " << R.Failure << "\nafter " << R.Played.size()
-                  << " events; replay with ZV_RANDOM_REPLAY=" << File
-                  << " (ZV_RANDOM_SHRINK=1 to shrink it):\n" << List;
+                  << " events; replay with ZV_RANDOM_REPLAY=" << File << " ZV_RANDOM_CHECK_EVERY="
+                  << EnvInt("ZV_RANDOM_CHECK_EVERY", 400) << " (checks move the clock), ZV_RANDOM_SHRINK=1 to shrink it"
+                  << Note << ":\n" << List;
   }
 };
 
@@ -798,8 +802,7 @@ TEST_F(RandomInputTest, ScreenAndTableStayWholeUnderRandomInput) {
     const TEvents Events = Parse(In);
     TResult R = Replay(Events, "replay");
     if (!R.Failure.empty() && Shrinking) {
-      const TEvents Small = Shrink(Events, R.Kind, "replay");
-      R = Replay(Small, "replay-shrunk");
+      R = Shrink(std::move(R), "replay");
     }
     if (!R.Failure.empty()) Report(R, "replay");
     return;
@@ -820,10 +823,11 @@ TEST_F(RandomInputTest, ScreenAndTableStayWholeUnderRandomInput) {
                 R.Failure.empty() ? "clean" : R.Kind.c_str(), Seconds);
     if (R.Failure.empty()) continue;
     if (Shrinking) {
-      const TEvents Small = Shrink(R.Played, R.Kind, Name);
-      R = Replay(Small, Name + "-shrunk");
+      R = Shrink(std::move(R), Name);
     }
-    Report(R, Name);
+    Report(R, Name,
+           Seed == Seeds.front() ? "" : "; it ran after other seeds here: ZV_RANDOM_SEEDS=" + std::to_string(Seed) + "-" +
+                                            std::to_string(Seed) + " runs it alone, as a replay does");
   }
 }
 
