@@ -577,8 +577,9 @@ class RandomInputTest : public TProgramTest {
       return R.Draw ? DrawEvent(*R.Draw) : (*R.Replay)[R.Next - 1];
     }
     if (std::int64_t(THeadless::Now()) <= R.ChunkEnd) return std::nullopt;
-    if (++R.Closing > 200)
-      throw EHeadlessIdle("a modal loop still runs after 200 events sent to end it (Escape, Alt+F4)");
+    // Past that, nothing more comes: the loop waits with only timers firing, and the server's idle limit
+    // ends the run naming what the loop waits for.
+    if (++R.Closing > 200) return std::nullopt;
     return ClosingEvent(R.Closing);
   }
 
