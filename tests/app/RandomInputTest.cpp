@@ -315,10 +315,18 @@ TEvent DrawEvent(TDraw& D) {
   return E;
 }
 
-// What ends a modal loop that outlived the events: Escape, now and then Alt+F4.
+// What ends a modal loop that outlived the events: Escape, now and then Alt+F4, and the way back to the
+// topmost enabled window when the keys would go nowhere (the user switched to another program).
 TEvent ClosingEvent(int N) {
   TEvent E;
   E.Gap = 50;
+  for (HWND W : VisibleTopLevels())
+    if (N % 4 == 1 && IsWindowEnabled(W)) {
+      const TRect R = RectOf(W);
+      E.Kind = TKind::Back;
+      E.X = (R.Left + R.Right) / 2, E.Y = (R.Top + R.Bottom) / 2;
+      return E;
+    }
   E.Kind = TKind::Key;
   E.Vk = N % 4 == 3 ? VK_F4 : VK_ESCAPE;
   E.Mods = N % 4 == 3 ? UINT(THeadless::Alt) : 0u;
