@@ -538,9 +538,13 @@ class RandomInputTest : public TProgramTest {
     std::string F = ReadTable(&Held);
     FreshApplication();
     if (F.empty()) F = ReadTable(&Stored);
-    if (F.empty() && Held != Stored)
+    if (F.empty() && Held != Stored) {
       F = "Data.db holds " + std::to_string(Stored.size()) + " records after the program ended, its tables held " +
-          std::to_string(Held.size()) + (Held.size() == Stored.size() ? " (with other values)" : "");
+          std::to_string(Held.size());
+      const auto Diff = std::mismatch(Held.begin(), Held.end(), Stored.begin(), Stored.end());
+      if (Diff.first != Held.end()) F += "; held " + *Diff.first;
+      if (Diff.second != Stored.end()) F += ", stored " + *Diff.second;
+    }
     return F;
   }
 
