@@ -106,6 +106,15 @@ void ZOrderRemove(TWnd* W) {
   L.erase(std::remove(L.begin(), L.end(), W), L.end());
 }
 
+void MarkRestacked(std::vector<TWnd*> Before, TWnd* Moved) {
+  std::vector<TWnd*> After = Srv().TopLevels;
+  std::erase(Before, Moved);
+  std::erase(After, Moved);
+  for (std::size_t I = 0; I < After.size(); ++I)
+    if ((I >= Before.size() || Before[I] != After[I]) && ((After[I]->Style & WS_VISIBLE) || After[I]->RedrawOff))
+      MarkScreenDirty(After[I]->Rect);
+}
+
 void ZOrderInsert(TWnd* W, HWND After) {
   auto& L = Srv().TopLevels;
   ZOrderRemove(W);
@@ -171,7 +180,7 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
   const bool TopLevel = !W->Parent;
 
   bool ZChanged = false;
-  std::vector<TWnd*> Restacked;  // other top-level windows that moved in the z-order with this one
+  std::vector<TWnd*> ZBefore;
   if (!(Flags & SWP_NOZORDER)) {
     HWND After = Pos.hwndInsertAfter;
     if (TopLevel) {
@@ -182,16 +191,9 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
         W->ExStyle &= ~DWORD(WS_EX_TOPMOST);
         After = HWND_TOP;
       }
-      std::vector<TWnd*> Before = S.TopLevels;
+      ZBefore = S.TopLevels;
       ZOrderInsert(W.get(), After);
-      ZChanged = Before != S.TopLevels;
-      if (ZChanged) {
-        std::vector<TWnd*> Others = S.TopLevels;
-        std::erase(Before, W.get());
-        std::erase(Others, W.get());
-        for (std::size_t I = 0; I < Others.size(); ++I)
-          if (I >= Before.size() || Before[I] != Others[I]) Restacked.push_back(Others[I]);
-      }
+      ZChanged = ZBefore != S.TopLevels;
     } else {
       std::vector<TWnd*> Before = W->Parent->Children;
       ZOrderChild(W.get(), After);
@@ -239,9 +241,7 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
       if (WasVisible || W->RedrawOff) MarkScreenDirty(OldRect);
       if (Visible || W->RedrawOff) MarkScreenDirty(W->Rect);
     }
-    // Owned windows lifted with their owner cover other windows now, outside the owner's place too.
-    for (TWnd* T : Restacked)
-      if ((T->Style & WS_VISIBLE) || T->RedrawOff) MarkScreenDirty(T->Rect);
+    if (ZChanged) MarkRestacked(ZBefore, W.get());
     if (Redraw && Visible && SizedInPlace) InvalidateResized(W.get(), OldClient);
     else if (Redraw && Visible && (Shown || Sized)) InvalidateWhole(W.get());
     else if (Redraw && Visible && FrameChanged) {

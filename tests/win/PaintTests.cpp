@@ -156,6 +156,21 @@ TEST_F(Paint, OwnedWindowsComeUpWithTheirOwnerInTheirOrder) {
   EXPECT_EQ(At(150, 60), Red);  // the lower owned window now covers the other one
 }
 
+// A window given an owner goes above it, and the screen shows it there.
+TEST_F(Paint, AWindowGivenAnOwnerShowsAboveWhatItNowCovers) {
+  THeadless::SetScreenSize(300, 200);
+  HWND Owned = MakeTop("owned", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  HWND Owner = MakeTop("owner", WS_POPUP | WS_VISIBLE, Bounds(50, 50, 100, 100));
+  PaintIn(Owned, Red);
+  PaintIn(Owner, Blue);
+  THeadless::ProcessMessages();
+  ASSERT_EQ(At(60, 60), Blue);
+  SetWindowLongPtr(Owned, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Owner));
+  THeadless::ProcessMessages();
+  EXPECT_EQ(WindowFromPoint({60, 60}), Owned);
+  EXPECT_EQ(At(60, 60), Red);
+}
+
 // A window sized where it stands draws itself again, and of its children only those its own painting
 // covers (no WS_CLIPCHILDREN) or that it uncovers: the others keep their pixels.
 TEST_F(Paint, SizingInPlacePaintsOnlyTheChildrenItUncoversOrCovers) {
