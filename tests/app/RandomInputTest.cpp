@@ -559,7 +559,6 @@ class RandomInputTest : public TProgramTest {
     std::vector<int> Answers;  // replay: answers of the event played last
     TEvents Played;
     std::ofstream Log;
-    TWatchdog* Watchdog = nullptr;
     UINT_PTR Timer = 0;
     bool Paused = false;
     std::int64_t ChunkEnd = 0;  // virtual time the outer loop's current step ends
@@ -569,6 +568,7 @@ class RandomInputTest : public TProgramTest {
     std::string Folder;  // where pictures go
   };
   static inline TRun* Current = nullptr;
+  static inline TWatchdog* Watchdog = nullptr;  // replays and shrinking report progress too
 
   static void Arm(DWORD Ms) {
     if (Current->Timer) KillTimer(nullptr, Current->Timer);
@@ -578,7 +578,7 @@ class RandomInputTest : public TProgramTest {
   static void Record(const TEvent& E) {
     Current->Played.push_back(E);
     Current->Log << Format(E) << std::endl;
-    if (Current->Watchdog) Current->Watchdog->Progress();
+    if (Watchdog) Watchdog->Progress();
   }
 
   // Draws or reads the next event; past the budget, inside a modal loop, an event to end that loop.
@@ -677,7 +677,7 @@ class RandomInputTest : public TProgramTest {
     R.Log.open(LogFolder() + Name + ".events");
     R.Shots = EnvInt("ZV_RANDOM_SHOTS", 0) != 0;
     R.Folder = LogFolder() + Name + "-";
-    if (R.Watchdog) R.Watchdog->SetWhere(LogFolder() + Name + ".events");
+    if (Watchdog) Watchdog->SetWhere(LogFolder() + Name + ".events");
     THeadless::SetIdleLimit(120000);
     auto Previous = SetMessageDialogResponder(Answer);
     const std::size_t CheckEvery = std::size_t(std::max(1, EnvInt("ZV_RANDOM_CHECK_EVERY", 400)));
@@ -808,7 +808,11 @@ TEST_F(RandomInputTest, ShrunkListsRunClean) {
 TEST_F(RandomInputTest, ScreenAndTableStayWholeUnderRandomInput) {
   const int Events = EnvInt("ZV_RANDOM_EVENTS", 4000);
   const bool Shrinking = EnvInt("ZV_RANDOM_SHRINK", 0) != 0;
-  TWatchdog Watchdog(EnvInt("ZV_RANDOM_WATCHDOG", 300));
+  TWatchdog Dog(EnvInt("ZV_RANDOM_WATCHDOG", 300));
+  Watchdog = &Dog;
+  struct TUnset {
+    ~TUnset() { Watchdog = nullptr; }
+  } Unset;
   if (const char* File = std::getenv("ZV_RANDOM_REPLAY"); File && *File) {
     std::ifstream In(File);
     ASSERT_TRUE(In) << File;
@@ -829,7 +833,6 @@ TEST_F(RandomInputTest, ScreenAndTableStayWholeUnderRandomInput) {
     TRun Run_;
     Run_.Draw.emplace(unsigned(Seed));
     Run_.Budget = std::size_t(Events);
-    Run_.Watchdog = &Watchdog;
     TResult R = Run(Run_, Name);
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     std::printf("%s: %zu events, %s, %.1f s\n", Name.c_str(), R.Played.size(),
