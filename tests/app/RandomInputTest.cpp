@@ -569,6 +569,7 @@ class RandomInputTest : public TProgramTest {
   };
   static inline TRun* Current = nullptr;
   static inline TWatchdog* Watchdog = nullptr;  // replays and shrinking report progress too
+  static inline bool Shrinking = false;
 
   static void Arm(DWORD Ms) {
     if (Current->Timer) KillTimer(nullptr, Current->Timer);
@@ -680,7 +681,8 @@ class RandomInputTest : public TProgramTest {
     if (Watchdog) Watchdog->SetWhere(LogFolder() + Name + ".events");
     THeadless::SetIdleLimit(120000);
     auto Previous = SetMessageDialogResponder(Answer);
-    const std::size_t CheckEvery = std::size_t(std::max(1, EnvInt("ZV_RANDOM_CHECK_EVERY", 400)));
+    const std::size_t CheckEvery =
+        Shrinking ? SIZE_MAX : std::size_t(std::max(1, EnvInt("ZV_RANDOM_CHECK_EVERY", 400)));
     std::size_t Checked = 0;
     int Checks = 0;
     std::vector<std::string> Earlier;  // failed checks passed over to look further
@@ -755,6 +757,12 @@ class RandomInputTest : public TProgramTest {
   // the shortest failing run. Unit-level state the program keeps from one run to the next in a process can
   // make a cut list pass alone: replay the result in a process of its own to confirm it.
   static TResult Shrink(TResult Failed, const std::string& Name) {
+    // The failed run ended at its failing check; a cut list is checked once, after its last event, since
+    // checks in between move the clock where the cut list would not.
+    Shrinking = true;
+    struct TDone {
+      ~TDone() { Shrinking = false; }
+    } Done;
     std::size_t Chunk = Failed.Played.size() / 2;
     while (Chunk >= 1) {
       bool Cut = false;
