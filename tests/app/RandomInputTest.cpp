@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +31,6 @@
 #include <mutex>
 #include <optional>
 #include <random>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -563,7 +564,6 @@ class RandomInputTest : public TProgramTest {
     bool Paused = false;
     std::int64_t ChunkEnd = 0;  // virtual time the outer loop's current step ends
     int Closing = 0;  // events sent to end a modal loop that outlived the budget
-    int Dialogs = 0;
     bool Shots = false;
     std::string Folder;  // where pictures go
   };
@@ -617,7 +617,6 @@ class RandomInputTest : public TProgramTest {
 
   static TModalResult Answer(const TMessageDialogInfo& Info) {
     TRun& R = *Current;
-    ++R.Dialogs;
     int Choice = 0;
     if (R.Draw) {
       Choice = R.Draw->Below(int(Info.Results.size()));
