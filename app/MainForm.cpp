@@ -181,9 +181,13 @@ void TMainForm::bbRenameNodeClick(TObject*) {
 }
 
 void TMainForm::bbDeleteNodeClick(TObject*) {
-  TTreeNode* Selected = DBTreeView->Selected();
+  auto* Selected = dynamic_cast<TzvDBTreeNode*>(DBTreeView->Selected());
   if (!Selected) return;
-  if (MessageDlg("Delete Selected Item ?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes) Selected->Delete();
+  const Variant Key = Selected->KeyFieldValue();
+  if (MessageDlg("Delete Selected Item ?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes) return;
+  // The node may have gone while the question was open (a reload, another user of the table): the
+  // answer is for its record, so the node is looked up again.
+  if (TzvDBTreeNode* Node = DBTreeView->DBTreeNodes()->FindNodeByKey(Key)) Node->Delete();
 }
 
 void TMainForm::bbFullExpandClick(TObject*) {

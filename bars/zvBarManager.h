@@ -82,7 +82,7 @@ class TzvBarManager : public TComponent {
   TBitmap* HelpButtonGlyph() const noexcept { return FHelpButtonGlyph; }
   void SetHelpButtonGlyph(TBitmap* Value) { FHelpButtonGlyph->Assign(Value); }
   int HelpContext() const noexcept { return FHelpContext; }
-  void SetHelpContext(int Value) { FHelpContext = Value; }
+  void SetHelpContext(int Value);
   TCustomImageList* HotImages() const noexcept { return FHotImages; }
   void SetHotImages(TCustomImageList* Value);
   TCustomImageList* Images() const noexcept { return FImages; }

@@ -67,9 +67,11 @@ void SetActiveBarControl(TCustomzvBarControl* AControl);
 extern std::vector<TzvBarItem*>* TemporaryItems;
 
 TzvBarManager* GetBarManagerByForm(TCustomForm* AForm);
-// The mouse hook's way onto the bars of forms that customizing mode disabled: true when the message was
-// sent on to the bar window under the pointer.
-bool RedirectCustomizingMouse(UINT Msg, HWND Wnd, TPoint Pt, UINT HitTest);
+// The mouse hook's way onto the bars of forms that customizing mode disabled: the bar window under the
+// pointer that the message goes to instead (told WM_SETCURSOR already, its hit-test code in BarHitTest),
+// nullptr when the message stays where it is; then the message sent on to it.
+HWND CustomizingMouseTarget(UINT Msg, HWND Wnd, TPoint Pt, UINT HitTest, UINT& BarHitTest);
+void SendCustomizingMouse(UINT Msg, HWND BarWnd, TPoint Pt);
 void NotifyBarManagerChanged(TzvBarManager* AManager);
 TCustomzvBarControl* GetRootBarControl(TCustomzvBarControl* AControl);
 TCustomzvBarControl* GetRootToolbarControl(TCustomzvBarControl* AControl);

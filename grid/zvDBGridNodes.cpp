@@ -170,7 +170,7 @@ void TzvDBGridNode::FreeCells() noexcept {
 }
 
 void TzvDBGridNode::GetNodeData(int ColumnIndex, TNodeVariantData& Data) const {
-  Data = TNodeVariantData();
+  Data.Clear();
   if (ColumnIndex < 0 || ColumnIndex >= CellTextCount() || ColumnIndex >= FCellCount) return;
   const TCell& Cell = FCells[ColumnIndex];
   Data.Flags = Cell.Flags;
@@ -272,7 +272,7 @@ size_t TzvDBGridNode::NodeDataBytes() const noexcept {
 }
 
 void GetNodeData(TzvTreeListNode* Node, int ColumnIndex, TNodeVariantData& Data) {
-  Data = TNodeVariantData();
+  Data.Clear();
   if (auto* N = dynamic_cast<TzvDBGridNode*>(Node)) N->GetNodeData(ColumnIndex, Data);
 }
 

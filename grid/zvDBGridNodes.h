@@ -21,6 +21,14 @@ struct TNodeVariantData {
   uint8_t Flags = 0;
   Variant Value;
   Variant LookupKey;
+
+  // Empties the record where it stands; assigning a whole new record leaves GCC (optimising, with the
+  // sanitizers) unsure of the values it moves and warning of uninitialised reads.
+  void Clear() {
+    Flags = 0;
+    VarClear(Value);
+    VarClear(LookupKey);
+  }
 };
 inline constexpr uint8_t NodeDataValue = 1, NodeDataLookupKey = 2;
 

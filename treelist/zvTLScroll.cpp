@@ -304,6 +304,8 @@ void TCustomzvTreeList::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEWHEEL: {
       TCustomzvContainer::Dispatch(Message);
+      // A band or header drag tracks sideways only; the rows under its drop arrows stay put.
+      if (FState == tlsBandDragging || FState == tlsHeaderDragging) return;
       short Delta = short(HIWORD(Message.WParam));
       Perform(WM_VSCROLL, Delta <= 0 ? SB_LINEDOWN : SB_LINEUP, 0);
       return;

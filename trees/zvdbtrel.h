@@ -244,6 +244,7 @@ class TDataLinkLookupTreeView : public TDataLink {
 
  protected:
   void ActiveChanged() override;
+  void DataSetChanged() override;
 
  private:
   TCustomzvLookupTreeView* FOwner;
@@ -288,6 +289,8 @@ class TCustomzvLookupTreeView : public TCustomzvVTreeViewEdit {
   TField* ParentListField() const noexcept { return FParentFieldObj; }
 
   virtual void UpdateListFields();
+  // The list dataset changed as a whole (a post, a cancel, a refill).
+  virtual void ListDataSetChanged() {}
   void DropDown() override;
   void ApplySelection() override;
   void CloseUp(bool Accept) override;
@@ -347,9 +350,12 @@ class TzvDBLookupTreeView : public TCustomzvLookupTreeView {
   void UpdateData(TObject* Sender);
   void ActiveChange(TObject* Sender);
   void CheckCircularLinks();
+  void ListDataSetChanged() override;
   TFieldDataLink* FDataLink = nullptr;
   bool FClosingUp = false;
   bool FUpdating = false;
+  // A data change came while the list dataset was being edited or posted; its text is still to show.
+  bool FTextPending = false;
 };
 
 // Registers the unit "zvdbtrel" (after the tree units); call before InitializeUnits().

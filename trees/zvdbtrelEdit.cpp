@@ -346,6 +346,9 @@ void TCustomzvVTreeViewEdit::DropDown() {
   SetWindowPos(Tree, HWND_TOP, P.X, Top, W, H, SWP_NOACTIVATE);
   FDroppedDown = true;
   SetWindowPos(Tree, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  // The node chosen before was scrolled into the closed window; the open one is sized anew and gives
+  // its band part of the client area, so it is brought into this view again.
+  if (TTreeNode* Node = FTreeView->Selected()) Node->MakeVisible();
   SetWindowPos(Tree, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
   ::SetFocus(Tree);
   if (TCustomForm* Form = GetParentForm(this)) SendMessage(Form->Handle(), WM_NCACTIVATE, TRUE, 0);

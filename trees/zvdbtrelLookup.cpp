@@ -14,6 +14,10 @@ void TDataLinkLookupTreeView::ActiveChanged() {
   if (FOwner) FOwner->UpdateListFields();
 }
 
+void TDataLinkLookupTreeView::DataSetChanged() {
+  if (FOwner) FOwner->ListDataSetChanged();
+}
+
 // ---- TCustomzvLookupTreeView ----
 
 TCustomzvLookupTreeView::TCustomzvLookupTreeView(TComponent* AOwner) : TCustomzvVTreeViewEdit(AOwner) {
@@ -118,16 +122,22 @@ void TzvDBLookupTreeView::Notification(TComponent* AComponent, TOperation Operat
 void TzvDBLookupTreeView::DataChange(TObject*) {
   if (FUpdating) return;
   if (FListFieldObj && FListFieldObj->Alignment() != Alignment()) SetAlignment(FListFieldObj->Alignment());
-  if (Field())
+  if (Field()) {
+    // A list dataset being edited or posted is not moved: locating in it would post that edit again,
+    // and its post may be what tells us of the change. The text follows once it is browsed again.
+    FTextPending = FListLink->Active() && FListLink->DataSet()->State() != dsBrowse;
+    if (FTextPending) return;
     SetText(GetLookupText());
-  else
+  } else {
     SetText(ComponentState().Contains(csDesigning) ? Name() : std::string());
+  }
 }
 
 std::string TzvDBLookupTreeView::GetLookupText() {
   TField* Data = Field();
   if (!Data || !FKeyFieldObj || !FListFieldObj || !FParentFieldObj || !FListLink->Active()) return {};
   TDataSet* List = FListLink->DataSet();
+  if (List->State() != dsBrowse) return {};
   List->DisableControls();
   std::string Text;
   try {
@@ -156,6 +166,10 @@ std::string TzvDBLookupTreeView::GetLookupText() {
   }
   List->EnableControls();
   return Text;
+}
+
+void TzvDBLookupTreeView::ListDataSetChanged() {
+  if (FTextPending && FListLink->DataSet()->State() == dsBrowse) DataChange(this);
 }
 
 void TzvDBLookupTreeView::UpdateData(TObject*) {

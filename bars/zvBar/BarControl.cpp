@@ -1,9 +1,8 @@
 // The bar control base: the window that shows a link list, its item controls, the active chain, keyboard
 // selection and accelerators, hot tracking, pressing and clicking, and the start of a customizing drag.
 
-#include <cassert>
-
 #include "bars/zvBar.h"
+#include "bars/zvBarCustForm.h"
 #include "platform/gdi/Classic.h"
 #include "platform/vcl/native/EditCtl.h"
 #include "platform/win/Windows.h"
@@ -23,6 +22,23 @@ TPoint PointOf(const TMessage& M) { return {GET_X_LPARAM(M.LParam), GET_Y_LPARAM
 TzvBarWindowItemControl* AsWindowItem(TzvBarItemControl* C) { return dynamic_cast<TzvBarWindowItemControl*>(C); }
 
 bool ItemCanSelect(TzvBarItemControl* C) { return C && C->Item() && C->Item()->CanSelect(); }
+
+bool IsBarWindow(HWND Wnd) {
+  if (!BarControlList) return false;
+  for (TCustomzvBarControl* C : *BarControlList)
+    if (C->HandleAllocated() && C->Handle() == Wnd) return true;
+  return false;
+}
+
+// AMember lies in the chain from AHead down.
+bool ChainHolds(TCustomzvBarControl* AHead, TCustomzvBarControl* AMember) {
+  for (TCustomzvBarControl* C = AHead; C; C = C->NextActive())
+    if (C == AMember) return true;
+  return false;
+}
+
+// Set while a bar window hands the focus on: a bar window the focus reaches meanwhile passes it no further.
+bool HandingFocusOn = false;
 }  // namespace
 
 TBarControlRef BarControlRef(TCustomzvBarControl* AControl) {
@@ -245,16 +261,36 @@ void TCustomzvBarControl::SetActive(bool Value) {
     FActive = true;
     return;
   }
-  // Only the head leaves the chain; whoever closes a member closes its children first.
-  assert(ActiveBarControl() == this);
+  // A member below the head leaves after the members that joined the chain over it, head by head: its
+  // own menus are only deactivated (its selection closes them), other chains are closed.
+  TBarControlRef Self = BarControlRef(this);
+  for (TCustomzvBarControl* Head = ActiveBarControl(); Head && Head != this && ChainHolds(Head, this);
+       Head = ActiveBarControl()) {
+    TBarControlRef HeadRef = BarControlRef(Head);
+    if (IsParentOf(Head))
+      Head->SetActive(false);
+    else
+      Head->CloseAll();
+    if (!IsBarControlAlive(Self) || !FActive) return;
+    if (IsBarControlAlive(HeadRef) && ActiveBarControl() == Head) break;  // a head that stays
+  }
+  // Still below a member that would not leave: the chain goes round this one.
+  for (TCustomzvBarControl* C = ActiveBarControl(); C && C != this; C = C->FNextActive)
+    if (C->FNextActive == this) {
+      C->FNextActive = FNextActive;
+      C->FNextActiveGeneration = FNextActiveGeneration;
+      break;
+    }
   FActive = false;
   if (IsCustomizing())
     FSelectedControl = nullptr;
   else
     SelectItem(nullptr);
+  if (!IsBarControlAlive(Self)) return;
   TBarControlRef Next{FNextActive, FNextActiveGeneration};
   FNextActive = nullptr;
-  SetActiveBarControl(IsBarControlAlive(Next) && Next.Control->Active() ? Next.Control : nullptr);
+  if (ActiveBarControl() == this)
+    SetActiveBarControl(IsBarControlAlive(Next) && Next.Control->Active() ? Next.Control : nullptr);
 }
 
 void TCustomzvBarControl::CloseAll() {
@@ -383,20 +419,36 @@ void TCustomzvBarControl::WndProc(TMessage& M) {
         return;
       }
       break;
-    case WM_NCACTIVATE:
-      if (M.WParam && !IsCustomizing() && GetParent(Handle()))
+    case WM_NCACTIVATE: {
+      // The manager's state, not the window's: the customization popups answer False for themselves, and
+      // while customizing the owner form is disabled and drawn inactive.
+      TzvBarManager* Mgr = BarManager();
+      if (M.WParam && !(Mgr && Mgr->IsCustomizing()) && GetParent(Handle()))
         SendMessage(GetParent(Handle()), WM_NCACTIVATE, 1, 0);
       M.WParam = 1;
       break;
+    }
     case WM_SETFOCUS:
       if (!AsWindowItem(FSelectedControl)) {
-        // The bar never keeps the focus: it goes back to the form (or the window after it).
+        // The bar never keeps the focus: it goes back to the form (or the window after it). Another bar
+        // window would only hand it on again.
+        if (HandingFocusOn) return;
+        TFlagScope Handing(HandingFocusOn, true);
         TzvBarManager* Mgr = BarManager();
+        if (HWND Customizing = CustomizingFormHandle(); Mgr && Mgr->Customizing() && Customizing) {
+          // The owner form is disabled meanwhile: the keys go to the customizing window, and the bar
+          // stays above it only while that window comes up.
+          SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+          ::SetFocus(Customizing);
+          SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+          return;
+        }
         TCustomForm* Form = Mgr ? Mgr->OwnerForm() : nullptr;
-        if (Form && Form->HandleAllocated() && IsWindowVisible(Form->Handle()))
-          ::SetFocus(Form->Handle());
-        else if (HWND Next = GetNextWindow(Handle(), GW_HWNDNEXT))
-          ::SetFocus(Next);
+        HWND Next = Form && Form->HandleAllocated() && IsWindowVisible(Form->Handle()) ? Form->Handle() : nullptr;
+        if (!Next)
+          for (HWND W = GetNextWindow(Handle(), GW_HWNDNEXT); W && !Next; W = GetNextWindow(W, GW_HWNDNEXT))
+            if (!IsBarWindow(W)) Next = W;
+        if (Next) ::SetFocus(Next);
         return;
       }
       break;

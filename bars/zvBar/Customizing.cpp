@@ -69,8 +69,9 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
     TCustomzvBarControl* Owner = M->SelectedControl() ? M->SelectedControl()->Parent() : nullptr;
     TBarControlRef Ref = BarControlRef(Owner);
     if (Owner) {
+      // The selection may lie in a menu that closes with it.
       M->SetSelectedControl(nullptr);
-      Owner->SetSelectedControl(nullptr);
+      if (IsBarControlAlive(Ref)) Owner->SetSelectedControl(nullptr);
     }
     bool Freed = false;
     if (Dragged && !D.CtrlDown) {
@@ -130,6 +131,14 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
       }
     }
     M->Changed();
+    // Menus open elsewhere close; the toolbar dropped on takes over menu mode with the new control.
+    // (The window dropped on may be gone: a moved menu title rebuilds its bar, which closes the menu.)
+    auto* Toolbar = IsBarControlAlive(BarRef) ? dynamic_cast<TzvBarControl*>(Bar) : nullptr;
+    TCustomzvBarControl* Head = ActiveBarControl();
+    if (Head && Toolbar && Toolbar != Head) {
+      M->CloseActiveMenus();
+      if (IsBarControlAlive(BarRef) && New->Control()) Toolbar->EnterMenuMode(New->Control());
+    }
     return !Freed;
   }
   // On or next to its own place: a slight drag forward sets the separator before the link, backward removes it.
@@ -155,14 +164,14 @@ bool Drop(TzvBarManager* M, const TDrag& D, TPoint P) {
 
 // ---- the bars of disabled forms ----
 
-bool RedirectCustomizingMouse(UINT Msg, HWND Target, TPoint Pt, UINT HitTest) {
-  if (HitTest != UINT(HTERROR)) return false;
+HWND CustomizingMouseTarget(UINT Msg, HWND Target, TPoint Pt, UINT HitTest, UINT& BarHitTest) {
+  if (HitTest != UINT(HTERROR)) return nullptr;
   auto* Form = dynamic_cast<TCustomForm*>(FindControl(Target));
-  if (!Form) return false;
+  if (!Form) return nullptr;
   TzvBarManager* M = GetBarManagerByForm(Form);
   if (!M || !M->Customizing()) M = BarManagers->CustomizingBarManager();
   HWND Cust = CustomizingFormHandle();
-  if (!M || !M->Customizing() || !Cust || GetActiveWindow() != Cust) return false;
+  if (!M || !M->Customizing() || !Cust || GetActiveWindow() != Cust) return nullptr;
   TzvBarControl* Bar = nullptr;
   for (int I = 0; I < M->Bars()->Count() && !Bar; ++I) {
     TzvBarControl* C = M->Bars()->Items(I)->BarControl();
@@ -171,24 +180,30 @@ bool RedirectCustomizingMouse(UINT Msg, HWND Target, TPoint Pt, UINT HitTest) {
         PointInRectOf(R, Pt))
       Bar = C;
   }
-  if (!Bar) return false;
+  if (!Bar) return nullptr;
   HWND Wnd = Bar->Handle();
   LRESULT Hit = SendMessage(Wnd, WM_NCHITTEST, 0, MAKELPARAM(Pt.X, Pt.Y));
   UINT Client = Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK ? Msg + 0x160 : Msg;
   SendMessage(Wnd, WM_SETCURSOR, WPARAM(Wnd), MAKELPARAM(WORD(SHORT(Hit)), WORD(Client)));
-  if (!IsWindow(Wnd)) return true;
+  BarHitTest = UINT(Hit);
+  return Wnd;
+}
+
+void SendCustomizingMouse(UINT Msg, HWND BarWnd, TPoint Pt) {
+  if (!IsWindow(BarWnd)) return;
+  UINT Client = Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK ? Msg + 0x160 : Msg;
   // The bar window reads client coordinates whatever the original message was.
   TPoint P = Pt;
-  ScreenToClient(Wnd, &P);
-  if (Client != WM_MOUSEMOVE) SetForegroundWindow(Cust);
+  ScreenToClient(BarWnd, &P);
+  if (Client != WM_MOUSEMOVE)
+    if (HWND Cust = CustomizingFormHandle()) SetForegroundWindow(Cust);
   WPARAM Keys = 0;
   if (GetAsyncKeyState(VK_LBUTTON) < 0) Keys |= MK_LBUTTON;
   if (GetAsyncKeyState(VK_RBUTTON) < 0) Keys |= MK_RBUTTON;
   if (GetAsyncKeyState(VK_MBUTTON) < 0) Keys |= MK_MBUTTON;
   if (GetAsyncKeyState(VK_SHIFT) < 0) Keys |= MK_SHIFT;
   if (GetAsyncKeyState(VK_CONTROL) < 0) Keys |= MK_CONTROL;
-  if (IsWindow(Wnd)) SendMessage(Wnd, Client, Keys, MAKELPARAM(P.X, P.Y));
-  return true;
+  if (IsWindow(BarWnd)) SendMessage(BarWnd, Client, Keys, MAKELPARAM(P.X, P.Y));
 }
 
 // ---- customizing mode ----
@@ -359,11 +374,13 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
           TCustomzvBarControl* Owner = NewTarget->Parent();
           bool ByMouse = dynamic_cast<TzvBarSubItemControl*>(NewTarget) ||
                          (Owner && Owner->IsMenu() && Owner->ParentBarControl());
-          if (ByMouse)
+          if (ByMouse) {
             Owner->SelectItemByMouse(NewTarget);
-          else if (Owner) {
-            Owner->SetSelectedControl(NewTarget);
-            SetSelectedControl(NewTarget);
+          } else if (Owner) {
+            // At once, as by keyboard: a sub item selected before on this bar closes its menu.
+            TBarControlRef OwnerRef = BarControlRef(Owner);
+            Owner->SelectItem(NewTarget);
+            if (IsBarControlAlive(OwnerRef)) SetSelectedControl(NewTarget);
           }
         }
         if (!D.CtrlChanged) {

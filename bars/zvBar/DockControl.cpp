@@ -392,8 +392,10 @@ void TzvDockControl::LayoutRow(TzvDockRow* ARow, int AcrossStart, int& Thickness
   // are placed.
   std::deque<TzvBarControl::TMeasuring> Measuring;
   for (TzvDockCol* Col : ARow->Cols) Measuring.emplace_back(Col->BarControl);
-  for (TzvDockCol* Col : ARow->Cols) {
-    TzvBarControl* B = Col->BarControl;
+  std::vector<bool> WasTruncated(N, false);
+  for (size_t I = 0; I < N; ++I) {
+    TzvBarControl* B = ARow->Cols[I]->BarControl;
+    WasTruncated[I] = B->Truncated();
     B->SetTruncated(false);
     B->ShowAllLinks();
     int MinL = (Vertical ? B->MinHeight(FDockingStyle) : B->MinWidth(FDockingStyle)) + F;
@@ -487,7 +489,10 @@ void TzvDockControl::LayoutRow(TzvDockRow* ARow, int AcrossStart, int& Thickness
     TzvBarControl* B = ARow->Cols[I]->BarControl;
     TRect Place = Vertical ? Bounds(AcrossStart, Pos[I], Thickness, Len[I])
                             : Bounds(Pos[I], AcrossStart, Len[I], Thickness);
-    if (B->BoundsRect() != Place) B->SetBoundsRect(Place);
+    if (B->BoundsRect() != Place)
+      B->SetBoundsRect(Place);
+    else if (B->Truncated() != WasTruncated[I])
+      B->Invalidate();  // no size change repaints it: its chevron and links change in place
     B->Layout();
   }
 }

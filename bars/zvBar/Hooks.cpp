@@ -286,10 +286,11 @@ bool KeepsChainOpen(TCustomzvBarControl* Head, HWND Under) {
 }
 
 // Closes the chain, head by head, for a click outside it; answers whether the message is swallowed.
-bool CloseMenusForClick(UINT Msg, const MOUSEHOOKSTRUCT& Data) {
+// OnBarWindow: the message goes to the bar window in Data instead of the disabled form under the pointer.
+bool CloseMenusForClick(UINT Msg, const MOUSEHOOKSTRUCT& Data, bool OnBarWindow = false) {
+  auto WindowUnder = [&] { return OnBarWindow ? Data.hwnd : WindowFromPoint(Data.pt); };
   const bool OnItem = ItemControlUnderPoint(Data.hwnd, Data.pt) != nullptr;
-  if (IsRightOrMiddleRelease(Msg) && !OnItem && !InChainWindow(ActiveBarControl(), WindowFromPoint(Data.pt)))
-    return true;
+  if (IsRightOrMiddleRelease(Msg) && !OnItem && !InChainWindow(ActiveBarControl(), WindowUnder())) return true;
   TzvBarManager* M = ActiveBarControl()->BarManager();
   if (M && M->Dragging()) return false;
   for (;;) {
@@ -298,7 +299,7 @@ bool CloseMenusForClick(UINT Msg, const MOUSEHOOKSTRUCT& Data) {
     const bool LeftRelease = (Msg == WM_LBUTTONUP || Msg == WM_NCLBUTTONUP) && !OnItem && !Head->IsCustomizing() &&
                              (!Head->IsMenu() || Head->ParentBarControl());
     if (!LeftRelease && !IsButtonPress(Msg)) break;
-    HWND Under = WindowFromPoint(Data.pt);
+    HWND Under = WindowUnder();
     if (KeepsChainOpen(Head, Under) || InChainWindow(Head, Under)) break;
     TBarControlRef Before = BarControlRef(Head);
     Head->CloseAll();
@@ -349,7 +350,23 @@ LRESULT MouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   if (Code == HC_ACTION && Data) {
     if (IsButtonMessage(Msg)) AltAlone = false;
     bool Done = false;
-    if (!InMouseHook && RedirectCustomizingMouse(Msg, Data->hwnd, Data->pt, Data->wHitTestCode)) return 1;
+    UINT BarHitTest = 0;
+    HWND Bar = nullptr;
+    if (!InMouseHook) Bar = CustomizingMouseTarget(Msg, Data->hwnd, Data->pt, Data->wHitTestCode, BarHitTest);
+    if (Bar) {
+      // The chain closes for a press on a bar outside it first, as anywhere else; the bar then gets the
+      // press, no longer kept from it by the chain.
+      MOUSEHOOKSTRUCT OnBar = *Data;
+      OnBar.hwnd = Bar;
+      OnBar.wHitTestCode = BarHitTest;
+      bool Swallowed = false;
+      if (ActiveBarControl()) {
+        TFlagScope InHook(InMouseHook, true);
+        Swallowed = CloseMenusForClick(Msg, OnBar, true);
+      }
+      if (!Swallowed) SendCustomizingMouse(Msg, Bar, Data->pt);
+      return 1;
+    }
     if (!InMouseHook && ActiveBarControl()) {
       TFlagScope InHook(InMouseHook, true);
       if (CloseMenusForClick(Msg, *Data)) {

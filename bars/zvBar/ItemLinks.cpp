@@ -62,7 +62,8 @@ void TzvBarItemLink::BeforeDestruction() {
   }
   if (M && FControl && M->SelectedControl() == FControl) {
     M->SetSelectedControl(nullptr);
-    if (FControl->Parent()) FControl->Parent()->SetSelectedItemControl(nullptr);
+    // Clearing the selection may have closed the menu that showed the control, and the control with it.
+    if (FControl && FControl->Parent()) FControl->Parent()->SetSelectedItemControl(nullptr);
   }
   DestroyControl();
   if (FItem) std::erase(FItem->FLinks, this);

@@ -300,7 +300,12 @@ void TzvBarManager::RebuildMainMenuBar() {
 void TzvBarManager::SetImageListBkColor(TColor Value) {
   if (FImageListBkColor == Value) return;
   FImageListBkColor = Value;
-  ForEachBarWindow(FBars, [](TzvBarControl* C) { C->Repaint(); });
+  // Open menus draw glyphs from the same lists as the toolbars.
+  if (BarControlList) {
+    const std::vector<TCustomzvBarControl*> Controls = *BarControlList;
+    for (TCustomzvBarControl* C : Controls)
+      if (IsBarControlAlive(C) && C->BarManager() == this && C->HandleAllocated()) C->Repaint();
+  }
   Changed();
 }
 
@@ -407,6 +412,13 @@ void TzvBarManager::SetUseSystemFont(bool Value) {
   if (FUseSystemFont == Value) return;
   FUseSystemFont = Value;
   if (FUseSystemFont) UpdateMenuFont();
+  Changed();
+}
+
+void TzvBarManager::SetHelpContext(int Value) {
+  if (FHelpContext == Value) return;
+  FHelpContext = Value;
+  Changed();
 }
 
 void TzvBarManager::SetWaitForDockingTime(int Value) {

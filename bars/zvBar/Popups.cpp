@@ -232,8 +232,10 @@ void TzvBarCustomizingPopup::DoCloseUp() {
     TzvBarItemControl* C = CustomizedLink->Control();
     TCustomzvBarControl* Bar = C->Parent();
     if (Bar && Bar->SelectedControl() == C) {
+      // The control may lie in a menu that closes with the selection.
+      TBarControlRef BarRef = BarControlRef(Bar);
       M->SetSelectedControl(nullptr);
-      Bar->SetSelectedControl(nullptr);
+      if (IsBarControlAlive(BarRef)) Bar->SetSelectedControl(nullptr);
     }
   }
   inherited::DoCloseUp();

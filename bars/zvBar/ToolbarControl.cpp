@@ -1705,8 +1705,14 @@ void TzvBarControl::CloseAll() {
 }
 
 void TzvBarControl::SetActive(bool Value) {
+  if (!Value && IsCustomizing()) {
+    // Also when the bar is not in the chain: a title that a click or a drag opened closes its menu with
+    // the chain that menu was the head of, and is drawn at rest again.
+    TBarControlRef Self = BarControlRef(this);
+    SelectItem(nullptr);
+    if (!IsBarControlAlive(Self)) return;
+  }
   if (!Value && FActive) {
-    if (IsCustomizing()) FSelectedControl = nullptr;
     if (auto* B = dynamic_cast<TzvBarButtonControl*>(FSelectedControl); B && B->DroppedDown()) B->ControlInactivate(true);
     FDropDownMode = false;
     if (!IsCustomizing()) ExitMenuMode();

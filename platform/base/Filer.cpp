@@ -51,6 +51,34 @@ class TStreamingRegistry : public TComponent {
   }
 };
 
+// Frees the components a failed reading made, last first. Freeing one may free others it owns or
+// parents, so each is watched until it is gone.
+class TMadeComponents : public TComponent {
+  ZV_CLASS(TMadeComponents, TComponent)
+  using TComponent::TComponent;
+
+  std::vector<TComponent*> Items;
+
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) std::erase(Items, AComponent);
+  }
+};
+
+void FreeMade(const std::vector<TComponent*>& Made) {
+  if (Made.empty()) return;
+  TOwned<TMadeComponents> Watch = MakeOwned<TMadeComponents>(nullptr);
+  for (TComponent* C : Made) {
+    C->FreeNotification(Watch.get());
+    Watch->Items.push_back(C);
+  }
+  while (!Watch->Items.empty()) {
+    TComponent* C = Watch->Items.back();
+    Watch->Items.pop_back();
+    C->Free();
+  }
+}
+
 TStreamingRegistry& Registry() {
   // Never freed: forms may outlive any static destructor.
   static TStreamingRegistry* Instance = New<TStreamingRegistry>(nullptr);
@@ -178,6 +206,10 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     }
     Created = true;
   }
+  const std::string FormerName = Root->Name();
+  bool Renamed = false;
+  auto& Roots = Registry().Roots;
+  const bool WasLoaded = std::find(Roots.begin(), Roots.end(), Root) != Roots.end();
   try {
     FRoot = Root;
     FOwner = Root;
@@ -195,15 +227,28 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
       } catch (const Exception& E) {
         RaiseFormError(FTree.Pos, E.Message());
       }
+      Renamed = true;
     }
     ReadState(Root, FTree);
     Finish(Root);
   } catch (...) {
     for (TComponent* C : FLoaded) C->FComponentState.Exclude(csReading).Exclude(csLoading);
     std::erase_if(Registry().Fixups, [&](const TFixup& F) { return F.Root == Root; });
-    if (Created) Root->Free();
+    FreeMade(FMade);
+    FMade.clear();
+    if (Created) {
+      Root->Free();
+    } else {
+      if (!WasLoaded) std::erase(Roots, Root);
+      // The caller's form keeps what it was called, so its name does not block another form's.
+      try {
+        if (Renamed) Root->SetName(FormerName);
+      } catch (const Exception&) {
+      }
+    }
     throw;
   }
+  FMade.clear();
   return Root;
 }
 
@@ -265,6 +310,7 @@ TComponent* TReader::ReadChild(const TFormObject& Node) {
       RaiseFormError(Node.Pos, "Class " + Node.ClassName + " is not a component");
     try {
       Child = static_cast<TComponent*>(Class->Create(FOwner));
+      FMade.push_back(Child);
       Child->FComponentState.Include(csLoading).Include(csReading);
       if (!Node.Name.empty()) Child->SetName(Node.Name);
     } catch (const EReadError&) {

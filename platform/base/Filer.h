@@ -63,8 +63,9 @@ class TReader : public TFiler {
   explicit TReader(TStream& Stream);
 
   // Reads the form into Root, or, with nullptr, into a new instance of the registered class the text
-  // names (freed again when reading fails). An existing Root keeps its components: children named in
-  // the text that Root already owns are read into, not made again.
+  // names. An existing Root keeps its components: children named in the text that Root already owns
+  // are read into, not made again. When reading fails, whatever it made is freed and a Root passed in
+  // gets its former name back, so nothing stands in the way of the next reading.
   TComponent* ReadRootComponent(TComponent* Root);
 
   // While reading: the owner of new components and the parent of the component being read.
@@ -111,6 +112,7 @@ class TReader : public TFiler {
   TComponent* FComponent = nullptr;    // and that component
   bool FDataRead = false;
   std::vector<TComponent*> FLoaded;
+  std::vector<TComponent*> FMade;  // made by this reading, in order: freed again when it fails
   std::vector<TCursor> FCursors;
   size_t FCursorFloor = 0;  // cursors below belong to an outer defined property
   // The defined property being looked for while DefineProperties runs.

@@ -62,7 +62,7 @@ struct VariantAccess {
   static double Float(const Variant& V) { return std::get<double>(V.FValue); }
   static Currency Money(const Variant& V) { return std::get<Currency>(V.FValue); }
   static const std::string& Text(const Variant& V) { return std::get<std::string>(V.FValue); }
-  static Variant Make(TVarType Type, Variant::TValue Value) { return Variant(Type, std::move(Value)); }
+  static Variant Make(TVarType Type, int64_t Value) { return Variant(Type, Value); }
 
   // The value as a number; false for Null, arrays and text that is no number. Empty is 0.
   static bool ToNumber(const Variant& V, TNumber& N) {
@@ -280,6 +280,11 @@ bool VarIsNull(const Variant& V) { return V.IsNull(); }
 bool VarIsEmpty(const Variant& V) { return V.IsEmpty(); }
 bool VarIsClear(const Variant& V) { return V.IsEmpty(); }
 bool VarIsArray(const Variant& V) { return V.IsArray(); }
+
+void VarClear(Variant& V) noexcept {
+  V.FValue.emplace<std::monostate>();
+  V.FType = varEmpty;
+}
 
 std::string VarTypeAsText(TVarType VarType) {
   std::string Name;

@@ -116,10 +116,14 @@ class Variant {
   };
   using TValue = std::variant<std::monostate, int64_t, double, Currency, std::string, std::shared_ptr<TArray>>;
 
-  Variant(TVarType Type, TValue Value) : FType(Type), FValue(std::move(Value)) {}
+  // The value is made in place: a temporary TValue moved in leaves GCC (optimising, with the sanitizers)
+  // unsure which alternative the move reads, and it warns of uninitialised reads.
+  template <class T>
+  Variant(TVarType Type, T&& Value) : FType(Type), FValue(std::forward<T>(Value)) {}
   const TArray& Array() const;
   TArray& MutableArray();  // unshares the elements before they change
   friend struct VariantAccess;
+  friend void VarClear(Variant& V) noexcept;
 
   TVarType FType = varEmpty;
   TValue FValue;
@@ -141,6 +145,8 @@ bool VarIsNull(const Variant& V);
 bool VarIsEmpty(const Variant& V);
 bool VarIsClear(const Variant& V);
 bool VarIsArray(const Variant& V);
+// Makes V Empty in place.
+void VarClear(Variant& V) noexcept;
 std::string VarTypeAsText(TVarType VarType);
 
 std::string VarToStr(const Variant& V);  // Null and Empty give ""

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/base/Format.h"
+#include "platform/base/Guards.h"
 #include "platform/base/Strings.h"
 #include "platform/db/paradox/ParadoxStore.h"
 #include "platform/db/paradox/PxVariant.h"
@@ -432,6 +433,15 @@ void TTable::StoreChanged(const TPxChange& Change) {
   }
   // Our own changes are followed by the dataset itself.
   if (Change.Origin == this) return;
+  if (State() == dsEdit && HasCurrent && InternalPositionOf(Current) < 0) {
+    // The record being edited went with the other table's change: there is nothing left to post to.
+    // The links hear once, of the record now at its place.
+    DisableControls();
+    TScopeExit Enable([this] { EnableControls(); });
+    Cancel();
+    Resync(std::nullopt, Hint);
+    return;
+  }
   if (State() == dsBrowse) Resync(HasCurrent ? std::optional<TRowId>(Current) : std::nullopt, Hint);
 }
 

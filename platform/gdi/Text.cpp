@@ -33,6 +33,25 @@ using namespace zv::detail;
 // pango caches shows up as a leak. Any program linking the drawing layer gets this suppression.
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZV_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(ZV_TSAN)
+// Pango starts fontconfig on a thread of its own ("[pango] FcInit"), and the font and drawing libraries
+// are not built with ThreadSanitizer, so their hand-overs between threads are invisible to it. Reports
+// are dropped only where one of those libraries is on a stack; a race in our own code is still reported.
+// Any program linking the drawing layer gets these suppressions, with no TSAN_OPTIONS to set.
+extern "C" __attribute__((used)) const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\n"
+         "race:libglib-2.0.so\n"
+         "race:libpango-1.0.so\n"
+         "race:libpangoft2-1.0.so\n"
+         "race:libharfbuzz.so\n"
+         "race:libcairo.so\n";
+}
+#endif
 
 namespace {
 

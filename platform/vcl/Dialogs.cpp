@@ -119,6 +119,9 @@ class TMessageButton : public TCustomControl {
           M.Result = 1;
         }
         return;
+      // The focus rectangle and frame follow the focus, also when it goes to or comes from another window.
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
       case CM_ENTER:
       case CM_EXIT: Invalidate(); break;
       default: break;

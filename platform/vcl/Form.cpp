@@ -434,6 +434,24 @@ void TCustomForm::CloseModal() {
   }
 }
 
+namespace {
+
+// The task's top-level windows that take input now, but Except: other forms, floating bars, open menus.
+std::vector<HWND> EnabledTaskWindows(HWND Except) {
+  std::vector<HWND> Found;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Wnd, LPARAM Param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(Param)->push_back(Wnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&Found));
+  std::erase_if(Found, [Except](HWND Wnd) { return Wnd == Except || !IsWindowVisible(Wnd) || !IsWindowEnabled(Wnd); });
+  return Found;
+}
+
+}  // namespace
+
 TModalResult TCustomForm::ShowModal() {
   if (!Application || !Screen)
     throw EInvalidOperation("No application to run a modal form: call RegisterVclUnits() and InitializeUnits()");
@@ -449,15 +467,9 @@ TModalResult TCustomForm::ShowModal() {
   Screen->FFocusedForm = this;
   TCursor SavedCursor = Screen->Cursor();
   Screen->SetCursor(crDefault);
-  // Other windows of the application take no input while the form is modal.
-  std::vector<HWND> Disabled;
-  for (int I = 0; I < Screen->FormCount(); ++I) {
-    TCustomForm* F = Screen->Forms(I);
-    if (F != this && F->HandleAllocated() && IsWindowVisible(F->FHandle) && IsWindowEnabled(F->FHandle)) {
-      Disabled.push_back(F->FHandle);
-      EnableWindow(F->FHandle, FALSE);
-    }
-  }
+  // The application's other windows take no input and no activation while the form is modal.
+  const std::vector<HWND> Disabled = EnabledTaskWindows(HandleAllocated() ? FHandle : nullptr);
+  for (HWND Wnd : Disabled) EnableWindow(Wnd, FALSE);
   auto Restore = [&] {
     for (HWND Wnd : Disabled) EnableWindow(Wnd, TRUE);
     Screen->SetCursor(SavedCursor);

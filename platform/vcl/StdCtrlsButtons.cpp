@@ -47,11 +47,15 @@ void TButtonControl::Dispatch(TMessage& M) {
       }
       break;
     case WM_CAPTURECHANGED:
-    case WM_KILLFOCUS:
       if (FTracking || FSpaceDown) {
         FTracking = FPressed = FSpaceDown = false;
         Invalidate();
       }
+      break;
+    case WM_KILLFOCUS:
+      // The focus rectangle goes with the focus, to whatever window or program it went.
+      FTracking = FPressed = FSpaceDown = false;
+      Invalidate();
       break;
     case WM_KEYDOWN:
       if (M.WParam == VK_SPACE && !FSpaceDown) {

@@ -243,6 +243,13 @@ void TWinControl::DestroyWindowHandle() {
   if (Wnd) {
     FreeDeviceContextsOf(Wnd);
     DestroyWindow(Wnd);
+    // A window whose destruction was under way already (its owner or parent going) outlives the call:
+    // the rest of it must not reach this control, which may be freed before it ends.
+    if (IsWindow(Wnd) && FindControl(Wnd) == this) {
+      if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(Wnd, GWL_WNDPROC)) == &ControlWindowProc)
+        SetWindowLongPtr(Wnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FDefWndProc ? FDefWndProc : &DefWindowProc));
+      RemoveProp(Wnd, ControlProp);
+    }
   }
   FControlState.Exclude(csDestroyingHandle);
   FHandle = nullptr;

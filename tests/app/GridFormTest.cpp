@@ -355,3 +355,91 @@ TEST_F(GridFormTest, ANameTypedIntoACellSurvivesTabThenLeftThenDown) {
   EXPECT_EQ(std::get<1>(DataRecords()[10]), "rev3b");
   EXPECT_EQ(Node(10)->Text(), "rev3b");
 }
+
+// The lookup editor leaves the record open in an edit; its drop-down tree then deletes that record's
+// branch through the other table on the file. The grid drops the rows, its cursor lands on a record
+// that is there, and nothing later is refused.
+TEST_F(GridFormTest, ABranchDeletedUnderAnOpenEditLeavesTheGridOnWhatTheTableHolds) {
+  ShowGrid();
+  std::vector<std::string> Asked;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    Asked.push_back(Info.Text);
+    return Info.Results.front();
+  });
+  Click(Cell(15, 2));
+  ASSERT_EQ(CurrentId(), 15);
+  Press(MainForm->btnMore, false);
+  TzvDBLookupTreeView* Lookup = MoreForm->zvDBLookupTreeView;
+  auto Drop = [&](const std::string& Text) {
+    Lookup->SetFocus();
+    Pump();
+    Key(VK_F4);
+    ASSERT_TRUE(Lookup->DroppedDown());
+    Lookup->TreeView()->FullExpand();
+    for (TTreeNode* N = Lookup->TreeView()->Items()->GetFirstNode(); N; N = N->GetNext())
+      if (N->Text() == Text) Lookup->TreeView()->SetSelected(N);
+    ASSERT_EQ(Lookup->TreeView()->Selected()->Text(), Text);
+    Pump();
+  };
+  Drop("Payroll");
+  Key(VK_RETURN);
+  ASSERT_EQ(MainForm->T1->State(), dsEdit);
+  Drop("Engineering");
+  Key(VK_DELETE);
+  ASSERT_EQ(Asked.size(), 1u);
+  Key(VK_ESCAPE);
+  const TRecords Held = DataRecords();
+  ASSERT_EQ(Held.count(14) + Held.count(15) + Held.count(16) + Held.count(17), 0u);
+  std::vector<int> Shown, Expected;
+  for (TzvTreeListNode* N = Grid()->GetFirstNode(); N; N = N->GetNext())
+    Shown.push_back(static_cast<TzvDBGridNode*>(N)->Key().AsInteger());
+  for (auto& [K, R] : Held) Expected.push_back(K);
+  EXPECT_EQ(Shown, Expected);
+  EXPECT_EQ(MainForm->T1->State(), dsBrowse);
+  ASSERT_NE(Grid()->FocusedNode(), nullptr);
+  EXPECT_EQ(Held.count(CurrentId()), 1u) << CurrentId();
+  EXPECT_EQ(Grid()->FocusedNode(), Row(CurrentId()));
+  // The grid goes on as before; the first click brings its window to the front.
+  Click(Cell(20, 2));
+  Click(Cell(20, 2));
+  Key(VK_DOWN);
+  EXPECT_EQ(CurrentId(), 21);
+  EXPECT_EQ(Grid()->FocusedNode(), Row(21));
+  EXPECT_EQ(Asked.size(), 1u) << Asked.back();
+}
+
+// With the last row focused at the bottom, a header pressed and moved down into the rows is dragged
+// sideways only: wheel notches arriving meanwhile (a touchpad's scroll still coasting) leave the rows.
+TEST_F(GridFormTest, AHeaderDraggedIntoTheRowsLeavesThemWhereTheyWere) {
+  ShowGrid();
+  Key(VK_END, THeadless::Ctrl);
+  TzvDBGrid* G = Grid();
+  const int Top = G->TopVisibleIndex();
+  const int Last = G->GetVisibleNodeCount() - 1;
+  ASSERT_GT(Top, 0);
+  ASSERT_EQ(G->FocusedVisibleIndex(), Last);
+  TRect R{};
+  G->GetCellRect(G->FocusedNode(), 2, R);
+  TRect Rows{};
+  G->GetRowsRect(Rows);
+  const TPoint Header = G->ClientToScreen({(R.Left + R.Right) / 2, Rows.Top / 2});
+  THeadless::MouseMove(Header.X, Header.Y);
+  THeadless::MouseDown();
+  for (int Dy = 3; Dy <= Rows.Top / 2 + 12; Dy += 3) THeadless::MouseMove(Header.X, Header.Y + Dy);
+  for (int Notch = 0; Notch < 3; ++Notch) {
+    THeadless::Wheel(WHEEL_DELTA);
+    THeadless::Delay(100);
+  }
+  THeadless::RunFor(500);
+  Pump();
+  ASSERT_EQ(G->State(), tlsHeaderDragging);
+  EXPECT_EQ(G->TopVisibleIndex(), Top);
+  THeadless::MouseUp();
+  Settle();
+  EXPECT_EQ(G->TopVisibleIndex(), Top);
+  EXPECT_EQ(G->FocusedVisibleIndex(), Last);
+  // Idle again, the wheel scrolls as ever.
+  THeadless::Wheel(WHEEL_DELTA);
+  Settle();
+  EXPECT_EQ(G->TopVisibleIndex(), Top - 1);
+}

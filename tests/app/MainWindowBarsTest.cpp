@@ -743,3 +743,106 @@ TEST_F(MainWindowBarsTest, MenuModeLeavesTheFocusWithTheMainWindowAndItsTree) {
   Key('X', THeadless::Alt);
   EXPECT_TRUE(Application->Terminated());
 }
+
+namespace {
+
+// The Yes button of a message box, in screen coordinates.
+TPoint YesOf(HWND Box) {
+  struct TFind {
+    HWND Found = nullptr;
+  } Find;
+  EnumChildWindows(
+      Box,
+      [](HWND Wnd, LPARAM Param) -> BOOL {
+        char Text[16]{};
+        GetWindowText(Wnd, Text, sizeof Text);
+        if (std::string(Text) != "&Yes") return TRUE;
+        reinterpret_cast<TFind*>(Param)->Found = Wnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&Find));
+  TRect R{};
+  GetWindowRect(Find.Found, &R);
+  return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+}
+
+// While "Delete Selected Item ?" is open, the floating toolbar takes no click and no activation: the
+// box keeps the keys, and one node goes for one Yes.
+TEST_F(MainWindowBarsTest, AFloatingToolbarTakesNoClickWhileTheDeleteQuestionIsOpen) {
+  Start();
+  TRect Docked{};
+  GetWindowRect(Toolbar()->BarControl()->Handle(), &Docked);
+  const TPoint Grip{Docked.Left + 4, (Docked.Top + Docked.Bottom) / 2};
+  // Low on the tree, clear of the box in the middle of the screen.
+  const TPoint Low = Tree()->ClientToScreen({20, Tree()->ClientHeight() - 40});
+  THeadless::MouseMove(Grip.X, Grip.Y);
+  THeadless::MouseDown();
+  for (TPoint P : {TPoint{Grip.X + 40, Grip.Y + 60}, Low}) {
+    THeadless::Delay(1);
+    THeadless::MouseMove(P.X, P.Y);
+  }
+  THeadless::Delay(1);
+  THeadless::MouseUp();
+  Settle();
+  ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
+  const HWND Floating = Toolbar()->BarControl()->Handle();
+  Select(9);
+  TRecords Left = DataRecords();
+  for (int Gone : {9, 10, 11, 12}) Left.erase(Gone);  // Mobile App and its subtree
+  ASSERT_EQ(DataRecords().size(), Left.size() + 4);
+
+  std::vector<HWND> Boxes;
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    if (Info.Text == "Delete Selected Item ?") Boxes.push_back(GetActiveWindow());
+    return mrNone;  // answered by the keys and clicks below
+  });
+  const TPoint Delete = Centre(LinkOf(Toolbar()->ItemLinks(), MainForm->bbDeleteNode));
+  const DWORD Apart = GetDoubleClickTime() + 100;  // each click one of its own
+  bool FloatingEnabled = true, BoxActive = false;
+  After(Apart, [&] { THeadless::Click(Delete.X, Delete.Y); });
+  After(2 * Apart, [&] {
+    FloatingEnabled = IsWindowEnabled(Floating);
+    THeadless::ActivateWindow(Floating);  // as a window manager would on a click on its caption
+    BoxActive = Boxes.size() == 1 && GetActiveWindow() == Boxes.front();
+    THeadless::KeyPress(VK_RETURN);
+  });
+  After(3 * Apart, [&] {
+    if (Boxes.empty() || !IsWindow(Boxes.front())) return;
+    const TPoint Yes = YesOf(Boxes.front());
+    THeadless::Click(Yes.X, Yes.Y);
+  });
+  Click(Delete);
+  THeadless::RunFor(4 * Apart);
+  Settle();
+
+  EXPECT_EQ(Boxes.size(), 1u) << "the click on the toolbar under the box asked again";
+  EXPECT_FALSE(FloatingEnabled) << "the floating toolbar took input under the box";
+  EXPECT_TRUE(BoxActive) << "the box lost the keys";
+  EXPECT_EQ(Node(9), nullptr);
+  EXPECT_EQ(DataRecords(), Left);
+  EXPECT_TRUE(IsWindowEnabled(Floating)) << "enabled again after the box";
+  EXPECT_TRUE(IsWindowEnabled(MainForm->Handle()));
+}
+
+// The selected record goes through another table on Data.db while "Delete Selected Item ?" is open:
+// Yes then deletes nothing, neither the node that went nor the one selected after it.
+TEST_F(MainWindowBarsTest, YesDeletesNothingWhenTheAskedNodeWentMeanwhile) {
+  Start();
+  Select(9);
+  TRecords Left = DataRecords();
+  Left.erase(9);
+  SetMessageDialogResponder([&](const TMessageDialogInfo& Info) {
+    if (Info.Text != "Delete Selected Item ?") return mrNone;
+    TOwned<TTable> Other(New<TTable>(nullptr));
+    Other->SetDatabaseName(ExeFolder());
+    Other->SetTableName("Data.db");
+    Other->Open();
+    if (Other->Locate("Pr_id", 9, {})) Other->Delete();
+    return mrYes;
+  });
+  Click(Centre(LinkOf(Toolbar()->ItemLinks(), MainForm->bbDeleteNode)));
+  EXPECT_EQ(Node(9), nullptr);
+  EXPECT_EQ(DataRecords(), Left);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,11 +113,66 @@ class MainWindowCustomizingTest : public TProgramTest {
     THeadless::RunFor(100);
     Settle();
   }
+  // Each visible menu window, by the title whose menu it is ("?" for a menu of nothing on the menu bar).
+  static std::vector<std::string> ShownMenus() {
+    std::vector<HWND> Windows;
+    EnumWindows(
+        [](HWND W, LPARAM P) -> BOOL {
+          if (IsWindowVisible(W) && dynamic_cast<TzvBarSubMenuControl*>(FindControl(W)))
+            reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
+          return TRUE;
+        },
+        LPARAM(&Windows));
+    std::vector<std::string> Titles;
+    for (HWND W : Windows) {
+      std::string Title = "?";
+      for (TzvBarSubItem* Sub : {MainForm->bsFile, MainForm->bsEdit, MainForm->sbView, MainForm->siOptions, MainForm->sbHelp})
+        if (TCustomzvBarControl* C = Sub->ItemLinks()->BarControl(); C && C->HandleAllocated() && C->Handle() == W)
+          Title = Sub->Caption();
+      Titles.push_back(Title);
+    }
+    return Titles;
+  }
+  // The first row of the menu of a title of the menu bar: the menu opens right below its title.
+  static TPoint FirstRowBelow(TzvBarItem* Title) {
+    TzvBarItemLink* Link = LinkOf(MenuBar(), Title);
+    const TPoint P = Centre(Link);
+    return {P.X, P.Y + Link->ItemRect().Height()};
+  }
+  // A window's caption as the screen shows it, between its text and its buttons, a few pixels below the
+  // frame (the customizing window's caption is a small one): nearer the active caption colour than the
+  // inactive one.
+  static bool CaptionLooksActive(HWND Wnd) {
+    const TRect R = WindowRect(Wnd);
+    auto Shot = THeadless::Screenshot();
+    const COLORREF P = Shot->PixelColor(R.Right - 100, R.Top + GetSystemMetrics(SM_CYFRAME) + 4);
+    auto Distance = [P](COLORREF C) {
+      return std::abs(int(GetRValue(P)) - int(GetRValue(C))) + std::abs(int(GetGValue(P)) - int(GetGValue(C))) +
+             std::abs(int(GetBValue(P)) - int(GetBValue(C)));
+    };
+    return Distance(GetSysColor(COLOR_ACTIVECAPTION)) < Distance(GetSysColor(COLOR_INACTIVECAPTION));
+  }
   static void DoubleClickToolbarCaption() {
     const TRect R = WindowRect(Toolbar());
     THeadless::RunFor(GetDoubleClickTime() + 1);
     THeadless::DoubleClick(R.Left + 30, R.Top + GetSystemMetrics(SM_CYSIZEFRAME) + 4);
     Settle();
+  }
+  // The pixels of a window on the screen that a full repaint of it changes.
+  static int PixelsARepaintChanges(HWND Wnd) {
+    const TRect R = WindowRect(Wnd);
+    const auto Now = THeadless::Screenshot();
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const auto Fresh = THeadless::Screenshot();
+    int Different = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Different += Now->PixelColor(X, Y) != Fresh->PixelColor(X, Y);
+    return Different;
+  }
+  static std::string FocusedText() {
+    char Text[40] = {};
+    GetWindowText(GetFocus(), Text, sizeof Text);
+    return Text;
   }
   static void DoubleClickToolbarGrip() {
     const TRect R = WindowRect(Toolbar());
@@ -165,6 +221,39 @@ TEST_F(MainWindowCustomizingTest, TheToolbarDocksBackBelowTheMenuBarAfterAComman
   }
 }
 
+// The customizing window's New... button, pressed, gives the focus to the New Toolbar dialog and shows no
+// focus rectangle meanwhile; the dialog's OK, focused by Tab, shows it only while the program is active.
+TEST_F(MainWindowCustomizingTest, ButtonsShowTheirFocusRectangleOnlyWithTheFocus) {
+  StartProgram();
+  OpenCustomizing();
+  auto* New = CustomizingForm->Part<TButton>("BBarNew");
+  HWND Customizing = CustomizingForm->Handle();
+  std::vector<std::string> Focused;
+  HWND Dialog = nullptr;
+  After(20, [&] {
+    Dialog = GetActiveWindow();
+    EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "the customizing window, the dialog open";
+    THeadless::KeyPress(VK_TAB);
+    Settle();
+    Focused.push_back(FocusedText());
+    EXPECT_EQ(PixelsARepaintChanges(Dialog), 0) << "the dialog, Tab pressed";
+    THeadless::ActivateOtherApplication();
+    Settle();
+    EXPECT_EQ(PixelsARepaintChanges(Dialog), 0) << "the dialog, another program active";
+    THeadless::ActivateWindow(Dialog);
+    Settle();
+    Focused.push_back(FocusedText());
+    EXPECT_EQ(PixelsARepaintChanges(Dialog), 0) << "the dialog, active again";
+    THeadless::KeyPress(VK_ESCAPE);
+  });
+  ClickAt(Middle(WindowRect(New->Handle())));
+  ASSERT_NE(Dialog, nullptr);
+  EXPECT_NE(Dialog, Customizing);
+  EXPECT_EQ(Focused, (std::vector<std::string>{"OK", "OK"}));
+  EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "the customizing window, the dialog closed";
+  CloseCustomizing();
+}
+
 // A command dragged across the menu bar opens the menu of the title under the pointer, and only that one:
 // the menu of the title it left closes, also when the pointer went over the toolbar or a menu's row on
 // the way. After the drop no menu is open.
@@ -175,26 +264,6 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOne
   FloatToolbarByItsGrip({Main.Right - 20, (Main.Top + Main.Bottom) / 2});
   ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
   OpenCustomizing();
-  // Each visible menu window, by the title whose menu it is ("?" for a menu of nothing on the menu bar).
-  auto ShownMenus = [] {
-    std::vector<HWND> Windows;
-    EnumWindows(
-        [](HWND W, LPARAM P) -> BOOL {
-          if (IsWindowVisible(W) && dynamic_cast<TzvBarSubMenuControl*>(FindControl(W)))
-            reinterpret_cast<std::vector<HWND>*>(P)->push_back(W);
-          return TRUE;
-        },
-        LPARAM(&Windows));
-    std::vector<std::string> Titles;
-    for (HWND W : Windows) {
-      std::string Title = "?";
-      for (TzvBarSubItem* Sub : {MainForm->bsFile, MainForm->bsEdit, MainForm->sbView, MainForm->siOptions, MainForm->sbHelp})
-        if (TCustomzvBarControl* C = Sub->ItemLinks()->BarControl(); C && C->HandleAllocated() && C->Handle() == W)
-          Title = Sub->Caption();
-      Titles.push_back(Title);
-    }
-    return Titles;
-  };
   enum TSpot { File, Edit, View, EditsFirstRow, Button };
   // Screen points as the bars stand: each drop puts a link on the menu bar, after the title dropped on.
   auto PointOf = [](TSpot Aim) {
@@ -202,12 +271,7 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOne
       case File: return Centre(LinkOf(MenuBar(), MainForm->bsFile));
       case Edit: return Centre(LinkOf(MenuBar(), MainForm->bsEdit));
       case View: return Centre(LinkOf(MenuBar(), MainForm->sbView));
-      case EditsFirstRow: {
-        // The menu opens right below its title.
-        TzvBarItemLink* Title = LinkOf(MenuBar(), MainForm->bsEdit);
-        const TPoint P = Centre(Title);
-        return TPoint{P.X, P.Y + Title->ItemRect().Height()};
-      }
+      case EditsFirstRow: return FirstRowBelow(MainForm->bsEdit);
       case Button: return Centre(LinkOf(Toolbar(), MainForm->btnFind));
     }
     return TPoint{};
@@ -236,6 +300,284 @@ TEST_F(MainWindowCustomizingTest, ACommandDraggedAcrossTheMenuTitlesKeepsOnlyOne
     EXPECT_EQ(MenuBar()->ItemLinks()->Count(), Links + 1) << "dropped on the menu bar";
     EXPECT_EQ(ShownMenus(), None) << "after the drop";
   }
+}
+
+// A command dragged from the customizing window into a menu of the menu bar and back out over the
+// customizing window, where it drops on no bar: nothing is added, the program goes on and no menu stays.
+TEST_F(MainWindowCustomizingTest, ACommandDroppedOnNoBarAfterAMenuOpenedLeavesNoMenu) {
+  StartProgram();
+  OpenCustomizing();
+  const int Links = MenuBar()->ItemLinks()->Count();
+  const TPoint Away = Middle(WindowRect(CustomizingForm->Handle()));
+  std::vector<std::vector<std::string>> Seen(3);
+  DragCommand(MainForm->bbRenameNode, {Centre(LinkOf(MenuBar(), MainForm->bsFile)), FirstRowBelow(MainForm->bsFile), Away},
+              [&](size_t I) { Seen[I] = ShownMenus(); });
+  EXPECT_EQ(Seen[1], std::vector<std::string>{"&File"}) << "over the menu's row";
+  EXPECT_EQ(MenuBar()->ItemLinks()->Count(), Links);
+  EXPECT_EQ(MainForm->bsFile->ItemLinks()->Count(), 1);
+  EXPECT_EQ(ShownMenus(), std::vector<std::string>{}) << "after the drop";
+  ASSERT_NE(CustomizingForm, nullptr);
+}
+
+// A plain button between two titles of the menu bar: a command dragged from title to title over it still
+// keeps only the menu of the title under the pointer open, and the title it left is drawn as before.
+// After the drop only the menu the command went into stays open.
+TEST_F(MainWindowCustomizingTest, APlainButtonBetweenTheTitlesKeepsOnlyOneMenuOpenInADrag) {
+  StartProgram();
+  OpenCustomizing();
+  {
+    TzvBarItemLink* View = LinkOf(MenuBar(), MainForm->sbView);
+    const TPoint P = Centre(View);
+    DragCommand(MainForm->bbAddChild, {{P.X - View->ItemRect().Width() / 4, P.Y}});
+  }
+  TzvBarItemLink* Between = LinkOf(MenuBar(), MainForm->bbAddChild);
+  ASSERT_NE(Between, nullptr);
+  ASSERT_EQ(Between->Index(), LinkOf(MenuBar(), MainForm->sbView)->Index() - 1) << "the button stands before View";
+  // The Edit title's pixels on the screen.
+  auto EditTitle = [] {
+    TRect R = LinkOf(MenuBar(), MainForm->bsEdit)->ItemRect();
+    const TPoint O = MenuBar()->BarControl()->ClientToScreen({0, 0});
+    OffsetRect(&R, O.X, O.Y);
+    auto Shot = THeadless::Screenshot();
+    std::vector<DWORD> Pixels;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Pixels.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
+    return Pixels;
+  };
+  const std::vector<DWORD> EditAtRest = EditTitle();
+  enum TSpot { Edit, Button, View, ViewsFirstRow, Options, Help, Away };
+  auto PointOf = [](TSpot Aim) {
+    switch (Aim) {
+      case Edit: return Centre(LinkOf(MenuBar(), MainForm->bsEdit));
+      case Button: return Centre(LinkOf(MenuBar(), MainForm->bbAddChild));
+      case View: return Centre(LinkOf(MenuBar(), MainForm->sbView));
+      case ViewsFirstRow: return FirstRowBelow(MainForm->sbView);
+      case Options: return Centre(LinkOf(MenuBar(), MainForm->siOptions));
+      case Help: return Centre(LinkOf(MenuBar(), MainForm->sbHelp));
+      case Away: return Middle(WindowRect(CustomizingForm->Handle()));
+    }
+    return TPoint{};
+  };
+  using TMenus = std::vector<std::string>;
+  const TMenus None, EditMenu{"&Edit"}, ViewMenu{"&View"}, OptionsMenu{"&Options"}, HelpMenu{"&Help"};
+  struct TCase {
+    const char* Name;
+    std::vector<TSpot> Path;    // the drop is at the last point
+    std::vector<TMenus> Shown;  // while the pointer rests at each point
+    TMenus After;
+  };
+  const TCase Cases[] = {
+      {"onto the last title", {Edit, Button, View, Options, Help}, {EditMenu, None, ViewMenu, OptionsMenu, HelpMenu}, None},
+      {"into a menu", {Edit, Button, View, ViewsFirstRow}, {EditMenu, None, ViewMenu, ViewMenu}, ViewMenu},
+      {"back over the button, onto no bar", {View, Button, Edit, Button, Away}, {ViewMenu, None, EditMenu, None, None}, None},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TPoint> Path;
+    for (TSpot Aim : C.Path) Path.push_back(PointOf(Aim));
+    std::vector<TMenus> Seen(Path.size());
+    DragCommand(MainForm->bbDeleteNode, Path, [&](size_t I) { Seen[I] = ShownMenus(); });
+    EXPECT_EQ(Seen, C.Shown);
+    EXPECT_EQ(ShownMenus(), C.After) << "after the drop";
+    EXPECT_TRUE(EditTitle() == EditAtRest) << "the Edit title is drawn at rest";
+  }
+}
+
+// The customizing popup of a button on the menu bar, its name field clicked into and left by Enter or by
+// a click in the customizing window: the main window, disabled meanwhile, stays drawn inactive, and the
+// customizing window keeps the activation.
+TEST_F(MainWindowCustomizingTest, TheMainWindowStaysDrawnInactiveWhileTheCustomizingPopupIsUsed) {
+  StartProgram();
+  OpenCustomizing();
+  {
+    TzvBarItemLink* Help = LinkOf(MenuBar(), MainForm->sbHelp);
+    const TPoint P = Centre(Help);
+    DragCommand(MainForm->bsAddNode, {{P.X + Help->ItemRect().Width() / 2 + 40, P.Y}});
+  }
+  TzvBarItemLink* Added = LinkOf(MenuBar(), MainForm->bsAddNode);
+  ASSERT_NE(Added, nullptr);
+  const HWND Main = MainForm->Handle(), Customizing = CustomizingForm->Handle();
+  ASSERT_FALSE(CaptionLooksActive(Main));
+  ASSERT_TRUE(CaptionLooksActive(Customizing));
+  ClickAt(Centre(Added), VK_RBUTTON);
+  ASSERT_NE(CustomizingPopup, nullptr);
+  TzvBarItemLink* Name = CustomizingPopup->ItemLinks()->Items(2);
+  ASSERT_EQ(Name->Item()->Caption(), "&Name:");
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+    bool CustomizingActive;  // the popup takes the activation while its field is edited
+  };
+  const TStep Steps[] = {
+      {"the name field clicked into", [&] { ClickAt(Centre(Name)); }, false},
+      {"Enter", [] { Key(VK_RETURN); }, true},
+      {"a click in the customizing window", [&] { ClickAt(Middle(WindowRect(Customizing))); }, true},
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Act();
+    EXPECT_FALSE(CaptionLooksActive(Main)) << "the main window";
+    if (!S.CustomizingActive) continue;
+    EXPECT_EQ(GetActiveWindow(), Customizing);
+    EXPECT_TRUE(CaptionLooksActive(Customizing)) << "the customizing window";
+  }
+}
+
+// The only row of an open menu deleted through its customizing popup: the link goes and the program
+// goes on.
+TEST_F(MainWindowCustomizingTest, AMenusRowDeletedThroughItsCustomizingPopupGoes) {
+  StartProgram();
+  OpenCustomizing();
+  ClickAt(Centre(LinkOf(MenuBar(), MainForm->bsFile)));
+  ASSERT_EQ(ShownMenus(), std::vector<std::string>{"&File"});
+  TzvBarItemLinks* Rows = MainForm->bsFile->ItemLinks();
+  ASSERT_EQ(Rows->Count(), 1);
+  ClickAt(Centre(Rows->Items(0)), VK_RBUTTON);
+  ASSERT_NE(CustomizingPopup, nullptr);
+  TzvBarItemLink* Delete = CustomizingPopup->ItemLinks()->Items(1);
+  ASSERT_EQ(Delete->Item()->Caption(), "&Delete");
+  ClickAt(Centre(Delete));
+  EXPECT_EQ(CustomizingPopup, nullptr);
+  EXPECT_EQ(Rows->Count(), 0);
+}
+
+// While customizing, the focus that reaches a bar window (the floating toolbar activated, as a window
+// manager does on a click on its caption) goes on to the customizing window, not to the disabled main
+// window, and the bar is not left topmost.
+TEST_F(MainWindowCustomizingTest, AFloatingToolbarActivatedWhileCustomizingHandsTheFocusToTheCustomizingWindow) {
+  StartProgram();
+  FloatToolbarByItsGrip(Middle(WindowRect(MainForm->DBTreeView->Handle())));
+  ASSERT_EQ(Toolbar()->DockingStyle(), dsNone);
+  OpenCustomizing();
+  const HWND Customizing = CustomizingForm->Handle();
+  const HWND Bar = Toolbar()->BarControl()->Handle();
+  THeadless::ActivateWindow(Bar);
+  Settle();
+  const HWND Focus = GetFocus();
+  EXPECT_TRUE(Focus == Customizing || IsChild(Customizing, Focus)) << "the customizing window has the keys";
+  EXPECT_FALSE(GetWindowLongPtr(Bar, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the bar is not left topmost";
+}
+
+// A menu of the menu bar, opened by a click on its title (also after the title's customizing popup) or
+// by a command dropped into it, closes with a click in the customizing window: no menu window stays, its
+// title is drawn at rest again and no bar is left in the chain of active bars.
+TEST_F(MainWindowCustomizingTest, AClickInTheCustomizingWindowClosesTheOpenMenu) {
+  StartProgram();
+  OpenCustomizing();
+  auto TitlePixels = [](TzvBarItem* Title) {
+    TRect R = LinkOf(MenuBar(), Title)->ItemRect();
+    const TPoint O = MenuBar()->BarControl()->ClientToScreen({0, 0});
+    OffsetRect(&R, O.X, O.Y);
+    auto Shot = THeadless::Screenshot();
+    std::vector<DWORD> Pixels;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Pixels.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
+    return Pixels;
+  };
+  struct TCase {
+    const char* Name;
+    TzvBarSubItem* Title;
+    std::function<void()> Open;
+  };
+  const TCase Cases[] = {
+      {"a click on its title", MainForm->bsFile, [] { ClickAt(Centre(LinkOf(MenuBar(), MainForm->bsFile))); }},
+      {"a click on its title, then the customizing popup of its title", MainForm->bsEdit,
+       [] {
+         const TPoint Title = Centre(LinkOf(MenuBar(), MainForm->bsEdit));
+         ClickAt(Title);
+         ClickAt(Title, VK_RBUTTON);
+         ASSERT_NE(CustomizingPopup, nullptr);
+         Key(VK_ESCAPE);
+         ClickAt(Title);
+       }},
+      {"a command dropped into it", MainForm->sbView,
+       [] {
+         DragCommand(MainForm->bbDeleteNode,
+                     {Centre(LinkOf(MenuBar(), MainForm->sbView)), FirstRowBelow(MainForm->sbView)});
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::vector<DWORD> AtRest = TitlePixels(C.Title);
+    C.Open();
+    ASSERT_EQ(ShownMenus(), std::vector<std::string>{C.Title->Caption()});
+    // Beside the Close button, away from the menus: a click there changes nothing else.
+    ClickAt(CustomizingForm->ClientToScreen({10, CustomizingForm->ClientHeight() - 10}));
+    EXPECT_EQ(ShownMenus(), std::vector<std::string>{});
+    EXPECT_TRUE(TitlePixels(C.Title) == AtRest) << "the title is drawn at rest";
+    EXPECT_EQ(ActiveBarControl(), nullptr);
+  }
+}
+
+// While customizing, a click on one bar and then on another: the second click closes what the first
+// opened and selects the control under it, which carries the customizing frame.
+TEST_F(MainWindowCustomizingTest, AClickOnAnotherBarSelectsThereWhileCustomizing) {
+  StartProgram();
+  OpenCustomizing();
+  struct TCase {
+    const char* Name;
+    TzvBar* FirstBar;
+    TzvBarItem* First;
+    TzvBar* SecondBar;
+    TzvBarItem* Second;
+    std::vector<std::string> Shown;
+  };
+  const TCase Cases[] = {
+      {"a title, then a button", MenuBar(), MainForm->bsFile, Toolbar(), MainForm->btnFind, {}},
+      {"a button, then a title", Toolbar(), MainForm->btnGrid, MenuBar(), MainForm->sbView, {"&View"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickAt(Centre(LinkOf(C.FirstBar, C.First)));
+    TzvBarItemLink* Second = LinkOf(C.SecondBar, C.Second);
+    ClickAt(Centre(Second));
+    EXPECT_EQ(ShownMenus(), C.Shown);
+    EXPECT_EQ(MainForm->BarManager->SelectedControl(), Second->Control());
+    EXPECT_EQ(C.SecondBar->BarControl()->SelectedControl(), Second->Control());
+    // The frame's outer line, a few pixels down the control's left edge.
+    const TRect R = Second->ItemRect();
+    const TPoint Edge = C.SecondBar->BarControl()->ClientToScreen({R.Left, R.Top + 5});
+    EXPECT_EQ(THeadless::Screenshot()->PixelColor(Edge.X, Edge.Y), GetSysColor(COLOR_WINDOWTEXT));
+    ClickAt(CustomizingForm->ClientToScreen({10, CustomizingForm->ClientHeight() - 10}));
+  }
+}
+
+// While customizing, a second click on the title of the open menu closes that menu, as outside it.
+TEST_F(MainWindowCustomizingTest, ASecondClickOnTheTitleOfTheOpenMenuClosesIt) {
+  StartProgram();
+  OpenCustomizing();
+  const TPoint Title = Centre(LinkOf(MenuBar(), MainForm->sbHelp));
+  ClickAt(Title);
+  ASSERT_EQ(ShownMenus(), std::vector<std::string>{"&Help"});
+  ClickAt(Title);
+  EXPECT_EQ(ShownMenus(), std::vector<std::string>{});
+  EXPECT_EQ(ActiveBarControl(), nullptr);
+}
+
+// A title dragged off the menu bar into another title's menu: the move rebuilds the menu bar, which closes
+// the menu it went into, and the drop goes on without that menu's window.
+TEST_F(MainWindowCustomizingTest, ATitleMovedIntoAnotherTitlesMenuLeavesTheDropWithoutItsClosedMenu) {
+  StartProgram();
+  OpenCustomizing();
+  const TPoint From = Centre(LinkOf(MenuBar(), MainForm->sbHelp));
+  const std::vector<TPoint> Path{Centre(LinkOf(MenuBar(), MainForm->bsFile)), FirstRowBelow(MainForm->bsFile)};
+  THeadless::MouseMove(From.X, From.Y);
+  THeadless::MouseDown();
+  THeadless::Delay(10);
+  THeadless::MouseMove(From.X - 10, From.Y);
+  for (const TPoint& P : Path) {
+    THeadless::Delay(30);
+    THeadless::MouseMove(P.X, P.Y);
+  }
+  THeadless::Delay(30);
+  THeadless::MouseUp();
+  Settle();
+  EXPECT_EQ(LinkOf(MenuBar(), MainForm->sbHelp), nullptr) << "the title left the menu bar";
+  TzvBarItemLinks* FileRows = MainForm->bsFile->ItemLinks();
+  bool InFile = false;
+  for (int I = 0; I < FileRows->Count(); ++I) InFile |= FileRows->Items(I)->Item() == MainForm->sbHelp;
+  EXPECT_TRUE(InFile) << "and went into File's menu";
+  ASSERT_NE(CustomizingForm, nullptr);
 }
 
 }  // namespace

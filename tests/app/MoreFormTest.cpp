@@ -183,4 +183,123 @@ TEST_F(MoreFormTest, AChoiceInTheLookupEditorIsSavedWhenTheProgramCloses) {
   EXPECT_EQ(T->FieldByName("Pr_name")->AsString(), "Backend Team");
 }
 
+// A value picked below the drop-down's first screenful is in view when the drop-down opens again, below
+// the editor (opened by key) and above it near the bottom of the screen (opened by its button).
+TEST_F(MoreFormTest, ReopeningALookupShowsTheChosenNode) {
+  for (bool Above : {false, true}) {
+    if (Above) MoreForm->SetTop(GetSystemMetrics(SM_CYSCREEN) - MoreForm->Height());
+    Pump();
+    for (TCustomzvLookupTreeView* L : {static_cast<TCustomzvLookupTreeView*>(MoreForm->zvLookupTreeView),
+                                       static_cast<TCustomzvLookupTreeView*>(MoreForm->zvDBLookupTreeView)}) {
+      SCOPED_TRACE(L->Name() + (Above ? " above" : " below"));
+      const TPoint Button = L->ClientToScreen({L->ClientWidth() - 4, L->ClientHeight() / 2});
+      auto Open = [&] {
+        if (Above) {
+          THeadless::Click(Button.X, Button.Y);
+          THeadless::RunFor(GetDoubleClickTime() + 1);
+          Pump();
+        } else {
+          L->SetFocus();
+          Key(VK_F4);
+        }
+      };
+      Open();
+      ASSERT_TRUE(L->DroppedDown());
+      for (UINT Vk : {UINT(VK_END), UINT(VK_RIGHT), UINT(VK_END), UINT(VK_RETURN)}) Key(Vk);
+      ASSERT_FALSE(L->DroppedDown());
+      Open();
+      ASSERT_TRUE(L->DroppedDown());
+      TCustomzvTreeView* Tree = L->TreeView();
+      TRect Window{};
+      GetWindowRect(Tree->Handle(), &Window);
+      EXPECT_EQ(Window.Bottom <= Button.Y, Above);
+      TTreeNode* Chosen = Tree->Selected();
+      ASSERT_NE(Chosen, nullptr);
+      EXPECT_EQ(Chosen->Text(), L->Text());
+      EXPECT_NE(Tree->TopItem(), Tree->Items()->GetFirstNode());
+      const TRect Row = Chosen->DisplayRect(false);
+      EXPECT_GE(Row.Top, 0);
+      EXPECT_LE(Row.Bottom, Tree->ClientHeight());
+      Key(VK_ESCAPE);
+    }
+  }
+}
+
+// The lookup's list table and the main window's table share one store, so a label edited in either
+// tree posts one table while the lookup, told through the other, reads its list table for the text.
+enum class TLabelEditEnd {
+  EnterInTheDropDown,
+  MainTreeLeftForTheLookup,
+  DropDownLeftForTheMainTree,
+  EnterInThePlainLookupsDropDown
+};
+
+class LookupBesideLabelEditTest : public MoreFormTest, public ::testing::WithParamInterface<TLabelEditEnd> {
+ protected:
+  static void ClickAt(TControl* C, TPoint P) {
+    P = C->ClientToScreen(P);
+    THeadless::Click(P.X, P.Y);
+    Settle();
+  }
+  static void ClickBox(TCustomzvLookupTreeView* E) { ClickAt(E, {E->Width() / 2, E->Height() / 2}); }
+  static void ClickLookupBox() { ClickBox(MoreForm->zvDBLookupTreeView); }
+  static void ClickMainTreeRow(int Id) {
+    TTreeNode* Node = MainForm->DBTreeView->DBTreeNodes()->FindNodeByKey(Id);
+    const TRect R = Node->DisplayRect(true);
+    ClickAt(MainForm->DBTreeView, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+};
+
+TEST_P(LookupBesideLabelEditTest, TheLabelIsPostedOnceAndTheLookupShowsIt) {
+  TzvDBLookupTreeView* E = MoreForm->zvDBLookupTreeView;
+  MoreForm->SetLeft(0);  // moved aside, so that the main window's tree shows beside it
+  Settle();
+  ASSERT_EQ(E->Text(), "Projects");
+  int ListPosts = 0;
+  MainForm->T2->AfterPost = [&](TDataSet*) { ++ListPosts; };
+  switch (GetParam()) {
+    case TLabelEditEnd::EnterInTheDropDown:
+      ClickLookupBox();
+      ASSERT_TRUE(E->DroppedDown());
+      Key(VK_F2);
+      THeadless::TypeText("X");
+      Key(VK_RETURN);
+      break;
+    case TLabelEditEnd::MainTreeLeftForTheLookup:
+      ClickMainTreeRow(2);
+      ClickMainTreeRow(1);
+      Key(VK_F2);
+      THeadless::TypeText("X");
+      ClickLookupBox();
+      break;
+    case TLabelEditEnd::DropDownLeftForTheMainTree:
+      ClickLookupBox();
+      ASSERT_TRUE(E->DroppedDown());
+      Key(VK_F2);
+      THeadless::TypeText("X");
+      ClickMainTreeRow(2);
+      break;
+    case TLabelEditEnd::EnterInThePlainLookupsDropDown:
+      ClickBox(MoreForm->zvLookupTreeView);
+      ASSERT_TRUE(MoreForm->zvLookupTreeView->DroppedDown());
+      Key(VK_F2);
+      THeadless::TypeText("X");
+      Key(VK_RETURN);
+      break;
+  }
+  EXPECT_EQ(MainForm->T1->State(), dsBrowse);
+  EXPECT_EQ(MainForm->T2->State(), dsBrowse);
+  EXPECT_LE(ListPosts, 1);
+  EXPECT_EQ(std::get<1>(DataRecords()[1]), "X");
+  if (CurrentId() == 1) {
+    EXPECT_EQ(E->Text(), "X");
+  }
+  MainForm->T2->AfterPost = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LookupBesideLabelEditTest,
+                         ::testing::Values(TLabelEditEnd::EnterInTheDropDown, TLabelEditEnd::MainTreeLeftForTheLookup,
+                                           TLabelEditEnd::DropDownLeftForTheMainTree,
+                                           TLabelEditEnd::EnterInThePlainLookupsDropDown));
+
 }  // namespace

@@ -104,18 +104,20 @@ class UserPathTest : public TProgramTest {
     Settle();
   }
 
-  // What a full repaint of the main window shows: the reference for what the screen should show.
-  static TShot Repainted() {
-    RedrawWindow(MainForm->Handle(), nullptr, nullptr,
+  // What a full repaint of a window (the main window unless told) shows: the reference for what the
+  // screen should show.
+  static TShot Repainted(HWND Window = nullptr) {
+    RedrawWindow(Window ? Window : MainForm->Handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return THeadless::Screenshot();
   }
 
   // The screen after the input, then what a full repaint of the same state shows.
-  void ExpectScreenIsCurrent(const char* After) {
+  void ExpectScreenIsCurrent(const char* After, HWND Window = nullptr) {
     TShot Now = THeadless::Screenshot();
-    TShot Fresh = Repainted();
-    const TRect R = ScreenRectOf(MainForm);
+    TShot Fresh = Repainted(Window);
+    TRect R;
+    GetWindowRect(Window ? Window : MainForm->Handle(), &R);
     int Different = 0;
     for (int Y = R.Top; Y < R.Bottom; ++Y)
       for (int X = R.Left; X < R.Right; ++X) Different += (Now->Pixel(X, Y) ^ Fresh->Pixel(X, Y)) & 0xFFFFFF ? 1 : 0;
@@ -159,6 +161,182 @@ TEST_F(UserPathTest, TheStatusBarShowsTheSelectedPath) {
   Click(TAim::RowCentre(Parent));
   EXPECT_NE(PixelsOf(*THeadless::Screenshot(), Bar), Before);
   ExpectScreenIsCurrent("after a click on a node");
+}
+
+// ---- Tree lines as nodes come, go and move ----------------------------------------------------------
+
+class TreeLinesTest : public UserPathTest {
+ protected:
+  static TzvDBTreeNode* Node(int Key) { return MainForm->DBTreeView->DBTreeNodes()->FindNodeByKey(Key); }
+  static void Expand(int Key) {
+    Click(TAim::PlusButton(Node(Key)));
+    ASSERT_TRUE(Node(Key)->Expanded());
+  }
+  static void Select(int Key) {
+    Click(TAim::RowCentre(Node(Key)));
+    ASSERT_TRUE(Node(Key)->Selected());
+  }
+  // Item's link among Links, shown on a bar or an open menu.
+  static void ClickLink(TzvBarItemLinks* Links, TzvBarItem* Item) {
+    for (int I = 0; I < Links->Count(); ++I)
+      if (Links->Items(I)->Item() == Item && Links->BarControl()) {
+        const TRect R = Links->Items(I)->ItemRect();
+        Click(Links->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+        return;
+      }
+    ADD_FAILURE() << "no link shown for " << Item->Caption();
+  }
+  static void ClickToolbar(TzvBarItem* Item) { ClickLink(MainForm->BarManager->Bars()->Items(1)->ItemLinks(), Item); }
+  static void ClickMenu(TzvBarSubItem* Menu, TzvBarItem* Item) {
+    ClickLink(MainForm->BarManager->Bars()->Items(0)->ItemLinks(), Menu);
+    ClickLink(Menu->ItemLinks(), Item);
+  }
+  // Drags the node From onto the node To with the left button.
+  static void Drag(int From, int To) {
+    const TPoint A = TAim::RowCentre(Node(From)), B = TAim::RowCentre(Node(To));
+    THeadless::MouseMove(A.X, A.Y);
+    THeadless::MouseDown();
+    Pump();
+    for (int Step = 1; Step <= 4; ++Step) {
+      THeadless::MouseMove(A.X + Step * 3, A.Y + Step * 3);
+      Pump();
+    }
+    THeadless::MouseMove(B.X, B.Y + 1);
+    Pump();
+    THeadless::MouseMove(B.X, B.Y);
+    Pump();
+    THeadless::MouseUp();
+    Settle();
+  }
+  static std::vector<std::string> ChildTexts(TTreeNode* Parent) {
+    std::vector<std::string> Texts;
+    for (TTreeNode* N = Parent ? Parent->getFirstChild() : Tree()->Items()->GetFirstNode(); N; N = N->GetNextSibling())
+      Texts.push_back(N->Text());
+    return Texts;
+  }
+  static TCustomTreeView* Tree() { return MainForm->DBTreeView; }
+};
+
+// A node added, moved or removed redraws the connectors of its siblings: the corner of a last sibling
+// becomes a tee and back, and the line beside that sibling's own children goes on or ends.
+TEST_F(TreeLinesTest, ConnectorsFollowNodesAddedMovedAndRemoved) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Prepare;
+    std::function<void()> Act;
+    int Parent;  // 0: the roots
+    std::vector<std::string> Children;
+  };
+  const TCase Cases[] = {
+      {"Add Item right after start", [] {}, [] { ClickToolbar(MainForm->bsAddNode); }, 0,
+       {"Projects", "Departments", "Resources", "New Item"}},
+      {"Add Child Item under an expanded parent whose last child is open",
+       [] {
+         Expand(13);
+         Expand(21);
+         Select(13);
+       },
+       [] { ClickToolbar(MainForm->bbAddChild); }, 13, {"Engineering", "Sales", "Finance", "Child of Departments"}},
+      {"Add Child Item under a collapsed parent", [] { Select(24); }, [] { ClickToolbar(MainForm->bbAddChild); }, 24,
+       {"Meeting Rooms", "Laptops", "Software Licenses", "Company Cars", "Child of Resources"}},
+      {"Add Child Item as a first child",
+       [] {
+         Expand(24);
+         Select(25);
+       },
+       [] { ClickToolbar(MainForm->bbAddChild); }, 25, {"Child of Meeting Rooms"}},
+      {"Del on a last child",
+       [] {
+         Expand(24);
+         Expand(27);
+         Select(30);
+       },
+       [] { Key(VK_DELETE); }, 24, {"Meeting Rooms", "Laptops", "Software Licenses"}},
+      {"Del on the last root", [] { Select(24); }, [] { Key(VK_DELETE); }, 0, {"Projects", "Departments"}},
+      {"a last child moved up a level to be the last root",
+       [] {
+         Expand(24);
+         Expand(27);
+         Select(30);
+       },
+       [] { ClickToolbar(MainForm->btnUp); }, 0, {"Projects", "Departments", "Resources", "Company Cars"}},
+      {"a last child moved down into its open previous sibling",
+       [] {
+         Expand(24);
+         Expand(27);
+         Select(30);
+       },
+       [] { ClickToolbar(MainForm->btnDown); }, 27, {"Office Suite", "Design Tools", "Company Cars"}},
+      {"a last child dragged to be another parent's last child",
+       [] {
+         ClickMenu(MainForm->siOptions, MainForm->btnAutoDrag);
+         Expand(13);
+         Expand(21);
+         Expand(24);
+         Expand(27);
+       },
+       [] { Drag(30, 13); }, 13, {"Engineering", "Sales", "Finance", "Company Cars"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FreshApplication();
+    MakeSampleTable(ExeFolder());
+    StartProgram();
+    SetMessageDialogResponder([](const TMessageDialogInfo&) { return mrOk; });
+    C.Prepare();
+    ExpectScreenIsCurrent("before the change");
+    C.Act();
+    EXPECT_EQ(ChildTexts(C.Parent ? Node(C.Parent) : nullptr), C.Children);
+    ExpectScreenIsCurrent("after the change");
+  }
+}
+
+// ---- Focus rectangles of buttons ------------------------------------------------------------------------
+
+// A button shows its dotted focus rectangle while it has the focus, and no longer once the focus goes to
+// another window of the program or the user switches to another program.
+TEST_F(UserPathTest, AButtonLosingTheFocusLosesItsFocusRectangle) {
+  StartProgram();
+  // The Confirm box of Del, its OK focused; the box is answered from inside its own loop.
+  std::string Focused;
+  HWND Box = nullptr;
+  After(20, [&] {
+    Box = GetActiveWindow();
+    char Text[40] = {};
+    GetWindowText(GetFocus(), Text, sizeof Text);
+    Focused = Text;
+    ExpectScreenIsCurrent("the Confirm box shown", Box);
+    THeadless::ActivateOtherApplication();
+    Settle();
+    ExpectScreenIsCurrent("a switch to another program from the Confirm box", Box);
+    THeadless::ActivateWindow(Box);
+    Settle();
+    ExpectScreenIsCurrent("a switch back to the Confirm box", Box);
+    THeadless::KeyPress(VK_ESCAPE);
+  });
+  Key(VK_DELETE);
+  EXPECT_NE(Box, nullptr);
+  EXPECT_EQ(Focused, "OK");
+  EXPECT_EQ(Tree()->Items()->Count(), 30) << "Esc keeps the node";
+
+  // Find's Close, focused by Tab from the search text; Find stands beside the main window.
+  FindForm->SetLeft(MainForm->Left() + MainForm->Width() + 4);
+  FindForm->Show();
+  Settle();
+  Key(VK_TAB);
+  ASSERT_TRUE(FindForm->Button1->Focused());
+  HWND Find = FindForm->Handle();
+  ExpectScreenIsCurrent("Tab to Find's Close", Find);
+  Click(TAim::RowCentre(Tree()->Items()->GetFirstNode()->GetNextSibling()));
+  ASSERT_EQ(GetActiveWindow(), MainForm->Handle());
+  ExpectScreenIsCurrent("a click on the main window", Find);
+  THeadless::ActivateWindow(Find);
+  Settle();
+  ASSERT_TRUE(FindForm->Button1->Focused());
+  ExpectScreenIsCurrent("Find activated again", Find);
+  THeadless::ActivateOtherApplication();
+  Settle();
+  ExpectScreenIsCurrent("a switch to another program from Find", Find);
 }
 
 // ---- The label editor on a table that cannot be written ---------------------------------------------

@@ -1,7 +1,10 @@
 // The active chain and selection in menu windows: hot tracking, the sub items' 400-ms opening and
 // closing, keyboard selection and accelerators, clicks, liveness across handlers that free what they use.
 
+#include <functional>
+
 #include "MenuFixture.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Headless.h"
 
 namespace {
@@ -267,6 +270,75 @@ TEST_F(ChainTest, FreeingASubItemClosesItsOpenSubmenu) {
   EXPECT_EQ(L->Count(), 1);
   MoveTo(L->Items(0));
   EXPECT_EQ(Menu->SelectedControl(), L->Items(0)->Control());
+}
+
+}  // namespace
+
+namespace {
+
+// Two chains open, one over the other: the lower menu holds an edit, the upper one is the head.
+class TwoChainsTest : public ChainTest {
+ protected:
+  void SetUp() override {
+    ChainTest::SetUp();
+    Lower = New<TzvBarPopupMenu>(Form);
+    Lower->SetBarManager(Manager);
+    auto* Edit = New<TzvBarEdit>(Form);
+    Edit->SetCategory(0);
+    Edit->SetCaption("Edit");
+    AddLink(Lower->ItemLinks(), Edit);
+    AddButton(Popup->ItemLinks(), "Upper");
+  }
+  void OpenBoth() {
+    First = BarControlRef(Open(Lower->ItemLinks(), 300, 100));
+    Second = BarControlRef(Open(Popup->ItemLinks(), 100, 100));
+    ASSERT_EQ(ActiveBarControl(), Second.Control);
+    ASSERT_EQ(Second.Control->NextActive(), First.Control);
+  }
+  TzvBarPopupMenu* Lower = nullptr;
+  TBarControlRef First, Second;
+};
+
+// Closing the lower menu, below the head, closes the menu over it first, and the chain ends empty: when
+// the focus leaves the lower menu's edit, and when a program closes it.
+TEST_F(TwoChainsTest, ClosingTheLowerMenuClosesTheOneOverItFirst) {
+  auto* Box = New<TEdit>(Form);
+  Box->SetParent(Form);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Close;
+  };
+  const TCase Cases[] = {
+      {"the focus leaving its edit", [&] { Box->SetFocus(); }},
+      {"a call on it", [&] { First.Control->CloseAll(); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    First = BarControlRef(Open(Lower->ItemLinks(), 300, 100));
+    ClickRow(Lower->ItemLinks()->Items(0));
+    ASSERT_TRUE(IsChild(First.Control->Handle(), GetFocus())) << "the caret in the edit";
+    Second = BarControlRef(Open(Popup->ItemLinks(), 100, 100));
+    ASSERT_EQ(Second.Control->NextActive(), First.Control);
+    C.Close();
+    THeadless::ProcessMessages();
+    EXPECT_EQ(ActiveBarControl(), nullptr);
+    EXPECT_FALSE(IsBarControlAlive(First));
+    EXPECT_FALSE(IsBarControlAlive(Second));
+  }
+}
+
+// With the form hidden the focus given to a menu goes to the next window that is no bar window, once.
+TEST_F(TwoChainsTest, TheFocusHandedOnWithTheFormHiddenSkipsTheOtherMenu) {
+  Form->Hide();
+  THeadless::ProcessMessages();
+  OpenBoth();
+  for (TBarControlRef Menu : {First, Second}) {
+    ::SetFocus(Menu.Control->Handle());
+    THeadless::ProcessMessages();
+    EXPECT_NE(GetFocus(), First.Control->Handle());
+    EXPECT_NE(GetFocus(), Second.Control->Handle());
+  }
+  EXPECT_EQ(ActiveBarControl(), Second.Control);
 }
 
 }  // namespace

@@ -103,4 +103,64 @@ TEST_F(CustomizingTest, DropTargetsHalvesAndSeparatorBands) {
   }
 }
 
+// A row of a toolbar's submenu, its customizing popup closed by Esc: the popup's close-up lets go of
+// the selection, which closes the submenu, and then touches that submenu no more.
+TEST_F(CustomizingTest, TheCustomizingPopupOfASubmenusRowClosesWithTheSubmenu) {
+  TzvBar* Bar = Manager->Bars()->Add();
+  Bar->SetCaption("Bar");
+  TzvBarSubItem* Sub = AddSubItem(Bar->ItemLinks(), "Sub");
+  AddButton(Sub->ItemLinks(), "Row");
+  Bar->SetDockingStyle(dsTop);
+  Bar->SetVisible(true);
+  THeadless::ProcessMessages();
+  ClickRow(Bar->ItemLinks()->Items(0));
+  TzvBarSubMenuControl* Menu = MenuOf(Sub->ItemLinks());
+  ASSERT_NE(Menu, nullptr);
+  const TPoint P = RowPoint(Sub->ItemLinks()->Items(0));
+  THeadless::Click(P.X, P.Y, VK_RBUTTON);
+  THeadless::ProcessMessages();
+  ASSERT_NE(CustomizingPopup, nullptr);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(CustomizingPopup, nullptr);
+  EXPECT_EQ(Manager->SelectedControl(), nullptr);
+  EXPECT_EQ(MenuOf(Sub->ItemLinks()), nullptr);
+}
+
+// A row of an open popup menu dragged onto a toolbar: the chain the menu heads closes with it, and the
+// toolbar selects the new button in menu mode, drawn with the customizing frame.
+TEST_F(CustomizingTest, ADropOnAToolbarClosesTheOpenMenuAndSelectsTheNewButtonThere) {
+  TzvBar* Bar = Manager->Bars()->Add();
+  Bar->SetCaption("Bar");
+  AddButton(Bar->ItemLinks(), "Left");
+  Bar->SetDockingStyle(dsTop);
+  Bar->SetVisible(true);
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  AddButton(L, "First");
+  AddButton(L, "Second");
+  THeadless::ProcessMessages();
+  Open(L, 100, 150);
+  const TPoint From = RowPoint(L->Items(0));
+  const TRect Left = Bar->ItemLinks()->Items(0)->ItemRect();
+  const TPoint To = Bar->BarControl()->ClientToScreen({Left.Right - 3, (Left.Top + Left.Bottom) / 2});
+  THeadless::MouseMove(From.X, From.Y);
+  THeadless::MouseDown();
+  for (TPoint P : {TPoint{From.X + 10, From.Y}, TPoint{To.X - 1, To.Y}, To}) {
+    THeadless::Delay(10);
+    THeadless::MouseMove(P.X, P.Y);
+  }
+  THeadless::Delay(10);
+  THeadless::MouseUp();
+  Run(100);
+  ASSERT_EQ(Bar->ItemLinks()->Count(), 2);
+  TzvBarItemControl* New = Bar->ItemLinks()->Items(1)->Control();
+  ASSERT_NE(New, nullptr);
+  EXPECT_EQ(New->Item()->Caption(), "First");
+  EXPECT_EQ(MenuOf(L), nullptr) << "the menu is closed";
+  EXPECT_EQ(ActiveBarControl(), Bar->BarControl());
+  EXPECT_EQ(Bar->BarControl()->SelectedControl(), New);
+  EXPECT_EQ(Manager->SelectedControl(), New);
+  const TPoint Edge = Bar->BarControl()->ClientToScreen({New->ItemRect().Left, New->ItemRect().Top + 5});
+  EXPECT_EQ(ScreenPixel(Edge.X, Edge.Y), GetSysColor(COLOR_WINDOWTEXT));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Dock sites: drop rows, whole-row bars, truncation from the right, far docks growing inward, the
-// sunken border, stored rows, and open menus closing when a dock's thickness changes.
+// sunken border, stored rows, open menus closing when a dock's thickness changes, and the chevron of a
+// bar cut where it stands.
 
 #include "ToolbarFixture.h"
 #include "platform/base/Filer.h"
@@ -256,4 +257,99 @@ TEST_F(ToolbarTest, ADoubleClickOnAnEmptyPartOfADockStartsCustomizingWhenTheMana
     EXPECT_EQ(Manager->Customizing(), Can);
   }
   Manager->SetCustomizing(false);
+}
+
+namespace {
+
+// Pixels of the button-text colour the screen shows in the upper part of a docked bar's chevron: the
+// hidden-links mark, which the chevron's triangle (at its bottom) never reaches.
+int HiddenLinksMarkPixels(TzvBarControl* C) {
+  const TRect R = C->ChevronRect();
+  const TPoint O = C->ClientToScreen({R.Left, R.Top});
+  auto Shot = THeadless::Screenshot();
+  int N = 0;
+  for (int Y = 0; Y < 10; ++Y)
+    for (int X = 0; X < R.Width(); ++X) N += Shot->PixelColor(O.X + X, O.Y + Y) == GetSysColor(COLOR_BTNTEXT);
+  return N;
+}
+
+// Drags the form's right frame edge by Delta pixels, as a user sizes it.
+void DragFormRightEdge(TForm* Form, int Delta) {
+  TRect R{};
+  GetWindowRect(Form->Handle(), &R);
+  const TPoint From{R.Right - 2, R.Top + R.Height() / 2};
+  THeadless::MouseMove(From.X, From.Y);
+  THeadless::MouseDown();
+  THeadless::Delay(1);
+  THeadless::MouseMove(From.X + Delta, From.Y);
+  THeadless::Delay(1);
+  THeadless::MouseUp();
+  THeadless::ProcessMessages();
+}
+
+}  // namespace
+
+// Bars of three buttons docked at the top as a stored layout places them: row and left edge.
+class RestSpaceRowTest : public ToolbarTest {
+ protected:
+  TzvBar* PlacedBar(const char* Caption, int Row, int Left) {
+    TzvBar* Bar = Manager->Bars()->Add();
+    Bar->SetCaption(Caption);
+    for (int I = 0; I < 3; ++I) Bar->ItemLinks()->Add()->SetItem(NewButton(Manager, "B" + std::to_string(I)));
+    Manager->Bars()->SetReadingLayout(true);
+    Bar->SetRow(Row);
+    Bar->SetDockedLeft(Left);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    Manager->Bars()->SetReadingLayout(false);
+    return Bar;
+  }
+  // Links added by a program: each link first, then its item.
+  void AddLinks(TzvBar* Bar, int Count, const std::string& Caption = "Added") {
+    for (int I = 0; I < Count; ++I) Bar->ItemLinks()->Add()->SetItem(NewButton(Manager, Caption));
+  }
+};
+
+// A bar that takes the rest of its row between two others and has gained links is cut where it stands
+// when the form is dragged as narrow as the row: its window keeps its bounds, and its chevron shows the
+// hidden links at once.
+TEST_F(RestSpaceRowTest, CutBetweenTwoBarsByANarrowerFormItShowsItsHiddenLinksMark) {
+  PlacedBar("A", 0, 0);
+  TzvBar* Rest = PlacedBar("Rest", 0, 150);
+  TzvBar* C = PlacedBar("C", 0, 300);
+  Rest->SetUseRestSpace(true);
+  Dock(dsTop)->Relayout();
+  THeadless::ProcessMessages();
+  AddLinks(Rest, 4);
+  THeadless::ProcessMessages();
+  const TRect Before = Rest->BarControl()->BoundsRect();
+  DragFormRightEdge(Form, C->BarControl()->BoundsRect().Right - Dock(dsTop)->ClientWidth());
+  ASSERT_TRUE(Rest->BarControl()->Truncated());
+  EXPECT_EQ(Rest->BarControl()->BoundsRect(), Before);
+  EXPECT_GE(HiddenLinksMarkPixels(Rest->BarControl()), 10);
+}
+
+// Alone in its row the bar spans the dock whatever it holds. A link given its item after it was added
+// is not laid out until the rows are: when another bar's rebuild lays them out anew, the bar is cut
+// where it stands, and its chevron shows the hidden links at once.
+TEST_F(RestSpaceRowTest, CutAloneInItsRowByAnotherBarsRebuildItShowsItsHiddenLinksMark) {
+  TzvBar* Other = PlacedBar("Other", 0, 0);
+  TzvBar* Rest = PlacedBar("Rest", 1, 0);
+  Rest->SetUseRestSpace(true);
+  Dock(dsTop)->Relayout();
+  THeadless::ProcessMessages();
+  TzvBarControl* R = Rest->BarControl();
+  // Links as long as the first until the last one added, not laid out yet, passes the dock's end.
+  const int Step = Rest->ItemLinks()->Items(0)->ItemRect().Width();
+  do {
+    AddLinks(Rest, 1, "B0");
+  } while (R->DockMaxLength() + Step <= Dock(dsTop)->ClientWidth());
+  THeadless::ProcessMessages();
+  ASSERT_FALSE(R->Truncated());
+  const TRect Before = R->BoundsRect();
+  Other->ItemLinks()->Items(0)->Item()->SetCaption("A longer caption");
+  THeadless::ProcessMessages();
+  ASSERT_TRUE(R->Truncated());
+  EXPECT_EQ(R->BoundsRect(), Before);
+  EXPECT_GE(HiddenLinksMarkPixels(R), 10);
 }

@@ -134,7 +134,7 @@ TEST_F(ManagerSettersTest, TheCloseButtonFollowsItsSettersOnTheMainMenuBar) {
 }
 
 // Glyphs drawn from an image list show the manager's background colour where the image is see-through:
-// a new colour reaches the docked and the floating bar at once.
+// a new colour reaches the docked and the floating bar and an open menu at once, with the pointer still.
 TEST_F(ManagerSettersTest, TheImageListBackgroundReachesTheBarsAtOnce) {
   // An opaque navy frame round a see-through middle.
   auto* Picture = New<TBitmap>();
@@ -153,7 +153,27 @@ TEST_F(ManagerSettersTest, TheImageListBackgroundReachesTheBarsAtOnce) {
     static_cast<TzvBarButton*>(Bar->ItemLinks()->Items(0)->Item())->SetImageIndex(0);
     Bars.push_back(Bar);
   }
+  // A menu of the docked bar with a glyph from the list, opened by a click on its title.
+  auto* Sub = New<TzvBarSubItem>(Form);
+  Sub->SetCategory(0);
+  Sub->SetCaption("Menu");
+  TzvBarButton* Row = NewButton(Manager, "Row");
+  Row->SetImageIndex(0);
+  Sub->ItemLinks()->Add()->SetItem(Row);
+  TzvBarItemLink* Title = Bars[0]->ItemLinks()->Add();
+  Title->SetItem(Sub);
+  // Shown again with its new link.
+  Bars[0]->SetVisible(false);
+  Bars[0]->SetVisible(true);
   THeadless::ProcessMessages();
+  const TPoint T = Middle(ScreenOf(Bars[0]->BarControl(), Title->ItemRect()));
+  THeadless::Click(T.X, T.Y);
+  THeadless::ProcessMessages();
+  TCustomzvBarControl* Menu = Sub->ItemLinks()->BarControl();
+  ASSERT_NE(Menu, nullptr);
+  // The glyph stands centred in the square at the row's left.
+  const TRect RowRect = ScreenOf(Menu, Sub->ItemLinks()->Items(0)->ItemRect());
+  const TPoint InMenu{RowRect.Left + RowRect.Height() / 2, RowRect.Top + RowRect.Height() / 2};
   for (TColor Color : {clLime, clTeal}) {
     SCOPED_TRACE(Color);
     Manager->SetImageListBkColor(Color);
@@ -163,7 +183,9 @@ TEST_F(ManagerSettersTest, TheImageListBackgroundReachesTheBarsAtOnce) {
       const TPoint P = Middle(ScreenOf(Bar->BarControl(), Bar->ItemLinks()->Items(0)->ItemRect()));
       EXPECT_EQ(PixelAt(P), ColorToRGB(Color));
     }
+    EXPECT_EQ(PixelAt(InMenu), ColorToRGB(Color)) << "menu";
   }
+  ASSERT_EQ(Sub->ItemLinks()->BarControl(), Menu);
 }
 
 // The customizing window's help button takes each new glyph, goes and comes back while the window is open.
@@ -219,6 +241,10 @@ TEST_F(ManagerSettersTest, EachChangeTellsTheDesigner) {
       {"Style", [](auto* M) { M->SetStyle(M->Style() == bmsStandard ? bmsEnhanced : bmsStandard); }},
       {"ShowCloseButton", [](auto* M) { M->SetShowCloseButton(!M->ShowCloseButton()); }},
       {"ImageListBkColor", [](auto* M) { M->SetImageListBkColor(M->ImageListBkColor() == clLime ? clTeal : clLime); }},
+      {"HelpContext", [](auto* M) { M->SetHelpContext(M->HelpContext() + 7); }},
+      // Off, then on again, which reads the menu font anew.
+      {"UseSystemFont off", [](auto* M) { M->SetUseSystemFont(!M->UseSystemFont()); }},
+      {"UseSystemFont on", [](auto* M) { M->SetUseSystemFont(!M->UseSystemFont()); }},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -232,6 +258,8 @@ TEST_F(ManagerSettersTest, EachChangeTellsTheDesigner) {
   Manager->SetSunkenBorder(Manager->SunkenBorder());
   Manager->SetWaitForDockingTime(Manager->WaitForDockingTime());
   Manager->SetShowHelpButton(Manager->ShowHelpButton());
+  Manager->SetHelpContext(Manager->HelpContext());
+  Manager->SetUseSystemFont(Manager->UseSystemFont());
   EXPECT_EQ(Designer.Modifications, 0);
   EXPECT_TRUE(Bar->Visible());
   Glyph->Free();

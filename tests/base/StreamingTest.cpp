@@ -223,6 +223,13 @@ class TTestControl : public TComponent {
   TComponent* FRemote = nullptr;
 };
 
+// Owns the components read inside it, as a frame does.
+class TTestFrame : public TTestControl {
+  ZV_CLASS(TTestFrame, TTestControl)
+  using TTestControl::TTestControl;
+  TComponent* GetChildOwner() override { return this; }
+};
+
 class TTestDataSource : public TComponent {
   ZV_CLASS(TTestDataSource, TComponent)
   using TComponent::TComponent;
@@ -573,4 +580,47 @@ TEST_F(TStreaming, BadDefinitionsRaiseReadErrorsWithPositions) {
     EXPECT_EQ(Forms.size(), Before);  // the form made for the reading was freed again
     EXPECT_EQ(FindGlobalComponent("F"), nullptr);
   }
+}
+
+TEST_F(TStreaming, ARefusedReadLeavesNothingInTheWayOfTheNext) {
+  // The caller's forms belong to an owner, as a program's forms belong to its application.
+  TOwned<TComponent> Program = MakeOwned<TComponent>(nullptr);
+  const char* Refused = R"(object Sheet: TTestForm
+  object Own: TTestFrame
+    Caption = 'read'
+    object Deep: TTestControl
+    end
+  end
+  object Panel: TTestControl
+    Buddy = Later.DS
+    object Inner: TTestControl
+      Align = taSideways
+    end
+  end
+end
+)";
+  const char* Good = "object Sheet: TTestForm\n  object Panel: TTestDataSource\n  end\nend\n";
+
+  auto* Kept = New<TTestForm>(Program.get());
+  Kept->SetName("Before");
+  auto* Own = New<TTestFrame>(Kept);
+  Own->SetName("Own");
+  EXPECT_THROW(ReadComponent(Refused, Kept), EReadError);
+  // The caller's form and its own component stay; what the reading made is gone, names and all.
+  EXPECT_EQ(Kept->Owner(), Program.get());
+  EXPECT_EQ(Kept->Name(), "Before");
+  EXPECT_EQ(Kept->ComponentCount(), 1);
+  EXPECT_EQ(Kept->FindComponent("Own"), Own);
+  EXPECT_EQ(Own->ComponentCount(), 0);
+  EXPECT_TRUE(Own->Controls.empty());
+  EXPECT_EQ(FindGlobalComponent("Sheet"), nullptr);
+
+  auto* Next = New<TTestForm>(Program.get());
+  EXPECT_NO_THROW(ReadComponent(Good, Next));
+  EXPECT_EQ(Next->Name(), "Sheet");
+  EXPECT_NO_THROW(ReadComponent(Good, Kept));
+  EXPECT_NE(dynamic_cast<TTestDataSource*>(Kept->FindComponent("Panel")), nullptr);
+  // The reference the refused text left waiting is gone with it.
+  TTestForm* Later = Read("object Later: TTestForm\n  object DS: TTestDataSource\n  end\nend\n");
+  EXPECT_NE(Later->FindComponent("DS"), nullptr);
 }

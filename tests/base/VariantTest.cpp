@@ -294,6 +294,9 @@ TEST_F(VariantTest, ArraysHoldCompoundKeys) {
   EXPECT_EQ(VarToStr(Key[1]), "Smith");
   EXPECT_EQ(VarToStr(Copy[1]), "Jones");
   EXPECT_EQ(VarCompareValue(Key, Copy), vrGreaterThan);
+  VarClear(Copy);  // the shared elements stay the original's
+  EXPECT_TRUE(VarIsEmpty(Copy));
+  EXPECT_EQ(VarToStr(Key[1]), "Smith");
 
   EXPECT_THROW(Key[3], EVariantError);
   EXPECT_THROW(Key[-1], EVariantError);

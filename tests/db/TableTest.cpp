@@ -112,6 +112,21 @@ TEST(Table, TwoTablesOnOneFileSeeEachOthersWrites) {
   T2->Post();
   EXPECT_EQ(AllIds(T2), (std::vector<int>{0, 1, 2, 4}));
   EXPECT_EQ(T1->Lookup("ID", 4, "Name"), Variant("vier"));
+
+  // The record T2 edits is deleted through T1: nothing is left to post to, so the edit goes and the
+  // record at its place becomes current; the links hear of it once.
+  T2->Locate("ID", 2, {});
+  T2->Edit();
+  T2->FieldByName("Name")->SetAsString("zwei");
+  L.Link->Take();
+  T1->Locate("ID", 2, {});
+  T1->Delete();
+  EXPECT_EQ(L.Link->Take(), (TStrings_{"EditingChanged:off", "DataSetChanged:dsBrowse"}));
+  EXPECT_EQ(T2->State(), dsBrowse);
+  EXPECT_EQ(T2->FieldByName("ID")->AsInteger(), 4);
+  T2->Next();
+  EXPECT_TRUE(T2->Eof());
+  EXPECT_EQ(AllIds(T2), (std::vector<int>{0, 1, 4}));
 }
 
 // A table's stamp follows every change of the shared store, whichever table on the file made it, and

@@ -329,6 +329,32 @@ TEST_F(TreeListDragTest, HeaderNearTheRightEdgeScrollsSidewaysUntilTheEnd) {
   Release();
 }
 
+// A band or header dragged down into the rows tracks sideways only: the wheel turned meanwhile leaves
+// the rows where they were, and scrolls them again once the drag is over.
+TEST_F(TreeListDragTest, WheelDuringABandOrHeaderDragLeavesTheRows) {
+  for (int I = 0; I < 30; ++I) Grid->Add();
+  Pump();
+  for (bool Band : {true, false}) {
+    SCOPED_TRACE(Band ? "band" : "header");
+    Grid->SetFocusedVisibleIndex(Grid->GetVisibleNodeCount() - 1);
+    Pump();
+    const int Top = Grid->TopVisibleIndex();
+    ASSERT_GT(Top, 0);
+    const TPoint From = Band ? BandAt(1) : HeaderAt(0);
+    DragBetween(From, {From.X + 8, D.RowsRect.Top + 6});
+    ASSERT_EQ(Grid->State(), Band ? tlsBandDragging : tlsHeaderDragging);
+    for (int Notch = 0; Notch < 3; ++Notch) THeadless::Wheel(WHEEL_DELTA);
+    THeadless::RunFor(300);
+    Pump();
+    EXPECT_EQ(Grid->TopVisibleIndex(), Top);
+    Release();
+    EXPECT_EQ(Grid->TopVisibleIndex(), Top);
+    THeadless::Wheel(WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(Grid->TopVisibleIndex(), Top - 1);
+  }
+}
+
 // A band or header drag ends with nothing moved and nothing left on the screen, whether Esc ends it or
 // a timer disables the form under the pointer while the button is still down.
 struct TDragEndCase {

@@ -87,19 +87,35 @@ TEST_F(VclTest, RunEndsWhenTheMainFormCloses) {
 
 // ---- modal forms ----
 
+// A top-level window of the task that is no form, as a floating toolbar is.
+HWND NewFloatingWindow(HWND Owner, DWORD Style) {
+  WNDCLASS C{};
+  if (!GetClassInfo(nullptr, "FloatingTestWindow", &C)) {
+    C.lpfnWndProc = DefWindowProc;
+    C.lpszClassName = "FloatingTestWindow";
+    if (!RegisterClass(&C)) return nullptr;
+  }
+  return CreateWindowEx(WS_EX_TOOLWINDOW, "FloatingTestWindow", "", WS_POPUP | WS_VISIBLE | Style, 600, 400, 80, 40,
+                        Owner, nullptr, nullptr, nullptr);
+}
+
 TEST_F(VclTest, ShowModalRunsUntilAButtonSetsModalResult) {
   TForm* Owner = NewForm();
   Owner->Show();
   Pump();
+  const HWND Floating = NewFloatingWindow(Owner->Handle(), 0);
+  const HWND DisabledBefore = NewFloatingWindow(Owner->Handle(), WS_DISABLED);
+  ASSERT_TRUE(Floating && DisabledBefore);
   TForm* Dialog = NewForm(200, 150, 200, 120);
   auto* OkButton = New<TTestControl>(Dialog);
   OkButton->SetBounds(20, 20, 60, 25);
   OkButton->SetParent(Dialog);
   OkButton->OnClick = [&](TObject*) { Dialog->SetModalResult(mrOk); };
-  bool OwnerDisabled = false;
+  bool OwnerDisabled = false, FloatingDisabled = false;
   int ModalLevel = 0;
   Dialog->OnShow = [&](TObject*) {
     OwnerDisabled = !IsWindowEnabled(Owner->Handle());
+    FloatingDisabled = !IsWindowEnabled(Floating);
     ModalLevel = Application->ModalLevel();
     THeadless::Delay(10);
     TPoint P = OkButton->ClientToScreen({5, 5});
@@ -107,10 +123,13 @@ TEST_F(VclTest, ShowModalRunsUntilAButtonSetsModalResult) {
   };
   EXPECT_EQ(Dialog->ShowModal(), mrOk);
   EXPECT_TRUE(OwnerDisabled);
+  EXPECT_TRUE(FloatingDisabled);
   EXPECT_EQ(ModalLevel, 1);
   EXPECT_EQ(Application->ModalLevel(), 0);
   EXPECT_FALSE(Dialog->Visible());
   EXPECT_TRUE(IsWindowEnabled(Owner->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(Floating));
+  EXPECT_FALSE(IsWindowEnabled(DisabledBefore)) << "what was disabled before stays so";
 }
 
 TEST_F(VclTest, ClosingAModalFormAnswersCancel) {

@@ -103,6 +103,50 @@ TEST_F(Buttons, ButtonLooks) {
   Pump();
 }
 
+// A button or check box shows its focus rectangle while it has the focus: when the focus goes to another
+// window of the program, or the user switches to another program, and when it comes back, the form
+// on the screen is what a full repaint draws.
+TEST_F(Buttons, TheFocusRectangleFollowsTheFocusOutOfTheForm) {
+  auto* Plain = Add<TButton>(10, 10, 75, 25);
+  auto* Default = Add<TButton>(100, 10, 75, 25);
+  auto* Check = Add<TCheckBox>(10, 50, 120, 17);
+  Plain->SetCaption("Plain");
+  Default->SetCaption("Default");
+  Default->SetDefault(true);
+  Check->SetCaption("Check");
+  TForm* Other = NewForm(500, 100, 200, 100);
+  Other->Show();
+  ShowForm();
+  const auto FormIsCurrent = [&](const std::string& After) {
+    Pump();
+    TRect R;
+    GetWindowRect(Form->Handle(), &R);
+    const auto Now = THeadless::Screenshot();
+    RedrawWindow(Form->Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const auto Fresh = THeadless::Screenshot();
+    int Different = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Different += Now->PixelColor(X, Y) != Fresh->PixelColor(X, Y);
+    EXPECT_EQ(Different, 0) << "pixels that a full repaint changes after " << After;
+  };
+  for (TWinControl* C : std::initializer_list<TWinControl*>{Plain, Default, Check}) {
+    SCOPED_TRACE(C->GetText());
+    C->SetFocus();
+    FormIsCurrent("the focus came");
+    ClickOn(Other);
+    ASSERT_FALSE(C->Focused());
+    FormIsCurrent("a click on another form");
+    THeadless::ActivateWindow(Form->Handle());
+    ASSERT_TRUE(C->Focused());
+    FormIsCurrent("the form activated again");
+    THeadless::ActivateOtherApplication();
+    FormIsCurrent("a switch to another program");
+    THeadless::ActivateWindow(Form->Handle());
+    FormIsCurrent("a switch back");
+  }
+}
+
 TEST_F(Buttons, CheckBox) {
   auto* C = Add<TCheckBox>(10, 10, 120, 17);
   C->SetCaption("&Check");

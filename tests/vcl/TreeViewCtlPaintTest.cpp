@@ -521,6 +521,41 @@ TEST_F(TreeViewScrollTest, EnsureVisibleAndFirstVisible) {
   EXPECT_EQ(Vertical().nMax, 79);
 }
 
+// A sibling's connector changes with an item coming or going next to it, also where that sibling is off
+// the screen and only the line beside its open subtree, or its own row, shows: what the control paints
+// by itself then is what a full repaint paints.
+TEST_F(TreeViewScrollTest, SiblingLinesFollowItemsComingAndGoingOffTheScreen) {
+  const HTREEITEM Child = Add(Item("Item 0"), "Child 0");
+  for (int I = 0; I < 30; ++I) Add(Child, "Grandchild " + std::to_string(I));
+  TreeView_Expand(Tree, Item("Item 0"), TVE_EXPAND);
+  TreeView_Expand(Tree, Child, TVE_EXPAND);
+  const auto ScreenIsCurrent = [&](const char* After) {
+    THeadless::ProcessMessages();
+    const auto Now = THeadless::WindowScreenshot(Tree);
+    InvalidateRect(Tree, nullptr, FALSE);
+    UpdateWindow(Tree);
+    const auto Fresh = THeadless::WindowScreenshot(Tree);
+    int Different = 0;
+    for (int Y = 0; Y < Now->Height(); ++Y)
+      for (int X = 0; X < Now->Width(); ++X) Different += Now->PixelColor(X, Y) != Fresh->PixelColor(X, Y);
+    EXPECT_EQ(Different, 0) << "pixels that a full repaint changes after " << After;
+  };
+  ASSERT_TRUE(TreeView_SelectSetFirstVisible(Tree, Item("Grandchild 10")));
+  ScreenIsCurrent("scrolling into the subtree");
+  Add(Item("Item 0"), "Child 1");
+  ScreenIsCurrent("a last sibling added below the screen");
+  TreeView_DeleteItem(Tree, Item("Child 1"));
+  ScreenIsCurrent("the last sibling deleted below the screen");
+  TreeView_Expand(Tree, Item("Item 0"), TVE_COLLAPSE);
+  ASSERT_TRUE(TreeView_SelectSetFirstVisible(Tree, Item("Item 0")));
+  ScreenIsCurrent("scrolling to the top");
+  Add(TVI_ROOT, "First", TVI_FIRST);
+  ASSERT_EQ(Top(), "Item 0");
+  ScreenIsCurrent("a first root added above the screen");
+  TreeView_DeleteItem(Tree, Item("First"));
+  ScreenIsCurrent("the first root deleted above the screen");
+}
+
 TEST_F(TreeViewScrollTest, RedrawOffDefersPaintingAndScrollBars) {
   UpdateWindow(Tree);
   SendMessage(Tree, WM_SETREDRAW, FALSE, 0);

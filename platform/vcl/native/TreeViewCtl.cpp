@@ -478,9 +478,10 @@ LRESULT TTreeViewCtl::InsertItem(const TVINSERTSTRUCT* Insert) {
 
   if (FItems.Visible(I)) {
     RowsInserted(I, 1);
-  } else if (Parent != None && FItems[Parent].FirstChild == I && FItems[Parent].LastChild == I) {
-    InvalidateItem(Parent);  // its button appears
+    InvalidateSiblingLines(I);
   }
+  if (Parent != None && FItems[Parent].FirstChild == I && FItems[Parent].LastChild == I)
+    InvalidateItem(Parent);  // its button appears
   return reinterpret_cast<LRESULT>(HandleOf(I));
 }
 
@@ -533,6 +534,7 @@ bool TTreeViewCtl::DeleteItem(TIndex I) {
     } else {
       if (FTop != None && FItems.CompareOrder(I, FTop) < 0) FTopRow -= FItems.Rows(I);
       InvalidateFrom(I);
+      InvalidateSiblingLines(I);
     }
   }
   const std::vector<HTREEITEM> Order = FItems.Detach(I);
@@ -1140,6 +1142,20 @@ void TTreeViewCtl::InvalidateFrom(TIndex I) {
   R.Bottom = C.Bottom;
   InvalidateRect(FWnd, &R, FALSE);
   FInvalid.Set(FWnd, Row);
+}
+
+void TTreeViewCtl::InvalidateSiblingLines(TIndex I) {
+  const TTreeItems::TItem& Item = FItems[I];
+  if (!FRedraw || FTop == None) return;
+  // The line of the root after a first root starts at the row's top or at its middle.
+  if (Item.Parent == None && Item.Prev == None && Item.Next != None) InvalidateItem(Item.Next);
+  if (Item.Prev == None || Item.Next != None) return;
+  // The previous sibling's corner turns into a tee or back, and the line beside its open subtree, which
+  // lies between it and I, goes on or ends; from the top of the screen when it starts above.
+  if (FItems.CompareOrder(Item.Prev, FTop) >= 0)
+    InvalidateFrom(Item.Prev);
+  else if (FItems.CompareOrder(I, FTop) >= 0)
+    InvalidateFrom(FTop);
 }
 
 void TTreeViewCtl::InvalidateItem(TIndex I) {

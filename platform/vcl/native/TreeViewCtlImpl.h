@@ -132,6 +132,8 @@ class TTreeViewCtl {
   void SyncScrollBars();
   void InvalidateFrom(TIndex I);
   void InvalidateItem(TIndex I);
+  // The rows of I's siblings whose lines change as I comes or goes; I is linked in.
+  void InvalidateSiblingLines(TIndex I);
   void InvalidateAll();
   void OnVScroll(WORD Code);
   void OnHScroll(WORD Code);

@@ -25,4 +25,29 @@ object TreeAndGridForm: TTreeAndGridForm
     DefaultFields = True
     DataSource = Source
   end
+  object BarManager: TzvBarManager
+    Bars = <
+      item
+        Caption = 'Toolbar'
+        DockingStyle = dsTop
+        ItemLinks = <
+          item
+            Item = ExpandButton
+          end
+          item
+            Item = CollapseButton
+          end>
+        Visible = True
+      end>
+    object ExpandButton: TzvBarButton
+      Caption = 'Expand'
+      PaintStyle = psCaption
+      OnClick = ExpandButtonClick
+    end
+    object CollapseButton: TzvBarButton
+      Caption = 'Collapse'
+      PaintStyle = psCaption
+      OnClick = CollapseButtonClick
+    end
+  end
 end
