@@ -4,7 +4,7 @@
 // them. Every few hundred events and at the end the composed screen must equal a full repaint of every
 // window, and Data.db must read whole through another table.
 //
-// ZV_RANDOM_SEEDS     seeds to run: a count N (seeds 1..N), a range A-B or a list A,B,C; default 1,3,4
+// ZV_RANDOM_SEEDS     seeds to run: a count N (seeds 1..N), a range A-B or a list A,B,C; default 1-3
 // ZV_RANDOM_EVENTS    events per seed; default 4000
 // ZV_RANDOM_REPLAY    an event list to replay instead (the file a run writes, one event a line)
 // ZV_RANDOM_SHRINK=1  a failing run is cut down to a shorter list that still fails the same way
@@ -350,7 +350,7 @@ std::vector<int> SeedList(const std::string& Text) {
 }
 
 // What the test runs by default, in a few seconds a seed.
-constexpr const char* DefaultSeeds = "1,3,4";
+constexpr const char* DefaultSeeds = "1-3";
 
 // ---- Playing events ---------------------------------------------------------------------------------
 
