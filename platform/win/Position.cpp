@@ -24,6 +24,8 @@ void LiftOwned(TWnd* W) {
   std::vector<TWnd*> Owned;
   for (TWnd* T : L)
     if (T->Owner == W && IndexOf(L, T) > IndexOf(L, W)) Owned.push_back(T);
+  // The lowest first: each goes above those lifted before it, so they keep their order among themselves.
+  std::reverse(Owned.begin(), Owned.end());
   for (TWnd* T : Owned) {
     L.erase(L.begin() + IndexOf(L, T));
     int At = IndexOf(L, W);
@@ -104,6 +106,15 @@ void ZOrderRemove(TWnd* W) {
   L.erase(std::remove(L.begin(), L.end(), W), L.end());
 }
 
+void MarkRestacked(std::vector<TWnd*> Before, TWnd* Moved) {
+  std::vector<TWnd*> After = Srv().TopLevels;
+  std::erase(Before, Moved);
+  std::erase(After, Moved);
+  for (std::size_t I = 0; I < After.size(); ++I)
+    if ((I >= Before.size() || Before[I] != After[I]) && ((After[I]->Style & WS_VISIBLE) || After[I]->RedrawOff))
+      MarkScreenDirty(After[I]->Rect);
+}
+
 void ZOrderInsert(TWnd* W, HWND After) {
   auto& L = Srv().TopLevels;
   ZOrderRemove(W);
@@ -169,6 +180,7 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
   const bool TopLevel = !W->Parent;
 
   bool ZChanged = false;
+  std::vector<TWnd*> ZBefore;
   if (!(Flags & SWP_NOZORDER)) {
     HWND After = Pos.hwndInsertAfter;
     if (TopLevel) {
@@ -179,9 +191,9 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
         W->ExStyle &= ~DWORD(WS_EX_TOPMOST);
         After = HWND_TOP;
       }
-      std::vector<TWnd*> Before = S.TopLevels;
+      ZBefore = S.TopLevels;
       ZOrderInsert(W.get(), After);
-      ZChanged = Before != S.TopLevels;
+      ZChanged = ZBefore != S.TopLevels;
     } else {
       std::vector<TWnd*> Before = W->Parent->Children;
       ZOrderChild(W.get(), After);
@@ -229,6 +241,7 @@ bool SetWindowPosImpl(TWnd* Win, HWND InsertAfter, int X, int Y, int Cx, int Cy,
       if (WasVisible || W->RedrawOff) MarkScreenDirty(OldRect);
       if (Visible || W->RedrawOff) MarkScreenDirty(W->Rect);
     }
+    if (ZChanged) MarkRestacked(ZBefore, W.get());
     if (Redraw && Visible && SizedInPlace) InvalidateResized(W.get(), OldClient);
     else if (Redraw && Visible && (Shown || Sized)) InvalidateWhole(W.get());
     else if (Redraw && Visible && FrameChanged) {

@@ -540,7 +540,14 @@ LONG_PTR SetWindowLong(HWND Wnd, int Index, LONG_PTR Value) {
       if (NewOwner == W.get()) return Old;
       const TWindowRole Before = WindowRoleOf(W.get());
       W->Owner = NewOwner;
-      if (NewOwner) ZOrderInsert(W.get(), HWND_TOP);
+      if (NewOwner) {
+        const std::vector<TWnd*> ZBefore = Srv().TopLevels;
+        ZOrderInsert(W.get(), HWND_TOP);
+        if (ZBefore != Srv().TopLevels) {
+          if ((W->Style & WS_VISIBLE) || W->RedrawOff) MarkScreenDirty(W->Rect);
+          MarkRestacked(ZBefore, W.get());
+        }
+      }
       PresentAsItsKind(W.get(), Before, NewOwner != nullptr);
       return Old;
     }

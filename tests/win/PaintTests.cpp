@@ -132,6 +132,45 @@ TEST_F(Paint, ComposedScreenFollowsZOrderAndClipping) {
   EXPECT_EQ(At(210, 110), Blue);
 }
 
+// An owner brought to the top takes its owned windows up with it in the order they had among themselves,
+// and the screen shows them above what they now cover, outside the owner too.
+TEST_F(Paint, OwnedWindowsComeUpWithTheirOwnerInTheirOrder) {
+  THeadless::SetScreenSize(300, 200);
+  constexpr COLORREF Green = RGB(0, 255, 0), Grey = RGB(128, 128, 128);
+  HWND Owner = MakeTop("owner", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 60, 60));
+  HWND Lower = MakeTop("lower", WS_POPUP | WS_VISIBLE, Bounds(100, 50, 80, 80), 0, Owner);
+  HWND Upper = MakeTop("upper", WS_POPUP | WS_VISIBLE, Bounds(140, 90, 80, 80), 0, Owner);
+  HWND Other = MakeTop("other", WS_POPUP | WS_VISIBLE, Bounds(120, 0, 150, 70));
+  PaintIn(Owner, Grey);
+  PaintIn(Lower, Red);
+  PaintIn(Upper, Blue);
+  PaintIn(Other, Green);
+  THeadless::ProcessMessages();
+  ASSERT_EQ(At(150, 60), Green);
+  SetWindowPos(Owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  THeadless::ProcessMessages();
+  std::vector<HWND> Order;
+  for (HWND H = GetTopWindow(nullptr); H; H = GetWindow(H, GW_HWNDNEXT)) Order.push_back(H);
+  EXPECT_EQ(Order, (std::vector<HWND>{Upper, Lower, Owner, Other}));
+  EXPECT_EQ(At(150, 100), Blue);
+  EXPECT_EQ(At(150, 60), Red);  // the lower owned window now covers the other one
+}
+
+// A window given an owner goes above it, and the screen shows it there.
+TEST_F(Paint, AWindowGivenAnOwnerShowsAboveWhatItNowCovers) {
+  THeadless::SetScreenSize(300, 200);
+  HWND Owned = MakeTop("owned", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+  HWND Owner = MakeTop("owner", WS_POPUP | WS_VISIBLE, Bounds(50, 50, 100, 100));
+  PaintIn(Owned, Red);
+  PaintIn(Owner, Blue);
+  THeadless::ProcessMessages();
+  ASSERT_EQ(At(60, 60), Blue);
+  SetWindowLongPtr(Owned, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Owner));
+  THeadless::ProcessMessages();
+  EXPECT_EQ(WindowFromPoint({60, 60}), Owned);
+  EXPECT_EQ(At(60, 60), Red);
+}
+
 // A window sized where it stands draws itself again, and of its children only those its own painting
 // covers (no WS_CLIPCHILDREN) or that it uncovers: the others keep their pixels.
 TEST_F(Paint, SizingInPlacePaintsOnlyTheChildrenItUncoversOrCovers) {

@@ -448,6 +448,9 @@ void WindowPosChanged(TWnd* W, const WINDOWPOS* Pos);
 bool SetWindowPosImpl(TWnd* W, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags);
 void RecalcClient(TWnd* W, bool Send);
 void ZOrderInsert(TWnd* W, HWND After);
+// Marks on the screen the windows whose place in the z-order changed since Before (owned windows lifted
+// with their owner cover others now, outside the owner's place too), leaving Moved to the caller.
+void MarkRestacked(std::vector<TWnd*> Before, TWnd* Moved);
 void ZOrderRemove(TWnd* W);
 
 // Painting and surfaces.
