@@ -339,6 +339,44 @@ TEST_F(UserPathTest, AButtonLosingTheFocusLosesItsFocusRectangle) {
   ExpectScreenIsCurrent("a switch to another program from Find", Find);
 }
 
+// The selected node half shown in the last row: opening the grid scrolls it into view by one row and
+// takes the focus away before the tree paints again. The whole row must lose the focused look, the part
+// the scroll uncovered and the part it moved alike.
+TEST_F(UserPathTest, ARowScrolledIntoViewAsTheFocusLeavesShowsUnfocused) {
+  StartProgram();
+  TCustomTreeView* T = Tree();
+  TRect C;
+  GetClientRect(T->Handle(), &C);
+  Click(TAim::RowCentre(T->Items()->GetFirstNode()));
+  for (bool More = true; More;) {
+    More = false;
+    for (TTreeNode* N = T->TopItem(); N && N->DisplayRect(true).Bottom <= C.Bottom; N = N->GetNextVisible())
+      if (N->HasChildren() && !N->Expanded()) {
+        Click(TAim::PlusButton(N));
+        More = true;
+        break;
+      }
+  }
+  Key(VK_END);
+  TRect Frame;
+  GetWindowRect(T->Handle(), &Frame);
+  Click({Frame.Right - 10, T->ClientToScreen({0, 8}).Y});  // the scroll bar's up arrow
+  TTreeNode* Selected = T->Selected();
+  ASSERT_NE(Selected, nullptr);
+  const TRect Row = Selected->DisplayRect(true);
+  ASSERT_TRUE(Row.Top < C.Bottom && Row.Bottom > C.Bottom) << "the selected row half shown";
+
+  TzvBarItemLinks* Links = MainForm->BarManager->Bars()->Items(1)->ItemLinks();
+  for (int I = 0; I < Links->Count(); ++I)
+    if (Links->Items(I)->Item() == MainForm->btnGrid) {
+      const TRect R = Links->Items(I)->ItemRect();
+      Click(Links->Items(I)->Links()->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+    }
+  ASSERT_EQ(GetActiveWindow(), GridForm->Handle());
+  ASSERT_LE(Selected->DisplayRect(true).Bottom, C.Bottom) << "the selected row scrolled into view";
+  ExpectScreenIsCurrent("the grid opened over a half-shown selection");
+}
+
 // ---- The label editor on a table that cannot be written ---------------------------------------------
 
 class ReadOnlyLabelTest : public UserPathTest {

@@ -1049,9 +1049,12 @@ void TTreeViewCtl::ScrollToRow(long long Row) {
     if (!Pending && std::llabs(Delta) < PartialRows() && IsWindowVisible(FWnd)) {
       ScrollWindowEx(FWnd, 0, int(-Delta * FItemHeight), nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
       if (Delta > 0) {
+        // Only rows wholly inside the uncovered strip count as invalid: a row it cuts keeps its old top
+        // half and must still be invalidated when it changes.
         TRect C;
         GetClientRect(FWnd, &C);
-        FInvalid.Set(FWnd, std::max(0, (C.Bottom - int(Delta) * FItemHeight) / FItemHeight));
+        const int Uncovered = C.Bottom - int(Delta) * FItemHeight;
+        FInvalid.Set(FWnd, std::max(0, (Uncovered + FItemHeight - 1) / FItemHeight));
       }
     } else {
       InvalidateAll();
