@@ -770,7 +770,8 @@ class RandomInputTest : public TProgramTest {
         TEvents Fewer(Events.begin(), Events.begin() + std::ptrdiff_t(At));
         Fewer.insert(Fewer.end(), Events.begin() + std::ptrdiff_t(std::min(At + Chunk, Events.size())), Events.end());
         TResult R = Replay(Fewer, Name + "-shrinking");
-        if (!R.Failure.empty() && R.Kind == Failed.Kind) {
+        // A replay may add closing events of its own: only a list that came out shorter is progress.
+        if (!R.Failure.empty() && R.Kind == Failed.Kind && R.Played.size() < Events.size()) {
           std::printf("shrink: %zu events still fail\n", R.Played.size());
           Failed = std::move(R);
           Cut = true;
