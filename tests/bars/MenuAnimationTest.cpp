@@ -233,6 +233,21 @@ TEST_F(MenuAnimationTest, AMenuGoneDuringItsAnimationLeavesNothingForTheNextOne)
   }
 }
 
+TEST_F(MenuAnimationTest, TheProcessEndsWhileAMenuAnimates) {
+  Manager->SetMenuAnimations(maSlide);
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  TallRows(L);
+  // The worker is still in the animation state when the process's static objects go.
+  EXPECT_EXIT(
+      {
+        OpenAnimated(L, 100, 100);
+        Run(20);
+        if (!MenuAnimationThreadRunning()) std::exit(2);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(MenuAnimationTest, NoneAnEmptyMenuAndCustomizingShowAtOnce) {
   TzvBarItemLinks* L = Popup->ItemLinks();
   struct TCase {
