@@ -35,8 +35,10 @@ struct TMenuAnimationState {
 };
 
 TMenuAnimationState& State() {
-  static TMenuAnimationState S;
-  return S;
+  // Never destroyed: a worker still running when the process ends is not joined from a static destructor,
+  // where the window server's tables it would wait on may be gone already.
+  static auto* S = new TMenuAnimationState;
+  return *S;
 }
 
 // The client size of frame I.

@@ -892,6 +892,12 @@ void TzvBarSubMenuControl::Dispatch(TMessage& M) {
         return;
       }
       break;
+    case WM_DESTROY: {
+      // Freed, or gone with its owner window, the menu may never reach DestroyWnd: its animation ends here.
+      TFlagScope Destroying(FDrawLock, true);
+      WaitForAnimation();
+      break;
+    }
     case WM_MENUANIMATIONFRAME: AnimationFrame(int(M.WParam)); return;
     case WM_MENUANIMATIONEND:
       if (AnimatedMenu() == this && IsCurrentMenuAnimationEnd(M.WParam)) FinishMenuAnimation();

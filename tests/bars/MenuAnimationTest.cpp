@@ -196,6 +196,58 @@ TEST_F(MenuAnimationTest, ClosingDuringTheAnimationLeavesNoWindowAndNoThread) {
   Run(1000);  // nothing left to come
 }
 
+TEST_F(MenuAnimationTest, AMenuGoneDuringItsAnimationLeavesNothingForTheNextOne) {
+  Manager->SetMenuAnimations(maSlide);
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  TallRows(L);
+  struct TCase {
+    const char* Name;
+    bool ByOwner;
+  } Cases[] = {{"freed with its window", false}, {"its window gone with its owner, then freed", true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* Owner = C.ByOwner ? NewForm() : nullptr;
+    auto* Menu = static_cast<TzvBarSubMenuControl*>(L->CreateBarControl());
+    if (Owner) Menu->SetOwnerWindow(Owner->Handle());
+    Menu->SetBounds(100, 100, Menu->Width(), Menu->Height());
+    Menu->SetAnimate(true);
+    Menu->Show();
+    Run(20);
+    ASSERT_EQ(AnimatedMenu(), Menu);
+    HWND Wnd = Menu->Handle();
+    if (Owner) {
+      Owner->Free();
+      EXPECT_FALSE(IsWindow(Wnd));
+    }
+    Menu->Free();
+    EXPECT_FALSE(IsWindow(Wnd));
+    EXPECT_EQ(AnimatedMenu(), nullptr);
+    EXPECT_FALSE(MenuAnimationThreadRunning());
+    // The next menu starts its own animation without looking at the one that went.
+    TzvBarSubMenuControl* Next = OpenAnimated(L, 100, 100);
+    EXPECT_EQ(AnimatedMenu(), Next);
+    Run(1000);
+    EXPECT_EQ(AnimatedMenu(), nullptr);
+    EXPECT_EQ(Next->ClientHeight(), 200);
+    Next->CloseAll();
+  }
+}
+
+TEST_F(MenuAnimationTest, TheProcessEndsWhileAMenuAnimates) {
+  Manager->SetMenuAnimations(maSlide);
+  TzvBarItemLinks* L = Popup->ItemLinks();
+  TallRows(L);
+  // The worker is still in the animation state when the process's static objects go.
+  EXPECT_EXIT(
+      {
+        OpenAnimated(L, 100, 100);
+        Run(20);
+        if (!MenuAnimationThreadRunning()) std::exit(2);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(MenuAnimationTest, NoneAnEmptyMenuAndCustomizingShowAtOnce) {
   TzvBarItemLinks* L = Popup->ItemLinks();
   struct TCase {
