@@ -430,9 +430,15 @@ void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode) {
     if (SelectedNode != this && !(SelectedNode && SelectedNode->HasAsParent(this))) SelectedNode = nullptr;
     for (TTreeNode* N = this; N && (N == this || N->HasAsParent(this)); N = N->GetNext())
       N->FStates = std::uint16_t(N->ItemState(KeptStates));
+    TTreeNode* const OuterMoving = T->FMoving;
     T->FMoving = this;  // the items' announcements leave the nodes alone
-    SendMessage(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItemId));
-    T->FMoving = nullptr;
+    // A handler told of the deletion (a selection that moves a record, say) may move this node itself:
+    // the items it gave the subtree then go too, or every node would keep a second item.
+    for (HTREEITEM Item = FItemId; Item && FOwner->WindowHolds(); Item = FItemId) {
+      SendMessage(Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(Item));
+      if (FItemId == Item) break;
+    }
+    T->FMoving = OuterMoving;
     for (TTreeNode* N = this; N && (N == this || N->HasAsParent(this)); N = N->GetNext()) N->FItemId = nullptr;
     Unlink();
     LinkAfter(Parent, Prev);

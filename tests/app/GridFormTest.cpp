@@ -443,3 +443,41 @@ TEST_F(GridFormTest, AHeaderDraggedIntoTheRowsLeavesThemWhereTheyWere) {
   Settle();
   EXPECT_EQ(G->TopVisibleIndex(), Top - 1);
 }
+
+// A parent typed into the grid is written when a button's move takes the selection off the record: the
+// tree then moves the node itself in the middle of the button's move. Each node keeps one item, the later
+// move wins in the tree and the table, and the program goes down cleanly.
+TEST_F(GridFormTest, AParentTypedIntoTheGridAndAMoveButtonLeaveOneItemPerNode) {
+  struct TCase {
+    const char* Name;
+    TzvBarButton* TMainForm::*Button;
+    int NewParent;  // 0: a root node
+  };
+  for (const TCase& C : {TCase{"up", &TMainForm::btnUp, 0}, TCase{"down", &TMainForm::btnDown, 18}}) {
+    SCOPED_TRACE(C.Name);
+    THeadless::Reset();
+    MakeSampleTable(ExeFolder());
+    ShowGrid();
+    Click(Cell(14, 1));
+    ASSERT_EQ(CurrentId(), 14);
+    Key(VK_F2);
+    ASSERT_EQ(Grid()->State(), tlsEditing);
+    for (int I = 0; I < 4; ++I) THeadless::KeyPress(VK_BACK);
+    THeadless::TypeText("1");
+    Settle();
+    ASSERT_EQ(MainForm->DBTreeView->Selected(), Node(14));
+    Press(MainForm->*C.Button, false);
+    TzvDBTreeView* Tree = MainForm->DBTreeView;
+    EXPECT_EQ(int(TreeView_GetCount(Tree->Handle())), Tree->Items()->Count());
+    for (int Key : {14, 15, 16, 17}) {
+      ASSERT_NE(Node(Key), nullptr) << Key;
+      const HTREEITEM Item = Node(Key)->ItemId();
+      ASSERT_NE(Item, nullptr) << Key;
+      EXPECT_EQ(Tree->Items()->GetNode(Item), Node(Key)) << Key;
+    }
+    for (int Key : {15, 16, 17}) EXPECT_EQ(Node(Key)->Parent(), Node(14)) << Key;
+    EXPECT_EQ(Node(14)->Parent(), C.NewParent ? Node(C.NewParent) : nullptr);
+    EXPECT_EQ(std::get<0>(DataRecords()[14]), C.NewParent ? C.NewParent : 14);
+    FreshApplication();
+  }
+}
