@@ -581,3 +581,30 @@ TEST_F(MainWindowCustomizingTest, ATitleMovedIntoAnotherTitlesMenuLeavesTheDropW
 }
 
 }  // namespace
+
+// The rows of the Menus category (each with its submenu arrow) selected in turn by clicks and by the
+// arrow keys (the last row among them) and the focus tabbed away and back: the customizing window shows
+// what a full repaint of it shows.
+TEST_F(MainWindowCustomizingTest, TheCommandsListShowsTheSelectedRowAsARepaintDrawsIt) {
+  StartProgram();
+  OpenCustomizing();
+  ShowCommandsOf(MainForm->bsFile);
+  const HWND Customizing = CustomizingForm->Handle();
+  TCommandsListBox* List = CustomizingForm->CommandsList();
+  ASSERT_GE(List->Items()->Count(), 2);
+  const int Last = List->Items()->Count() - 1;
+  for (int Row : {0, 1, Last, 0}) {
+    ClickAt(List->ClientToScreen(Middle(List->ItemRect(Row))));
+    EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "row " << Row << " clicked";
+  }
+  for (WORD Key : {VK_DOWN, VK_DOWN, VK_UP}) {
+    THeadless::KeyPress(Key);
+    Settle();
+    EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "row " << List->ItemIndex() << " reached by a key";
+  }
+  THeadless::KeyPress(VK_TAB);
+  THeadless::KeyPress(VK_TAB, THeadless::Shift);
+  Settle();
+  ASSERT_EQ(GetFocus(), List->Handle());
+  EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "the focus tabbed away and back";
+}
