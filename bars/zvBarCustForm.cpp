@@ -516,9 +516,10 @@ void TCommandsListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     C->Brush()->SetColor(Selected ? clHighlightText : clBtnText);
     C->Pen()->SetColor(Selected ? clHighlightText : clBtnText);
     int X = Rect.Right - 9, Y = Rect.Top + 7;
+    // Through the canvas, so the pen of this row's colour is the one selected.
     for (int I = 0; I < 3; ++I) {
-      MoveToEx(DC, X + I, Y + I, nullptr);
-      LineTo(DC, X + I, Y + 7 - I);
+      C->MoveTo(X + I, Y + I);
+      C->LineTo(X + I, Y + 7 - I);
     }
   }
 }

@@ -466,4 +466,8 @@ void TzvBarManager::DragItemLink(TzvBarItem* AItem, TzvBarItemLink* ALink) {
   FDragItem = nullptr;
   FDragLink = nullptr;
   if (Kept && Dragged && Dragged->Control()) Dragged->Control()->Repaint();
+  // While dragging only the dragged link is framed: the selection that the drag left behind gets its
+  // frame back now.
+  if (FSelectedControl && IsItemControlShown(BarControlRef(FSelectedControl->Parent()), FSelectedControl))
+    FSelectedControl->Repaint();
 }

@@ -712,8 +712,12 @@ void TzvBarCustomCombo::SetItemIndex(int Value) {
 }
 
 void TzvBarCustomCombo::SetText(const std::string& Value) {
+  const int Was = FItemIndex;
   if (FItemIndex == -1 || FItemIndex >= FItems->Count() || FItems->Strings(FItemIndex) != Value)
     FItemIndex = FItems->IndexOf(Value);
+  // Entries may share a text (or the empty one): the controls show the entry, so a new entry under the
+  // same text is repainted too.
+  if (FItemIndex != Was && Value == Text()) RepaintControls();
   inherited::SetText(Value);
 }
 

@@ -685,6 +685,14 @@ TEST_F(MainWindowBarsTest, ClosedMenusLeaveNothingBehindOnTheScreen) {
        }},
       {"Custom Draw from the View menu", [] { Command(MainForm->btnCustomDrow, Menu); }},
       {"Add Child Item from the popup", [] { Command(MainForm->bbAddChild, Popup); }},
+      // The combo's entries have no text: the empty text taken from the menu's combo is its first entry,
+      // which the toolbar's combo shows as well.
+      {"Enter in the Edit menu's image combo with nothing selected", [] {
+         Select(0);
+         ClickTitle(MainForm->bsEdit);
+         Click(Centre(LinkOf(MainForm->bsEdit->ItemLinks(), MainForm->cbImage)));
+         Key(VK_RETURN);
+       }},
   };
   for (const auto& [Name, Step] : Steps) {
     Step();

@@ -48,8 +48,9 @@ class MainWindowCustomizingTest : public TProgramTest {
   }
 
   // The docked toolbar's grip pressed and dragged to To, away from the docks: it floats there.
-  static void FloatToolbarByItsGrip(TPoint To) {
-    const TRect R = WindowRect(Toolbar());
+  static void FloatToolbarByItsGrip(TPoint To) { FloatByItsGrip(Toolbar(), To); }
+  static void FloatByItsGrip(TzvBar* Bar, TPoint To) {
+    const TRect R = WindowRect(Bar);
     const TPoint Grip{R.Left + 4, (R.Top + R.Bottom) / 2};
     THeadless::MouseMove(Grip.X, Grip.Y);
     THeadless::MouseDown();
@@ -581,3 +582,48 @@ TEST_F(MainWindowCustomizingTest, ATitleMovedIntoAnotherTitlesMenuLeavesTheDropW
 }
 
 }  // namespace
+
+// The rows of the Menus category (each with its submenu arrow) selected in turn by clicks and by the
+// arrow keys (the last row among them) and the focus tabbed away and back: the customizing window shows
+// what a full repaint of it shows.
+TEST_F(MainWindowCustomizingTest, TheCommandsListShowsTheSelectedRowAsARepaintDrawsIt) {
+  StartProgram();
+  OpenCustomizing();
+  ShowCommandsOf(MainForm->bsFile);
+  const HWND Customizing = CustomizingForm->Handle();
+  TCommandsListBox* List = CustomizingForm->CommandsList();
+  ASSERT_GE(List->Items()->Count(), 2);
+  const int Last = List->Items()->Count() - 1;
+  for (int Row : {0, 1, Last, 0}) {
+    ClickAt(List->ClientToScreen(Middle(List->ItemRect(Row))));
+    EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "row " << Row << " clicked";
+  }
+  for (WORD Key : {VK_DOWN, VK_DOWN, VK_UP}) {
+    THeadless::KeyPress(Key);
+    Settle();
+    EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "row " << List->ItemIndex() << " reached by a key";
+  }
+  THeadless::KeyPress(VK_TAB);
+  THeadless::KeyPress(VK_TAB, THeadless::Shift);
+  Settle();
+  ASSERT_EQ(GetFocus(), List->Handle());
+  EXPECT_EQ(PixelsARepaintChanges(Customizing), 0) << "the focus tabbed away and back";
+}
+
+// A command dragged from the list over the titles of the floating menu bar (the last one opens its menu)
+// and dropped on the bar's free corner: the title keeps the selection, and the screen shows it as a full
+// repaint does.
+TEST_F(MainWindowCustomizingTest, ACommandDroppedBesideTheTitlesLeavesTheSelectedTitleAsARepaintDrawsIt) {
+  StartProgram();
+  // Right of where the customizing window opens.
+  FloatByItsGrip(MenuBar(), {730, 300});
+  ASSERT_EQ(MenuBar()->DockingStyle(), dsNone);
+  OpenCustomizing();
+  const TRect R = WindowRect(MenuBar());
+  DragCommand(MainForm->btnAutoDrag, {Centre(LinkOf(MenuBar(), MainForm->bsEdit)),
+                                      Centre(LinkOf(MenuBar(), MainForm->bsFile)), {R.Right - 6, R.Bottom - 6}});
+  ASSERT_NE(MainForm->BarManager->SelectedControl(), nullptr);
+  EXPECT_EQ(MainForm->BarManager->SelectedControl()->Item(), MainForm->bsFile);
+  EXPECT_EQ(LinkOf(MenuBar(), MainForm->btnAutoDrag), nullptr) << "nothing was dropped";
+  EXPECT_EQ(PixelsARepaintChanges(MenuBar()->BarControl()->Handle()), 0);
+}
