@@ -101,7 +101,11 @@ void TzvBarManager::BeforeDestruction() {
   inherited::BeforeDestruction();
   if (FCreating) return;
   HideBarHint(this);
-  FCustomizing = false;
+  if (FCustomizing) {
+    // Customizing ends with the manager: its window goes too, and the forms it disabled come back.
+    FCustomizing = false;
+    if (CustomizingForm && CustomizingForm->BarManager() == this) HideCustomizingForm(this);
+  }
   while (!FPopupMenus.empty()) FPopupMenus.back()->Free();
   if (FImages) FImages->UnRegisterChanges(FImagesLink);
   if (FLargeImages) FLargeImages->UnRegisterChanges(FLargeImagesLink);

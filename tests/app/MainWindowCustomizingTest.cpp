@@ -134,6 +134,17 @@ class MainWindowCustomizingTest : public TProgramTest {
     }
     return Titles;
   }
+  // The pixels of Title's place on the menu bar, as the screen shows them.
+  static std::vector<DWORD> TitlePixels(TzvBarItem* Title) {
+    TRect R = LinkOf(MenuBar(), Title)->ItemRect();
+    const TPoint O = MenuBar()->BarControl()->ClientToScreen({0, 0});
+    OffsetRect(&R, O.X, O.Y);
+    auto Shot = THeadless::Screenshot();
+    std::vector<DWORD> Pixels;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Pixels.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
+    return Pixels;
+  }
   // The first row of the menu of a title of the menu bar: the menu opens right below its title.
   static TPoint FirstRowBelow(TzvBarItem* Title) {
     TzvBarItemLink* Link = LinkOf(MenuBar(), Title);
@@ -334,17 +345,7 @@ TEST_F(MainWindowCustomizingTest, APlainButtonBetweenTheTitlesKeepsOnlyOneMenuOp
   TzvBarItemLink* Between = LinkOf(MenuBar(), MainForm->bbAddChild);
   ASSERT_NE(Between, nullptr);
   ASSERT_EQ(Between->Index(), LinkOf(MenuBar(), MainForm->sbView)->Index() - 1) << "the button stands before View";
-  // The Edit title's pixels on the screen.
-  auto EditTitle = [] {
-    TRect R = LinkOf(MenuBar(), MainForm->bsEdit)->ItemRect();
-    const TPoint O = MenuBar()->BarControl()->ClientToScreen({0, 0});
-    OffsetRect(&R, O.X, O.Y);
-    auto Shot = THeadless::Screenshot();
-    std::vector<DWORD> Pixels;
-    for (int Y = R.Top; Y < R.Bottom; ++Y)
-      for (int X = R.Left; X < R.Right; ++X) Pixels.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
-    return Pixels;
-  };
+  auto EditTitle = [] { return TitlePixels(MainForm->bsEdit); };
   const std::vector<DWORD> EditAtRest = EditTitle();
   enum TSpot { Edit, Button, View, ViewsFirstRow, Options, Help, Away };
   auto PointOf = [](TSpot Aim) {
@@ -465,16 +466,6 @@ TEST_F(MainWindowCustomizingTest, AFloatingToolbarActivatedWhileCustomizingHands
 TEST_F(MainWindowCustomizingTest, AClickInTheCustomizingWindowClosesTheOpenMenu) {
   StartProgram();
   OpenCustomizing();
-  auto TitlePixels = [](TzvBarItem* Title) {
-    TRect R = LinkOf(MenuBar(), Title)->ItemRect();
-    const TPoint O = MenuBar()->BarControl()->ClientToScreen({0, 0});
-    OffsetRect(&R, O.X, O.Y);
-    auto Shot = THeadless::Screenshot();
-    std::vector<DWORD> Pixels;
-    for (int Y = R.Top; Y < R.Bottom; ++Y)
-      for (int X = R.Left; X < R.Right; ++X) Pixels.push_back(Shot->Pixel(X, Y) & 0xFFFFFF);
-    return Pixels;
-  };
   struct TCase {
     const char* Name;
     TzvBarSubItem* Title;
@@ -579,6 +570,20 @@ TEST_F(MainWindowCustomizingTest, ATitleMovedIntoAnotherTitlesMenuLeavesTheDropW
   for (int I = 0; I < FileRows->Count(); ++I) InFile |= FileRows->Items(I)->Item() == MainForm->sbHelp;
   EXPECT_TRUE(InFile) << "and went into File's menu";
   ASSERT_NE(CustomizingForm, nullptr);
+}
+
+// The program torn down while the customizing window is open takes that window with it: nothing of it is
+// left for the next program to meet.
+TEST_F(MainWindowCustomizingTest, TheProgramTornDownWhileCustomizingLeavesNoCustomizingWindow) {
+  StartProgram();
+  OpenCustomizing();
+  FreshApplication();
+  EXPECT_EQ(CustomizingForm, nullptr);
+  MakeSampleTable(ExeFolder());
+  StartProgram();
+  OpenCustomizing();
+  EXPECT_TRUE(IsWindowVisible(CustomizingForm->Handle()));
+  CloseCustomizing();
 }
 
 }  // namespace
