@@ -60,6 +60,12 @@ void RemoveBarControl(TCustomzvBarControl* AControl) {
   if (!BarControlList) return;
   auto It = std::find(BarControlList->begin(), BarControlList->end(), AControl);
   if (It != BarControlList->end()) BarControlList->erase(It);
+  // A bar freed while it still heads the chain (a menu its own closing frees) leaves the chain to the bar
+  // below it, never to freed memory.
+  if (TheActiveBarControl == AControl) {
+    TCustomzvBarControl* Next = AControl->NextActive();
+    TheActiveBarControl = IsBarControlAlive(Next) && Next->Active() ? Next : nullptr;
+  }
 }
 
 bool IsBarControlAlive(TCustomzvBarControl* AControl) {

@@ -322,7 +322,9 @@ void TzvBarSubMenuControl::SetActive(bool Value) {
   if (!Value && FActive)
     if (auto* Child = dynamic_cast<TzvBarSubMenuControl*>(FChildMenu); Child && Child->Active()) Child->CloseMenu();
   bool Activating = Value && !FActive;
+  TBarControlRef Self = BarControlRef(this);
   inherited::SetActive(Value);
+  if (!IsBarControlAlive(Self)) return;  // its deselection closed it
   TzvBarManager* M = BarManager();
   if (Activating && IsPersonalized(M) && !MenusShownInFull && M->ShowFullMenusAfterDelay() && HandleAllocated())
     StartExpandTimer(ExpandTimerId, ExpandDelay);

@@ -804,6 +804,9 @@ TEST_F(RandomInputTest, ShrunkListsRunClean) {
   } Cases[] = {
       // Both bars floated across each other, then F10 brings the main window to the top with them.
       {"floating bars lifted with their form", "600 drag 252 229 400 650 0\n600 drag 250 205 430 640 0\n600 key 121 0\n600 wait\n"},
+      // A double click opens a menu of the menu bar, a Ctrl+click in it, then the program is activated
+      // again: the menu its deselection closes leaves the chain without being read once more.
+      {"a menu closed while its chain closes", "628 dclick 295 210 0\n12 click 430 287 2\n3 back 480 314\n"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
