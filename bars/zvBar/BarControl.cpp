@@ -23,12 +23,7 @@ TzvBarWindowItemControl* AsWindowItem(TzvBarItemControl* C) { return dynamic_cas
 
 bool ItemCanSelect(TzvBarItemControl* C) { return C && C->Item() && C->Item()->CanSelect(); }
 
-bool IsBarWindow(HWND Wnd) {
-  if (!BarControlList) return false;
-  for (TCustomzvBarControl* C : *BarControlList)
-    if (C->HandleAllocated() && C->Handle() == Wnd) return true;
-  return false;
-}
+bool IsBarWindow(HWND Wnd) { return dynamic_cast<TCustomzvBarControl*>(FindControl(Wnd)) != nullptr; }
 
 // AMember lies in the chain from AHead down.
 bool ChainHolds(TCustomzvBarControl* AHead, TCustomzvBarControl* AMember) {
